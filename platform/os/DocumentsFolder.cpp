@@ -1,0 +1,28 @@
+#include "DocumentsFolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QStandardPaths>
+
+QString DocumentsFolder::path()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath();
+    return docs;
+}
+
+QString DocumentsFolder::subFolder(const QString &relative, bool create)
+{
+    QString rel = relative;
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
+    while (rel.endsWith(QLatin1Char('/')))
+        rel.chop(1);
+    const QString full = rel.isEmpty() ? path() : path() + QLatin1Char('/') + rel;
+    if (create && !QDir().mkpath(full)) {
+        qWarning() << "DocumentsFolder::subFolder cannot create" << full;
+        return QString();
+    }
+    return full;
+}

@@ -1,0 +1,162 @@
+#include "DocumentsFolder.h"
+#include "LumoSettings.h"
+#include "MessageBox.h"
+#include "ProcessEnd.h"
+#include "ProgramPath.h"
+#include "SingleInstanceLock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestPlatformOs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void programPath_data();
+    void programPath();
+    void documentsFolderCreatesSubFolders();
+    void singleInstanceExcludesSecondHolder();
+    void singleInstanceSurvivesNoKill();
+    void messageBoxTakesDefaultHeadless();
+    void endOwnProcessRunsHooksAndExitsZero();
+    void endSuiteProgramOnlyHitsSameFolder();
+    void settingsReadUtf8();
+};
+
+void TestPlatformOs::programPath_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("beside");
+    QTest::newRow("plain") << "/opt/lumo/groupdesk" << "groupdesk" << "/opt/lumo/Dodud.dll";
+    QTest::newRow("exe dropped") << "/opt/lumo/groupdesk.exe" << "groupdesk" << "/opt/lumo/Dodud.dll";
+    // A folder named like the program must stay intact.
+    QTest::newRow("folder named like program") << "/home/u/groupdesk/groupdesk" << "groupdesk"
+                                               << "/home/u/groupdesk/Dodud.dll";
+    QTest::newRow("no folder") << "groupdesk" << "groupdesk" << "./Dodud.dll";
+}
+
+void TestPlatformOs::programPath()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    QFETCH(QString, beside);
+    QCOMPARE(ProgramPath::fileNameOf(program), name);
+    QCOMPARE(ProgramPath::besideOf(program, QStringLiteral("Dodud.dll")), beside);
+}
+
+void TestPlatformOs::documentsFolderCreatesSubFolders()
+{
+    const QString sub = DocumentsFolder::subFolder(QStringLiteral("Lumo/temp/"));
+    QVERIFY(!sub.isEmpty());
+    QVERIFY(sub.endsWith(QLatin1String("/Lumo/temp")));
+    QVERIFY(QDir(sub).exists());
+    QVERIFY(sub.startsWith(DocumentsFolder::path()));
+}
+
+void TestPlatformOs::singleInstanceExcludesSecondHolder()
+{
+    SingleInstanceLock first(QStringLiteral("lumo-test-key"));
+    QVERIFY(first.tryLock());
+    SingleInstanceLock second(QStringLiteral("lumo-test-key"));
+    QVERIFY(!second.tryLock());
+    SingleInstanceLock other(QStringLiteral("lumo-other-key"));
+    QVERIFY(other.tryLock());
+    first.unlock();
+    QVERIFY(second.tryLock());
+}
+
+void TestPlatformOs::singleInstanceSurvivesNoKill()
+{
+    // A holder killed with SIGKILL must not leave the key taken.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstanceLock lock(QStringLiteral("lumo-kill-key"));
+        if (!lock.tryLock())
+            ::_exit(3);
+        ::pause();
+        ::_exit(0);
+    }
+    QVERIFY(child > 0);
+    SingleInstanceLock probe(QStringLiteral("lumo-kill-key"));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.tryLock() || (probe.unlock(), false), 5000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(probe.tryLock());
+}
+
+void TestPlatformOs::messageBoxTakesDefaultHeadless()
+{
+    QVERIFY(MessageBox::isHeadless());
+    QCOMPARE(MessageBox::show(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"),
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel),
+             QMessageBox::Cancel);
+}
+
+void TestPlatformOs::endOwnProcessRunsHooksAndExitsZero()
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("flushed"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ProcessEnd::addFlushHook([marker] {
+            QFile f(marker);
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+        });
+        ProcessEnd::endOwnProcess(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFile::exists(marker));
+}
+
+void TestPlatformOs::endSuiteProgramOnlyHitsSameFolder()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    const QString a = dir.filePath(QStringLiteral("a/lumosleeper"));
+    const QString b = dir.filePath(QStringLiteral("b/lumosleeper"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), a));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), b));
+    QFile::setPermissions(a, QFile::ExeOwner | QFile::ReadOwner);
+    QFile::setPermissions(b, QFile::ExeOwner | QFile::ReadOwner);
+    QProcess pa, pb;
+    pa.start(a, {QStringLiteral("30")});
+    pb.start(b, {QStringLiteral("30")});
+    QVERIFY(pa.waitForStarted());
+    QVERIFY(pb.waitForStarted());
+    QCOMPARE(ProcessEnd::endSuiteProgram(QStringLiteral("lumosleeper"), dir.filePath(QStringLiteral("a"))), 1);
+    QVERIFY(pa.waitForFinished(5000));
+    QCOMPARE(pb.state(), QProcess::Running);
+    pb.kill();
+    pb.waitForFinished();
+}
+
+void TestPlatformOs::settingsReadUtf8()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("lumo.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Section]\nkey=\"值 value\"\n");
+    f.close();
+    LumoSettings::setFilePath(ini);
+    QCOMPARE(LumoSettings::text(QStringLiteral("Section/key")), QString::fromUtf8("值 value"));
+    QCOMPARE(LumoSettings::text(QStringLiteral("Section/missing"), QStringLiteral("d")), QStringLiteral("d"));
+    LumoSettings::setFilePath(QString());
+}
+
+QTEST_MAIN(TestPlatformOs)
+#include "tst_platformos.moc"
