@@ -1,0 +1,7 @@
+#include "ClassroomTypes.h"
+
+#include <QtQml>
+
+void registerClassroomTypes()
+{
+}

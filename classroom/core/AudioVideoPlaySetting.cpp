@@ -1,0 +1,3 @@
+#include "AudioVideoPlaySetting.h"
+
+AudioVideoPlaySetting::~AudioVideoPlaySetting() = default;

@@ -1,0 +1,69 @@
+#include "CompactMessage.h"
+
+#include "ClassroomWords.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+QString CompactMessage::build(const QString &cmd, qint64 sn, quint64 lid, quint64 uid, const QJsonObject &content)
+{
+    QJsonObject o;
+    o.insert(ClassroomWords::keyCmd, cmd);
+    if (!content.isEmpty())
+        o.insert(ClassroomWords::keyContent, content);
+    o.insert(ClassroomWords::keyLid, QString::number(lid));
+    o.insert(ClassroomWords::keySn, sn);
+    o.insert(ClassroomWords::keyUid, QString::number(uid));
+    o.insert(ClassroomWords::keyV, 1);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+quint64 CompactMessage::wireId(const QString &id)
+{
+    bool ok = false;
+    const qint64 v = id.toLongLong(&ok);
+    return ok ? quint64(v) : 0;
+}
+
+bool CompactMessage::parse(const QString &text, QJsonObject *object)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    *object = doc.object();
+    return true;
+}
+
+QString CompactMessage::jsonEscaped(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    // ["..."]: drop the brackets and the quotes.
+    return QString::fromUtf8(array.mid(2, array.size() - 4));
+}
+
+QString CompactMessage::fillFrame(const QString &frame, const QStringList &values)
+{
+    QString out;
+    out.reserve(frame.size() + 64);
+    for (int i = 0; i < frame.size(); ++i) {
+        const QChar c = frame.at(i);
+        if (c == QLatin1Char('%') && i + 1 < frame.size() && frame.at(i + 1).isDigit()) {
+            int n = frame.at(i + 1).digitValue();
+            int end = i + 2;
+            // Two digits only where such a value exists (%10, %11).
+            if (end < frame.size() && frame.at(end).isDigit() && n * 10 + frame.at(end).digitValue() <= values.size()) {
+                n = n * 10 + frame.at(end).digitValue();
+                ++end;
+            }
+            if (n >= 1 && n <= values.size()) {
+                out += jsonEscaped(values.at(n - 1));
+                i = end - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}

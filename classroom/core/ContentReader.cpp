@@ -1,0 +1,91 @@
+#include "ContentReader.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+ContentReader::ContentReader(const QJsonObject &object) : m_object(object) {}
+
+bool ContentReader::has(const QString &key) const
+{
+    const QJsonValue v = m_object.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+bool ContentReader::toInteger64(const QJsonValue &value, qint64 *out)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        // 2^63 as a double is already out of range.
+        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+            return false;
+        *out = qRound64(d);
+        return true;
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 v = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            *out = v;
+        return ok;
+    }
+    return false;
+}
+
+qint64 ContentReader::integer64(const QString &key, qint64 absent)
+{
+    if (!has(key))
+        return absent;
+    qint64 v = 0;
+    if (!toInteger64(m_object.value(key), &v)) {
+        markBad(key);
+        return absent;
+    }
+    return v;
+}
+
+int ContentReader::integer(const QString &key, int absent)
+{
+    if (!has(key))
+        return absent;
+    qint64 v = 0;
+    if (!toInteger64(m_object.value(key), &v) || v < std::numeric_limits<int>::min()
+        || v > std::numeric_limits<int>::max()) {
+        markBad(key);
+        return absent;
+    }
+    return int(v);
+}
+
+QString ContentReader::text(const QString &key)
+{
+    if (!has(key))
+        return QString();
+    const QJsonValue v = m_object.value(key);
+    if (!v.isString()) {
+        markBad(key);
+        return QString();
+    }
+    return v.toString();
+}
+
+QString ContentReader::id(const QString &key)
+{
+    if (!has(key))
+        return QString();
+    const QJsonValue v = m_object.value(key);
+    if (v.isString())
+        return v.toString();
+    qint64 n = 0;
+    if (v.isDouble() && toInteger64(v, &n))
+        return QString::number(n);
+    markBad(key);
+    return QString();
+}
+
+void ContentReader::markBad(const QString &key)
+{
+    if (m_bad.isEmpty())
+        m_bad = key;
+}

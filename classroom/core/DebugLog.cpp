@@ -1,0 +1,253 @@
+#include "DebugLog.h"
+
+#include "CrashHandler.h"
+#include "LogMask.h"
+#include "ProcessEnd.h"
+#include "ProgramPath.h"
+#include "RequestValues.h"
+#include "StudentData.h"
+#include "UploadLogThread.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QMutex>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// One lock for console and file output of every thread. Not recursive:
+// nothing done while it is held may log.
+QMutex &logLock()
+{
+    static QMutex m;
+    return m;
+}
+QFile *g_file = nullptr;
+QTextStream *g_stream = nullptr;
+
+// The crash handler writes its lines as debug lines without source context.
+const char kCrashLinePrefix[] = ", , Line: 0, Content: ";
+
+QString textOf(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+}
+
+DebugLog *DebugLog::getInstance()
+{
+    // Never destroyed: a late upload worker may outlive main().
+    static DebugLog *instance = new DebugLog;
+    return instance;
+}
+
+DebugLog::DebugLog()
+{
+    ProcessEnd::addFlushHook([this] { closeLogFile(); });
+}
+
+void DebugLog::installMessageHandler()
+{
+    qInstallMessageHandler(&DebugLog::messageHandler);
+}
+
+QString DebugLog::logFileName(const QString &programFileName, const QDate &date)
+{
+    const int dot = programFileName.indexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? programFileName : programFileName.left(dot);
+    return QStringLiteral("%1_%2.log").arg(base, date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString DebugLog::formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString file = textOf(context.file);
+    const QString function = textOf(context.function);
+    const QString line = QString::number(context.line);
+    // One multi-argument arg(): a "%1" inside the message stays as it is.
+    switch (type) {
+    case QtDebugMsg:
+        return QStringLiteral("%1, %2, Line: %3, Content: %4").arg(file, function, line, message);
+    case QtWarningMsg:
+        return QString();
+    case QtCriticalMsg:
+        return QStringLiteral("Critical: %1  %2  %3  %4").arg(QString::fromLocal8Bit(message.toLocal8Bit()), file, line, function);
+    case QtFatalMsg:
+        return QStringLiteral("Fatal: %1  %2  %3  %4").arg(QString::fromLocal8Bit(message.toLocal8Bit()), file, line, function);
+    case QtInfoMsg:
+        return QStringLiteral("Info: %1  %2  %3  %4").arg(QString::fromLocal8Bit(message.toLocal8Bit()), file, line, function);
+    }
+    return QString();
+}
+
+void DebugLog::messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.trimmed().isEmpty())
+        return;
+    // Heartbeats are dropped before the lock: they come every few seconds.
+    if (message.contains(QLatin1String("heartBeat")))
+        return;
+    const QString masked = LogMask::apply(message);
+    const QByteArray console = masked.toLocal8Bit() + '\n';
+    const bool consoleOnly = message.contains(QLatin1String("trail"));
+    const QString line = consoleOnly ? QString() : formatLine(type, context, masked);
+
+    logLock().lock();
+    std::fwrite(console.constData(), 1, size_t(console.size()), stdout);
+    std::fflush(stdout);
+    if (!line.isEmpty() && g_stream) {
+        *g_stream << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << ' ' << line << '\n';
+        g_stream->flush();
+    }
+    if (type == QtFatalMsg && !consoleOnly)
+        std::abort(); // the crash handler reports without this lock
+    logLock().unlock();
+}
+
+void DebugLog::setProgramFolder(const QString &folder)
+{
+    m_programFolder = folder;
+}
+
+QString DebugLog::programFolder() const
+{
+    return m_programFolder.isEmpty() ? ProgramPath::dirPath() : m_programFolder;
+}
+
+void DebugLog::setUploadTimeouts(int waitMs, int replyMs)
+{
+    m_waitMs = waitMs;
+    m_replyMs = replyMs;
+}
+
+bool DebugLog::openLogFile(const QString &programFileName)
+{
+    StudentData *record = StudentData::gestance();
+    const QString path = programFolder() + QLatin1Char('/') + logFileName(programFileName, QDate::currentDate());
+    m_logFilePath = path;
+    record->m_logFilePath = path;
+
+    // Secrets known by value are masked wherever a log line quotes them.
+    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_agoraToken, record->m_channelKey,
+                                  record->m_recordingKey, record->m_qqSign, RequestValues::token()})
+        LogMask::addSecretValue(secret);
+
+    m_nextUploadPath = path;
+    doUpgrade_LocalLogInfo_To_Server_Once();
+    m_nextUploadPath = record->m_channelLogPath;
+    doUpgrade_LocalLogInfo_To_Server_Once();
+    return openFile(path);
+}
+
+bool DebugLog::openFile(const QString &path)
+{
+    // An upload we stopped waiting for must not delete the file we now append to.
+    for (UploadLogThread *late : qAsConst(m_lateWorkers)) {
+        if (late->filePath() == path)
+            late->keepFile();
+    }
+    auto *file = new QFile(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        delete file;
+        qDebug() << "DebugLog::openLogFile open failed:" << path;
+        return false;
+    }
+    auto *stream = new QTextStream(file);
+    stream->setCodec("utf-8");
+    {
+        QMutexLocker lock(&logLock());
+        g_file = file;
+        g_stream = stream;
+    }
+    CrashHandler::setLogDescriptor(file->handle(), kCrashLinePrefix);
+    return true;
+}
+
+void DebugLog::closeLogFile()
+{
+    CrashHandler::setLogDescriptor(-1);
+    QMutexLocker lock(&logLock());
+    if (g_stream) {
+        g_stream->flush();
+        delete g_stream;
+        g_stream = nullptr;
+    }
+    if (g_file) {
+        g_file->close();
+        delete g_file;
+        g_file = nullptr;
+    }
+}
+
+bool DebugLog::isLogFileOpen() const
+{
+    QMutexLocker lock(&logLock());
+    return g_stream != nullptr;
+}
+
+bool DebugLog::doUpgrade_LocalLogInfo_To_Server()
+{
+    const StudentData *record = StudentData::gestance();
+    m_nextUploadPath = m_logFilePath;
+    doUpgrade_LocalLogInfo_To_Server_Once();
+    m_nextUploadPath = record->m_channelLogPath;
+    doUpgrade_LocalLogInfo_To_Server_Once();
+    return true;
+}
+
+UploadLogThread *DebugLog::takeIdleWorker()
+{
+    for (int i = m_lateWorkers.size() - 1; i >= 0; --i) {
+        if (m_lateWorkers.at(i)->isFinished())
+            delete m_lateWorkers.takeAt(i);
+    }
+    if (!m_worker) {
+        m_worker = new UploadLogThread(this);
+        connect(m_worker, &UploadLogThread::uploadDone, this, &DebugLog::logUploaded);
+    }
+    return m_worker;
+}
+
+bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
+{
+    closeLogFile();
+
+    const StudentData *record = StudentData::gestance();
+    UploadLogThread::Values values;
+    values.apiVersion = RequestValues::apiVersion();
+    values.appVersion = RequestValues::appVersion();
+    values.lessonId = record->m_lessonId + QLatin1Char('_') + record->m_userName;
+    values.token = record->m_token;
+
+    UploadLogThread *worker = takeIdleWorker();
+    worker->setUpload(m_nextUploadPath, record->m_apiUrl, values);
+    worker->setReplyTimeout(m_replyMs);
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool inTime = false;
+    const QMetaObject::Connection done = connect(worker, &QThread::finished, &loop, [&] {
+        inTime = true;
+        loop.quit();
+    });
+    worker->start(QThread::InheritPriority);
+    deadline.start(m_waitMs);
+    loop.exec();
+    disconnect(done);
+
+    if (inTime) {
+        worker->wait(); // finished() comes just before the thread is done
+    } else {
+        // It goes on alone; the next upload gets a worker of its own.
+        m_lateWorkers.append(worker);
+        m_worker = nullptr;
+    }
+    return true;
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+class QDate;
+class QMessageLogContext;
+class UploadLogThread;
+
+// The program's daily log: one message handler for every thread, the file
+// "<program base name>_<yyyy-MM-dd>.log" in the program folder, and its upload
+// to the platform's log service (at start for a file left by an earlier run of
+// the same day, and at the end of the lesson).
+class DebugLog : public QObject
+{
+    Q_OBJECT
+public:
+    static DebugLog *getInstance();
+
+    // The handler for qInstallMessageHandler.
+    static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    static void installMessageHandler();
+
+    // "%1_%2.log": the name up to its first "." and the date as yyyy-MM-dd.
+    static QString logFileName(const QString &programFileName, const QDate &date);
+    // The file line after the time stamp; empty for a warning (never written).
+    static QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    // Uploads a file of today's name first, then opens it for appending.
+    // False when the file cannot be opened (the run goes on without file log).
+    bool openLogFile(const QString &programFileName);
+    // Uploads the current log, then the audio/video service's log; no file
+    // is open afterwards.
+    bool doUpgrade_LocalLogInfo_To_Server();
+    // One upload of the next-upload path, waiting at most the upload wait.
+    bool doUpgrade_LocalLogInfo_To_Server_Once();
+
+    // Flush and close; also the process-end flush hook.
+    void closeLogFile();
+    bool isLogFileOpen() const;
+    QString logFilePath() const { return m_logFilePath; }
+
+    // Default: the folder of the running program.
+    void setProgramFolder(const QString &folder);
+    QString programFolder() const;
+    // Default 5000 ms each: how long the caller waits, how long the worker
+    // waits for the service's answer.
+    void setUploadTimeouts(int waitMs, int replyMs);
+
+signals:
+    // From the worker: the file was uploaded and deleted, or kept.
+    void logUploaded(const QString &filePath, bool deleted);
+
+private:
+    DebugLog();
+    bool openFile(const QString &path);
+    UploadLogThread *takeIdleWorker();
+
+    UploadLogThread *m_worker = nullptr;
+    // Uploads the caller stopped waiting for; they may still finish.
+    QList<UploadLogThread *> m_lateWorkers;
+    QString m_logFilePath;
+    QString m_nextUploadPath;
+    QString m_programFolder;
+    int m_waitMs = 5000;
+    int m_replyMs = 5000;
+};

@@ -1,0 +1,47 @@
+#include "LaunchFile.h"
+
+#include "DocumentsFolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+QString LaunchFile::tempFolder()
+{
+    return DocumentsFolder::subFolder(QStringLiteral("Lumo/temp"), false) + QLatin1Char('/');
+}
+
+LaunchFile LaunchFile::read(const QString &folder)
+{
+    LaunchFile result;
+    QString dir = folder;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    result.m_filePath = dir + fileName();
+
+    if (!QDir(dir).exists()) {
+        result.m_status = NoFolder;
+        result.m_message = QStringLiteral("Dir: %1 does not existed").arg(dir);
+    } else if (!QFile::exists(result.m_filePath)) {
+        result.m_status = NoFile;
+        result.m_message = QStringLiteral("File: %1 does not existed").arg(result.m_filePath);
+    } else {
+        QFile file(result.m_filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.m_status = OpenFailed;
+            result.m_message = QStringLiteral("Open file: %1 failed.").arg(result.m_filePath);
+        } else {
+            result.m_text = QString::fromUtf8(file.readAll());
+            file.close();
+            if (result.m_text.isEmpty()) {
+                result.m_status = Empty;
+                result.m_message = QStringLiteral("backData.length() < 1");
+            } else {
+                result.m_status = Read;
+            }
+        }
+    }
+    if (!result.ok())
+        qDebug().noquote() << "LaunchFile::read" << result.m_message;
+    return result;
+}

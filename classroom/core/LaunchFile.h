@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+// The launch file miniStuTemp.ini that the home application writes into the
+// temp folder before it starts the classroom.
+class LaunchFile
+{
+public:
+    enum Status { Read, NoFolder, NoFile, OpenFailed, Empty };
+
+    // Documents folder + "/Lumo/temp/" (not created here).
+    static QString tempFolder();
+    static QString fileName() { return QStringLiteral("miniStuTemp.ini"); }
+
+    // Reads folder + miniStuTemp.ini as UTF-8. A failure is logged with its own
+    // text ("Dir: %1 does not existed", "File: %1 does not existed",
+    // "Open file: %1 failed.", "backData.length() < 1"), also kept in message().
+    static LaunchFile read(const QString &folder = tempFolder());
+
+    Status status() const { return m_status; }
+    bool ok() const { return m_status == Read; }
+    QString text() const { return m_text; }
+    QString message() const { return m_message; }
+    QString filePath() const { return m_filePath; }
+
+private:
+    Status m_status = NoFolder;
+    QString m_text;
+    QString m_message;
+    QString m_filePath;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QNetworkReply;
+class QTimer;
+
+// The classroom's blocking client for the platform's REST API. Each call waits
+// in a local event loop, so GUI events keep flowing and a second request may
+// start inside the wait of the first; every call therefore owns its manager,
+// reply and time-out timer.
+class LuHttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kRequestTimeoutMs = 15000;
+    static constexpr int kPostBackstopMs = 16000;
+
+    // GUI thread only. The first call copies token and versions of the
+    // lesson record into the process-wide request values.
+    static LuHttpClient *getInstance();
+
+    // Token in X-AUTH-TOKEN, the parameters as key=value&... in Common-Params;
+    // one 302 is followed. Empty on time-out or error.
+    QByteArray httpGetRequest(const QString &url, const QMap<QString, QVariant> &params);
+    // One form-data part per parameter, no token header. Empty on time-out or
+    // error; a time-out also emits onRequstTimerOut() and onTimerOut().
+    QByteArray httpPostMultipart(const QString &url, const QMap<QString, QVariant> &params);
+
+    // Tests shorten the waits.
+    void setTimeouts(int requestTimeoutMs, int postBackstopMs);
+    int requestTimeout() const { return m_requestTimeoutMs; }
+    int postBackstop() const { return m_postBackstopMs; }
+
+signals:
+    void onRequstTimerOut();
+    void onTimerOut();
+
+private:
+    explicit LuHttpClient(QObject *parent = nullptr);
+    bool waitForReply(QNetworkReply *reply, QTimer *deadline, int backstopMs);
+
+    int m_requestTimeoutMs = kRequestTimeoutMs;
+    int m_postBackstopMs = kPostBackstopMs;
+};

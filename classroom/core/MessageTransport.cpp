@@ -1,0 +1,5 @@
+#include "MessageTransport.h"
+
+MessageTransport::MessageTransport(QObject *parent) : QObject(parent) {}
+
+MessageTransport::~MessageTransport() = default;

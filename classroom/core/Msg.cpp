@@ -1,0 +1,3 @@
+#include "Msg.h"
+
+Msg::~Msg() = default;

@@ -1,0 +1,132 @@
+#include "UploadLogThread.h"
+
+#include "LuHttpClientUtils.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVariant>
+
+namespace {
+QMap<QString, QVariant> paramsOf(const UploadLogThread::Values &values, const QString &timestamp)
+{
+    QMap<QString, QVariant> params;
+    params.insert(QStringLiteral("apiVersion"), values.apiVersion);
+    params.insert(QStringLiteral("appVersion"), values.appVersion);
+    params.insert(QStringLiteral("lessonId"), values.lessonId);
+    params.insert(QStringLiteral("timestamp"), timestamp);
+    params.insert(QStringLiteral("token"), values.token);
+    return params;
+}
+}
+
+UploadLogThread::UploadLogThread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+void UploadLogThread::setUpload(const QString &filePath, const QString &apiUrl, const Values &values)
+{
+    m_filePath = filePath;
+    m_apiUrl = apiUrl;
+    m_values = values;
+    QMutexLocker lock(&m_keepMutex);
+    m_keep = false;
+}
+
+void UploadLogThread::keepFile()
+{
+    QMutexLocker lock(&m_keepMutex);
+    m_keep = true;
+}
+
+bool UploadLogThread::removeUnlessKept(const QString &path)
+{
+    // Under the same lock as keepFile(): the file is either gone before it is
+    // reopened, or it stays.
+    QMutexLocker lock(&m_keepMutex);
+    return !m_keep && QFile::remove(path);
+}
+
+QString UploadLogThread::signingText(const Values &values, const QString &timestamp)
+{
+    return LuHttpClientUtils::joinParams(paramsOf(values, timestamp));
+}
+
+QString UploadLogThread::uploadUrl(const QString &apiUrl, const Values &values, const QString &timestamp)
+{
+    const QMap<QString, QVariant> params = paramsOf(values, timestamp);
+    const QString sign = LuHttpClientUtils::getMd5(LuHttpClientUtils::joinParams(params)).toUpper();
+    // Signed over the raw values; in the URL each value is percent-encoded so
+    // that a user name with "&" or "#" cannot change the query.
+    QString query;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        query += it.key() + QLatin1Char('=')
+                 + QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())) + QLatin1Char('&');
+    }
+    query += QStringLiteral("sign=") + sign;
+    return QStringLiteral("http://") + apiUrl + QStringLiteral("/log/logUpload?") + query;
+}
+
+void UploadLogThread::run()
+{
+    const QString path = m_filePath;
+    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    const QFileInfo info(path);
+    QFile file(decoded);
+    if (!info.exists() || !file.open(QIODevice::ReadOnly) || file.size() == 0) {
+        qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once return: " << path << info.exists() << info.size();
+        emit uploadDone(path, false);
+        return;
+    }
+
+    const QString timestamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QUrl url(uploadUrl(m_apiUrl, m_values, timestamp));
+
+    QNetworkAccessManager manager;
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(QStringLiteral("multipartFile"), decoded));
+    part.setBodyDevice(&file);
+    form->append(part);
+
+    QNetworkReply *reply = manager.post(QNetworkRequest(url), form);
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(m_replyTimeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+
+    const QJsonObject dataObject = QJsonDocument::fromJson(reply->readAll()).object();
+    qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: " << dataObject;
+    if (!reply->isFinished())
+        reply->abort();
+    delete reply;
+    delete form;
+    file.close();
+
+    bool deleted = false;
+    if (dataObject.value(QStringLiteral("result")).toVariant().toString().toLower() == QLatin1String("success"))
+        deleted = removeUnlessKept(decoded);
+    else
+        qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: " << dataObject;
+    emit uploadDone(path, deleted);
+}

@@ -1,0 +1,97 @@
+// groupdesk: the small-group classroom, student side. Started by the home
+// application after it has written the launch file.
+#include "ClassroomTypes.h"
+#include "CrashHandler.h"
+#include "DebugLog.h"
+#include "LaunchFile.h"
+#include "ProgramPath.h"
+#include "RequestValues.h"
+#include "ResetIpSettingFile.h"
+#include "ScreenLayout.h"
+#include "SingleInstanceLock.h"
+#include "StudentData.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+#include <QTextCodec>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    CrashHandler::install();
+
+    StudentData *data = StudentData::gestance();
+    data->m_appPath = ProgramPath::filePath();
+    data->m_appName = ProgramPath::fileName();
+
+    // Shared with the one-to-one student classroom: the two exclude each other.
+    SingleInstanceLock instance(QStringLiteral("duopupil"));
+    if (!instance.tryLock()) {
+        qDebug() << "duopupil has already been running, please exit and run again." << __FILE__ << __LINE__;
+        return 0;
+    }
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    const LaunchFile launch = LaunchFile::read();
+    if (!launch.ok())
+        return 0;
+    const QString launchText = launch.text();
+
+    if (!data->getRunUrl()) {
+        StudentData::showRunFileMissing(StudentData::runFilePath());
+        return 1;
+    }
+
+    ResetIpSettingFile resetIp;
+    resetIp.resetIpList(launchText);
+
+    data->setDocumentParsing(launchText);
+
+    QString qosText = launchText;
+    qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
+    Q_UNUSED(qosText)
+
+    DebugLog::getInstance()->openLogFile(data->m_appName);
+    DebugLog::installMessageHandler();
+    qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+
+    registerClassroomTypes();
+
+    data->midHeight = layout.midHeight;
+    data->midWidth = layout.midWidth;
+    data->fullWidth = layout.fullWidth;
+    data->fullHeight = layout.fullHeight;
+
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+
+    QQmlContext *context = engine->rootContext();
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        // Without a window nobody could end this process, and it would hold the
+        // single-instance key for good.
+        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
+        DebugLog::getInstance()->closeLogFile();
+        return 2;
+    }
+
+    const int result = app.exec();
+    engine.reset();
+    return result;
+}

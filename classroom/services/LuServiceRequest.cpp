@@ -1,0 +1,99 @@
+#include "LuServiceRequest.h"
+
+#include "LuHttpClient.h"
+#include "LuHttpClientUtils.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <climits>
+#include <cmath>
+
+QString LuServiceRequest::timestamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+void LuServiceRequest::sign(Params &params)
+{
+    LuHttpClientUtils::addSign(params);
+}
+
+QByteArray LuServiceRequest::post(LuHttpClient *client, const QString &url, const Params &params)
+{
+    return client ? client->httpPostMultipart(url, params) : QByteArray();
+}
+
+QByteArray LuServiceRequest::get(LuHttpClient *client, const QString &url, const Params &params)
+{
+    return client ? client->httpGetRequest(url, params) : QByteArray();
+}
+
+QJsonObject LuServiceRequest::toObject(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonObject();
+    return document.object();
+}
+
+bool LuServiceRequest::isSuccess(const QJsonObject &reply, const QString &key)
+{
+    return reply.value(key).toString().compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
+}
+
+bool LuServiceRequest::bodyHasSuccessText(const QByteArray &body)
+{
+    return QString::fromUtf8(body).contains(QLatin1String("\"result\":\"success\""));
+}
+
+qint64 LuServiceRequest::idOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const QVariant number = value.toVariant();
+    if (number.type() == QVariant::LongLong)
+        return number.toLongLong();
+    const double d = value.toDouble();
+    // 2^63 itself does not fit; every double below it in magnitude and whole does.
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) >= 9223372036854775808.0)
+        return 0;
+    return static_cast<qint64>(d);
+}
+
+QString LuServiceRequest::idText(const QJsonValue &value)
+{
+    return QString::number(idOf(value));
+}
+
+qint64 LuServiceRequest::idFromText(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+int LuServiceRequest::wholeInt(const QJsonValue &value)
+{
+    const qint64 n = idOf(value);
+    return (n >= INT_MIN && n <= INT_MAX) ? static_cast<int>(n) : 0;
+}
+
+QString LuServiceRequest::loggable(const Params &params)
+{
+    QStringList pairs;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const bool secret = it.key() == QLatin1String("token") || it.key() == QLatin1String("sign");
+        pairs.append(it.key() + QLatin1Char('=') + (secret ? QStringLiteral("***") : it.value().toString()));
+    }
+    return pairs.join(QLatin1Char('&'));
+}
+
+QString LuServiceRequest::compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}

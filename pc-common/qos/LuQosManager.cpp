@@ -1,0 +1,295 @@
+#include "LuQosManager.h"
+
+#include "DeviceDescriptors.h"
+#include "LuQosEventMapping.h"
+#include "LumoSettings.h"
+#include "PingbackManager.h"
+#include "RunEnvironmentFile.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+LuQosManager::Config withDefaults(LuQosManager::Config c)
+{
+    if (c.bufferFile.isEmpty())
+        c.bufferFile = QStringLiteral("crash.dll");
+    if (c.formalHost.isEmpty())
+        c.formalHost = LumoSettings::text(QStringLiteral("Reporting/qosFormalHost"));
+    if (c.testHost.isEmpty())
+        c.testHost = LumoSettings::text(QStringLiteral("Reporting/qosTestHost"));
+    if (c.apiAddress.isEmpty())
+        c.apiAddress = LumoSettings::text(QStringLiteral("Reporting/defaultApiAddress"));
+    if (!c.clockMs)
+        c.clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    return c;
+}
+
+} // namespace
+
+LuQosManager *LuQosManager::getInstance()
+{
+    // Never destroyed: a push may still be under way while the process ends.
+    static LuQosManager *instance = new LuQosManager;
+    return instance;
+}
+
+LuQosManager::LuQosManager(QObject *parent)
+    : LuQosManager(Config(), parent)
+{
+}
+
+LuQosManager::LuQosManager(const Config &config, QObject *parent)
+    : QObject(parent)
+    , m_config(withDefaults(config))
+{
+    m_pushUrl = QStringLiteral("https://") + m_config.formalHost + QStringLiteral("/client");
+    m_apiAddress = m_config.apiAddress;
+    m_pushManager = new QNetworkAccessManager(this);
+    connect(m_pushManager, &QNetworkAccessManager::finished, this, &LuQosManager::onPushMsgToServerReply);
+    m_pumpTimer = new QTimer(this);
+    m_pumpTimer->setSingleShot(true);
+    m_pumpTimer->setInterval(m_config.pumpIntervalMs);
+    connect(m_pumpTimer, &QTimer::timeout, this, &LuQosManager::checkPushMsgToServe);
+    m_pumpTimer->start();
+    m_timeManager = new QNetworkAccessManager(this);
+    requestTimeDifference();
+}
+
+LuQosManager::~LuQosManager() = default;
+
+lumopingback::PingbackManager *LuQosManager::sender() const
+{
+    return m_config.sender ? m_config.sender : lumopingback::PingbackManager::getInstance();
+}
+
+qint64 LuQosManager::nowMs() const
+{
+    return m_config.clockMs();
+}
+
+void LuQosManager::initQosManager(const QString &initData, const QString &userType)
+{
+    getPushUrl();
+    getDeviceInfo();
+    readLocalBuffer();
+    m_userType = userType;
+
+    const QStringList parts = initData.split(QStringLiteral("###"));
+    if (parts.size() >= 2) {
+        QJsonParseError error;
+        const QJsonDocument lesson = QJsonDocument::fromJson(parts.at(0).toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError) {
+            m_lessonData = lesson.object().value(QLatin1String("data")).toObject();
+            // The id may be a JSON number; it must reach the records whole.
+            m_lessonId = lumopingback::PingbackManager::idText(m_lessonData.value(QLatin1String("lessonId")));
+        }
+        const QJsonDocument connection = QJsonDocument::fromJson(parts.at(1).toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError)
+            m_connectionData = connection.object();
+        m_basicData = getBasicJsonData();
+        registerLiveEvents();
+    } else {
+        m_basicData = getBasicJsonData();
+    }
+}
+
+void LuQosManager::addBePushedMsg(const QString &msgHeaderType, const QJsonObject &msgData)
+{
+    getPushMsg(msgHeaderType, msgData);
+}
+
+void LuQosManager::getPushMsg(const QString &msgHeaderType, const QJsonObject &msgData)
+{
+    const LuQosEventMapping::Mapped mapped = LuQosEventMapping::map(msgHeaderType, msgData);
+    qDebug() << "LuQosManager::getPushMsg msgObj" << mapped.extras;
+    sender()->sendPingback(msgHeaderType, mapped.typeCode, mapped.extras);
+}
+
+QMap<QString, QString> LuQosManager::getBasicJsonData()
+{
+    QMap<QString, QString> basic;
+    basic.insert(QStringLiteral("sessionId"), DeviceDescriptors::createSessionId());
+    basic.insert(QStringLiteral("uuid"), getMacString());
+    basic.insert(QStringLiteral("company"), QStringLiteral("LUMO"));
+    basic.insert(QStringLiteral("business"), QString());
+    basic.insert(QStringLiteral("sdkVersion"), QStringLiteral("V100"));
+    basic.insert(QStringLiteral("userType"), m_userType);
+    basic.insert(QStringLiteral("Type"), QStringLiteral("CLICK"));
+    basic.insert(QStringLiteral("NetType"), getNetType());
+    basic.insert(QStringLiteral("operatorType"), QString());
+    basic.insert(QStringLiteral("os"), QStringLiteral("BACKEND"));
+    basic.insert(QStringLiteral("requestCnt"), QStringLiteral("1"));
+    basic.insert(QStringLiteral("appVersion"), m_connectionData.value(QLatin1String("appVersion")).toString());
+    basic.insert(QStringLiteral("appType"), QStringLiteral("lumo"));
+    basic.insert(QStringLiteral("deviceInfo"), m_deviceInfo);
+    basic.insert(QStringLiteral("osVersion"), m_osVersion);
+    basic.insert(QStringLiteral("AppAction"), QStringLiteral("OPEN"));
+    qDebug() << "LuQosManager::getBasicJsonData ===getBasicJsonData===" << basic;
+    return basic;
+}
+
+void LuQosManager::registerLiveEvents()
+{
+    sender()->setLiveEventIds(LuQosEventMapping::liveEventIds());
+}
+
+void LuQosManager::registerClassroomInfo(const QString &serverip)
+{
+    QJsonObject info;
+    info.insert(QStringLiteral("lessonId"), m_lessonId);
+    info.insert(QStringLiteral("lessonType"), QStringLiteral("ORDER"));
+    info.insert(QStringLiteral("serverip"), serverip);
+    sender()->setLiveInfo(info);
+    qDebug() << "==LuQosManager::registerClassroomInfo==" << info;
+}
+
+void LuQosManager::readLocalBuffer()
+{
+    QFile file(m_config.bufferFile);
+    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.remove();
+    file.close();
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug() << "LuQosManager::readLocalBuffer dropped a buffer that is not JSON:" << error.errorString();
+        return;
+    }
+    m_pendingRecords.append(text);
+}
+
+void LuQosManager::getPushUrl()
+{
+    const RunEnvironmentFile environment(m_config.environmentFile);
+    m_apiAddress = environment.text(QStringLiteral("V2.4/formal"));
+    m_pushUrl = environment.endpoint(m_config.formalHost, m_config.testHost, QStringLiteral("/client"));
+    qDebug() << "LuQosManager::getPushUrl pushUrl" << m_pushUrl;
+}
+
+void LuQosManager::getDeviceInfo()
+{
+    m_deviceInfo = DeviceDescriptors::deviceInfo();
+    m_osVersion = DeviceDescriptors::osVersion();
+}
+
+QString LuQosManager::getNetType() const
+{
+    return DeviceDescriptors::netType();
+}
+
+QString LuQosManager::getMacString() const
+{
+    const QString mac = DeviceDescriptors::macString();
+    qDebug() << "LuQosManager::getMacString()" << mac;
+    return mac;
+}
+
+void LuQosManager::checkPushMsgToServe()
+{
+    if (m_pendingRecords.isEmpty()) {
+        m_pumpTimer->start();
+        return;
+    }
+    m_pumpTimer->stop();
+    m_recordInFlight = m_pendingRecords.takeFirst();
+    m_inFlight = true;
+    postRecord(m_recordInFlight.toUtf8());
+}
+
+void LuQosManager::postRecord(const QByteArray &body)
+{
+    QNetworkRequest request{QUrl(m_pushUrl)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // An endpoint that never answers must not hold the record for ever.
+    request.setTransferTimeout(m_config.pushTimeoutMs);
+    m_pushManager->post(request, body);
+}
+
+void LuQosManager::onPushMsgToServerReply(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (!m_inFlight)
+        return;
+    m_inFlight = false;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+
+    if (reply->error() == QNetworkReply::NoError) {
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const QString result = answer.value(QLatin1String("result")).toString();
+        qDebug() << "LuQosManager::onPushMsgToServerReply(" << result << answer;
+        if (result == QLatin1String("success")) {
+            m_failureCount = 0;
+            m_recordInFlight.clear();
+        } else {
+            m_pendingRecords.append(m_recordInFlight);
+        }
+        m_pumpTimer->start();
+        return;
+    }
+
+    if (status != 404) {
+        qDebug() << "LuQosManager::onPushMsgToServerReply error" << reply->error() << status;
+        m_pendingRecords.append(m_recordInFlight);
+        m_pumpTimer->start();
+        return;
+    }
+
+    // The endpoint does not exist: give up on this record, and on pushing
+    // altogether once the endpoint has said so often enough.
+    ++m_failureCount;
+    qDebug() << "LuQosManager::onPushMsgToServerReply error" << reply->error() << status;
+    m_recordInFlight.clear();
+    if (m_failureCount < kMaxNotFoundReplies)
+        m_pumpTimer->start();
+}
+
+void LuQosManager::requestTimeDifference()
+{
+    QMap<QString, QString> params;
+    params.insert(QStringLiteral("token"), m_connectionData.value(QLatin1String("token")).toString());
+    params.insert(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    QStringList pairs;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        pairs.append(it.key() + QLatin1Char('=') + it.value());
+    const QString query = pairs.join(QLatin1Char('&'));
+    const QString sign = QString::fromLatin1(QCryptographicHash::hash(query.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+    const QByteArray body = (query + QStringLiteral("&sign=") + sign).toUtf8();
+
+    m_timeRequest.setUrl(QUrl(QStringLiteral("http://") + m_apiAddress + QStringLiteral("/now")));
+    m_timeRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    m_timeRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_timeManager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    m_timeReply = m_timeManager->post(m_timeRequest, body);
+    timer.start(m_config.timeRequestTimeoutMs);
+    loop.exec();
+
+    QNetworkReply *reply = m_timeReply;
+    m_timeReply = nullptr;
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        return;
+    }
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    if (answer.value(QLatin1String("success")).toBool())
+        m_timeDifference = answer.value(QLatin1String("data")).toVariant().toLongLong() - nowMs();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Crash capture: on SIGSEGV, SIGBUS, SIGILL, SIGFPE or SIGABRT the handler
+// writes "ErrorCode: …, Address: …, Flags: …", "CallStack:" and one line per
+// frame straight to the registered descriptor and to stderr, then _exits.
+// It runs on its own 128 KiB stack (a stack overflow still reports) and takes
+// no lock, so a crash inside the log writer cannot dead-lock it.
+class CrashHandler
+{
+public:
+    // Installs the handlers and the alternate stack of the calling thread.
+    // Safe to call more than once.
+    static bool install();
+    static bool isInstalled();
+
+    // The handler writes into a duplicate of fd, so the owner may close its own
+    // descriptor at any time; -1 stops file output. Each line is written as
+    // "yyyy-MM-dd hh:mm:ss " + linePrefix + text (prefix cut to 127 bytes).
+    static void setLogDescriptor(int fd, const char *linePrefix = "");
+    static int logDescriptor();
+
+    // Exit status after a crash: 128 + signal number, as a shell reports it.
+    static int exitCodeFor(int signalNumber) { return 128 + signalNumber; }
+};

@@ -1,0 +1,33 @@
+#include "RtcCallLog.h"
+
+RtcCallLog *RtcCallLog::instance()
+{
+    static RtcCallLog log;
+    return &log;
+}
+
+void RtcCallLog::append(const QString &call)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append(call);
+}
+
+QStringList RtcCallLog::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+QStringList RtcCallLog::take()
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    out.swap(m_calls);
+    return out;
+}
+
+void RtcCallLog::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.clear();
+}
