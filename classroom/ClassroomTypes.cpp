@@ -1,7 +1,14 @@
 #include "ClassroomTypes.h"
 
+#include "LuCloudClassManagerAdapter.h"
+#include "LuHomeWorkManagerAdapter.h"
+#include "LuQosApiMannager.h"
+
 #include <QtQml>
 
 void registerClassroomTypes()
 {
+    qmlRegisterType<LuHomeWorkManagerAdapter>("LuHomeworkManagerAdapter", 1, 0, "LuHomeworkManagerAdapter");
+    qmlRegisterType<LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
+    qmlRegisterType<LuQosApiMannager>("LuQosApiMannager", 1, 0, "LuQosApiMannager");
 }

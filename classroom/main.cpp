@@ -4,6 +4,9 @@
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "LaunchFile.h"
+#include "LuQosApiMannager.h"
+#include "LuQosManager.h"
+#include "PingbackManager.h"
 #include "ProgramPath.h"
 #include "RequestValues.h"
 #include "ResetIpSettingFile.h"
@@ -56,11 +59,15 @@ int main(int argc, char *argv[])
 
     QString qosText = launchText;
     qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
-    Q_UNUSED(qosText)
+    LuQosManager::getInstance()->initQosManager(qosText, QStringLiteral("stu"));
 
     DebugLog::getInstance()->openLogFile(data->m_appName);
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
+
+    lumopingback::PingbackManager *pingback = lumopingback::PingbackManager::getInstance();
+    pingback->setAppInfo(QStringLiteral("LUMO"), QStringLiteral("rurUreze_2"), RequestValues::appVersion());
+    pingback->setUserInfo(RequestValues::currentUserId(), RequestValues::userType());
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

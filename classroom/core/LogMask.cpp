@@ -26,7 +26,8 @@ QStringList &secretValues()
 // a quoted text or a run up to the next separator.
 const QRegularExpression &secretPair()
 {
-    static const QRegularExpression re(
+    // One per thread: the handler masks on whichever thread logs.
+    thread_local const QRegularExpression re(
         QStringLiteral("(?<![A-Za-z0-9_-])((?:tk|[A-Za-z0-9_-]*(?:token|pwd|password|passwd|secret|key|sig|sign|signature))"
                        "[\"']?\\s*[:=]\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|'[^']*'|[^&\\s,;}\\]\"'()]+)"),
         QRegularExpression::CaseInsensitiveOption);

@@ -17,6 +17,17 @@
 class MessageTransport;
 class QTimer;
 
+// The engine's intervals, and its clock; tests shorten or drive them.
+struct SocketHandlerTiming
+{
+    int sendIntervalMs = 400;
+    int resendCheckMs = 500;
+    int resendAfterMs = 2000;
+    int audioQualityMs = 120000;
+    // Milliseconds since the epoch; unset: the system clock.
+    std::function<qint64()> now;
+};
+
 // One "playAnimation" command as the engine keeps it.
 struct CachedAnimation
 {
@@ -34,15 +45,7 @@ class SocketHandler : public QObject
 {
     Q_OBJECT
 public:
-    struct Timing
-    {
-        int sendIntervalMs = 400;
-        int resendCheckMs = 500;
-        int resendAfterMs = 2000;
-        int audioQualityMs = 120000;
-        // Milliseconds since the epoch; unset: the system clock.
-        std::function<qint64()> now;
-    };
+    using Timing = SocketHandlerTiming;
 
     static SocketHandler *getInstance();
 

@@ -115,6 +115,8 @@ void UploadLogThread::run()
     if (!reply->isFinished())
         loop.exec();
 
+    // An error page may carry any text: only a clean answer counts.
+    const bool answered = reply->isFinished() && reply->error() == QNetworkReply::NoError;
     const QJsonObject dataObject = QJsonDocument::fromJson(reply->readAll()).object();
     qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: " << dataObject;
     if (!reply->isFinished())
@@ -124,7 +126,7 @@ void UploadLogThread::run()
     file.close();
 
     bool deleted = false;
-    if (dataObject.value(QStringLiteral("result")).toVariant().toString().toLower() == QLatin1String("success"))
+    if (answered && dataObject.value(QStringLiteral("result")).toVariant().toString().toLower() == QLatin1String("success"))
         deleted = removeUnlessKept(decoded);
     else
         qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: " << dataObject;

@@ -425,10 +425,10 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
         loop.exec();
 
     QByteArray replyBody;
-    if (reply->isFinished())
-        replyBody = reply->readAll();
-    else
+    if (!reply->isFinished())
         reply->abort();
+    else if (reply->error() == QNetworkReply::NoError)
+        replyBody = reply->readAll();
     reply->deleteLater();
     if (m_uploadBody == body) {
         m_uploadBody = nullptr;

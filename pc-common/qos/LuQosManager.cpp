@@ -27,7 +27,7 @@ LuQosManager::Config withDefaults(LuQosManager::Config c)
     if (c.testHost.isEmpty())
         c.testHost = LumoSettings::text(QStringLiteral("Reporting/qosTestHost"));
     if (c.apiAddress.isEmpty())
-        c.apiAddress = LumoSettings::text(QStringLiteral("Reporting/defaultApiAddress"));
+        c.apiAddress = LumoSettings::text(QStringLiteral("Environment/defaultApiUrl"));
     if (!c.clockMs)
         c.clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     return c;

@@ -24,7 +24,7 @@ public:
         QString bufferFile;         // empty: "crash.dll" in the working directory
         QString formalHost;         // empty: setting Reporting/qosFormalHost
         QString testHost;           // empty: setting Reporting/qosTestHost
-        QString apiAddress;         // host and "/v2.4", no scheme; empty: setting Reporting/defaultApiAddress
+        QString apiAddress;         // host and "/v2.4", no scheme; empty: setting Environment/defaultApiUrl
         int pumpIntervalMs = 200;
         int timeRequestTimeoutMs = 15000;
         int pushTimeoutMs = 15000;

@@ -209,8 +209,6 @@ void LongLinkEngine::established()
     m_pauseMs = m_config.timings.firstPauseMs;
     m_nextCandidate = 0;
     setStatus(LongLinkKit::StatusConnected);
-    if (m_phase != Phase::Up)
-        return; // a status observer ended the kit
     m_noopTimer->start(noopPeriod());
     flushWaiting();
 }
@@ -461,10 +459,6 @@ void LongLinkEngine::send(Pending pending)
     if (!m_config.callback->req2Buf(pending.task.taskId, pending.task.userContext, out, extension, errorCode,
                                     KitTask::LongLink)) {
         endTask(pending.task, KitTask::ErrorLocal, errorCode);
-        return;
-    }
-    if (m_phase != Phase::Up) { // the callback ended the kit
-        endTask(pending.task, KitTask::ErrorCanceled, 0);
         return;
     }
     pending.endOffset = writePacket(pending.task.cmdId, pending.task.taskId, out, extension);

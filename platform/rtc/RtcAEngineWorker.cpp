@@ -380,6 +380,7 @@ void RtcAEngineWorker::deliverJoined(quint64 generation)
         QMutexLocker lock(&m_mutex);
         if (generation != m_generation || !m_inChannel)
             return;
+        m_deliveredJoin = generation;
         channel = m_channel;
         uid = m_uid;
         elapsed = int(m_joinClock.elapsed());
@@ -411,6 +412,13 @@ void RtcAEngineWorker::deliverLeft(quint64 generation, int durationSeconds)
         m_handler->onLeaveChannel(RtcALeaveStats{durationSeconds});
 }
 
+bool RtcAEngineWorker::inRoom() const
+{
+    // Others are seen only once the own join has been reported.
+    QMutexLocker lock(&m_mutex);
+    return m_inChannel && m_deliveredJoin == m_generation;
+}
+
 quint32 RtcAEngineWorker::uidOf(const QString &userId)
 {
     // The engine speaks numeric ids: a text that is no number reads as 0.
@@ -433,15 +441,13 @@ RtcAVideoFrame RtcAEngineWorker::view(const I420Frame &frame)
 
 void RtcAEngineWorker::onRemoteUserAdded(const QString &userId)
 {
+    if (!inRoom() || m_remotes.contains(userId))
+        return;
     int elapsed = 0;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_inChannel)
-            return;
         elapsed = int(m_joinClock.elapsed());
     }
-    if (m_remotes.contains(userId))
-        return;
     const quint32 uid = uidOf(userId);
     m_remotes.insert(userId, uid);
     QMutexLocker lock(&m_dispatch);
@@ -461,11 +467,8 @@ void RtcAEngineWorker::onRemoteUserRemoved(const QString &userId, int reason)
 
 void RtcAEngineWorker::onRemoteFrame(const QString &userId, const I420Frame &frame)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_inChannel)
-            return;
-    }
+    if (!inRoom())
+        return;
     if (!m_remotes.contains(userId) || frame.isNull())
         return;
     RtcAVideoFrame v = view(frame);
@@ -492,9 +495,11 @@ void RtcAEngineWorker::renderRemoteStreams()
 
 void RtcAEngineWorker::onLocalFrame(const I420Frame &frame)
 {
+    if (!inRoom())
+        return;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_inChannel || !m_videoEnabled || !m_captureOn)
+        if (!m_videoEnabled || !m_captureOn)
             return;
     }
     RtcAVideoFrame v = view(frame);
@@ -505,11 +510,8 @@ void RtcAEngineWorker::onLocalFrame(const I420Frame &frame)
 
 void RtcAEngineWorker::onSpeakersChanged()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_inChannel)
-            return;
-    }
+    if (!inRoom())
+        return;
     reportVolumes();
 }
 
@@ -527,11 +529,8 @@ void RtcAEngineWorker::reportVolumes()
 
 void RtcAEngineWorker::onAudioQuality(const QString &userId, int quality, int delay, int lost)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_inChannel)
-            return;
-    }
+    if (!inRoom())
+        return;
     QMutexLocker lock(&m_dispatch);
     if (m_handler)
         m_handler->onAudioQuality(uidOf(userId), quality, quint16(delay), quint16(lost));

@@ -56,6 +56,7 @@ private slots:
     void renderRemoteStreams();
 
 private:
+    bool inRoom() const;
     static quint32 uidOf(const QString &userId);
     static RtcAVideoFrame view(const I420Frame &frame);
     void applyParameter(const QString &key, const QVariant &value);
@@ -80,6 +81,7 @@ private:
     QSize m_videoSize{160, 120};
     bool m_inChannel = false;
     quint64 m_generation = 0;
+    quint64 m_deliveredJoin = 0;
     QByteArray m_channel;
     quint32 m_uid = 0;
     QElapsedTimer m_joinClock;

@@ -2,8 +2,9 @@
 
 RtcCallLog *RtcCallLog::instance()
 {
-    static RtcCallLog log;
-    return &log;
+    // Never destroyed: engine threads may still write while the process ends.
+    static RtcCallLog *log = new RtcCallLog;
+    return log;
 }
 
 void RtcCallLog::append(const QString &call)

@@ -14,7 +14,7 @@ namespace {
 const char *kPath = "/marketing/app/api/s/agora/ip/list";
 const QJsonArray kEarlier{QStringLiteral("192.0.2.9")};
 
-enum class Answer { Json, Status500, NotJson, NeverAnswer, Close, CutShort, NoHost };
+enum class Answer { Json, FromFolder, Status500, NotJson, NeverAnswer, Close, CutShort, NoHost };
 }
 Q_DECLARE_METATYPE(Answer)
 
@@ -51,6 +51,8 @@ void TestResetIpSettingFile::resetIpList_data()
 
     QTest::newRow("ipList stored as it came, launch token sent")
         << launch << Answer::Json << list << true << QByteArray("launch-tk") << fetched;
+    QTest::newRow("demo reply file under fixtures/replies")
+        << launch << Answer::FromFolder << QByteArray() << true << QByteArray("launch-tk") << QJsonArray{QStringLiteral("127.0.0.1")};
     QTest::newRow("temp folder missing: created, fetch still runs")
         << launch << Answer::Json << list << false << QByteArray("launch-tk") << fetched;
     QTest::newRow("data without ipList replaces the list by an empty one")
@@ -95,7 +97,9 @@ void TestResetIpSettingFile::resetIpList()
 
     m_stub.clearRequests();
     m_stub.clearReply(kPath);
-    m_stub.setJson(kPath, body, answer == Answer::Status500 ? 500 : 200);
+    m_stub.setReplyFolder(QStringLiteral(LUMO_FIXTURES_DIR "/replies"));
+    if (answer != Answer::FromFolder)
+        m_stub.setJson(kPath, body, answer == Answer::Status500 ? 500 : 200);
     if (answer == Answer::NeverAnswer)
         m_stub.setNeverAnswer(kPath);
     else if (answer == Answer::Close)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QString fixture(const QString &name)
@@ -107,13 +109,13 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
-    SettingFile *m_noSettings = nullptr;
+    std::unique_ptr<SettingFile> m_noSettings;
 };
 
 void TestStudentData::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    m_noSettings = new SettingFile(m_tmp.filePath("none/stuconfig.ini"));
+    m_noSettings.reset(new SettingFile(m_tmp.filePath("none/stuconfig.ini")));
 }
 
 void TestStudentData::parse_data()
@@ -189,14 +191,14 @@ void TestStudentData::parse()
     QFETCH(QString, text);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    StudentData data(m_noSettings);
+    StudentData data(m_noSettings.get());
     data.setDocumentParsing(text);
     QCOMPARE(::field(data, field), expected);
 }
 
 void TestStudentData::ownStudentInList()
 {
-    StudentData data(m_noSettings);
+    StudentData data(m_noSettings.get());
     // Only the other students are counted.
     QTest::ignoreMessage(QtDebugMsg, "StudentData::setDocumentParsing m_student 2");
     data.setDocumentParsing(fixture("valid.ini"));
@@ -229,7 +231,7 @@ void TestStudentData::requestValues()
     RequestValues::token() = "old";
     RequestValues::currentUserId() = "old";
     RequestValues::liveroomId() = "old";
-    StudentData data(m_noSettings);
+    StudentData data(m_noSettings.get());
     data.setDocumentParsing(text);
     const QStringList actual{RequestValues::apiVersion(), RequestValues::appVersion(), RequestValues::token(),
                              RequestValues::currentUserId(), RequestValues::liveroomId()};
@@ -279,7 +281,7 @@ void TestStudentData::secretsNotLogged()
     QStringList logged;
     g_logged = &logged;
     const QtMessageHandler previous = qInstallMessageHandler(capture);
-    StudentData data(m_noSettings);
+    StudentData data(m_noSettings.get());
     data.setDocumentParsing(fixture("valid.ini"));
     qInstallMessageHandler(previous);
     QVERIFY(!logged.isEmpty());

@@ -1,0 +1,22 @@
+#pragma once
+#include "MessageTransport.h"
+#include "PushObserver.h"
+#include "StateObserver.h"
+
+// The classroom's message transport over the long link: configures the link
+// from the launch data, sends each message as one task, and turns pushes and
+// link states (which arrive on the kit's thread) into readMsg and
+// marsLongLinkStatus, delivered queued to the GUI thread.
+class LuTCPSocket : public MessageTransport, public PushObserver, public StateObserver
+{
+    Q_OBJECT
+public:
+    explicit LuTCPSocket(QObject *parent = nullptr);
+    ~LuTCPSocket() override;
+
+    void sendMsg(const QString &msg) override;
+
+    void OnPush(uint64_t channelId, uint32_t cmdId, uint32_t taskId, const LinkBuffer &body,
+                const LinkBuffer &extension) override;
+    void OnStatus(int status) override;
+};

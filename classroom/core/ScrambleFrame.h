@@ -1,0 +1,12 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The scramble frame: 2-byte little-endian frame length, 6-byte user id and
+// 6-byte lesson id (little-endian, from StudentData), the UTF-8 text, a line
+// feed; ids and text scrambled. GUI thread (it reads StudentData).
+QByteArray encodeDatagram(const QString &text);
+
+// Removes the scramble from every byte and reads them as UTF-8; hand in only
+// the scrambled part of a frame.
+QString xorScrambleReverse(const QByteArray &bytes);

@@ -1,0 +1,186 @@
+#include "MessageModel.h"
+#include "Msg.h"
+#include "TemporaryParameter.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TemporaryParameter::InterfaceInfo)
+
+namespace {
+
+// "u:m" pairs of a page, oldest first.
+QString contents(const MessageModel &page)
+{
+    QStringList out;
+    for (const Msg *m : page.getMsgs())
+        out << m->userId + ':' + m->msg;
+    return out.join(' ');
+}
+
+MessageModel pageOf(const QString &spec)
+{
+    MessageModel page;
+    for (const QString &pair : spec.split(' ', Qt::SkipEmptyParts)) {
+        const QStringList p = pair.split(':');
+        page.addMsg(p.at(0), p.at(1));
+    }
+    return page;
+}
+
+} // namespace
+
+class TestMessageModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void removal_data();
+    void removal();
+    void copiesAreDeep();
+    void carriedMembersSurviveCopies();
+    void moveLeavesAValidPage();
+    void networkName_data();
+    void networkName();
+};
+
+void TestMessageModel::removal_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("clear temp: leading pair and later ones")
+        << "temp:1 temp:2 t1:3 temp:4 s1:5" << "clear" << "temp" << "t1:3 s1:5";
+    QTest::newRow("clear unknown user") << "t1:1 s1:2" << "clear" << "x" << "t1:1 s1:2";
+    QTest::newRow("clear everything of one user") << "s1:1 s1:2" << "clear" << "s1" << "";
+    QTest::newRow("undo: latest of that user, later ones of others stay")
+        << "s1:1 t1:2 s1:3 t1:4 t1:5" << "undo" << "s1" << "s1:1 t1:2 t1:4 t1:5";
+    QTest::newRow("undo twice goes further back") << "s1:1 t1:2 s1:3" << "undo2" << "s1" << "t1:2";
+    QTest::newRow("undo without a message of that user") << "t1:1" << "undo" << "s1" << "t1:1";
+    QTest::newRow("undo on an empty page") << "" << "undo" << "s1" << "";
+    QTest::newRow("clear all") << "t1:1 s1:2" << "clearAll" << "" << "";
+}
+
+void TestMessageModel::removal()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, operation);
+    QFETCH(QString, userId);
+    QFETCH(QString, after);
+    MessageModel page = pageOf(before);
+    if (operation == "clear") {
+        page.clearUserMsgs(userId);
+    } else if (operation == "undo") {
+        page.undo(userId);
+    } else if (operation == "undo2") {
+        page.undo(userId);
+        page.undo(userId);
+    } else {
+        page.clearMsgs();
+    }
+    QCOMPARE(contents(page), after);
+}
+
+void TestMessageModel::copiesAreDeep()
+{
+    MessageModel original = pageOf("t1:a temp:b");
+
+    MessageModel copy(original);
+    copy.addMsg("s1", "c");
+    copy.clearUserMsgs("temp");
+    QCOMPARE(contents(original), QStringLiteral("t1:a temp:b"));
+    QCOMPARE(contents(copy), QStringLiteral("t1:a s1:c"));
+
+    MessageModel assigned;
+    assigned.addMsg("x", "gone");
+    assigned = original;
+    original.undo("temp");
+    QCOMPARE(contents(assigned), QStringLiteral("t1:a temp:b"));
+
+    // A copy must outlive the page it came from.
+    MessageModel *shortLived = new MessageModel(pageOf("t1:kept"));
+    const MessageModel survivor = *shortLived;
+    delete shortLived;
+    QCOMPARE(contents(survivor), QStringLiteral("t1:kept"));
+
+    QList<MessageModel> pages{survivor, survivor};
+    pages[0].addMsg("s2", "only-first");
+    QCOMPARE(contents(pages[1]), QStringLiteral("t1:kept"));
+
+    assigned = assigned;  // self-assignment keeps the messages
+    QCOMPARE(contents(assigned), QStringLiteral("t1:a temp:b"));
+}
+
+void TestMessageModel::carriedMembersSurviveCopies()
+{
+    MessageModel page(1, "http://img/1.png", 0.5, 0.25, "q7", "2", 0.3, true);
+    page.setPage(12, 4);
+    page.reservedIndex = 3;
+    page.reservedText = "r";
+    page.reservedNumber = 9;
+    page.questionData = QJsonObject{{"id", "q7"}};
+    page.offsetX = 0.1;
+    page.zoomRate = 2.0;
+
+    const MessageModel c = QVariant::fromValue(page).value<MessageModel>();
+    QCOMPARE(c.isCourseware, 1);
+    QCOMPARE(c.bgimg, QStringLiteral("http://img/1.png"));
+    QCOMPARE(c.width, 0.5);
+    QCOMPARE(c.height, 0.25);
+    QCOMPARE(c.questionId, QStringLiteral("q7"));
+    QCOMPARE(c.currentCoursewareType, QStringLiteral("2"));
+    QCOMPARE(c.offsetY, 0.3);
+    QCOMPARE(c.reservedFlag, true);
+    QCOMPARE(c.getTotalPage(), 12);
+    QCOMPARE(c.getCurrentPage(), 4);
+    QCOMPARE(c.reservedIndex, 3);
+    QCOMPARE(c.reservedText, QStringLiteral("r"));
+    QCOMPARE(c.reservedNumber, 9);
+    QCOMPARE(c.questionData.value("id").toString(), QStringLiteral("q7"));
+    QCOMPARE(c.offsetX, 0.1);
+    QCOMPARE(c.zoomRate, 2.0);
+
+    const MessageModel blank;
+    QCOMPARE(blank.reservedIndex, -1);
+    QCOMPARE(blank.reservedText, QStringLiteral("-1"));
+    QCOMPARE(blank.currentCoursewareType, QStringLiteral("1"));
+    QCOMPARE(blank.width, 1.0);
+    QCOMPARE(blank.zoomRate, 1.0);
+}
+
+void TestMessageModel::moveLeavesAValidPage()
+{
+    MessageModel from = pageOf("t1:a");
+    MessageModel to(std::move(from));
+    QCOMPARE(contents(to), QStringLiteral("t1:a"));
+    from.addMsg("s1", "b");  // a moved-from page is still usable
+    QCOMPARE(contents(from), QStringLiteral("s1:b"));
+    to = std::move(from);
+    QCOMPARE(contents(to), QStringLiteral("s1:b"));
+}
+
+void TestMessageModel::networkName_data()
+{
+    using I = TemporaryParameter::InterfaceInfo;
+    QTest::addColumn<QVector<TemporaryParameter::InterfaceInfo>>("interfaces");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("only loop-back runs") << QVector<I>{{"lo", true, true, true}, {"eth0", true, false, false}}
+                                         << "";
+    QTest::newRow("first running non-loop-back")
+        << QVector<I>{{"lo", true, true, true}, {"wlan0", true, true, false}, {"eth0", true, true, false}}
+        << "wlan0";
+    QTest::newRow("invalid skipped") << QVector<I>{{"bad", false, true, false}, {"eth1", true, true, false}}
+                                     << "eth1";
+    QTest::newRow("cleaned of # and line feeds") << QVector<I>{{"e#th\n0", true, true, false}} << "eth0";
+    QTest::newRow("none") << QVector<I>{} << "";
+}
+
+void TestMessageModel::networkName()
+{
+    QFETCH(QVector<TemporaryParameter::InterfaceInfo>, interfaces);
+    QFETCH(QString, name);
+    QCOMPARE(TemporaryParameter::pickNetworkName(interfaces), name);
+}
+
+QTEST_GUILESS_MAIN(TestMessageModel)
+#include "tst_messagemodel.moc"
