@@ -1,5 +1,6 @@
 // groupdesk: the small-group classroom, student side. Started by the home
 // application after it has written the launch file.
+#include "AudioVideoManager.h"
 #include "ClassroomTypes.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
@@ -84,6 +85,8 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    // Exists before any QML item asks for it.
+    AudioVideoManager::getInstance();
 
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())

@@ -67,3 +67,40 @@ macro(lumo_optional var)
     endif()
   endforeach()
 endmacro()
+
+# lumo_make_qrc(<out.qrc> <folder>) : a resource file listing every file below <folder>.
+function(lumo_make_qrc out folder)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
+  list(FILTER files EXCLUDE REGEX "(^|/)(tests?/|\\.)|CMakeLists\\.txt$")
+  list(SORT files)
+  set(body "<RCC>\n  <qresource prefix=\"/\">\n")
+  foreach(f ${files})
+    string(APPEND body "    <file alias=\"${f}\">${folder}/${f}</file>\n")
+  endforeach()
+  string(APPEND body "  </qresource>\n</RCC>\n")
+  file(GENERATE OUTPUT ${out} CONTENT "${body}")
+endfunction()
+
+# lumo_add_quick_test(<name> QML_DIR <dir> SOURCES <main.cpp>... [LIBS ...] [TIMEOUT s])
+#   A Qt Quick Test program; its main comes from QUICK_TEST_MAIN or
+#   QUICK_TEST_MAIN_WITH_SETUP (register native types or fakes in the setup).
+#   The tests find the production QML under classroom/qml through the import
+#   path and as the file URL LUMO_QML_DIR.
+function(lumo_add_quick_test name)
+  cmake_parse_arguments(A "" "QML_DIR;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt5::QuickTest Qt5::Quick Qt5::Qml ${A_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    QUICK_TEST_SOURCE_DIR="${A_QML_DIR}"
+    LUMO_QML_DIR="${CMAKE_SOURCE_DIR}/classroom/qml"
+    LUMO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" LUMO_BIN_DIR="${LUMO_BIN_DIR}")
+  add_test(NAME ${name} COMMAND ${name} -input ${A_QML_DIR})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home})
+  set(env ${LUMO_TEST_ENV} HOME=${home} XDG_RUNTIME_DIR=${home}/run
+      QML2_IMPORT_PATH=${CMAKE_SOURCE_DIR}/classroom/qml ${A_ENV})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <utility>
+
 using W = ClassroomWords;
 
 namespace {
@@ -787,6 +789,9 @@ void SocketHandler::onTrail(const QString &uid, const QJsonObject &content, cons
         return logBadContent(W::cmdTrail, r.bad());
     if (dockId.isEmpty())
         return;
+    // Strokes may come from anyone, new courseware pages only from the teacher.
+    if (!m_dockPages.contains(pagesKey(dockId)) && !senderAllowed(W::cmdDoc, uid))
+        return;
     if (!switchCourseware(content, text))
         return;
     if (!clampCurrentPage())
@@ -1048,7 +1053,7 @@ void SocketHandler::onStartClass()
 
     MessageModel page = m_dockPages.value(W::coursewareDefault).first();
     page.setPage(1, 0);
-    emit sigDrawPage(page);
+    emit sigDrawPage(std::move(page));
     emit sigClearScreen();
 }
 
@@ -1223,7 +1228,8 @@ void SocketHandler::emitCurrentPage()
     const QList<MessageModel> &pages = *currentPages();
     MessageModel page = pages.at(m_currentPage);
     page.setPage(pages.size(), m_currentPage);
-    emit sigDrawPage(page);
+    // One deep copy per redraw is enough.
+    emit sigDrawPage(std::move(page));
 }
 
 void SocketHandler::redrawCurrentPage()

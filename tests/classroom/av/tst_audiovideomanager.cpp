@@ -121,6 +121,8 @@ void tst_AudioVideoManager::cleanup()
 {
     m_manager->leaveCurrentChannel();
     Processing_A_Channel::getInstance()->releaseEngine();
+    // Frames already queued for the channel must not reach the next case.
+    QCoreApplication::processEvents();
     delete m_env;
     m_env = nullptr;
 }

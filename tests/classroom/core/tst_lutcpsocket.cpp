@@ -124,7 +124,7 @@ void TestLuTCPSocket::linkComesUpOnLaunchAddress()
     LuTCPSocket socket;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
     QTRY_COMPARE(states(up), QList<bool>{true});
-    QCOMPARE(m_server->connectionCount(), 1);
+    QTRY_COMPARE(m_server->connectionCount(), 1);
     QCOMPARE(m_server->acceptedCount(), 1);
 }
 
@@ -140,7 +140,7 @@ void TestLuTCPSocket::backupAddressWhenLaunchAddressRefuses()
     LuTCPSocket socket;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
     QTRY_COMPARE(states(up), QList<bool>{true});
-    QCOMPARE(backup.connectionCount(), 1);
+    QTRY_COMPARE(backup.connectionCount(), 1);
     QCOMPARE(m_server->acceptedCount(), 0);
     // The refused attempt (status 4) gave no signal of its own.
     QVERIFY(m_failedAttempts.loadAcquire() >= 1);
@@ -166,20 +166,28 @@ void TestLuTCPSocket::pushGivesOneReadMsgOnGuiThread_data()
 {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QStringList>("expectedAfterRest");
     const QString compact = QStringLiteral("{\"sn\":3,\"cmd\":\"trail\",\"content\":\"老师：好 ✓ 😀\"}");
     const QByteArray packet = ClassroomServerStub::encode(1001, 0, compact.toUtf8());
-    QTest::newRow("multi-byte compact message") << packet << QStringList{compact};
+    const QByteArray marker = ClassroomServerStub::encode(1001, 0, "marker");
+    QTest::newRow("multi-byte compact message")
+        << packet << QStringList{compact} << marker << QStringList{compact, "marker"};
+    const QByteArray next = ClassroomServerStub::encode(1001, 0, "next");
     QTest::newRow("part of the next packet behind it")
-        << packet + ClassroomServerStub::encode(1001, 0, "next").left(10) << QStringList{compact};
+        << packet + next.left(10) << QStringList{compact} << next.mid(10) << QStringList{compact, "next"};
     QTest::newRow("two in one write") << packet + ClassroomServerStub::encode(1001, 0, "b")
-                                      << QStringList{compact, QStringLiteral("b")};
-    QTest::newRow("empty body") << ClassroomServerStub::encode(1001, 0, QByteArray()) << QStringList{QString()};
+                                      << QStringList{compact, "b"} << marker << QStringList{compact, "b", "marker"};
+    QTest::newRow("empty body") << ClassroomServerStub::encode(1001, 0, QByteArray()) << QStringList{QString()}
+                                << marker << QStringList{QString(), "marker"};
 }
 
 void TestLuTCPSocket::pushGivesOneReadMsgOnGuiThread()
 {
     QFETCH(QByteArray, wire);
     QFETCH(QStringList, expected);
+    QFETCH(QByteArray, rest);
+    QFETCH(QStringList, expectedAfterRest);
     LuTCPSocket socket;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
     QTRY_COMPARE(up.count(), 1);
@@ -193,12 +201,12 @@ void TestLuTCPSocket::pushGivesOneReadMsgOnGuiThread()
     QVERIFY(m_server->sendRaw(wire));
     QTRY_COMPARE(got.size(), expected.size());
     QCOMPARE(got, expected);
+    // Exactly these: the next write shows nothing was split off or held back.
+    QVERIFY(m_server->sendRaw(rest));
+    QTRY_COMPARE(got.size(), expectedAfterRest.size());
+    QCOMPARE(got, expectedAfterRest);
     for (QThread *t : threads)
         QCOMPARE(t, QThread::currentThread());
-    // Nothing more trickles in after a later push.
-    QVERIFY(m_server->push("marker"));
-    QTRY_COMPARE(got.size(), expected.size() + 1);
-    QCOMPARE(got.last(), QStringLiteral("marker"));
 }
 
 void TestLuTCPSocket::pushOfOtherCommandIsDropped()
@@ -229,7 +237,7 @@ void TestLuTCPSocket::serverStopAndRestart()
 
     QVERIFY(m_server->setRefuseConnections(false));
     QTRY_COMPARE(states(up), (QList<bool>{true, false, true}));
-    QCOMPARE(m_server->connectionCount(), 1);
+    QTRY_COMPARE(m_server->connectionCount(), 1);
 }
 
 void TestLuTCPSocket::statusNumbers_data()
@@ -272,7 +280,7 @@ void TestLuTCPSocket::malformedPacketRebuildsLink()
     QTRY_COMPARE(up.count(), 1);
     QVERIFY(m_server->sendMalformed(ClassroomServerStub::Malformed(kind)));
     QTRY_COMPARE(states(up), (QList<bool>{true, false, true}));
-    QCOMPARE(m_server->acceptedCount(), 2);
+    QTRY_COMPARE(m_server->acceptedCount(), 2);
     QVERIFY(m_server->push("still here"));
     QTRY_COMPARE(read.count(), 1);
     QCOMPARE(read.first().first().toString(), QStringLiteral("still here"));

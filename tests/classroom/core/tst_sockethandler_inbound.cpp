@@ -541,6 +541,9 @@ void TestSocketHandlerInbound::senderChecks_data()
     }
     QTest::newRow("finish from the own user") << "finish" << QJsonObject() << QString(F::self) << true;
     QTest::newRow("trail from a student") << "trail" << QJsonObject{{"dockId", "X"}} << QString(F::studentA) << true;
+    const QJsonObject opening{{"dockId", "Z"}, {"urls", QJsonArray{"z"}}};
+    QTest::newRow("trail opening a courseware from the teacher") << "trail" << opening << QString(F::teacher) << true;
+    QTest::newRow("trail opening a courseware from a student") << "trail" << opening << QString(F::studentA) << false;
     QTest::newRow("responder from a student") << "responder" << QJsonObject{{"type", 2}} << QString(F::studentA) << true;
 }
 

@@ -1,0 +1,113 @@
+// Applying inbound strokes in the message engine (parse, page store, signal)
+// against parsing the same texts with QJsonDocument alone.
+#include "MessageModel.h"
+#include "MessageTransport.h"
+#include "SocketHandler.h"
+#include "StudentData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kMessages = 10000;
+
+class NullTransport : public MessageTransport
+{
+public:
+    void sendMsg(const QString &) override {}
+    void push(const QString &text) { emit readMsg(text); }
+};
+
+// A stroke as the teacher's board sends it; perPage 0 keeps all on one page.
+QStringList strokes(int perPage)
+{
+    QStringList out;
+    for (int i = 0; i < kMessages; ++i) {
+        if (perPage && i && i % perPage == 0)
+            out.append(QStringLiteral(R"({"cmd":"page","content":{"type":2},"lid":"9001","sn":%1,"uid":"2002","v":1})")
+                           .arg(i + 1));
+        QJsonArray points;
+        for (int p = 0; p < 16; ++p)
+            points.append(QJsonArray{100000 + p * 1000 + i % 97, 200000 + p * 500});
+        const QJsonObject content{{"dockId", "000000"}, {"pageId", "0"}, {"color", "#ff0000"},
+                                  {"width", 2000},      {"type", 1},      {"points", points}};
+        const QJsonObject o{{"cmd", "trail"}, {"content", content}, {"lid", "9001"},
+                            {"sn", i + 1},    {"uid", "2002"},      {"v", 1}};
+        out.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    return out;
+}
+
+void applyStrokes(benchmark::State &state, int perPage)
+{
+    const QStringList texts = strokes(perPage);
+    StudentData::gestance()->m_currentUserId = QStringLiteral("1001");
+    StudentData::gestance()->m_teacher.userId = QStringLiteral("2002");
+    SocketHandlerTiming timing;
+    timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
+    qint64 pages = 0;
+    std::unique_ptr<NullTransport> link;
+    std::unique_ptr<SocketHandler> engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        link.reset(new NullTransport);
+        engine.reset(new SocketHandler(link.get(), timing));
+        QObject::connect(engine.get(), &SocketHandler::sigDrawPage, [&pages](const MessageModel &) { ++pages; });
+        state.ResumeTiming();
+        for (const QString &t : texts)
+            link->push(t);
+    }
+    engine.reset();
+    benchmark::DoNotOptimize(pages);
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+void BM_ApplyStrokesOnOnePage(benchmark::State &state)
+{
+    applyStrokes(state, 0);
+}
+
+void BM_ApplyStrokes100PerPage(benchmark::State &state)
+{
+    applyStrokes(state, 100);
+}
+
+void BM_ParseOnly(benchmark::State &state)
+{
+    const QStringList texts = strokes(0);
+    for (auto _ : state) {
+        for (const QString &t : texts)
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(t.toUtf8()));
+    }
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyStrokes100PerPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyStrokesOnOnePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    // The lesson records make folders under the user's documents: keep them out of the real home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    // The engine logs every message it reads; the bench measures the engine, not a console.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
