@@ -5,6 +5,7 @@
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "LaunchFile.h"
+#include "LuMiniLessonManager.h"
 #include "LuQosApiMannager.h"
 #include "LuQosManager.h"
 #include "PingbackManager.h"
@@ -13,6 +14,8 @@
 #include "ResetIpSettingFile.h"
 #include "ScreenLayout.h"
 #include "SingleInstanceLock.h"
+#include "SocketHandler.h"
+#include "SocketHandlerServices.h"
 #include "StudentData.h"
 
 #include <QApplication>
@@ -24,6 +27,27 @@
 #include <QTextCodec>
 
 #include <memory>
+
+namespace {
+// The message engine sits below the services it calls; the program joins them.
+void wireEngineServices()
+{
+    static LuMiniLessonManager miniLesson;
+    LuQosApiMannager *qos = LuQosApiMannager::getInstance();
+    SocketHandlerServices services;
+    services.responderIsSuccess = [qos](const QString &userId, bool selected, const QString &ip) {
+        qos->responderIsSuccess(userId, selected, ip);
+    };
+    services.registerClassroomInfo = [qos](const QString &ip) { qos->registerClassroomInfo(ip); };
+    services.enterClassroomSuccess = [qos](const QString &start, const QString &end, const QString &result,
+                                           const QString &errMsg, const QString &ip) {
+        qos->enterClassroomSuccess(start, end, result, errMsg, ip);
+    };
+    services.socketDisconnect = [qos](const QString &errMsg, const QString &ip) { qos->socketDisconnect(errMsg, ip); };
+    services.cloudDiskFileInfo = [](const QString &fileId) { return miniLesson.getCloudDiskFileInfo(fileId); };
+    SocketHandler::getInstance()->setServices(services);
+}
+}
 
 int main(int argc, char *argv[])
 {
@@ -87,6 +111,7 @@ int main(int argc, char *argv[])
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Exists before any QML item asks for it.
     AudioVideoManager::getInstance();
+    wireEngineServices();
 
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())

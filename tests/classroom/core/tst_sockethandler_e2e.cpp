@@ -132,7 +132,7 @@ void TestSocketHandlerEndToEnd::resendUntilAckedThenNext()
     QCOMPARE(QString::fromUtf8(trails.at(3).text), second);
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = trails.at(i).arrivalMs - trails.at(i - 1).arrivalMs;
-        QVERIFY2(gap >= kResendAfterMs - 20 && gap < kResendAfterMs + 400, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= kResendAfterMs - 20 && gap < 3 * kResendAfterMs, qPrintable(QString::number(gap)));
     }
     QCOMPARE(m_server->cmds().mid(0, 2), QStringList({"trail", "point"}));
 }

@@ -1,0 +1,215 @@
+#include "GetOffsetImage.h"
+
+#include "BlockingDownload.h"
+#include "DocumentsFolder.h"
+#include "PlainFileName.h"
+#include "StudentData.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMutexLocker>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int truncated(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    if (v >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+QImage band(const QImage &image, double top, double height)
+{
+    return image.copy(0, truncated(top), image.width(), truncated(height));
+}
+
+QImage stretched(const QImage &image, double width, double height)
+{
+    if (image.isNull())
+        return image;
+    return image.scaled(truncated(width), truncated(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+double midHeight()
+{
+    return StudentData::gestance()->midHeight;
+}
+
+} // namespace
+
+GetOffsetImage *GetOffsetImage::getInstance()
+{
+    static GetOffsetImage *instance = new GetOffsetImage();
+    return instance;
+}
+
+GetOffsetImage::GetOffsetImage(QObject *parent)
+    : QObject(parent), m_slice(QSharedPointer<ImageProvider::Slice>::create())
+{
+    const StudentData *sd = StudentData::gestance();
+    m_imageBaseHeight = sd->midHeight;
+    m_currentImageHeight = sd->midHeight;
+    // The lesson id comes from the launch file: it names one folder, no more.
+    QString relative = QStringLiteral("Lumo/Image");
+    if (!sd->m_lessonId.isEmpty())
+        relative += QLatin1Char('/') + PlainFileName::reduce(sd->m_lessonId, sd->m_lessonId);
+    const QString folder = DocumentsFolder::subFolder(relative);
+    if (folder.isEmpty())
+        qWarning().noquote() << "GetOffsetImage::GetOffsetImage no cache folder" << relative;
+    m_imagePath = (folder.isEmpty() ? DocumentsFolder::path() + QLatin1Char('/') + relative : folder)
+        + QLatin1Char('/');
+}
+
+GetOffsetImage::~GetOffsetImage() = default;
+
+ImageProvider *GetOffsetImage::createImageProvider()
+{
+    return new ImageProvider(m_slice);
+}
+
+QImage GetOffsetImage::currentSlice() const
+{
+    QMutexLocker lock(&m_slice->lock);
+    return m_slice->image;
+}
+
+QString GetOffsetImage::cacheFileName(const QString &address)
+{
+    const QStringList parts = address.split(QLatin1Char('/'));
+    if (parts.size() <= 2)
+        return QStringLiteral("temp.jpg");
+    const QString name = parts.at(parts.size() - 2) + parts.last();
+    return PlainFileName::reduce(name, address, QStringLiteral(".jpg"));
+}
+
+bool GetOffsetImage::enlarged() const
+{
+    return m_imageBaseHeight > midHeight();
+}
+
+QImage GetOffsetImage::downLoadImage(const QString &address)
+{
+    const QString path = m_imagePath + cacheFileName(address);
+    if (QFile::exists(path)) {
+        m_image = QImage(path);
+        if (m_image.isNull())
+            qWarning().noquote() << "GetOffsetImage::downLoadImage cached file does not load" << path;
+        m_currentImageHeight = m_image.height();
+        return m_image;
+    }
+
+    const BlockingDownload::Result reply = BlockingDownload::get(
+        QUrl(address), m_downloadTimeoutMs,
+        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}});
+    QImage decoded;
+    if (reply.ok)
+        decoded = QImage::fromData(reply.body);
+    else
+        qWarning().noquote() << "GetOffsetImage::downLoadImage failed" << reply.error;
+    qDebug().noquote() << "GetOffsetImage::downLoadImage" << decoded.width() << decoded.height() << reply.body.size();
+
+    const double midWidth = StudentData::gestance()->midWidth;
+    m_image = QImage();
+    if (!decoded.isNull() && decoded.width() > 0)
+        m_image = stretched(decoded, midWidth, decoded.height() * midWidth / decoded.width());
+    qDebug().noquote() << "GetOffsetImage::downLoad2333Image " << m_image.height() << m_image.size();
+
+    if (!m_image.isNull()) {
+        const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter::supportedImageFormats().contains(format) || !m_image.save(&buffer, format.constData()))
+            qWarning().noquote() << "GetOffsetImage::downLoadImage cannot write the format" << format;
+        else
+            BlockingDownload::writeComplete(path, bytes);
+    }
+    m_currentImageHeight = m_image.height();
+    return m_image;
+}
+
+void GetOffsetImage::showSlice(const QImage &slice)
+{
+    {
+        QMutexLocker lock(&m_slice->lock);
+        m_slice->image = slice;
+    }
+    emit reShowOffsetImage();
+}
+
+void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
+{
+    const double y = std::fabs(offSetY);
+    const double m = midHeight();
+    const QImage img = downLoadImage(imageUrl);
+    QImage slice = band(img, m * y, qMin<double>(img.height(), m));
+    m_currentImageHeight = img.height();
+
+    if (enlarged()) {
+        const StudentData *sd = StudentData::gestance();
+        const QImage scaled = m > 0 ? stretched(m_image, sd->fullWidth, m_image.height() * sd->fullHeight / m) : QImage();
+        slice = band(scaled, sd->fullHeight * y, qMin<double>(scaled.height(), sd->fullHeight));
+        m_currentImageHeight = scaled.height();
+    }
+    showSlice(slice);
+    emit sigCurrentImageHeight(m_currentImageHeight);
+}
+
+void GetOffsetImage::getOffSetImage(double offSetY)
+{
+    const double m = midHeight();
+    const double hi = m_image.height();
+    if (m <= 0) {
+        qWarning().noquote() << "GetOffsetImage::getOffSetImage no page-area height";
+        showSlice(QImage());
+        return;
+    }
+    double y = std::fabs(offSetY);
+    double x = offSetY;
+    const double last = hi / m - 1;
+    if (y > last)
+        x = last;
+    if (x == 0 || m > hi)
+        y = 0;
+    else
+        y = std::fabs(x);
+    qDebug().noquote() << "GetOffsetImage::getOffS111111etImage(" << offSetY << hi << last;
+
+    QImage slice = band(m_image, m * y, qMin(hi, m));
+    if (enlarged()) {
+        const StudentData *sd = StudentData::gestance();
+        if (sd->fullHeight > 0 && std::fabs(x) > m_currentImageHeight / sd->fullHeight - 1)
+            x = m_currentImageHeight / sd->fullHeight - 1;
+        const QImage scaled = stretched(m_image, sd->fullWidth, hi * sd->fullHeight / m);
+        slice = band(scaled, sd->fullHeight * std::fabs(x), qMin<double>(scaled.height(), sd->fullHeight));
+    }
+    showSlice(slice);
+}
+
+double GetOffsetImage::resetOffsetY(double offsetY, double zoomRate)
+{
+    const double m = midHeight();
+    const double hi = m_image.height();
+    if (zoomRate == 1.0)
+        return std::fabs(offsetY);
+    if (offsetY == 0 || m > hi || m <= 0)
+        return 0;
+    double a = offsetY;
+    if (std::fabs(offsetY) > hi / m - 1)
+        a = hi / m - 1;
+    const double fullHeight = StudentData::gestance()->fullHeight;
+    if (enlarged() && fullHeight > 0 && std::fabs(a) > hi / fullHeight - 1)
+        a = hi / fullHeight - 1;
+    return a;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include "ImageProvider.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+// Page images: fetched by address into a disk cache ("Lumo/Image/<lesson id>/"
+// below the Documents folder), scaled to the page width and cut into the slice
+// that fits the page area at a scroll offset. Offsets are in page-area heights
+// (midHeight). GUI thread only.
+class GetOffsetImage : public QObject
+{
+    Q_OBJECT
+public:
+    static GetOffsetImage *getInstance();
+
+    // Reads the lesson id and the layout values of the lesson record, which
+    // must be filled before the first use.
+    explicit GetOffsetImage(QObject *parent = nullptr);
+    ~GetOffsetImage() override;
+
+    // A provider for one QML engine ("offsetImage"); the engine takes ownership.
+    ImageProvider *createImageProvider();
+    QImage currentSlice() const;
+
+    // The cache folder, ending in "/".
+    QString imagePath() const { return m_imagePath; }
+    // Second-to-last and last part of the address joined, "temp.jpg" for
+    // fewer than three parts, reduced to a plain file name.
+    static QString cacheFileName(const QString &address);
+
+    // From the cache, else downloaded, scaled to midWidth and cached.
+    QImage downLoadImage(const QString &address);
+
+    double currentImageHeight() const { return m_currentImageHeight; }
+    void setCurrentImageHeight(double height) { m_currentImageHeight = height; }
+    QImage image() const { return m_image; }
+    void setImage(const QImage &image) { m_image = image; }
+    double imageBaseHeight() const { return m_imageBaseHeight; }
+    void setImageBaseHeight(double height) { m_imageBaseHeight = height; }
+
+    int downloadTimeoutMs() const { return m_downloadTimeoutMs; }
+    void setDownloadTimeoutMs(int ms) { m_downloadTimeoutMs = ms; }
+
+signals:
+    void reShowOffsetImage();
+    void sigCurrentImageHeight(double imageHeight);
+
+public slots:
+    void getOffSetImage(double offSetY);
+    void getOffSetImage(QString imageUrl, double offSetY);
+    double resetOffsetY(double offsetY, double zoomRate);
+
+private:
+    void showSlice(const QImage &slice);
+    bool enlarged() const;
+
+    QSharedPointer<ImageProvider::Slice> m_slice;
+    double m_imageBaseHeight = 0;
+    QImage m_image;
+    double m_currentImageHeight = 0;
+    QString m_imagePath;
+    int m_downloadTimeoutMs = 15000;
+};

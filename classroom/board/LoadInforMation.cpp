@@ -1,0 +1,172 @@
+#include "LoadInforMation.h"
+
+#include "BlockingDownload.h"
+#include "DocumentsFolder.h"
+#include "LuServiceRequest.h"
+#include "PlainFileName.h"
+#include "SignedFormText.h"
+#include "StudentData.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrl>
+
+LoadInforMation::LoadInforMation(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LoadInforMation::~LoadInforMation()
+{
+    // The manager ends a reply still in flight before the form it reads goes.
+    delete m_uploadManager;
+    delete m_multiPart;
+}
+
+QString LoadInforMation::mediaFolder()
+{
+    return DocumentsFolder::subFolder(QStringLiteral("LUMO/Media"));
+}
+
+QString LoadInforMation::contentTypeOf(const QString &path)
+{
+    // The suffix of the file name: a dot in a folder name says nothing.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9]+$"));
+    if (suffix == QLatin1String("jpg") || !plain.match(suffix).hasMatch())
+        return QStringLiteral("image/jpeg");
+    return QStringLiteral("image/") + suffix;
+}
+
+QByteArray LoadInforMation::formFileName(const QString &path)
+{
+    QByteArray name = QFileInfo(path).fileName().toUtf8();
+    name.replace('"', "%22");
+    name.replace('\r', "%0D");
+    name.replace('\n', "%0A");
+    return name;
+}
+
+void LoadInforMation::uploadFileIamge(QString paths)
+{
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(paths.toUtf8()));
+
+    delete m_uploadManager;
+    m_uploadManager = new QNetworkAccessManager(this);
+    connect(m_uploadManager, &QNetworkAccessManager::finished, this, &LoadInforMation::onUploadReadyRead);
+
+    // The file is a child of the form: both go together.
+    delete m_multiPart;
+    m_multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    m_uploadFile = new QFile(path, m_multiPart);
+    if (!m_uploadFile->open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "LoadInforMation::uploadFileIamge cannot open" << path;
+        emit sigUploadFileIamge(false);
+        return;
+    }
+
+    const StudentData *record = StudentData::gestance();
+    QMap<QString, QVariant> params;
+    params.insert(QStringLiteral("teacherId"), record->m_teacher.userId);
+    params.insert(QStringLiteral("lessonId"), record->m_lessonId);
+    params.insert(QStringLiteral("type"), QStringLiteral("STU"));
+    params.insert(QStringLiteral("apiVersion"), record->m_apiVersion);
+    params.insert(QStringLiteral("appVersion"), record->m_appVersion);
+    params.insert(QStringLiteral("token"), record->m_token);
+    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
+    const QByteArray query = SignedFormText::build(params, LuHttpClientUtils::Utf8);
+
+    QHttpPart image;
+    image.setHeader(QNetworkRequest::ContentTypeHeader, contentTypeOf(path).toLower());
+    image.setHeader(QNetworkRequest::ContentDispositionHeader,
+                    QByteArray("form-data; name=\"image\"; filename=\"") + formFileName(path) + '"');
+    image.setBodyDevice(m_uploadFile);
+    m_multiPart->append(image);
+
+    const QUrl url = QUrl::fromEncoded("http://" + record->m_apiUrl.toUtf8() + "/file/uploadLessonImg?" + query);
+    m_uploadReply = m_uploadManager->post(QNetworkRequest(url), m_multiPart);
+    connect(m_uploadReply, &QNetworkReply::errorOccurred, this, &LoadInforMation::upLoadError);
+    connect(m_uploadReply, &QNetworkReply::uploadProgress, this, &LoadInforMation::onUploadProgress);
+}
+
+void LoadInforMation::onUploadProgress(qlonglong lens, qlonglong totals)
+{
+    // The network stack reports (0, 0) for a request that sent nothing before
+    // it failed: that is no complete upload.
+    if (totals > 0 && lens >= totals)
+        emit sigUploadFileIamge(true);
+}
+
+void LoadInforMation::upLoadError(QNetworkReply::NetworkError erros)
+{
+    qDebug().noquote() << "LoadInforMation::upLoadError" << erros;
+    if (erros != QNetworkReply::ContentNotFoundError)
+        emit sigUploadFileIamge(false);
+}
+
+void LoadInforMation::onUploadReadyRead(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    reply->deleteLater();
+    if (reply != m_uploadReply)
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        emit sigUploadFileIamge(false);
+        emit sigSendUrlHttp(QString());
+        return;
+    }
+    const QString answer = QString::fromUtf8(reply->readAll());
+    const QJsonObject object = LuServiceRequest::toObject(answer.toUtf8());
+    if (object.value(QLatin1String("result")).toString().toLower() == QLatin1String("fail")) {
+        qDebug().noquote() << "LoadInforMation::onUploadReadyRead refused" << answer;
+        emit sigUploadFileIamge(false);
+        emit sigSendUrlHttp(QString());
+        return;
+    }
+    qDebug() << "onUploadReadyRead" << answer;
+    emit sigUploadFileIamge(true);
+    emit sigSendUrlHttp(answer);
+}
+
+void LoadInforMation::httpUploadReadyRead()
+{
+    if (!m_uploadReply || m_uploadReply->error() != QNetworkReply::NoError) {
+        emit sigSendUrlHttp(QString());
+        return;
+    }
+    emit sigSendUrlHttp(QString::fromUtf8(m_uploadReply->readAll()));
+}
+
+QString LoadInforMation::downLoadMedia(QString mp3Url)
+{
+    const QString folder = mediaFolder();
+    if (folder.isEmpty()) {
+        qDebug().noquote() << "LoadInforMation::downLoadMedia cannot create the media folder";
+        return QString();
+    }
+    const int query = mp3Url.indexOf(QLatin1Char('?'));
+    const QString address = query < 0 ? mp3Url : mp3Url.left(query);
+    const QString name = PlainFileName::reduce(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1), mp3Url);
+    const QString path = folder + QLatin1Char('/') + name;
+    if (QFileInfo(path).isFile())
+        return path;
+
+    emit sigLoadingMedia();
+    const BlockingDownload::Result result = BlockingDownload::get(
+        QUrl(mp3Url), m_mediaTimeoutMs,
+        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}}, this);
+    if (!result.ok || result.body.isEmpty()) {
+        qDebug().noquote() << "LoadInforMation::downLoadMedia failed" << name
+                           << (result.ok ? QStringLiteral("empty body") : result.error);
+        return QString();
+    }
+    if (!BlockingDownload::writeComplete(path, result.body))
+        return QString();
+    return path;
+}

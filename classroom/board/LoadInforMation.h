@@ -1,0 +1,56 @@
+#pragma once
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QFile;
+class QHttpMultiPart;
+class QNetworkAccessManager;
+
+// Uploads a picture of the board to the lesson-image service and reports
+// progress and answer to QML; also keeps a local cache of lesson media.
+class LoadInforMation : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LoadInforMation(QObject *parent = nullptr);
+    ~LoadInforMation() override;
+
+    // Longest wait of downLoadMedia; media files are larger than API replies.
+    static constexpr int kMediaTimeoutMs = 120000;
+    void setMediaTimeout(int ms) { m_mediaTimeoutMs = ms; }
+
+    // Documents + "/LUMO/Media", created with its parents.
+    static QString mediaFolder();
+    // "image/<suffix of the file name>", "image/jpeg" for jpg and where there
+    // is no usable suffix.
+    static QString contentTypeOf(const QString &path);
+    // The form's filename value: the file name only, quotes and line breaks
+    // percent-encoded as browsers send them.
+    static QByteArray formFileName(const QString &path);
+
+signals:
+    void sigUploadFileIamge(bool arrys);
+    void sigSendUrlHttp(QString urls);
+    void sigLoadingMedia();
+
+public slots:
+    void onUploadReadyRead(QNetworkReply *reply);
+    void upLoadError(QNetworkReply::NetworkError erros);
+    void onUploadProgress(qlonglong lens, qlonglong totals);
+    void httpUploadReadyRead();
+
+public:
+    Q_INVOKABLE void uploadFileIamge(QString paths);
+    // Local path of the medium, downloading it first when it is not cached;
+    // empty when it cannot be had (nothing broken is left in the cache).
+    Q_INVOKABLE QString downLoadMedia(QString mp3Url);
+
+private:
+    QNetworkAccessManager *m_uploadManager = nullptr;
+    QPointer<QNetworkReply> m_uploadReply;
+    QPointer<QFile> m_uploadFile;
+    QHttpMultiPart *m_multiPart = nullptr;
+    int m_mediaTimeoutMs = kMediaTimeoutMs;
+};

@@ -1,0 +1,276 @@
+#include "NetworkAccessManagerInfor.h"
+
+#include "LuServiceRequest.h"
+#include "SignedFormText.h"
+#include "StudentData.h"
+#include "TemporaryParameter.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+namespace {
+
+// The object of a reply text; empty when it is no JSON object.
+QJsonObject objectOf(const QString &text)
+{
+    return LuServiceRequest::toObject(text.toUtf8());
+}
+
+QString apiBase()
+{
+    return QStringLiteral("http://") + StudentData::gestance()->m_apiUrl;
+}
+
+} // namespace
+
+NetworkAccessManagerInfor::NetworkAccessManagerInfor(QObject *parent)
+    : QObject(parent)
+    , m_docManager(new QNetworkAccessManager(this))
+    , m_mediaManager(new QNetworkAccessManager(this))
+    , m_gifManager(new QNetworkAccessManager(this))
+{
+    connect(m_docManager, &QNetworkAccessManager::finished, this, &NetworkAccessManagerInfor::replyFinished);
+    connect(m_mediaManager, &QNetworkAccessManager::finished, this, &NetworkAccessManagerInfor::replyVideoFinished);
+    connect(m_gifManager, &QNetworkAccessManager::finished, this, &NetworkAccessManagerInfor::replyGifFinished);
+    connect(this, &NetworkAccessManagerInfor::sigCoursewareName, this, &NetworkAccessManagerInfor::onSigCoursewareName);
+    connect(this, &NetworkAccessManagerInfor::sigVideoName, this, &NetworkAccessManagerInfor::onSigVideoName);
+    connect(this, &NetworkAccessManagerInfor::sigGifUrlPathName, this, &NetworkAccessManagerInfor::onSigGifUrlPathName);
+}
+
+NetworkAccessManagerInfor::~NetworkAccessManagerInfor()
+{
+    for (QNetworkAccessManager *manager : {m_docManager, m_mediaManager, m_gifManager}) {
+        manager->disconnect(this);
+        delete manager;
+    }
+}
+
+NetworkAccessManagerInfor::Params NetworkAccessManagerInfor::listParams()
+{
+    const StudentData *record = StudentData::gestance();
+    Params params;
+    params.insert(QStringLiteral("userId"), record->m_teacher.userId);
+    params.insert(QStringLiteral("lessonId"), record->m_lessonId);
+    params.insert(QStringLiteral("type"), QStringLiteral("TEA"));
+    params.insert(QStringLiteral("apiVersion"), record->m_apiVersion);
+    params.insert(QStringLiteral("appVersion"), record->m_appVersion);
+    params.insert(QStringLiteral("token"), record->m_token);
+    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
+    return params;
+}
+
+QByteArray NetworkAccessManagerInfor::signedListBody(const Params &params)
+{
+    return SignedFormText::build(params, LuHttpClientUtils::Latin1);
+}
+
+QNetworkReply *NetworkAccessManagerInfor::post(QNetworkAccessManager *manager, QNetworkRequest &request,
+                                               const QString &path, const QByteArray &body)
+{
+    request.setUrl(QUrl(apiBase() + path));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // What the network stack would pick anyway; set so it need not warn.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return manager->post(request, body);
+}
+
+void NetworkAccessManagerInfor::requestStuLessonDocList(Params params)
+{
+    m_docReply = post(m_docManager, m_docRequest, QStringLiteral("/lesson/getStuLessonDocList?"), signedListBody(params));
+}
+
+void NetworkAccessManagerInfor::requestMediaList(Params params)
+{
+    m_mediaReply = post(m_mediaManager, m_mediaRequest, QStringLiteral("/lesson/getMediaList?"), signedListBody(params));
+}
+
+void NetworkAccessManagerInfor::getCoursewareNameInfor()
+{
+    requestStuLessonDocList(listParams());
+}
+
+void NetworkAccessManagerInfor::getVideoNameInfor()
+{
+    requestMediaList(listParams());
+}
+
+void NetworkAccessManagerInfor::getGifName(QString names)
+{
+    m_gifReply = post(m_gifManager, m_gifRequest, QStringLiteral("/version/getEmotion?"), names.toUtf8());
+}
+
+bool NetworkAccessManagerInfor::takeBody(QNetworkReply *reply, QPointer<QNetworkReply> &current, const char *method,
+                                         QString *body)
+{
+    if (!reply)
+        return false;
+    reply->deleteLater();
+    if (reply != current) {
+        qDebug().noquote() << "NetworkAccessManagerInfor::" << method << "a newer request replaced this reply";
+        return false;
+    }
+    current.clear();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote() << "NetworkAccessManagerInfor::" << method << "error" << reply->error() << reply->errorString();
+        return false;
+    }
+    *body = QString::fromUtf8(reply->readAll());
+    return true;
+}
+
+void NetworkAccessManagerInfor::replyFinished(QNetworkReply *reply)
+{
+    QString body;
+    if (takeBody(reply, m_docReply, "replyFinished", &body))
+        emit sigCoursewareName(body);
+}
+
+void NetworkAccessManagerInfor::replyVideoFinished(QNetworkReply *reply)
+{
+    QString body;
+    if (takeBody(reply, m_mediaReply, "replyVideoFinished", &body))
+        emit sigVideoName(body);
+}
+
+void NetworkAccessManagerInfor::replyGifFinished(QNetworkReply *reply)
+{
+    QString body;
+    if (takeBody(reply, m_gifReply, "replyGifFinished", &body))
+        emit sigGifUrlPathName(body);
+}
+
+void NetworkAccessManagerInfor::onSigGifUrlPathName(QString contents)
+{
+    m_emotionGroups.clear();
+    const QJsonObject reply = objectOf(contents);
+    if (reply.contains(QLatin1String("data"))) {
+        const QJsonObject data = reply.value(QLatin1String("data")).toObject();
+        if (data.contains(QLatin1String("emotions"))) {
+            const QJsonArray groups = data.value(QLatin1String("emotions")).toArray();
+            for (const QJsonValue &groupValue : groups) {
+                const QJsonObject group = groupValue.toObject();
+                QMap<int, QString> emotions;
+                const QJsonArray entries = group.value(QLatin1String("ets")).toArray();
+                for (const QJsonValue &entryValue : entries) {
+                    const QJsonObject entry = entryValue.toObject();
+                    emotions.insert(LuServiceRequest::wholeInt(entry.value(QLatin1String("id"))),
+                                    entry.value(QLatin1String("url")).toString());
+                }
+                m_emotionGroups.insert(group.value(QLatin1String("groupId")).toString(), emotions);
+            }
+        }
+    }
+    emit sigSenGroundNum(m_emotionGroups.size());
+}
+
+QList<QString> NetworkAccessManagerInfor::getGifUrlPath(int nums)
+{
+    return m_emotionGroups.value(QString::number(qint64(nums) + 1)).values();
+}
+
+void NetworkAccessManagerInfor::onSigCoursewareName(QString infor)
+{
+    m_docChildren.clear();
+    m_docNames.clear();
+    m_docIds.clear();
+    const QJsonObject reply = objectOf(infor);
+    if (reply.contains(QLatin1String("data"))) {
+        const QJsonArray docs = reply.value(QLatin1String("data")).toArray();
+        for (const QJsonValue &docValue : docs) {
+            const QJsonObject doc = docValue.toObject();
+            const QString name = doc.value(QLatin1String("docName")).toString();
+            QStringList children;
+            const QJsonArray childDocs = doc.value(QLatin1String("childDocs")).toArray();
+            for (const QJsonValue &child : childDocs)
+                children.append(LuServiceRequest::idText(child.toObject().value(QLatin1String("docId"))));
+            m_docIds.insert(name, LuServiceRequest::idText(doc.value(QLatin1String("docId"))));
+            m_docChildren.insert(name, children);
+            m_docNames.append(name);
+        }
+    }
+    TemporaryParameter::gestance()->m_coursewareChildren = m_docChildren;
+    emit sigCoursewareNameList(m_docNames);
+}
+
+void NetworkAccessManagerInfor::sendCoursewareNameInfor(QString names)
+{
+    const QStringList children = m_docChildren.value(names);
+    const QString docId = m_docIds.value(names);
+    const QString pageIndex = QString::number(TemporaryParameter::gestance()->m_coursewarePageIndex.value(docId, 1));
+    const QString teacherId = QString::fromLatin1(QUrl::toPercentEncoding(StudentData::gestance()->m_teacher.userId));
+
+    QJsonArray urls;
+    for (const QString &child : children) {
+        urls.append(apiBase() + QStringLiteral("/lesson/viewStuLessonDoc?userId=%1&docId=%2")
+                                    .arg(teacherId, QString::fromLatin1(QUrl::toPercentEncoding(child))));
+    }
+    QJsonObject content;
+    content.insert(QStringLiteral("docId"), docId);
+    content.insert(QStringLiteral("pageIndex"), pageIndex);
+    content.insert(QStringLiteral("urls"), urls);
+    QJsonObject message;
+    message.insert(QStringLiteral("command"), QStringLiteral("courware"));
+    message.insert(QStringLiteral("domain"), QStringLiteral("draw"));
+    message.insert(QStringLiteral("content"), content);
+    emit sigSendCoursewareNameInfor(LuServiceRequest::compact(message));
+}
+
+void NetworkAccessManagerInfor::onSigVideoName(QString infor)
+{
+    m_lessonMedia.clear();
+    m_docMedia.clear();
+    m_pageMedia.clear();
+    const QJsonObject reply = objectOf(infor);
+    if (reply.contains(QLatin1String("data"))) {
+        const QJsonArray media = reply.value(QLatin1String("data")).toArray();
+        for (const QJsonValue &value : media) {
+            const QJsonObject medium = value.toObject();
+            const QString type = medium.value(QLatin1String("mediaType")).toString();
+            const QString fileUrl = medium.value(QLatin1String("fileUrl")).toString();
+            const QString docFid = LuServiceRequest::idText(medium.value(QLatin1String("docFid")));
+            const QString pageNo = LuServiceRequest::idText(medium.value(QLatin1String("pageNo")));
+            const QString docName = medium.value(QLatin1String("docName")).toString();
+            if (type.contains(QLatin1String("LESSON")))
+                m_lessonMedia.insert(docName, fileUrl);
+            if (type.contains(QLatin1String("DOC")))
+                m_docMedia.insert(docFid, qMakePair(docName, fileUrl));
+            if (type.contains(QLatin1String("PAGE")))
+                m_pageMedia.insert(docFid, DocFileInfo(pageNo, docName, fileUrl));
+        }
+    }
+    setFileUrlName();
+}
+
+void NetworkAccessManagerInfor::setFileUrlName()
+{
+    m_offeredMedia.clear();
+    QStringList names;
+    const TemporaryParameter *state = TemporaryParameter::gestance();
+    for (auto it = m_lessonMedia.cbegin(); it != m_lessonMedia.cend(); ++it) {
+        m_offeredMedia.insert(it.key(), it.value());
+        names.append(it.key());
+    }
+    for (auto it = m_docMedia.cbegin(); it != m_docMedia.cend(); ++it) {
+        if (it.key() != state->m_currentCoursewareId)
+            continue;
+        m_offeredMedia.insert(it.value().first, it.value().second);
+        names.append(it.value().first);
+    }
+    for (auto it = m_pageMedia.cbegin(); it != m_pageMedia.cend(); ++it) {
+        if (it.key() != state->m_currentCoursewareId || it.value().pageNo.toInt() != state->m_currentPageNo)
+            continue;
+        m_offeredMedia.insert(it.value().docName, it.value().fileUrl);
+        names.append(it.value().docName);
+    }
+    emit sigSendVideoNameInfor(names);
+}
+
+QString NetworkAccessManagerInfor::getVideoFileUrlName(QString names)
+{
+    return m_offeredMedia.value(names);
+}

@@ -1,0 +1,128 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QMutex>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QVector>
+
+class QJsonObject;
+class QTimer;
+class WhiteBoardCtrlBase;
+
+// The drawing surface over the page: the page's strokes and shapes live in a
+// transparent off-screen image painted scaled to the item. Pen and eraser
+// strokes of the left button, shapes from the panels and the pointer go out
+// through the board controller. Points are board fractions (of the item's
+// width and height).
+class WhiteBoard : public QQuickPaintedItem
+{
+    Q_OBJECT
+public:
+    // On the process's controller.
+    explicit WhiteBoard(QQuickItem *parent = nullptr);
+    // On the given controller (none: the board paints, and sends nothing).
+    explicit WhiteBoard(WhiteBoardCtrlBase *ctrl, QQuickItem *parent = nullptr);
+    ~WhiteBoard() override;
+
+    void paint(QPainter *painter) override;
+
+    // The surface as painted so far, at the board's size.
+    QImage boardImage() const { return m_boardPixmap; }
+    int toolType() const { return m_toolType; }
+    int cursorShape() const { return m_cursorShape; }
+    double brushSize() const { return m_brushSize; }
+    double eraserSize() const { return m_eraserSize; }
+    QColor penColor() const { return m_penColor; }
+    double offsetY() const { return m_offsetY; }
+
+    // Three consecutive points Pa, Pb, Pc give eleven points for t = 0, 0.1 ... 1:
+    // 0.5(1-t)^2 Pa + (0.5 + t - t^2) Pb + 0.5 t^2 Pc, rounded to single precision.
+    static QVector<QPointF> smoothed(const QVector<QPointF> &points);
+
+    Q_INVOKABLE void setPenColor(int pencolors);
+    Q_INVOKABLE void changeBrushSize(double size);
+    Q_INVOKABLE void setCursorShapeTypes(int types);
+    Q_INVOKABLE void setEraserSize(double size);
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void clearScreen();
+    Q_INVOKABLE void clearScreen(int type, int pageNo, int totalNum);
+    Q_INVOKABLE void drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY);
+    Q_INVOKABLE void setInterfaceUrls(QString urls);
+    Q_INVOKABLE void upLoadSendUrlHttp(QString https);
+    Q_INVOKABLE void setPictureRate(double widthRate, double heightRate);
+    Q_INVOKABLE void updataScrollMap(double scrollY);
+    Q_INVOKABLE void setCurrentImageHeight(int height);
+    Q_INVOKABLE void getOffsetImage(QString imageUrl, double offsetY);
+
+signals:
+    void sigFocusTrailboard();
+    void sigOffsetY(double offsetY);
+    void sigCurrentImageHeight(double height);
+    void sigZoomInOut(double offsetX, double offsetY, double zoomRate);
+    void sigCursorPointer(bool statues, int pointx, int pointy);
+    void sigPointerPosition(double xPoint, double yPoint);
+    void sigSendHttpUrl(QString urls);
+    void sigSendUrl(QString urls, double width, double height, bool isLongImg, QString questionId,
+                    bool beShowedAsLongImg);
+    void sigMousePress();
+    void sigMouseRelease();
+    void sigAuthChange(QString userId, int up, int trail, int audio, int video);
+
+public slots:
+    void changePenColor(QColor color);
+    void drawRemoteLine(QString command);
+    void drawPage(QString questionId, double offsetY, bool isBlank);
+    void setCurrentImgUrl(QString url);
+    void onSigSendUrl(QString urls, double width, double height);
+    void getOffSetImage(double offsetX, double offsetY, double zoomRate);
+    void onCtentsSizeChanged();
+    void onPointerTimerout();
+    void onSigPointerPosition(double xpoint, double ypoint);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void init();
+    void updateCursorShape();
+    QPointF boardFraction(const QPointF &pos) const;
+    double contentHeight() const;
+    double viewToContentY(double y) const;
+    double contentToViewY(double y) const;
+    void sendPointer(const QPointF &pixel);
+    void sendStroke();
+    void freshSurface();
+    void paintPageTrails();
+    void parseDrawCommand(const QString &text);
+    void paintTrail(const QJsonObject &content);
+    void paintPolygon(const QJsonObject &content);
+    void paintEllipse(const QJsonObject &content);
+    void drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int type);
+    void drawLocalLineSegment();
+    void drawPolygonToImage(const QVector<QPointF> &points, double width, const QColor &color, int type);
+    void drawEllipseToImage(const QRectF &rect, double width, const QColor &color, double angle);
+    void drawPolyline(const QVector<QPointF> &points, double width, const QColor &color, bool clear);
+
+    int m_pointerMoveCount = 0;
+    int m_cursorShape = 0;
+    int m_toolType = 1;
+    int m_currentImageHeight = 0;
+    double m_brushSize = 0.000997;
+    double m_eraserSize = 0.02;
+    double m_pictureWidthRate = 1.0;
+    double m_pictureHeightRate = 1.0;
+    double m_offsetY = 0.0;
+    QPointF m_lastPoint;
+    QPointF m_currentPoint;
+    QMutex m_mutex;
+    // An image rather than a pixmap: the scene graph may paint from its own thread.
+    QImage m_boardPixmap;
+    QColor m_penColor = QColor(0, 0, 0);
+    QVector<QPointF> m_points;
+    QString m_currentImgUrl;
+    QTimer *m_pointerTimer = nullptr;
+    WhiteBoardCtrlBase *m_whiteBoardCtrl = nullptr;
+};
