@@ -92,7 +92,8 @@ private:
     double contentHeight() const;
     double viewToContentY(double y) const;
     double contentToViewY(double y) const;
-    void sendPointer(const QPointF &pixel);
+    // p: the pointer picture's corner in pixels.
+    void sendPointer(const QPointF &p);
     void sendStroke();
     void freshSurface();
     void paintPageTrails();

@@ -7,6 +7,7 @@
 #include "LuTCPSocket.h"
 #include "MessageTransport.h"
 #include "ProcessEnd.h"
+#include "RoomHistoryFetcher.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 
@@ -15,10 +16,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <utility>
 
@@ -133,7 +136,7 @@ SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, 
     connect(m_audioQualityTimer, &QTimer::timeout, this, &SocketHandler::sendAudioQuality);
     m_lastSendTime = 0;
 
-    // The preferred server list of the link-loss handling is prepared here.
+    restGoodIpList();
 
     if (transport) {
         m_socket = transport;
@@ -143,7 +146,7 @@ SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, 
     }
     connect(m_socket, &MessageTransport::readMsg, this, &SocketHandler::readMessage);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justNetConnect);
-    // Link-loss handling (server switching) connects between these two.
+    connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justChangeIp);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::socketPrepareSlot);
 
     StudentData *sd = student();
@@ -1069,12 +1072,14 @@ bool SocketHandler::readClassStartRecord()
         qDebug().noquote() << "SocketHandler::readClassStartRecord cannot open" << path;
         return false;
     }
-    const QString lessonId = student()->m_lessonId;
-    if (existed && QString::fromUtf8(file.readAll()).contains(lessonId))
+    const QByteArray lessonId = student()->m_lessonId.toUtf8();
+    // The whole file is the last lesson's id: a part of a longer id, or the
+    // rest of an older one, must not count as this lesson.
+    if (existed && file.readAll() == lessonId)
         return true;
-    // Written over the start of the old content, which is kept.
+    file.resize(0);
     file.seek(0);
-    file.write(lessonId.toUtf8());
+    file.write(lessonId);
     file.flush();
     return false;
 }
@@ -1127,12 +1132,46 @@ void SocketHandler::handleUsersStatus(const QJsonValue &content)
 
 // ---- Room state after entry -------------------------------------------------
 
+QString SocketHandler::buildSyncRequest(bool includeSelf)
+{
+    const StudentData *sd = student();
+    return RoomHistoryFetcher::body(CompactMessage::wireId(sd->m_liveroomId), CompactMessage::wireId(sd->m_currentUserId),
+                                    m_lastRecvSn, includeSelf);
+}
+
 bool SocketHandler::syncUserHistoryRequest(QJsonArray &msgs)
 {
-    // The history fetch from the classroom server joins here; without it the
-    // entry goes on with the state the engine holds.
-    Q_UNUSED(msgs)
-    return false;
+    const StudentData *sd = student();
+    const QString url = RoomHistoryFetcher::url(sd->m_address, sd->m_httpPort);
+    if (url.isEmpty()) {
+        qDebug().noquote() << "SocketHandler::syncUserHistoryRequest no history address for" << sd->m_address
+                           << sd->m_httpPort;
+        return false;
+    }
+    bool ok = false;
+    const QByteArray bytes =
+        RoomHistoryFetcher::post(url, sd->m_token, buildSyncRequest(true).toUtf8(), m_timing.syncTimeoutMs, &ok);
+    QJsonObject object;
+    const RoomHistoryFetcher::Reply reply = RoomHistoryFetcher::parse(bytes, &object);
+    qDebug().noquote() << "==syncUserHistroyReq=="
+                       << LogMask::apply(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    if (!reply.answered) {
+        if (ok)
+            qDebug().noquote() << "SocketHandler::syncUserHistoryRequest unreadable reply";
+        return false;
+    }
+    if (reply.code != 0)
+        return true;
+    if (reply.hasSn) {
+        if (reply.mn > 0)
+            m_lastRecvSn = reply.mn;
+        if (reply.sn > 0) {
+            QMutexLocker lock(&m_snLock);
+            m_sn = reply.sn + 1;
+        }
+    }
+    msgs = reply.msgs;
+    return true;
 }
 
 void SocketHandler::replayHistory(const QJsonArray &msgs)
@@ -1412,4 +1451,133 @@ void SocketHandler::goPage(int pageIndex)
     }
     m_currentPage = pageIndex;
     emitCurrentPage();
+}
+
+// ---- Link loss and server switching -------------------------------------------
+
+namespace {
+
+const QString kItemIp = QStringLiteral("ip");
+const QString kItemPort = QStringLiteral("port");
+const QString kItemUdpPort = QStringLiteral("udpPort");
+
+int indexOfAddress(const QVariantList &items, const QString &address)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i).toMap().value(kItemIp).toString() == address)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void SocketHandler::restGoodIpList()
+{
+    StudentData *sd = student();
+    QVariantList &items = temporary()->m_serverAddressItems;
+    qDebug().noquote() << "====SocketHandler::restGoodIpList=====" << items;
+    const int at = indexOfAddress(items, sd->m_address);
+    if (at >= 0) {
+        qDebug().noquote() << "重设优化ip列表" << at << "restGoodIpList() has has ";
+        items.swapItemsAt(at, items.size() - 1);
+    } else {
+        items.append(QVariantMap{{kItemPort, sd->m_tcpPort}, {kItemUdpPort, sd->m_udpPort}, {kItemIp, sd->m_address}});
+        qDebug().noquote() << "restGoodIpList() fasle ";
+    }
+    // The current server last: a switch starts with another one.
+    qDebug().noquote() << "restGoodIpList()" << items;
+}
+
+void SocketHandler::justChangeIp(bool isSuccess)
+{
+    TemporaryParameter *tp = temporary();
+    // The student is leaving: the link's reports no longer matter.
+    if (tp->m_endLessonRequested)
+        return;
+    const StudentData *sd = student();
+    if (isSuccess) {
+        if (m_services.registerClassroomInfo)
+            m_services.registerClassroomInfo(sd->m_address);
+        if (m_services.enterClassroomSuccess)
+            m_services.enterClassroomSuccess(QString::number(sd->m_startTimeNumber, 'g', 6),
+                                             QString::number(sd->m_endTimeNumber, 'g', 6), QStringLiteral("1"),
+                                             QStringLiteral("进入教室成功"), sd->m_address);
+    }
+    qDebug().noquote() << "justChangeIp(bool isSuccess)" << isSuccess << m_autoSwitching << m_switchDone;
+
+    if (!isSuccess) {
+        qDebug().noquote() << "掉线重连判断ing";
+        if (!m_autoSwitching && ++m_dropCount >= 3) {
+            qDebug().noquote() << "3次掉线 ~~~~~~11111~~~~~  ";
+            m_autoSwitching = true;
+            emit autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
+            tp->m_ipChangeState = QStringLiteral("C");
+            autoChangeIp();
+            m_dropCount = 0;
+            // The next report tells how the switch went.
+            return;
+        }
+    }
+
+    if (m_autoSwitching) {
+        qDebug().noquote() << "掉线自动重连1" << isSuccess;
+        m_autoSwitching = false;
+        if (!isSuccess) {
+            if (m_services.socketDisconnect)
+                m_services.socketDisconnect(QStringLiteral("连接失败!"), sd->m_address);
+        } else {
+            emit autoChangeIpResult(QStringLiteral("autoChangeIpSuccess"));
+        }
+        m_switchDone = true;
+        qDebug().noquote() << "掉线自动重连2" << isSuccess;
+        return;
+    }
+
+    // During a lesson every second loss starts the count again, so a lesson
+    // never switches servers; the send side carries on unchanged, as the room
+    // entry of the next link-up has to go out anyway.
+    if (m_dropCount == 2 && tp->m_classStarted)
+        m_dropCount = 0;
+}
+
+void SocketHandler::autoChangeIp()
+{
+    StudentData *sd = student();
+    const QVariantList &items = temporary()->m_serverAddressItems;
+    qDebug().noquote() << "current ip " << sd->m_address << sd->m_tcpPort << sd->m_socketFlag;
+    if (items.isEmpty()) {
+        qDebug().noquote() << "优选Ip列表为空 ~~~~~~~~~~~~  ";
+        m_autoSwitching = false;
+        emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
+        return;
+    }
+    int next = 0;
+    const int at = indexOfAddress(items, sd->m_address);
+    if (at >= 0) {
+        qDebug().noquote() << "当前被链接Ip位置" << at;
+        if (at < items.size() - 1) {
+            qDebug().noquote() << "1111111111111111111111" << at << items.size();
+            next = at + 1;
+        } else {
+            qDebug().noquote() << "222222222222222222";
+        }
+    }
+    const QVariantMap item = items.at(next).toMap();
+    sd->m_address = item.value(kItemIp).toString();
+    sd->m_tcpPort = item.value(kItemPort).toInt();
+    sd->m_udpPort = item.value(kItemUdpPort).toInt();
+    qDebug().noquote() << "自动切换Iping ~~~~~~~~~~~  " << m_autoChangeCount << sd->m_address << sd->m_tcpPort;
+
+    // Two full rounds, the transport mode flipped after the first, then give up.
+    const int n = items.size();
+    if (m_autoChangeCount >= 2 * n) {
+        qDebug().noquote() << "全部切换完毕 掉线退出~~~~~~~~~~~  ";
+        emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
+        return;
+    }
+    if (m_autoChangeCount == n) {
+        qDebug().noquote() << "切换一圈之后切换协议模式~~~~~~~~~~~  " << sd->m_socketFlag;
+        sd->m_socketFlag = !sd->m_socketFlag;
+    }
+    ++m_autoChangeCount;
 }

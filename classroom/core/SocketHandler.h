@@ -24,6 +24,8 @@ struct SocketHandlerTiming
     int resendCheckMs = 500;
     int resendAfterMs = 2000;
     int audioQualityMs = 120000;
+    // Bound of the history request's wait.
+    int syncTimeoutMs = 15000;
     // Milliseconds since the epoch; unset: the system clock.
     std::function<qint64()> now;
 };
@@ -92,9 +94,13 @@ public:
 
     // Room state after entry.
     bool syncUserHistoryRequest(QJsonArray &msgs);
+    QString buildSyncRequest(bool includeSelf);
     void replayHistory(const QJsonArray &msgs);
     void syncUserHistoryComplete();
     void synCoursewareInfo();
+
+    // Puts the current server last in the preferred address list.
+    void restGoodIpList();
 
     // Read access for the board and for tests.
     int currentPage() const { return m_currentPage; }
@@ -109,6 +115,8 @@ public:
     bool exitPending() const { return m_exitPending; }
     bool entered() const { return m_entered; }
     QList<CachedAnimation> animations() const { return m_animations; }
+    // Added for the board item (TrailBoard::getCurrentCourwareType).
+    QString coursewareType() const { return m_coursewareType; }
 
     // 3 for a wireless interface name, 4 for any other.
     static int networkCode(const QString &interfaceName);
@@ -174,6 +182,8 @@ public slots:
     void goPage(int pageIndex);
     void picture(const QString &url, double width, double height);
     void clearScreen();
+    void justChangeIp(bool isSuccess);
+    void autoChangeIp();
     void socketPrepareSlot(bool status);
 
 private slots:

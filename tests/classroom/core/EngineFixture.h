@@ -24,6 +24,8 @@ struct EngineFixture
     FakeTransport transport;
     qint64 clock = 1700000000000;
     int exits = 0;
+    // Bound of the history request; short, so a silent server ends quickly.
+    int syncTimeoutMs = 300;
     QStringList qosRolls;
     std::unique_ptr<SocketHandler> engine;
 
@@ -82,6 +84,7 @@ struct EngineFixture
         SocketHandlerTiming timing;
         timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
         timing.now = [this] { return clock; };
+        timing.syncTimeoutMs = syncTimeoutMs;
         engine.reset(new SocketHandler(&transport, timing));
         SocketHandlerServices services;
         services.endOwnProcess = [this] { ++exits; };

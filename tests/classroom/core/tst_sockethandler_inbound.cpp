@@ -481,7 +481,7 @@ void TestSocketHandlerInbound::startClassOncePerLesson()
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(e->dockIds(), QStringList({"X"}));
 
-    // A new lesson's id is written over the start of the old text.
+    // A new lesson's id replaces the old text whole.
     QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
     record.write("12345");
     record.close();
@@ -489,7 +489,7 @@ void TestSocketHandlerInbound::startClassOncePerLesson()
     f.transport.push(F::in("startClass", F::teacher, QJsonObject(), 5));
     QCOMPARE(cleared.count(), 2);
     QVERIFY(record.open(QIODevice::ReadOnly));
-    QCOMPARE(record.readAll(), QByteArray("98745"));
+    QCOMPARE(record.readAll(), QByteArray("987"));
 }
 
 void TestSocketHandlerInbound::usersStatus()

@@ -1,0 +1,7 @@
+#include "SignalClass.h"
+
+SignalClass *SignalClass::getInstance()
+{
+    static SignalClass instance;
+    return &instance;
+}

@@ -1,0 +1,7 @@
+#include "ClickClass.h"
+
+ClickClass *ClickClass::getInstance()
+{
+    static ClickClass instance;
+    return &instance;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include "BoardMessageChannel.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QJsonArray;
+class QNetworkAccessManager;
+class QNetworkReply;
+class StudentData;
+class TemporaryParameter;
+
+// The end of a student's lesson: whether the lesson uses the satisfaction
+// evaluation, its options, posting either evaluation, the student's end
+// request and agreement, and ending the program once the platform has it.
+// The board item calls it and relays its signals. GUI thread only.
+class LessonEvaluation : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LessonEvaluation(QObject *parent = nullptr);
+
+    // Null records stand for the process-wide ones.
+    void setRecords(StudentData *lesson, TemporaryParameter *state);
+    // The way into the message engine; without one nothing is handed over.
+    void setMessageChannel(const BoardMessageChannel &channel) { m_channel = channel; }
+    // Bound of every platform request (5000 ms).
+    void setWaitMs(int ms) { m_waitMs = ms; }
+
+    // The finish-class text handed to the message engine at the end.
+    static QString finishClassText();
+    // True for a check reply that names the satisfaction evaluation ("data":"1").
+    static bool isReduceLessonReply(const QByteArray &reply);
+    // The three keys of the classic finish: "param1".."param3", each replaced by
+    // the "paramId" of the comment configuration's entry of that place.
+    static QStringList questionKeys(const QJsonArray &commentConfig);
+
+    Q_INVOKABLE bool checkReduceLesson();
+    Q_INVOKABLE void getUnsatisfactoryOptions();
+    // False while the student stays in the view; on success the program ends.
+    Q_INVOKABLE bool setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason);
+    // Ends the program after the reply or the time-out.
+    Q_INVOKABLE void setSendTopicContent(bool status1, bool status2, bool status3, QString tags);
+    Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);
+    Q_INVOKABLE void setSendEndLessonRequest();
+    // The student agreed to end the lesson: from now on no room event reaches
+    // anything of the classroom.
+    Q_INVOKABLE void agreeEndLesson();
+
+signals:
+    void sigGetUnsatisfactoryOptions(QJsonObject optionsData);
+    void sigEndWidget();
+    void sigCloseAllWidgets();
+    void sigPromptInterface(QString code);
+
+public slots:
+    void onGetUnsatisfactoryOptionsFinished(QNetworkReply *reply);
+    void onHttpFinished();
+    void onFinishedReply(QNetworkReply *reply);
+
+private:
+    using Params = QMap<QString, QVariant>;
+
+    StudentData *lesson() const;
+    TemporaryParameter *state() const;
+    QString address(const QString &path) const;
+    static QString timestamp();
+    QNetworkReply *postForm(QNetworkAccessManager *manager, const QString &path, const Params &params);
+    // Runs a local event loop until `signal` of `sender` or the time-out;
+    // false on the time-out.
+    template <typename Sender, typename Signal>
+    bool waitFor(Sender *sender, Signal signal);
+    void endProgram();
+
+    StudentData *m_lesson = nullptr;
+    TemporaryParameter *m_state = nullptr;
+    BoardMessageChannel m_channel;
+    int m_waitMs = 5000;
+};

@@ -1,0 +1,615 @@
+#include "TrailBoard.h"
+
+#include "BlockingDownload.h"
+#include "CompactMessage.h"
+#include "DocumentsFolder.h"
+#include "GetOffsetImage.h"
+#include "PlainFileName.h"
+#include "SocketHandler.h"
+#include "StudentData.h"
+#include "TemporaryParameter.h"
+#include "WhiteBoardMsg.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const QString kExitRoom = QStringLiteral("0#SYSTEM{\"domain\":\"system\",\"command\":\"exitRoom\"}");
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString textOf(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+} // namespace
+
+TrailBoard::TrailBoard(QQuickItem *parent) : QQuickPaintedItem(parent), m_socketHandler(SocketHandler::getInstance())
+{
+    init();
+}
+
+TrailBoard::TrailBoard(SocketHandler *engine, QQuickItem *parent) : QQuickPaintedItem(parent), m_socketHandler(engine)
+{
+    init();
+}
+
+TrailBoard::~TrailBoard() = default;
+
+void TrailBoard::init()
+{
+    m_channel = BoardMessageChannel(m_socketHandler);
+    connect(this, &QQuickItem::heightChanged, this, &TrailBoard::onCtentsSizeChanged);
+    connect(this, &QQuickItem::widthChanged, this, &TrailBoard::onCtentsSizeChanged);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    freshSurface();
+    setCursor(Qt::PointingHandCursor);
+    connectEngine();
+    setRenderTarget(QQuickPaintedItem::FramebufferObject);
+}
+
+void TrailBoard::connectEngine()
+{
+    SocketHandler *s = m_socketHandler;
+    if (s) {
+        connect(s, &SocketHandler::sigMuteChange, this, &TrailBoard::sigMuteChange);
+        connect(s, &SocketHandler::sigAuthChange, this, &TrailBoard::sigAuthChange);
+        connect(s, &SocketHandler::sigTrophy, this, &TrailBoard::sigTrophy);
+        connect(s, &SocketHandler::sigResetTimerView, this, &TrailBoard::sigResetTimerView);
+        connect(s, &SocketHandler::sigPlayAv, this, &TrailBoard::sigPlayAv);
+        connect(s, &SocketHandler::sigStartResponder, this, &TrailBoard::sigStartResponder);
+        connect(s, &SocketHandler::sigStartRandomSelectView, this, &TrailBoard::sigStartRandomSelectView);
+        connect(s, &SocketHandler::sigDrawPage, this, &TrailBoard::drawPage);
+        connect(s, &SocketHandler::sigSendHttpUrl, this, &TrailBoard::sigSendHttpUrl);
+        connect(s, &SocketHandler::sigEnterOrSync, this, &TrailBoard::onSigEnterOrSync);
+        connect(s, &SocketHandler::sigStartClassTimeData, this, &TrailBoard::sigStartClassTimeData);
+        connect(s, &SocketHandler::sigUserIdCameraMicrophone, this, &TrailBoard::onSigUserIdCameraMicrophone);
+        connect(s, &SocketHandler::sigAuthtrail, this, &TrailBoard::onSigAuthtrail);
+        connect(s, &SocketHandler::sigStudentEndClass, this, &TrailBoard::onStudentEndClass);
+        connect(s, &SocketHandler::sigExitRoomIds, this, &TrailBoard::sigExitRoomIds);
+        connect(s, &SocketHandler::sigDroppedRoomIds, this, &TrailBoard::sigDroppedRoomIds);
+        connect(s, &SocketHandler::sigAvUrl, this, &TrailBoard::sigVideoAudioUrl);
+        connect(s, &SocketHandler::justNetConnect, this, &TrailBoard::justNetConnect);
+        connect(s, &SocketHandler::autoChangeIpResult, this, &TrailBoard::autoChangeIpResult);
+        connect(s, &SocketHandler::sigShowNewCourseware, this, &TrailBoard::sigShowNewCourseware);
+        connect(s, &SocketHandler::sigShowNewCoursewareItem, this, &TrailBoard::sigShowNewCoursewareItem);
+        connect(s, &SocketHandler::sigStarAnswerQuestion, this, &TrailBoard::sigStarAnswerQuestion);
+        connect(s, &SocketHandler::sigStopAnswerQuestion, this, &TrailBoard::sigStopAnswerQuestion);
+        connect(s, &SocketHandler::sigOpenAnswerParsing, this, &TrailBoard::sigOpenAnswerParsing);
+        connect(s, &SocketHandler::sigCloseAnswerParsing, this, &TrailBoard::sigCloseAnswerParsing);
+        connect(s, &SocketHandler::sigOpenCorrect, this, &TrailBoard::reNewCloudModifyPageData);
+        connect(s, &SocketHandler::sigCloseCorrect, this, &TrailBoard::sigCloseCorrect);
+        connect(s, &SocketHandler::sigCorrect, this, &TrailBoard::sigCorrect);
+        connect(s, &SocketHandler::sigAutoPicture, this, &TrailBoard::sigAutoPicture);
+        connect(s, &SocketHandler::sigPageOpera, this, &TrailBoard::sigPageOpera);
+        connect(s, &SocketHandler::sigZoomInOut, this, &TrailBoard::getOffSetImage);
+        connect(s, &SocketHandler::sigPlayAnimation, this, &TrailBoard::sigPlayAnimation);
+        connect(s, &SocketHandler::sigGetLessonListFail, this, &TrailBoard::sigGetLessonListFail);
+        connect(s, &SocketHandler::sigInterNetChange, this, &TrailBoard::sigInterNetChange);
+        connect(s, &SocketHandler::sigH5Courseware, this, &TrailBoard::sigH5Courseware);
+    }
+    connect(this, &TrailBoard::sigSendUrl, this, &TrailBoard::onSigSendUrl);
+    connect(this, &TrailBoard::sigSendDocIDPageNo, this, &TrailBoard::onSigSendDocIDPageNo);
+    if (s) {
+        connect(s, &SocketHandler::sigSynCoursewareInfo, this, &TrailBoard::sigSynCoursewareInfo);
+        connect(s, &SocketHandler::sigClearScreen, this, &TrailBoard::sigClearScreen);
+        connect(s, &SocketHandler::sigTeaOnline, this, &TrailBoard::sigTeaOnline);
+        connect(s, &SocketHandler::sigClassBegin, this, &TrailBoard::sigClassBegin);
+    }
+    connect(GetOffsetImage::getInstance(), &GetOffsetImage::sigCurrentImageHeight, this,
+            &TrailBoard::sigCurrentImageHeight);
+}
+
+void TrailBoard::freshSurface()
+{
+    const QSize size(qMax(0, int(width())), qMax(0, int(height())));
+    m_boardPixmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (!m_boardPixmap.isNull())
+        m_boardPixmap.fill(QColor(255, 255, 255, 0));
+}
+
+void TrailBoard::paint(QPainter *painter)
+{
+    if (!painter)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(0, 0, width(), height()), m_boardPixmap);
+}
+
+void TrailBoard::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event)
+    qDebug() << "TrailBoard::mouseDoubleClickEvent(";
+}
+
+// ---- Pages -------------------------------------------------------------------
+
+void TrailBoard::drawPage(MessageModel model)
+{
+    m_currentPage.clearMsgs();
+    m_currentPage = model;
+    const MessageModel &page = m_currentPage;
+    const bool clipped = page.width > 0 && page.width < 1;
+    emit sigSendUrl(page.bgimg, page.width, page.height);
+
+    GetOffsetImage *images = GetOffsetImage::getInstance();
+    images->setImage(QImage());
+    images->setCurrentImageHeight(0);
+    qDebug().noquote() << "TrailBoard::drawPage isCourwareisssCourware" << page.width << page.height
+                       << images->image().height() << page.zoomRate << page.bgimg << page.currentCoursewareType
+                       << page.offsetY;
+
+    const bool imageType = page.currentCoursewareType == QLatin1String("2")
+        || page.currentCoursewareType == QLatin1String("1");
+    if (!page.bgimg.isEmpty() && imageType && !clipped)
+        images->getOffSetImage(page.bgimg, page.zoomRate > 1 ? page.offsetY / page.zoomRate : page.offsetY);
+
+    if (page.zoomRate > 1)
+        m_currentOffsetY = images->resetOffsetY(std::fabs(page.offsetY / page.zoomRate), page.zoomRate);
+    else
+        m_currentOffsetY = std::fabs(page.offsetY);
+
+    emit sigChangeCurrentPage(page.currentPage);
+    emit sigChangeTotalPage(page.totalPage);
+    if (page.offsetY != 0)
+        emit sigZoomInOut(page.offsetY, page.offsetY, page.zoomRate);
+    if (!page.bgimg.isEmpty()) {
+        emit sigUpdateCloumMenuIndex(0);
+        emit sigHideQuestionView(false);
+    }
+    freshSurface();
+    update();
+    qDebug() << "TrailBoard::drawPage222211111";
+}
+
+void TrailBoard::getOffSetImage(double offsetX, double offsetY, double zoomRate)
+{
+    GetOffsetImage *images = GetOffsetImage::getInstance();
+    if (zoomRate > 1) {
+        images->getOffSetImage(offsetY / zoomRate);
+        m_currentOffsetY = images->resetOffsetY(std::fabs(offsetY / zoomRate), zoomRate);
+    } else {
+        images->getOffSetImage(offsetY);
+        m_currentOffsetY = std::fabs(offsetY);
+    }
+    qDebug() << "===getOffSetImage======" << offsetY << -m_currentOffsetY;
+    onCtentsSizeChanged();
+    emit sigZoomInOut(offsetX, -m_currentOffsetY, zoomRate);
+}
+
+void TrailBoard::onCtentsSizeChanged()
+{
+    qDebug() << "========TrailBoard::onCtentsSizeChanged==" << scale() << width() << height();
+    freshSurface();
+    update();
+    GetOffsetImage::getInstance()->setImageBaseHeight(height());
+}
+
+void TrailBoard::onSigSendUrl(QString urls, double width, double height)
+{
+    Q_UNUSED(width)
+    Q_UNUSED(height)
+    urls.replace(QLatin1String("https"), QLatin1String("http"));
+    if (!urls.contains(QLatin1String("docId"))) {
+        emit sigSendDocIDPageNo(QString());
+        return;
+    }
+    const QStringList halves = urls.split(QLatin1Char('?'));
+    QString docId;
+    if (halves.size() > 1) {
+        for (QString piece : halves.at(1).split(QLatin1Char('&'))) {
+            if (piece.contains(QLatin1String("docId=")))
+                docId = piece.remove(QLatin1String("docId="));
+        }
+    }
+    emit sigSendDocIDPageNo(docId);
+}
+
+void TrailBoard::onSigSendDocIDPageNo(QString docs)
+{
+    TemporaryParameter *tp = TemporaryParameter::gestance();
+    int position = -1;
+    for (auto it = tp->m_coursewareChildren.constBegin(); it != tp->m_coursewareChildren.constEnd(); ++it) {
+        const int index = it.value().indexOf(docs);
+        if (index >= 0)
+            position = index + 1;
+    }
+    tp->m_currentPageNo = position;
+    emit updateFileurlCOntent();
+}
+
+void TrailBoard::addPage()
+{
+    if (m_socketHandler)
+        m_socketHandler->addPage();
+}
+
+void TrailBoard::deletePage()
+{
+    if (m_socketHandler)
+        m_socketHandler->deletePage();
+}
+
+void TrailBoard::goPage(int pageIndex)
+{
+    if (m_socketHandler)
+        m_socketHandler->goPage(pageIndex);
+}
+
+// ---- Room events -------------------------------------------------------------
+
+void TrailBoard::onSigEnterOrSync(int sync)
+{
+    qDebug() << "onSigEnterOrSync(int sync)" << sync;
+    static const QList<int> plain = {0, 1, 8, 9, 10, 11, 12, 13, 52, 56, 61, 63, 64, 66, 67, 68, 70, 71, 72};
+    if (plain.contains(sync)) {
+        emit sigPromptInterface(QString::number(sync));
+        return;
+    }
+    switch (sync) {
+    case 2: {
+        emit sigPromptInterface(QStringLiteral("2"));
+        const bool typeA = StudentData::gestance()->m_self.type == QLatin1String("A");
+        emit sigPromptInterface(TemporaryParameter::gestance()->m_roomEntered && typeA ? QStringLiteral("22")
+                                                                                         : QStringLiteral("23"));
+        break;
+    }
+    case 4:
+        emit sigPromptInterface(QStringLiteral("51"));
+        break;
+    case 6:
+        hand(authText(QStringLiteral("enterRoomRequest"), ownUserId(), true), true, false);
+        emit sigPromptInterface(QStringLiteral("6"));
+        break;
+    case 80:
+        qDebug() << "账号在其他地方登录 被迫下线80";
+        emit sigPromptInterface(QStringLiteral("80"));
+        break;
+    case 201:
+        emit sigPromptInterface(QStringLiteral("opencarm"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
+{
+    m_authTrail = contents;
+    TemporaryParameter *tp = TemporaryParameter::gestance();
+    const QString value = m_authTrail.value(ownUserId());
+    if (value.isEmpty()) {
+        if (tp->m_roomEntered)
+            tp->m_brushPermission = QStringLiteral("0");
+    } else {
+        tp->m_brushPermission = value;
+    }
+    emit sigPromptInterface(QStringLiteral("62"));
+}
+
+void TrailBoard::onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone)
+{
+    for (Student &student : StudentData::gestance()->m_student) {
+        if (student.userId != usrid)
+            continue;
+        if (camera != QLatin1String("1") && camera != student.status1)
+            emit sigPromptInterface(QStringLiteral("14"));
+        student.status1 = camera;
+        if (microphone != QLatin1String("1") && microphone != student.status2)
+            emit sigPromptInterface(QStringLiteral("15"));
+        student.status2 = microphone;
+    }
+    emit sigUserIdCameraMicrophone(usrid, camera, microphone);
+}
+
+void TrailBoard::onStudentEndClass(QString usrid)
+{
+    const StudentData *sd = StudentData::gestance();
+    if (usrid != sd->m_teacher.userId || sd->m_self.type != QLatin1String("A"))
+        return;
+    if (m_socketHandler)
+        m_socketHandler->setStateFlag(0);
+    emit sigPromptInterface(QStringLiteral("65"));
+}
+
+void TrailBoard::reNewCloudModifyPageData(QJsonValue questionData, bool isVisible)
+{
+    emit sigUpdateCloudModifyPageView(StudentData::gestance()->m_cloudItem);
+    emit sigOpenCorrect(questionData, isVisible);
+}
+
+void TrailBoard::openPolygonPanel(int points)
+{
+    Q_UNUSED(points)
+    emit sigToolWidgetShow();
+}
+
+void TrailBoard::openEllipsePanel()
+{
+    emit sigToolWidgetShow();
+}
+
+// ---- Questions for QML -------------------------------------------------------
+
+int TrailBoard::getCurrentCourwareType()
+{
+    return m_socketHandler ? m_socketHandler->coursewareType().toInt() : 0;
+}
+
+int TrailBoard::getNetworkStatus()
+{
+    return SocketHandler::networkCode(TemporaryParameter::gestance()->m_networkName);
+}
+
+QString TrailBoard::justImageIsExisting(QString urls)
+{
+    QString stripped = urls;
+    stripped.remove(QLatin1String("http://"));
+    const QString name =
+        PlainFileName::reduce(stripped.split(QLatin1Char('/')).last() + QStringLiteral("_pad.gif"), urls,
+                              QStringLiteral("_pad.gif"));
+    const QString folder = DocumentsFolder::subFolder(QStringLiteral("Lumo/emotion"));
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + QLatin1Char('/') + name;
+    const QString local = QUrl::fromLocalFile(path).toString();
+    if (QFile::exists(path))
+        return local;
+
+    const BlockingDownload::Result reply =
+        BlockingDownload::get(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs, {}, this);
+    // Only a complete reply is kept: a broken file would be served for good.
+    if (!reply.ok) {
+        qWarning().noquote() << "TrailBoard::justImageIsExisting download failed" << reply.error;
+        return QString();
+    }
+    if (!BlockingDownload::writeComplete(path, reply.body))
+        return QString();
+    qDebug().noquote() << local << "dsaaaaaaaaaaaaaaa";
+    return local;
+}
+
+// ---- Message texts -----------------------------------------------------------
+
+void TrailBoard::hand(const QString &text, bool append, bool redraw)
+{
+    m_channel.send(text, append, redraw);
+}
+
+QString TrailBoard::ownUserId() const
+{
+    return StudentData::gestance()->m_self.userId;
+}
+
+QString TrailBoard::authText(const QString &command, const QString &userId, bool granted) const
+{
+    // Values go in escaped: a quote in them must not turn the text into a command.
+    return CompactMessage::fillFrame(
+        QStringLiteral("{\"domain\":\"auth\",\"command\":\"%1\",\"content\":{\"userId\":\"%2\",\"auth\":\"%3\"}}"),
+        {command, userId, granted ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void TrailBoard::handlEnterClassroom(bool enters)
+{
+    hand(authText(QStringLiteral("enterRoom"), TemporaryParameter::gestance()->m_enterRequestUserId, enters), true,
+         false);
+}
+
+void TrailBoard::handlLeaveClassroom(bool leaves)
+{
+    hand(authText(QStringLiteral("exit"), TemporaryParameter::gestance()->m_exitRequestUserId, leaves), true, false);
+}
+
+void TrailBoard::handlePageRequest(bool requests)
+{
+    hand(authText(QStringLiteral("gotoPage"), TemporaryParameter::gestance()->m_pageRequestUserId, requests), true,
+         false);
+}
+
+void TrailBoard::setApplyPage()
+{
+    hand(authText(QStringLiteral("gotoPageRequest"), ownUserId(), true), true, false);
+}
+
+void TrailBoard::selectWidgetType(int types)
+{
+    if (types == 1)
+        hand(authText(QStringLiteral("exitRequest"), ownUserId(), true), true, false);
+    else if (types == 2)
+        qDebug() << "TrailBoard::selectWidgetType 2: the lesson-end agreement is not part of this board";
+}
+
+void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QString audios)
+{
+    const QString user = userId == QLatin1String("0") ? ownUserId() : userId;
+    StudentData::gestance()->m_avRights.insert(user, qMakePair(videos, audios));
+    hand(CompactMessage::fillFrame(
+             QStringLiteral("0#{\"command\":\"settinginfo\",\"content\":{\"infos\":{\"camera\":\"%1\","
+                            "\"networktype\":\"1\",\"microphone\":\"%2\",\"volume\":\"3\",\"ishideapp\":\"0\"},"
+                            "\"userId\":\"%3\"},\"domain\":\"control\"}"),
+             {videos, audios, ownUserId()}),
+         false, false);
+}
+
+void TrailBoard::setInterfaceUrls(QString urls)
+{
+    hand(CompactMessage::fillFrame(
+             QStringLiteral("0#{\"command\":\"magicface\",\"content\":\"%1\",\"domain\":\"control\"}"), {urls}),
+         false, false);
+}
+
+void TrailBoard::setSigSendIpLostDelay(QString infor)
+{
+    hand(QStringLiteral("SYSTEM") + infor, true, false);
+}
+
+void TrailBoard::setVideoStream(QString types, QString staues, QString times, QString address)
+{
+    const QJsonObject content{{QStringLiteral("avType"), types},
+                              {QStringLiteral("avUrl"), address},
+                              {QStringLiteral("controlType"), staues},
+                              {QStringLiteral("startTime"), times}};
+    hand(compact(QJsonObject{{QStringLiteral("command"), QStringLiteral("avControl")},
+                             {QStringLiteral("content"), content},
+                             {QStringLiteral("domain"), QStringLiteral("control")}}),
+         true, false);
+}
+
+void TrailBoard::upLoadSendUrlHttp(QString https)
+{
+    if (https.isEmpty() || !m_socketHandler)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(https.toUtf8());
+    if (!doc.isObject())
+        return;
+    const QJsonObject reply = doc.object();
+    if (!reply.contains(QStringLiteral("message")))
+        return;
+    if (reply.value(QStringLiteral("message")).toString().toLower() != QLatin1String("success")) {
+        qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp failed." << reply;
+        return;
+    }
+    QString url = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("url")).toString();
+    url.replace(QLatin1String("https"), QLatin1String("http"));
+    const QJsonObject content{{QStringLiteral("height"), WhiteBoardMsg::general6(m_heightRate)},
+                              {QStringLiteral("pageIndex"), QString::number(m_socketHandler->currentPage() + 1)},
+                              {QStringLiteral("type"), QStringLiteral("picture")},
+                              {QStringLiteral("url"), url},
+                              {QStringLiteral("width"), WhiteBoardMsg::general6(m_widthRate)}};
+    hand(compact(QJsonObject{{QStringLiteral("command"), QStringLiteral("picture")},
+                             {QStringLiteral("content"), content},
+                             {QStringLiteral("domain"), QStringLiteral("draw")}}),
+         true, true);
+}
+
+void TrailBoard::setPictureRate(double widthRate, double heightRate)
+{
+    m_widthRate = widthRate;
+    m_heightRate = heightRate;
+}
+
+void TrailBoard::selectedMenuCommand(int pageIndex, int planId, int cloumnId)
+{
+    qDebug() << "TrailBoard::selectedMenuCommand" << pageIndex << planId << cloumnId;
+    hand(QStringLiteral("{\"command\":\"column\",\"domain\":\"draw\",\"content\":{\"pageIndex\":\"%1\","
+                        "\"planId\":\"%2\",\"columnId\":\"%3\"}}")
+             .arg(pageIndex)
+             .arg(planId)
+             .arg(cloumnId),
+         true, true);
+}
+
+void TrailBoard::updataScrollMap(double scrollY)
+{
+    qDebug() << "==TrailBoard::updataScrollMap==" << scrollY << 0.618;
+    hand(QStringLiteral("{\"command\":\"zoomInOut\",\"domain\":\"control\",\"content\":{\"offsetX\":\"0\","
+                        "\"offsetY\":\"%1\",\"zoomRate\":\"%2\"}}")
+             .arg(WhiteBoardMsg::general6(-scrollY), WhiteBoardMsg::general6(1.0)),
+         true, false);
+}
+
+void TrailBoard::sendStudentAnswerToTeacher(QJsonObject questionInfo)
+{
+    hand(CompactMessage::fillFrame(
+             QStringLiteral("{\"command\":\"questionAnswer\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\","
+                            "\"planId\":\"%2\",\"columnId\":\"%3\"}}"),
+             {textOf(questionInfo, QStringLiteral("questionId")), textOf(questionInfo, QStringLiteral("planId")),
+              textOf(questionInfo, QStringLiteral("columnId"))}),
+         true, false);
+}
+
+void TrailBoard::sendOpenAnswerParse(QString planId, QString columnId, QString questionId, QString childQuestionId,
+                                     bool isOpen)
+{
+    hand(CompactMessage::fillFrame(
+             QStringLiteral("{\"command\":\"%1\",\"domain\":\"control\",\"content\":{\"questionId\":\"%2\","
+                            "\"planId\":\"%3\",\"columnId\":\"%4\",\"childQuestionId\":\"%5\"}}"),
+             {isOpen ? QStringLiteral("openAnswerParsing") : QStringLiteral("closeAnswerParsing"), questionId, planId,
+              columnId, childQuestionId}),
+         true, false);
+}
+
+void TrailBoard::sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
+                                 bool isOpen)
+{
+    Q_UNUSED(childQuestionId)
+    hand(CompactMessage::fillFrame(
+             QStringLiteral("{\"command\":\"%1\",\"domain\":\"control\",\"content\":{\"questionId\":\"%2\","
+                            "\"planId\":\"%3\",\"columnId\":\"%4\"}}"),
+             {isOpen ? QStringLiteral("openCorrect") : QStringLiteral("closeCorrect"), questionId, planId, columnId}),
+         true, false);
+}
+
+void TrailBoard::creatRoomFail()
+{
+    const TemporaryParameter *tp = TemporaryParameter::gestance();
+    const QString text = CompactMessage::fillFrame(
+        QStringLiteral("{\"command\":\"changeAudioResponse\",\"domain\":\"control\",\"content\":{\"supplier\":\"%1\","
+                       "\"audioName\":\"%2\",\"videoType\":\"%3\",\"responseStatus\":\"0\",\"message\":\"\"}}"),
+        {tp->m_supplier, tp->m_supplier == QLatin1String("1") ? QStringLiteral("agora") : QStringLiteral("tecent"),
+         tp->m_videoType});
+    hand(text, true, false);
+    qDebug().noquote() << text << "TrailBoard::creatRoomFail";
+}
+
+void TrailBoard::disconnectSocket()
+{
+    hand(kExitRoom, false, false);
+}
+
+void TrailBoard::leaveClassroom()
+{
+    if (!m_socketHandler)
+        return;
+    hand(kExitRoom, false, false);
+    emit sigCloseAllWidgets();
+}
+
+void TrailBoard::temporaryExitWidget()
+{
+    leaveClassroom();
+}
+
+void TrailBoard::handlCoursewareNameInfor(QString contents)
+{
+    hand(contents, true, true);
+}
+
+void TrailBoard::setSendStudentId(QString contents)
+{
+    hand(contents, true, false);
+}
+
+void TrailBoard::directSendInformation(QString contents)
+{
+    hand(contents, false, false);
+}
+
+void TrailBoard::sendResponderMsg(int types, QString userName)
+{
+    if (!m_socketHandler)
+        return;
+    hand(m_socketHandler->sendResponder(types, 0, userName), true, false);
+}
+
+void TrailBoard::startClassBegin() {}
+
+void TrailBoard::disconnectSocket(bool autoReconnect)
+{
+    Q_UNUSED(autoReconnect)
+}
+
+void TrailBoard::setChangeOldIpToNew() {}

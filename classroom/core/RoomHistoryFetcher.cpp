@@ -1,0 +1,145 @@
+#include "RoomHistoryFetcher.h"
+
+#include "ClassroomWords.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+using W = ClassroomWords;
+
+namespace {
+
+// A JSON number holding an integer; anything else is a wrong type.
+bool integerOf(const QJsonValue &value, qint64 *out)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
+        return false;
+    *out = static_cast<qint64>(d);
+    return true;
+}
+
+} // namespace
+
+QString RoomHistoryFetcher::url(const QString &address, int httpPort)
+{
+    // Built from its parts: an address from outside cannot add a path or a query.
+    QUrl u;
+    u.setScheme(QStringLiteral("http"));
+    u.setHost(address, QUrl::StrictMode);
+    if (httpPort > 0 && httpPort <= 65535)
+        u.setPort(httpPort);
+    else
+        return QString();
+    u.setPath(QStringLiteral("/socks/sync"));
+    if (!u.isValid() || u.host().isEmpty())
+        return QString();
+    return u.toString(QUrl::FullyEncoded);
+}
+
+QString RoomHistoryFetcher::body(quint64 lid, quint64 uid, qint64 synMn, bool includeSelf)
+{
+    const QJsonObject o{{W::syncIncludeSelf, includeSelf ? 1 : 0},
+                        {W::keyLid, QString::number(lid)},
+                        {W::cmdSynMn, synMn},
+                        {W::keyUid, QString::number(uid)}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QByteArray RoomHistoryFetcher::post(const QString &url, const QString &token, const QByteArray &body, int timeoutMs,
+                                    bool *ok)
+{
+    *ok = false;
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
+    request.setRawHeader(QByteArrayLiteral("TOKEN"), token.toUtf8());
+    QNetworkReply *reply = manager.post(request, body);
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+
+    QByteArray bytes;
+    if (timedOut) {
+        qDebug().noquote() << "RoomHistoryFetcher::post time out after" << timeoutMs << "ms";
+        reply->abort();
+    } else if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote() << "RoomHistoryFetcher::post failed:" << reply->errorString();
+    } else {
+        bytes = reply->readAll();
+        *ok = true;
+    }
+    delete reply;
+    return bytes;
+}
+
+RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJsonObject *object)
+{
+    Reply out;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject o = doc.object();
+    if (object)
+        *object = o;
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return out;
+
+    qint64 code = 0;
+    if (!integerOf(o.value(W::syncCode), &code))
+        return out;
+    if (code != 0) {
+        out.answered = true;
+        out.code = code;
+        return out;
+    }
+
+    const QJsonValue dataValue = o.value(W::syncData);
+    if (dataValue.isUndefined() || dataValue.isNull()) {
+        out.answered = true;
+        out.code = code;
+        return out;
+    }
+    if (!dataValue.isObject())
+        return out;
+    const QJsonObject data = dataValue.toObject();
+
+    Reply taken;
+    taken.answered = true;
+    taken.code = code;
+    if (data.contains(W::keySn)) {
+        if (!integerOf(data.value(W::keySn), &taken.sn))
+            return out;
+        const QJsonValue mn = data.value(W::syncMn);
+        if (!mn.isUndefined() && !integerOf(mn, &taken.mn))
+            return out;
+        taken.hasSn = true;
+    }
+    const QJsonValue msgs = data.value(W::syncMsgs);
+    if (!msgs.isUndefined() && !msgs.isNull()) {
+        if (!msgs.isArray())
+            return out;
+        taken.msgs = msgs.toArray();
+    }
+    return taken;
+}

@@ -1,0 +1,35 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// An answer image at the view's width and its own height, scrolled by drag
+// or by the bar.
+Rectangle {
+    id: viewer
+
+    property string imageUrl: ""
+    property alias image: picture
+
+    color: "#e6000000"
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: picture.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            interactive: true
+            policy: ScrollBar.AsNeeded
+        }
+
+        Image {
+            id: picture
+            width: flick.width
+            height: implicitHeight
+            source: viewer.imageUrl
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+        }
+    }
+}

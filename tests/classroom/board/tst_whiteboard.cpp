@@ -1,0 +1,295 @@
+// The drawing board: inbound strokes painted (probed pixel by pixel), the
+// local drag sent in chunks, the pointer tool, tools and scrolling.
+#include "BoardFixture.h"
+#include "GetOffsetImage.h"
+#include "MiniStuWhiteBoardCtrl.h"
+#include "WhiteBoard.h"
+
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace BoardTest;
+
+namespace {
+
+// Reaches the mouse handlers the scene would call.
+class TestBoard : public WhiteBoard
+{
+public:
+    using WhiteBoard::WhiteBoard;
+    void press(QPointF p)
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        mousePressEvent(&e);
+    }
+    void move(QPointF p)
+    {
+        QMouseEvent e(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        mouseMoveEvent(&e);
+    }
+    void release(QPointF p)
+    {
+        QMouseEvent e(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        mouseReleaseEvent(&e);
+    }
+    // The item as the scene would paint it, at its own size.
+    QImage render()
+    {
+        QImage out(int(width()), int(height()), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        paint(&p);
+        return out;
+    }
+};
+
+QJsonArray pts(double x0, double x1, double y, int n)
+{
+    QJsonArray a;
+    for (int i = 0; i < n; ++i) {
+        a.append(qint64((x0 + (x1 - x0) * i / (n - 1)) * 1000000));
+        a.append(qint64(y * 1000000));
+    }
+    return a;
+}
+
+QJsonObject trail(const QJsonArray &points, int width, const QString &color, int type)
+{
+    return QJsonObject{{"pts", points}, {"width", width}, {"color", color}, {"type", type},
+                       {"dockId", "000000"}, {"pageId", "0"}};
+}
+
+} // namespace
+
+class TestWhiteBoard : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<MiniStuWhiteBoardCtrl> m_ctrl;
+    std::unique_ptr<TestBoard> m_board;
+    qint64 m_sn = 10;
+
+private slots:
+    void initTestCase() { setRecords(); }
+
+    void init()
+    {
+        m_board.reset();
+        m_ctrl.reset();
+        m_engine.reset(new Engine);
+        m_ctrl.reset(new MiniStuWhiteBoardCtrl(m_engine->get()));
+        m_board.reset(new TestBoard(m_ctrl.get()));
+        m_board->setSize(QSizeF(midWidth, midHeight));
+        GetOffsetImage::getInstance()->setCurrentImageHeight(0);
+    }
+
+    void inboundTrailIsPainted()
+    {
+        // A red stroke from the teacher across the middle of the board.
+        m_engine->push("trail", teacher, trail(pts(0.1, 0.9, 0.5, 10), 5000, "ff0000", 1), ++m_sn);
+        const QImage out = m_board->render();
+        for (double x = 0.2; x <= 0.8; x += 0.05) {
+            const QColor c = out.pixelColor(int(x * midWidth), int(0.5 * midHeight));
+            QVERIFY2(c.alpha() > 200 && c.red() > 200 && c.green() < 60, qPrintable(QString::number(x)));
+        }
+        QCOMPARE(out.pixelColor(int(0.5 * midWidth), int(0.45 * midHeight)).alpha(), 0);
+        QCOMPARE(out.pixelColor(int(0.5 * midWidth), int(0.55 * midHeight)).alpha(), 0);
+        QCOMPARE(out.pixelColor(int(0.05 * midWidth), int(0.5 * midHeight)).alpha(), 0);
+        // The engine acknowledged it.
+        QCOMPARE(m_engine->transport.cmds().count("ack"), 1);
+    }
+
+    void inboundEraserClearsPixels()
+    {
+        m_engine->push("trail", teacher, trail(pts(0.1, 0.9, 0.5, 10), 5000, "ff0000", 1), ++m_sn);
+        m_engine->push("trail", teacher, trail(pts(0.4, 0.6, 0.5, 6), 40000, "ffffff", 0), ++m_sn);
+        const QImage out = m_board->render();
+        QCOMPARE(out.pixelColor(int(0.5 * midWidth), int(0.5 * midHeight)).alpha(), 0);
+        QVERIFY(out.pixelColor(int(0.25 * midWidth), int(0.5 * midHeight)).alpha() > 200);
+    }
+
+    void scrolledPageMovesTheStroke()
+    {
+        // Content twice the board: a stroke at content y 0.75 sits at board y 0.5 once scrolled by 1.0.
+        GetOffsetImage::getInstance()->setCurrentImageHeight(2 * midHeight);
+        QSignalSpy zooms(m_board.get(), &WhiteBoard::sigZoomInOut);
+        m_engine->push("zoom", teacher, QJsonObject{{"dockId", "000000"}, {"ratio", 1000000}, {"offsetX", 0},
+                                                    {"offsetY", 1000000}}, ++m_sn);
+        QCOMPARE(zooms.count(), 1);
+        QCOMPARE(m_board->offsetY(), 1.0);
+        m_engine->push("trail", teacher, trail(pts(0.1, 0.9, 0.75, 10), 5000, "0000ff", 1), ++m_sn);
+        const QImage out = m_board->render();
+        QVERIFY(out.pixelColor(int(0.5 * midWidth), int(0.5 * midHeight)).alpha() > 200);
+        QCOMPARE(out.pixelColor(int(0.5 * midWidth), int(0.75 * midHeight)).alpha(), 0);
+    }
+
+    void dragIsSentInChunks_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QList<int>>("chunks");   // points per chunk
+        QTest::addColumn<QList<int>>("firsts");   // index of each chunk's first point
+        QTest::newRow("36 points") << 36 << QList<int>{36, 1} << QList<int>{0, 35};
+        QTest::newRow("74 points") << 74 << QList<int>{38, 38, 4} << QList<int>{0, 35, 70};
+        QTest::newRow("35 points") << 35 << QList<int>{35} << QList<int>{0};
+        QTest::newRow("a click") << 1 << QList<int>{} << QList<int>{};
+    }
+    void dragIsSentInChunks()
+    {
+        QFETCH(int, points);
+        QFETCH(QList<int>, chunks);
+        QFETCH(QList<int>, firsts);
+        m_board->setPenColor(1);
+        auto at = [](int i) { return QPointF(100 + 10 * i, 200 + 3 * i); };
+        QSignalSpy released(m_board.get(), &WhiteBoard::sigMouseRelease);
+        m_board->press(at(0));
+        for (int i = 1; i < points; ++i)
+            m_board->move(at(i));
+        m_board->release(at(points - 1));
+        QCOMPARE(released.count(), 1);
+
+        const QList<QJsonObject> sent = m_engine->queuedWithCmd("trail");
+        QCOMPARE(sent.size(), chunks.size());
+        for (int k = 0; k < sent.size(); ++k) {
+            const QJsonObject c = sent.at(k).value("content").toObject();
+            const QJsonArray p = c.value("pts").toArray();
+            QCOMPARE(p.size(), 2 * chunks.at(k));
+            const QPointF first = at(firsts.at(k));
+            QCOMPARE(qint64(p.at(0).toDouble()), qint64(first.x() / midWidth * 1000000));
+            QCOMPARE(qint64(p.at(1).toDouble()), qint64(first.y() / midHeight * 1000000));
+            QCOMPARE(c.value("color").toString(), QString("ff0000"));
+            QCOMPARE(c.value("width").toInt(), 997);
+        }
+        // The own stroke is echoed into the page copy, one entry per chunk.
+        QCOMPARE(m_ctrl->pageModel().getMsgs().size(), chunks.size());
+        // Drawn at once while moving.
+        if (points > 1) {
+            const QImage surface = m_board->boardImage();
+            const QPoint mid = at(points / 2).toPoint();
+            int inked = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    inked += surface.pixelColor(mid + QPoint(dx, dy)).alpha() > 0;
+            QVERIFY(inked > 0);
+        }
+    }
+
+    void pointerEveryFifthMove()
+    {
+        m_board->setCursorShapeTypes(4);
+        QCOMPARE(m_board->toolType(), 0);
+        QSignalSpy cursor(m_board.get(), &WhiteBoard::sigCursorPointer);
+        m_board->press(QPointF(505, 435));
+        QCOMPARE(m_engine->transport.cmds(), QStringList{"point"});
+        const QJsonObject first = QJsonDocument::fromJson(m_engine->transport.sent.first().toUtf8()).object();
+        QCOMPARE(first.value("content").toObject(),
+                 (QJsonObject{{"x", qint64(500 / midWidth * 1000000)}, {"y", qint64(400 / midHeight * 1000000)}}));
+        for (int i = 1; i <= 4; ++i)
+            m_board->move(QPointF(505 + i, 435));
+        QCOMPARE(m_engine->transport.sent.size(), 1);
+        m_board->move(QPointF(510, 435));
+        QCOMPARE(m_engine->transport.cmds(), (QStringList{"point", "point"}));
+        QCOMPARE(cursor.count(), 6);
+        QCOMPARE(cursor.first(), (QList<QVariant>{true, 500, 400}));
+        m_board->release(QPointF(510, 435));
+        QVERIFY(m_engine->queuedWithCmd("trail").isEmpty());
+    }
+
+    void tools_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<double>("eraser");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("small eraser") << "eraser 1" << 2 << 3 << 0.02 << "#000000";
+        QTest::newRow("big eraser") << "eraser 2" << 2 << 2 << 0.03 << "#000000";
+        QTest::newRow("eraser then hand: pointer") << "eraser 4" << 0 << 4 << 0.02 << "#000000";
+        QTest::newRow("palette 2") << "colour 2" << 1 << 1 << 0.02 << "#ffd800";
+        QTest::newRow("palette 8 changes nothing") << "colour 8" << -1 << 0 << 0.02 << "#000000";
+    }
+    void tools()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, tool);
+        QFETCH(int, cursor);
+        QFETCH(double, eraser);
+        QFETCH(QString, colour);
+        QCOMPARE(m_board->toolType(), -1);
+        const int arg = call.section(' ', 1).toInt();
+        if (call.startsWith("eraser"))
+            m_board->setCursorShapeTypes(arg);
+        else
+            m_board->setPenColor(arg);
+        QCOMPARE(m_board->toolType(), tool);
+        QCOMPARE(m_board->cursorShape(), cursor);
+        QCOMPARE(m_board->eraserSize(), eraser);
+        QCOMPARE(m_board->penColor().name(), colour);
+    }
+
+    void pageAndScrollSignals()
+    {
+        QSignalSpy offsets(m_board.get(), &WhiteBoard::sigOffsetY);
+        QSignalSpy zooms(m_board.get(), &WhiteBoard::sigZoomInOut);
+        m_board->drawPage("q", -0.5, true);
+        QCOMPARE(offsets.first(), QList<QVariant>{-0.5});
+        QCOMPARE(zooms.takeFirst(), (QList<QVariant>{1.0, -0.5, 0.0}));
+        QCOMPARE(m_board->offsetY(), 0.5);
+
+        m_board->getOffSetImage(0, 1.0, 2.0);
+        QCOMPARE(m_board->offsetY(), 0.0);
+        QCOMPARE(zooms.takeFirst(), (QList<QVariant>{0.0, -0.0, 2.0}));
+        m_board->getOffSetImage(0, 1.0, 1.0);
+        QCOMPARE(m_board->offsetY(), 1.0);
+        QCOMPARE(zooms.takeFirst(), (QList<QVariant>{0.0, -1.0, 1.0}));
+    }
+
+    void uploadReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("success in capitals") << "{\"message\":\"SUCCESS\",\"data\":{\"url\":\"https://cdn/p.png\"}}" << true;
+        QTest::newRow("number as message") << "{\"message\":1,\"data\":{\"url\":\"https://cdn/p.png\"}}" << false;
+        QTest::newRow("no message") << "{\"data\":{\"url\":\"https://cdn/p.png\"}}" << false;
+        QTest::newRow("not JSON") << "<html>" << false;
+    }
+    void uploadReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, drawn);
+        QList<QString> handed;
+        m_ctrl->setMessageTap([&](const QString &t, bool, bool) { handed.append(t); });
+        m_board->setPictureRate(0.5, 0.25);
+        m_board->upLoadSendUrlHttp(reply);
+        QCOMPARE(handed.size(), drawn ? 1 : 0);
+        if (drawn) {
+            const QJsonObject c = QJsonDocument::fromJson(handed.first().toUtf8()).object().value("content").toObject();
+            QCOMPARE(c.value("url").toString(), QString("http://cdn/p.png"));
+            QCOMPARE(c.value("width").toString(), QString("0.5"));
+            QCOMPARE(c.value("height").toString(), QString("0.25"));
+        }
+    }
+
+    void withoutController()
+    {
+        TestBoard lone(nullptr);
+        lone.setSize(QSizeF(200, 100));
+        QTest::ignoreMessage(QtWarningMsg, "undo is failed, m_whiteBoardCtrl is null!");
+        lone.undo();
+        QTest::ignoreMessage(QtWarningMsg, "draw scroll is failed, m_whiteBoardCtrl is null!");
+        lone.updataScrollMap(0.5);
+        lone.drawPage("q", 1.0, true);
+        QCOMPARE(lone.offsetY(), 0.0);
+        lone.setPenColor(0);
+        lone.press(QPointF(10, 10));
+        lone.move(QPointF(50, 50));
+        QTest::ignoreMessage(QtWarningMsg, "draw line is failed, m_whiteBoardCtrl is null!");
+        lone.release(QPointF(50, 50));
+    }
+};
+
+QTEST_MAIN(TestWhiteBoard)
+#include "tst_whiteboard.moc"
