@@ -25,6 +25,7 @@
 #include <QQmlContext>
 #include <QScreen>
 #include <QTextCodec>
+#include <QtWebEngine>
 
 #include <memory>
 
@@ -51,6 +52,8 @@ void wireEngineServices()
 
 int main(int argc, char *argv[])
 {
+    // H5 courseware pages need the web engine set up before the application object.
+    QtWebEngine::initialize();
     QApplication app(argc, argv);
     CrashHandler::install();
 

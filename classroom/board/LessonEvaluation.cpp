@@ -115,7 +115,7 @@ bool LessonEvaluation::checkReduceLesson()
     const bool answered = waitFor(manager, &QNetworkAccessManager::finished);
     if (!answered)
         reply->abort();
-    const QByteArray data = reply->readAll();
+    const QByteArray data = answered ? reply->readAll() : QByteArray();
     qDebug() << "LessonEvaluation::checkReduceLesson Data :" << data;
     const bool result = answered && reply->error() == QNetworkReply::NoError && isReduceLessonReply(data);
     reply->deleteLater();

@@ -93,8 +93,10 @@ void WhiteBoard::updateCursorShape()
 {
     auto picture = [this](const char *path, int hotX, int hotY) {
         const QPixmap pixmap(QString::fromLatin1(path));
-        if (pixmap.isNull())
+        if (pixmap.isNull()) {
             qDebug().noquote() << "WhiteBoard::updateCursorShape no picture" << path;
+            return;
+        }
         setCursor(QCursor(pixmap, hotX, hotY));
     };
     switch (m_cursorShape) {

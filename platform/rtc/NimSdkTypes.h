@@ -45,7 +45,8 @@ typedef void (*nim_vchat_cb_func)(int type, int64_t channel_id, int code, const 
 
 typedef bool (*nim_client_init_func)(const char *app_key, const char *app_data_dir, const char *app_install_dir,
                                      const char *config_json);
-typedef void (*nim_client_login_func)(const char *app_key, const char *account, const char *token,
+// False when the request cannot start (no client, no account).
+typedef bool (*nim_client_login_func)(const char *app_key, const char *account, const char *token,
                                       const char *json_extension, nim_json_cb_func cb, const void *user_data);
 typedef void (*nim_client_logout_func)(int logout_type, const char *json_extension, nim_json_cb_func cb,
                                        const void *user_data);

@@ -414,9 +414,7 @@ Item {
         z: 6
         anchors.fill: parent
         visible: false
-        TapHandler {
-            onTapped: pictureView.visible = false
-        }
+        onClicked: visible = false
     }
 
     CloudDeleteImageTip {

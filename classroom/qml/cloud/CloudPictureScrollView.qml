@@ -9,6 +9,9 @@ Rectangle {
     property string imageUrl: ""
     property alias image: picture
 
+    // a click anywhere closes the viewer; drags scroll it
+    signal clicked()
+
     color: "#e6000000"
 
     Flickable {
@@ -21,6 +24,12 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {
             interactive: true
             policy: ScrollBar.AsNeeded
+        }
+
+        MouseArea {
+            width: flick.width
+            height: Math.max(flick.height, picture.height)
+            onClicked: viewer.clicked()
         }
 
         Image {

@@ -25,6 +25,8 @@ Item {
 
     // the typed texts of the shown question; the same array as its buffer entry
     property var blankTexts: []
+    // the buffer entry of the shown question
+    property var currentEntry: null
     readonly property var record: Logic.obj(dataModel)
     readonly property string questionId: Logic.text(record.id)
     readonly property bool listsItems: shortAnswer && record.haschild === true
@@ -49,19 +51,21 @@ Item {
                 texts.push("");
             entry.questionData = texts;
         }
+        currentEntry = entry;
         blankTexts = texts;
+        for (var i = 0; i < blanks.count; ++i) {
+            var field = blanks.itemAt(i) ? blanks.itemAt(i).field : null;
+            if (field)
+                field.text = texts[i];
+        }
         sigCurrentOrderNumber(r.orderNumber);
     }
 
     function setBlank(index, value) {
-        if (index < 0 || index >= blankTexts.length)
+        if (index < 0 || index >= blankTexts.length || currentEntry === null)
             return;
         blankTexts[index] = value;
-        var entry = Logic.bufferEntry(hasBufferedQuestionAnswerList, questionId, shortAnswer ? "" : blankTexts);
-        if (shortAnswer)
-            entry.questionData = value;
-        else
-            entry.questionData = blankTexts;
+        currentEntry.questionData = shortAnswer ? value : blankTexts;
     }
 
     function answerText() {
@@ -69,8 +73,9 @@ Item {
     }
 
     function answerSubmit() {
+        var r = Logic.obj(dataModel);
         currentViewModel = 2;
-        saveStudentAnswer(answerText(), questionId, record.orderNumber);
+        saveStudentAnswer(answerText(), Logic.text(r.id), r.orderNumber);
     }
 
     Flickable {
@@ -139,6 +144,7 @@ Item {
                 id: blanks
                 model: view.listsItems ? 0 : view.blankTexts.length
                 delegate: Row {
+                    property alias field: field
                     width: body.width
                     spacing: 8 * view.widthRate
                     Text {
@@ -150,10 +156,13 @@ Item {
                         font.pixelSize: 16 * view.heightRate
                     }
                     CloudAnswerTextArea {
+                        id: field
+                        objectName: "blank" + index
                         width: parent.width - number.width - parent.spacing
                         widthRate: view.widthRate
                         heightRate: view.heightRate
-                        text: Logic.text(view.blankTexts[index])
+                        // set, not bound: typing into a field must not be undone by a refill
+                        Component.onCompleted: text = Logic.text(view.blankTexts[index])
                         onAnswerEdited: view.setBlank(index, text)
                     }
                 }

@@ -135,13 +135,18 @@ bool NimStandIn::clientInit(const char *appKey, const char *dataDir, const char 
     return true;
 }
 
-void NimStandIn::clientLogin(const char *appKey, const char *account, const char *token, nim_json_cb_func cb,
+bool NimStandIn::clientLogin(const char *appKey, const char *account, const char *token, nim_json_cb_func cb,
                              const void *userData)
 {
     const QString key = text(appKey);
     const QString who = text(account);
     const bool hasToken = token && *token;
     call(QStringLiteral("client_login %1 token=%2").arg(who, hasToken ? "set" : "empty"));
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_clientReady || !account || !token)
+            return false;
+    }
     post([this, key, who, hasToken, cb, userData] {
         if (RtcScript::instance()->isSilent(QStringLiteral("nim.login")))
             return;
@@ -173,6 +178,7 @@ void NimStandIn::clientLogin(const char *appKey, const char *account, const char
         if (code == NimResultOk)
             step(NimLoginStepReady, NimResultOk);
     });
+    return true;
 }
 
 void NimStandIn::clientLogout(int type, nim_json_cb_func cb, const void *userData)

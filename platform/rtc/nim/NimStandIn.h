@@ -27,7 +27,7 @@ public:
     static void shutdownInstance();
 
     bool clientInit(const char *appKey, const char *dataDir, const char *installDir, const char *configJson);
-    void clientLogin(const char *appKey, const char *account, const char *token, nim_json_cb_func cb,
+    bool clientLogin(const char *appKey, const char *account, const char *token, nim_json_cb_func cb,
                      const void *userData);
     void clientLogout(int type, nim_json_cb_func cb, const void *userData);
     void clientCleanup();

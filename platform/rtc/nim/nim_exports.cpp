@@ -11,10 +11,10 @@ NIM_EXPORT bool nim_client_init(const char *app_key, const char *app_data_dir, c
     return NimStandIn::instance()->clientInit(app_key, app_data_dir, app_install_dir, config_json);
 }
 
-NIM_EXPORT void nim_client_login(const char *app_key, const char *account, const char *token, const char *,
+NIM_EXPORT bool nim_client_login(const char *app_key, const char *account, const char *token, const char *,
                                  nim_json_cb_func cb, const void *user_data)
 {
-    NimStandIn::instance()->clientLogin(app_key, account, token, cb, user_data);
+    return NimStandIn::instance()->clientLogin(app_key, account, token, cb, user_data);
 }
 
 NIM_EXPORT void nim_client_logout(int logout_type, const char *, nim_json_cb_func cb, const void *user_data)

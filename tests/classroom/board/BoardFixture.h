@@ -106,7 +106,7 @@ inline QByteArray encoded(const QImage &image, const char *format = "PNG")
 inline void serveImage(HttpStub &stub, const QString &path, const QImage &image, const char *format = "PNG")
 {
     HttpStub::Reply reply;
-    reply.headers.append({"Content-Type", format == QByteArray("PNG") ? "image/png" : "image/jpeg"});
+    reply.headers.append(HttpStub::Header("Content-Type", format == QByteArray("PNG") ? "image/png" : "image/jpeg"));
     reply.body = encoded(image, format);
     stub.setReply(path, reply);
 }

@@ -190,7 +190,7 @@ void tst_LessonEvaluation::options_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("never");
-    QTest::addColumn<int>("signals");
+    QTest::addColumn<int>("emitted");
     QTest::addColumn<int>("options");
     QTest::newRow("two options") << 200
         << QByteArray(R"({"data":[{"id":1,"optionName":"a","satisfactoryType":0,"type":1},)"
@@ -218,9 +218,9 @@ void tst_LessonEvaluation::options()
     QVERIFY(m_stub.waitForRequests(path));
     // Past the bound every outcome has arrived; nothing waits longer.
     QTest::qWait(600);
-    QFETCH(int, signals);
-    QCOMPARE(got.count(), signals);
-    if (signals) {
+    QFETCH(int, emitted);
+    QCOMPARE(got.count(), emitted);
+    if (emitted) {
         const QJsonObject object = got.at(0).at(0).toJsonObject();
         QTEST(object.value(QStringLiteral("data")).toArray().size(), "options");
     }

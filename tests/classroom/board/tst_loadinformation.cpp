@@ -2,10 +2,12 @@
 // request the lesson-image service takes, the answers it gives, and media
 // addresses whose names must not leave the cache folder.
 
+#include "BoardFixture.h"
 #include "HttpStub.h"
 #include "LoadInforMation.h"
 #include "PlainFileName.h"
 #include "StudentData.h"
+#include "TrailBoard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +54,7 @@ private slots:
     void formFileName_data();
     void formFileName();
     void pngUpload();
+    void uploadedPictureReachesTheBoard();
     void refusedUploads_data();
     void refusedUploads();
     void fileThatCannotBeOpened();
@@ -77,6 +80,7 @@ void TestLoadInforMation::initTestCase()
     QVERIFY(!QFileInfo::exists(documents + QStringLiteral("/LUMO")));
 
     QVERIFY(m_stub.start());
+    BoardTest::setRecords();
     StudentData *record = StudentData::gestance();
     record->m_apiUrl = m_stub.baseUrl().mid(int(qstrlen("http://")));
     record->m_teacher.userId = QStringLiteral("9001");
@@ -184,6 +188,31 @@ void TestLoadInforMation::pngUpload()
     QVERIFY(answer.at(0).at(0).toString().contains(QLatin1String("https://img.example/lesson/p1.png")));
 }
 
+void TestLoadInforMation::uploadedPictureReachesTheBoard()
+{
+    m_stub.setJson(kUploadPath, kAnswer);
+    BoardTest::Engine engine;
+    TrailBoard board(engine.get());
+    QStringList handed;
+    board.setMessageTap([&handed](const QString &text, bool, bool) { handed.append(text); });
+    board.setPictureRate(0.5, 0.25);
+
+    LoadInforMation loader;
+    // As the board view joins them.
+    connect(&loader, &LoadInforMation::sigSendUrlHttp, &board, [&board](const QString &text) {
+        if (!text.isEmpty())
+            board.upLoadSendUrlHttp(text);
+    });
+    QSignalSpy answer(&loader, &LoadInforMation::sigSendUrlHttp);
+    loader.uploadFileIamge(picture(QStringLiteral("cut.png")));
+    QVERIFY(answer.wait(5000));
+
+    QCOMPARE(handed.size(), 1);
+    const QJsonObject message = QJsonDocument::fromJson(handed.first().toUtf8()).object();
+    QCOMPARE(message.value("command").toString(), QStringLiteral("picture"));
+    QCOMPARE(message.value("content").toObject().value("url").toString(), QStringLiteral("http://img.example/lesson/p1.png"));
+}
+
 void TestLoadInforMation::refusedUploads_data()
 {
     QTest::addColumn<int>("status");
@@ -280,9 +309,10 @@ void TestLoadInforMation::mediaNamesStayInTheFolder_data()
 {
     QTest::addColumn<QString>("urlPath");     // as the address holds it
     QTest::addColumn<QString>("servedPath");  // as the stub sees it
-    QTest::newRow("name ..") << "/media/x/.." << "/media/x/..";
+    QTest::newRow("name ..") << "/media/x/.." << "/media";
     QTest::newRow("empty name") << "/media/" << "/media/";
-    QTest::newRow("backslash separators") << "/media/..%5C..%5C..%5Cevil.mp3" << "/media/..\\..\\..\\evil.mp3";
+    QTest::newRow("backslash separators") << "/media/..\\..\\..\\evil.mp3" << "/media/..\\..\\..\\evil.mp3";
+    QTest::newRow("escaped backslashes") << "/media/..%5C..%5Cevil2.mp3" << "/media/..\\..\\evil2.mp3";
     QTest::newRow("leading dot") << "/media/.hidden.mp3" << "/media/.hidden.mp3";
 }
 
@@ -333,5 +363,5 @@ void TestLoadInforMation::brokenDownloadsAreNotKept()
         QVERIFY2(!entry.startsWith(name), qPrintable(entry));
 }
 
-QTEST_GUILESS_MAIN(TestLoadInforMation)
+QTEST_MAIN(TestLoadInforMation)
 #include "tst_loadinformation.moc"

@@ -197,6 +197,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("not an image") << "text";
         QTest::newRow("cut off") << "cut";
+        // A JPEG decodes from part of its data: only the error tells it apart.
+        QTest::newRow("cut-off JPEG") << "cutjpeg";
         QTest::newRow("not found") << "404";
         QTest::newRow("no answer") << "silent";
     }
@@ -209,6 +211,12 @@ private slots:
         } else if (kind == "cut") {
             serveImage(m_stub, path, tallImage());
             m_stub.setCutShort(path, 200);
+        } else if (kind == "cutjpeg") {
+            const QImage photo = tallImage();
+            serveImage(m_stub, path, photo, "JPEG");
+            const QByteArray whole = encoded(photo, "JPEG");
+            QVERIFY(!QImage::fromData(whole.left(whole.size() / 2)).isNull());
+            m_stub.setCutShort(path, whole.size() / 2);
         } else if (kind == "404") {
             m_stub.setStatus(path, 404, encoded(tallImage()));
         } else {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QtQml>
 #include <QtTest>
 
 using namespace BoardTest;
@@ -45,6 +46,7 @@ private slots:
     void initTestCase()
     {
         setRecords();
+        qmlRegisterType<TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
         QVERIFY(m_stub.start());
         GetOffsetImage::getInstance()->setDownloadTimeoutMs(2000);
     }

@@ -7,6 +7,9 @@
 
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtQml>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,7 +77,11 @@ private:
     qint64 m_sn = 10;
 
 private slots:
-    void initTestCase() { setRecords(); }
+    void initTestCase()
+    {
+        setRecords();
+        qmlRegisterType<WhiteBoard>("WhiteBoard", 1, 0, "WhiteBoard");
+    }
 
     void init()
     {
@@ -101,6 +108,24 @@ private slots:
         QCOMPARE(out.pixelColor(int(0.05 * midWidth), int(0.5 * midHeight)).alpha(), 0);
         // The engine acknowledged it.
         QCOMPARE(m_engine->transport.cmds().count("ack"), 1);
+    }
+
+    void paintedInAWindow()
+    {
+        // The same stroke through the scene graph of an offscreen window.
+        QQuickWindow window;
+        window.resize(int(midWidth), int(midHeight));
+        window.setColor(Qt::white);
+        m_board->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        m_engine->push("trail", teacher, trail(pts(0.1, 0.9, 0.5, 10), 8000, "0000ff", 1), ++m_sn);
+        QImage shot;
+        QTRY_VERIFY((shot = window.screen()->grabWindow(window.winId()).toImage(),
+                     !shot.isNull() && shot.pixelColor(int(0.5 * midWidth), int(0.5 * midHeight)).blue() > 200
+                         && shot.pixelColor(int(0.5 * midWidth), int(0.5 * midHeight)).red() < 60));
+        QCOMPARE(shot.pixelColor(int(0.5 * midWidth), int(0.4 * midHeight)), QColor(Qt::white));
+        m_board->setParentItem(nullptr);
     }
 
     void inboundEraserClearsPixels()
@@ -275,7 +300,7 @@ private slots:
 
     void withoutController()
     {
-        TestBoard lone(nullptr);
+        TestBoard lone(static_cast<WhiteBoardCtrlBase *>(nullptr));
         lone.setSize(QSizeF(200, 100));
         QTest::ignoreMessage(QtWarningMsg, "undo is failed, m_whiteBoardCtrl is null!");
         lone.undo();

@@ -28,6 +28,8 @@ int main(int argc, char **argv)
     sd->m_address = QStringLiteral("127.0.0.1");
     sd->m_tcpPort = port;
     sd->m_appName = ProgramPath::fileName();
+    // Nothing here may reach a real platform, not even a log upload.
+    sd->m_apiUrl = QStringLiteral("127.0.0.1:9");
 
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(folder);

@@ -2,6 +2,7 @@
 // its replay, the counters of its reply, and the start-class record.
 #include "ClassroomRoomStub.h"
 #include "EngineFixture.h"
+#include "RoomHistoryFetcher.h"
 
 #include <QtTest>
 
@@ -56,9 +57,12 @@ private slots:
     void init();
     void cleanup() { f.engine.reset(); }
 
+    void historyAddress_data();
+    void historyAddress();
     void requestAndCounters_data();
     void requestAndCounters();
     void heartbeatsDuringReplay();
+    void restoredState();
     void badReplies_data();
     void badReplies();
     void startClassRecord_data();
@@ -95,6 +99,29 @@ void TestSocketHandlerSync::init()
     StudentData *sd = StudentData::gestance();
     sd->m_address = "127.0.0.1";
     sd->m_httpPort = room.historyPort();
+}
+
+void TestSocketHandlerSync::historyAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("ip") << "127.0.0.1" << 8081 << "http://127.0.0.1:8081/socks/sync";
+    QTest::newRow("host name") << "room-3.example.net" << 80 << "http://room-3.example.net:80/socks/sync";
+    // An address from outside cannot bring a path, a query or another host.
+    QTest::newRow("with a path") << "127.0.0.1/../admin" << 80 << "";
+    QTest::newRow("with a query") << "127.0.0.1?x=1" << 80 << "";
+    QTest::newRow("with a user") << "evil@127.0.0.1" << 80 << "";
+    QTest::newRow("empty") << "" << 80 << "";
+    QTest::newRow("no port") << "127.0.0.1" << 0 << "";
+}
+
+void TestSocketHandlerSync::historyAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, url);
+    QCOMPARE(RoomHistoryFetcher::url(address, port), url);
 }
 
 void TestSocketHandlerSync::requestAndCounters_data()
@@ -169,6 +196,79 @@ void TestSocketHandlerSync::heartbeatsDuringReplay()
     QCOMPARE(f.transport.cmds(), QStringList({"synFin", "hb", "hb", "hb"}));
     QCOMPARE(codes(entry), QList<int>({1, 201, 2}));
     QCOMPARE(f.engine->lastRecvSn(), 280);
+}
+
+void TestSocketHandlerSync::restoredState()
+{
+    SocketHandler *e = f.engine.get();
+    QStringList lookups;
+    SocketHandlerServices services;
+    services.endOwnProcess = [this] { ++f.exits; };
+    services.cloudDiskFileInfo = [&](const QString &fileId) {
+        lookups.append(fileId);
+        return QJsonObject{{"data", QJsonObject{{"path", "media/f.mp3"}}}};
+    };
+    e->setServices(services);
+    const QString self = F::self;
+    room.setHistory(
+        QJsonArray{F::in("startClass", F::teacher, {}, 1),
+                   F::in("doc", F::teacher,
+                         {{"dockId", "H"}, {"docType", 3}, {"h5Url", "https://h5/x"}, {"urls", QJsonArray{"a", "b", "c"}}},
+                         2),
+                   F::in("page", F::teacher, {{"type", 1}, {"pageNo", 2}}, 3),
+                   F::in("playAnimation", F::teacher, {{"step", 1}, {"pageId", "2"}, {"pageNo", 2}, {"dockId", "H"}}, 4),
+                   F::in("playAnimation", F::teacher, {{"step", 4}, {"pageId", "2"}, {"pageNo", 2}, {"dockId", "H"}}, 5),
+                   F::in("auth", F::teacher, {{"uid", self}, {"up", 1}, {"trail", 1}, {"audio", 1}, {"video", 0}}, 6),
+                   F::in("av", F::teacher, {{"flag", 1}, {"time", 30}, {"dockId", "F"}}, 7),
+                   F::in("timer", F::teacher, {{"t", 9}}, 8)},
+        8, 8);
+    QSignalSpy info(e, &SocketHandler::sigSynCoursewareInfo);
+    QSignalSpy step(e, &SocketHandler::sigSynCoursewareStep);
+    QSignalSpy av(e, &SocketHandler::sigPlayAv);
+    QSignalSpy auth(e, &SocketHandler::sigAuthChange);
+    QSignalSpy timer(e, &SocketHandler::sigResetTimerView);
+    QSignalSpy begun(e, &SocketHandler::sigClassBegin);
+    QSignalSpy drawn(e, &SocketHandler::sigDrawPage);
+
+    enterRoom();
+
+    // The lesson has started, and its record is kept.
+    QVERIFY(TemporaryParameter::gestance()->m_classStarted);
+    QCOMPARE(begun.count(), 0);
+    QCOMPARE(readRecord(), QByteArray("9001"));
+    // Rights as the history left them, announced as not yet synchronised.
+    QCOMPARE(auth.count(), 1);
+    QCOMPARE(auth.first().last().toBool(), false);
+    QCOMPARE(StudentData::gestance()->m_avRights.value(self), qMakePair(QString("0"), QString("1")));
+    // Tools of the past are not replayed.
+    QCOMPARE(timer.count(), 0);
+    // The page on show, then the H5 courseware with its animation steps.
+    QCOMPARE(drawn.last().first().value<MessageModel>().bgimg, QString("b"));
+    QCOMPARE(info.count(), 1);
+    const QJsonObject page = QJsonObject{{"courseWareType", 1}, {"url", ""}, {"currentAnimStep", 0}};
+    auto pageInfo = [&](int no, int type, int animStep) {
+        QJsonObject o = page;
+        o.insert("pageNo", no);
+        o.insert("courseWareType", type);
+        o.insert("currentAnimStep", animStep);
+        return o;
+    };
+    QCOMPARE(info.first().first().toJsonObject(),
+             (QJsonObject{{"lessonId", "9001"},
+                          {"h5Url", "https://h5/x"},
+                          {"courseWareId", "H"},
+                          {"courseWareType", 3},
+                          {"currentPageNo", 2},
+                          {"pageInfos", QJsonArray{pageInfo(0, 0, 0), pageInfo(1, 1, 0), pageInfo(2, 1, 4),
+                                                   pageInfo(3, 1, 0)}}}));
+    QCOMPARE(step.count(), 1);
+    QCOMPARE(step.first().at(0).toString(), QString("2"));
+    QCOMPARE(step.first().at(1).toInt(), 4);
+    // The media file plays once, from the kept position.
+    QCOMPARE(lookups, QStringList({"F"}));
+    QCOMPARE(av.count(), 1);
+    QCOMPARE(av.first().first().toJsonObject(),
+             (QJsonObject{{"path", "media/f.mp3"}, {"flagState", 1}, {"playTimeSec", 30}}));
 }
 
 void TestSocketHandlerSync::badReplies_data()

@@ -9,7 +9,7 @@
 #include "TemporaryParameter.h"
 
 #include <QDir>
-#include <QFile>
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -74,9 +74,9 @@ public:
     {
         const QString path = m_dir->filePath(QStringLiteral("images/") + name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + name.toUtf8());
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path, "PNG");
         return path;
     }
 

@@ -1,0 +1,154 @@
+// Replaying and painting a page of 10,000 strokes of 10 points on the drawing
+// board at 1536x864 (board form of every stored stroke, smoothing, painting,
+// then the item painted into a frame), against a bare QPainter drawing the
+// same polylines into a QImage. Counters: ms_per_frame of each, and ratio
+// (board / bare); the smoothed bare run shows the painting share.
+#include "MessageModel.h"
+#include "MiniStuWhiteBoardCtrl.h"
+#include "StudentData.h"
+#include "WhiteBoard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kStrokes = 10000;
+constexpr int kPoints = 10;
+constexpr int kWidth = 1536;
+constexpr int kHeight = 864;
+constexpr double kPenWidth = 0.002;
+
+struct Page
+{
+    MessageModel model;
+    QVector<QVector<QPointF>> polylines;
+};
+
+const Page &page()
+{
+    static const Page built = [] {
+        Page p;
+        QRandomGenerator rng(20261216);
+        for (int s = 0; s < kStrokes; ++s) {
+            QJsonArray pts;
+            QVector<QPointF> line;
+            double x = rng.bounded(0.9), y = rng.bounded(0.9);
+            for (int i = 0; i < kPoints; ++i) {
+                x += rng.bounded(0.01);
+                y += rng.bounded(0.01);
+                pts.append(qint64(x * 1000000));
+                pts.append(qint64(y * 1000000));
+                line.append(QPointF(x, y));
+            }
+            const QJsonObject content{{"pts", pts}, {"width", int(kPenWidth * 1000000)}, {"color", "ff0000"},
+                                      {"type", 1}, {"dockId", "000000"}, {"pageId", "0"}};
+            const QJsonObject o{{"cmd", "trail"}, {"content", content}, {"lid", "9001"},
+                                {"sn", s + 1},    {"uid", "2002"},      {"v", 1}};
+            p.model.addMsg("2002", QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+            p.polylines.append(line);
+        }
+        return p;
+    }();
+    return built;
+}
+
+double bareFrameMs(int rounds, bool smoothed = false)
+{
+    QVector<QVector<QPointF>> lines = page().polylines;
+    if (smoothed)
+        for (QVector<QPointF> &line : lines)
+            line = WhiteBoard::smoothed(line);
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer t;
+    t.start();
+    for (int r = 0; r < rounds; ++r) {
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(kWidth, kHeight);
+        painter.setPen(QPen(QBrush(Qt::red), kPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const QVector<QPointF> &line : qAsConst(lines))
+            painter.drawPolyline(line.constData(), line.size());
+    }
+    benchmark::DoNotOptimize(frame.constBits());
+    return t.nsecsElapsed() / 1e6 / rounds;
+}
+
+void BM_BarePolylines(benchmark::State &state)
+{
+    double total = 0;
+    for (auto _ : state)
+        total += bareFrameMs(1);
+    state.counters["ms_per_frame"] = total / state.iterations();
+}
+
+// The same with the board's smoothing done beforehand: the painting share of the board's frame.
+void BM_BareSmoothedPolylines(benchmark::State &state)
+{
+    double total = 0;
+    for (auto _ : state)
+        total += bareFrameMs(1, true);
+    state.counters["ms_per_frame"] = total / state.iterations();
+}
+
+void BM_BoardReplayAndPaint(benchmark::State &state)
+{
+    MiniStuWhiteBoardCtrl ctrl(nullptr);
+    WhiteBoard board(&ctrl);
+    board.setSize(QSizeF(kWidth, kHeight));
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ctrl.onDrawPage(page().model);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        board.paint(&painter);
+        painter.end();
+        total += t.nsecsElapsed() / 1e6;
+    }
+    benchmark::DoNotOptimize(frame.constBits());
+    const double boardMs = total / state.iterations();
+    const double bareMs = bareFrameMs(3);
+    state.counters["ms_per_frame"] = boardMs;
+    state.counters["bare_ms_per_frame"] = bareMs;
+    state.counters["ratio"] = boardMs / bareMs;
+}
+
+} // namespace
+
+BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSmoothedPolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardReplayAndPaint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // The page-image cache makes folders under the user's documents: keep them out of the real home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QGuiApplication app(argc, argv);
+    StudentData *sd = StudentData::gestance();
+    sd->midWidth = kWidth;
+    sd->midHeight = kHeight;
+    sd->m_lessonId = QStringLiteral("9001");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
