@@ -4,9 +4,13 @@
 #include "ClassroomTypes.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "GetOffsetImage.h"
 #include "LaunchFile.h"
 #include "LuMiniLessonManager.h"
 #include "LuQosApiMannager.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "LuQosManager.h"
 #include "PingbackManager.h"
 #include "ProgramPath.h"
@@ -113,12 +117,18 @@ int main(int argc, char *argv[])
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Exists before any QML item asks for it.
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
     AudioVideoManager::getInstance();
     wireEngineServices();
 
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())
         context->setContextProperty(property.first, property.second);
+    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {

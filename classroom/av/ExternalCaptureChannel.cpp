@@ -83,8 +83,7 @@ void ExternalCaptureChannel::prepareCamera()
     m_capture = new CameraCapture;
     connect(m_capture, &CameraCapture::sendData, this, &ExternalCaptureChannel::uploadCameraImage);
     m_defaultCamera = getDefaultDevicesId(QStringLiteral("carmer"));
-    m_httpUtils = ChannelHttpUtils::getInstance();
-    m_apiHost = m_httpUtils->getRunUrl(1, m_appPath, m_appName);
+    findApiHost();
 
     const QList<QCameraInfo> devices = QCameraInfo::availableCameras();
     if (!devices.isEmpty()) {
@@ -106,6 +105,12 @@ void ExternalCaptureChannel::prepareCamera()
 
     m_uploadTimer = new QTimer(this);
     connectUploadTimer(m_uploadTimer);
+}
+
+void ExternalCaptureChannel::findApiHost()
+{
+    m_httpUtils = ChannelHttpUtils::getInstance();
+    m_apiHost = m_httpUtils->getRunUrl(1, m_appPath, m_appName);
 }
 
 bool ExternalCaptureChannel::hasCamera() const

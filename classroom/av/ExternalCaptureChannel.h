@@ -51,6 +51,7 @@ protected:
     // Capture surface, default camera, API host, camera and upload timer,
     // replacing those of an earlier initialisation.
     void prepareCamera();
+    void findApiHost();
     virtual void connectUploadTimer(QTimer *timer) = 0;
     // The scaled picture, still blue first, for the service.
     virtual void submitFrame(const QImage &scaled) = 0;

@@ -91,6 +91,8 @@ bool Processing_B2_Channel::initChannel(int mode, int roleCode, const QString &u
 {
     storeParameters(mode, roleCode, userId, roomId, cameraPermission, microphoneRight, apiVersion, appVersion, token,
                     appPath, appName);
+    // Known even when the library fails: the entry still asks for the signature.
+    findApiHost();
     if (m_cloud)
         m_cloud->removeCallback(this);
     m_cloud = nullptr;

@@ -51,6 +51,12 @@ public:
     // The device path a chosen microphone name matches, or the name itself.
     static QString matchMicrophone(const QString &name, const QStringList &paths);
 
+    // The SDK's picture callbacks (I420; received ones name their account in json).
+    static void onCaptureVideoData(uint64_t time, const char *data, uint32_t size, uint32_t width, uint32_t height,
+                                   const char *json, const void *userData);
+    static void onReceiveVideoData(uint64_t time, const char *data, uint32_t size, uint32_t width, uint32_t height,
+                                   const char *json, const void *userData);
+
 signals:
     void renderVideoFrameImage(uint uid, QImage image, int rotation);
     void sigAudioName(QString audioName);
@@ -74,10 +80,6 @@ private:
     static void EnumDevCb(bool ret, int type, const char *json, const void *userData);
     static void StartDeviceCb(int type, bool ret, int code, const char *json, const void *userData);
     static void OnOptCallback(bool ret, int code, const char *json, const void *userData);
-    static void onCaptureVideoData(uint64_t time, const char *data, uint32_t size, uint32_t width, uint32_t height,
-                                   const char *json, const void *userData);
-    static void onReceiveVideoData(uint64_t time, const char *data, uint32_t size, uint32_t width, uint32_t height,
-                                   const char *json, const void *userData);
 
     Processing_C_Channel *m_channel;
 

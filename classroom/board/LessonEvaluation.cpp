@@ -100,9 +100,20 @@ bool LessonEvaluation::waitFor(Sender *sender, Signal signal)
     return !timedOut;
 }
 
+void LessonEvaluation::handOver(const QString &text) const
+{
+    if (m_channel)
+        m_channel->send(text, false, false);
+}
+
+SocketHandler *LessonEvaluation::engine() const
+{
+    return m_channel ? m_channel->engine() : nullptr;
+}
+
 void LessonEvaluation::endProgram()
 {
-    m_channel.send(finishClassText(), false, false);
+    handOver(finishClassText());
     ProcessEnd::endOwnProcess(0);
 }
 
@@ -258,18 +269,18 @@ void LessonEvaluation::sendTopicContent(QString tags, QString names, bool status
 
 void LessonEvaluation::setSendEndLessonRequest()
 {
-    if (!m_channel.engine())
+    if (!engine())
         return;
     qDebug() << "==========version::data========" << 0;
     state()->m_endLessonRequested = true;
-    m_channel.send(finishClassText(), false, false);
+    handOver(finishClassText());
     emit sigPromptInterface(QStringLiteral("65"));
 }
 
 void LessonEvaluation::agreeEndLesson()
 {
     state()->m_endLessonRequested = true;
-    m_channel.send(finishClassText(), false, false);
-    if (SocketHandler *engine = m_channel.engine())
-        QObject::disconnect(engine, nullptr, nullptr, nullptr);
+    handOver(finishClassText());
+    if (SocketHandler *layer = engine())
+        QObject::disconnect(layer, nullptr, nullptr, nullptr);
 }

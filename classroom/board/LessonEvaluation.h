@@ -11,6 +11,7 @@
 class QJsonArray;
 class QNetworkAccessManager;
 class QNetworkReply;
+class SocketHandler;
 class StudentData;
 class TemporaryParameter;
 
@@ -26,8 +27,9 @@ public:
 
     // Null records stand for the process-wide ones.
     void setRecords(StudentData *lesson, TemporaryParameter *state);
-    // The way into the message engine; without one nothing is handed over.
-    void setMessageChannel(const BoardMessageChannel &channel) { m_channel = channel; }
+    // The board's way into the message engine (the board keeps it alive);
+    // without one nothing is handed over.
+    void setMessageChannel(const BoardMessageChannel *channel) { m_channel = channel; }
     // Bound of every platform request (5000 ms).
     void setWaitMs(int ms) { m_waitMs = ms; }
 
@@ -74,10 +76,12 @@ private:
     // false on the time-out.
     template <typename Sender, typename Signal>
     bool waitFor(Sender *sender, Signal signal);
+    void handOver(const QString &text) const;
+    SocketHandler *engine() const;
     void endProgram();
 
     StudentData *m_lesson = nullptr;
     TemporaryParameter *m_state = nullptr;
-    BoardMessageChannel m_channel;
+    const BoardMessageChannel *m_channel = nullptr;
     int m_waitMs = 5000;
 };

@@ -1,27 +1,613 @@
-import QtQuick 2.7
+import QtQuick 2.12
 import QtQuick.Window 2.2
+import LuNetworkManagerAdapert 1.0
+import PanDuWriteBoard 1.0
+import LuQosApiMannager 1.0
+import LuHomeworkManagerAdapter 1.0
+import CurriculumData 1.0
+import ExternalCallChanncel 1.0
+import "Configuration.js" as Cfg
+import "board"
+import "cloud"
+import "tools"
+import "tips"
+import "video"
+import "players"
 
-// Placeholder classroom window: the board, video strip and tools mount here.
+// The classroom's only window: board, video strip, tool bars, class tools,
+// cloud-class views, players and the popup layer, and the routing of their
+// signals. The views reach the names of this file's root (coursewareType,
+// isSynCompletes, heightRate ...) and the ids listed below by name.
 Window {
-    id: root
+    id: mainView
     objectName: "classroomWindow"
-    visible: true
-    x: fullWidthX
-    y: fullHeightY
-    width: fullWidth
-    height: fullHeight
-    title: "groupdesk"
-    color: "#f4f6f8"
 
-    Rectangle {
-        x: leftWidth; y: 0
-        width: root.width - leftWidth - rightWidth; height: root.height
-        color: "#ffffff"
-        border.color: "#d0d7de"
+    flags: Qt.Window | Qt.FramelessWindowHint
+    visible: true
+    width: Screen.width
+    height: Screen.height + 1
+    title: "学生端教室"
+    color: "#eef1f5"
+
+    // Tool sizes are designed for a 966-pixel-wide area.
+    property double widthRate: Screen.width * 0.8 / 966.0
+    property double heightRate: widthRate / 1.5337
+    property double leftMidWidths: leftMidWidth / 66.0
+    property int borderShapeLen: Math.min(10, rightWidthX - midWidth - midWidthX)
+    property bool fullScreenType: false
+    property string studentType: curriculumData.getCurrentUserType()
+    property bool toolBarIsCanClick: cloudViews.questionViewShowing
+    property int coursewareType: 1
+    property int currentCourwareType: 1
+    property var lessonCommentConfigInfo: cloudViews.lessonCommentConfigInfo
+    property bool isSynCompletes: false
+
+    // The screen values under names the views can be handed explicitly.
+    readonly property real designWidthRate: fullWidths / 1440
+    readonly property real designHeightRate: fullHeights / 900
+
+    // Views the board view and the cloud layer reach by name.
+    readonly property var cloudRoomMenu: cloudViews.cloudMenu
+    readonly property var cloudTipView: cloudViews.cloudTip
+    readonly property var cloudModifyPageView: cloudViews.correctionBar
+    readonly property var modifyHomework: cloudViews.correctionView
+    readonly property var knowledgesView: cloudViews.knowledgesView
+
+    Component.onCompleted: {
+        videoToolBackground.networkStatus = trailBoardBackground.getNetworkStatus();
+        trailBoardBackground.setCursorShapeType(0);
+        networkManager.setNetIp(curriculumData.getCurrentIp());
     }
-    Rectangle {
-        x: root.width - rightWidth; y: 0
-        width: rightWidth; height: root.height
-        color: "#2b3440"
+
+    onClosing: closeClassroom()
+
+    // ---- window functions ----
+
+    function closeClassroom() {
+        trailBoardBackground.disconnectSockets();
+        externalCallChanncel.closeAlllWidget();
+    }
+
+    function setFullScrreen(full) {
+        if (full) {
+            trailBoardBackground.width = fullWidth;
+            trailBoardBackground.height = fullHeight;
+            trailBoardBackground.x = fullWidthX;
+            trailBoardBackground.y = titleStrip.visible ? titleStrip.height : fullHeightY;
+        } else {
+            trailBoardBackground.width = midWidth;
+            trailBoardBackground.height = midHeight;
+            trailBoardBackground.x = midWidthX - 5 * designWidthRate;
+            trailBoardBackground.y = titleStrip.visible ? midHeightYs : midHeightY;
+        }
+        trailBoardBackground.jumpToPage(bottomToolbars.currentPage - 1);
+    }
+
+    function getQuestionItems(questionData) {
+        cloudViews.showQuestion(questionData);
+    }
+
+    // The question views give way; the board view sets the column menu itself.
+    function hideNewCursorView() {
+        cloudViews.hideQuestionView(true);
+    }
+
+    function updatePageRights() {
+        var allowed = curriculumData.isUserPagePermissions();
+        bottomToolbars.whetherAllowedClick = allowed;
+        cloudViews.cloudMenu.whetherAllowedClick = allowed;
+        cloudViews.answerPanel.whetherAllowedClick = allowed;
+    }
+
+    // The classroom's prompt codes, from the board view.
+    function handlPromptInterface(code) {
+        if (code === "68") {
+            videoToolBackground.handlPromptInterfaceHandl(code);
+            return;
+        }
+        if (["65", "0", "1", "2", "63", "64", "80"].indexOf(code) >= 0) {
+            popupWidget.setPopupWidget(code);
+            return;
+        }
+        if (code === "66") {
+            videoToolBackground.setStartClassTimeData(curriculumData.getStartClassTimelen());
+            popupWidget.setPopupWidget(code);
+            return;
+        }
+        if (code === "67") {
+            popupWidget.setPopupWidget(code);
+            return;
+        }
+        videoToolBackground.handlPromptInterfaceHandl(code);
+        if (code === "62") {
+            toobarWidget.teacherEmpowerment = curriculumData.getUserBrushPermissions() === "1";
+        } else if (code === "70" || code === "71" || code === "72") {
+            updatePageRights();
+        } else if (code === "22") {
+            toobarWidget.teacherEmpowerment = false;
+            bottomToolbars.whetherAllowedClick = true;
+            cloudViews.cloudMenu.whetherAllowedClick = true;
+            cloudViews.answerPanel.whetherAllowedClick = true;
+        } else if (code === "56" || code === "showAutoChangeIpview" || code === "autoChangeIpSuccess"
+                   || code === "autoChangeIpFail") {
+            popupWidget.setPopupWidget(code);
+        }
+    }
+
+    // A lesson media command: type "video" or "audio", control "play", "stop" or a pause.
+    function playMedia(avType, controlType, avUrl, startTime) {
+        if (avType === "video") {
+            audioPlayer.stopVideo();
+            if (controlType === "stop") {
+                mediaPlayer.stopVideo();
+                mediaPlayer.visible = false;
+                return;
+            }
+            if (controlType === "play") {
+                mediaPlayer.pauseVideo();
+                mediaPlayer.playTipContentTimes = Number(startTime) * 1000;
+                mediaPlayer.setAudioUrl(avUrl);
+            } else {
+                mediaPlayer.playStatues = false;
+            }
+            mediaPlayer.visible = true;
+        } else if (avType === "audio") {
+            mediaPlayer.stopVideo();
+            mediaPlayer.visible = false;
+            if (controlType === "stop") {
+                audioPlayer.stopVideo();
+            } else if (controlType === "play") {
+                audioPlayer.pauseVideo();
+                audioPlayer.playTipContentTimes = Number(startTime) * 1000;
+                audioPlayer.setAudioUrl(avUrl);
+            } else {
+                audioPlayer.playStatues = false;
+            }
+        }
+    }
+
+    // Keys of the small-group tool bar.
+    function handlToolbarKey(keys) {
+        brushWidget.focus = false;
+        eraserWidget.focus = false;
+        tipFeedbackView.visible = false;
+        switch (Number(keys)) {
+        case 2:
+            trailBoardBackground.setCursorShapeType(0);
+            break;
+        case 3:
+            trailBoardBackground.setPenColors(brushWidget.penColor);
+            trailBoardBackground.changeBrushSizes(brushWidget.brushWidth);
+            toobarWidget.handlBrushImageColor(brushWidget.penColor);
+            brushWidget.focus = true;
+            break;
+        case 4:
+            eraserWidget.focus = true;
+            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
+            trailBoardBackground.setCursorShapeType(1);
+            break;
+        case 5:
+            trailBoardBackground.setCursorShapeType(4);
+            break;
+        case 8:
+            trailBoardBackground.setCursorShapeType(0);
+            rosterView.visible = true;
+            rosterView.addRosterData(curriculumData.getRosterInfo());
+            break;
+        case 9:
+            foldToolbar.start();
+            break;
+        case 10:
+            tipFeedbackView.visible = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Keys of the one-to-one tool column: each toggles its panel.
+    function handlToobarKey(keys) {
+        var panels = [brushWidget, eraserWidget, interfaceWidget, pictureWidget, graphicWidget];
+        var index = Number(keys) - 1;
+        if (index < 0 || index >= panels.length)
+            return;
+        var panel = panels[index];
+        var opening = !panel.focus;
+        for (var i = 0; i < panels.length; ++i)
+            panels[i].focus = false;
+        panel.focus = opening;
+        if (opening && panel === brushWidget) {
+            brushWidget.setPenColor();
+            brushWidget.setPenWidth();
+        }
+    }
+
+    // ---- children, bottom to top ----
+
+    Image {
+        id: background
+        anchors.fill: parent
+        fillMode: Image.Tile
+        source: "qrc:/doviRerazImage/backgrundImg.png"
+    }
+
+    Image {
+        id: fullScreenLogo
+        visible: mainView.fullScreenType
+        x: 8 * mainView.designWidthRate
+        y: 15 * mainView.designHeightRate
+        width: 70 * mainView.designWidthRate
+        height: width * 1.2
+        fillMode: Image.PreserveAspectFit
+        source: "qrc:/images/maxlogo.png"
+    }
+
+    LuNetworkManagerAdapert {
+        id: networkManager
+        onSigNetworkInfo: videoToolBackground.updateNetworkInfo(netType, delay, lossRate, cpuRate)
+    }
+
+    PanDuWriteBoard {
+        id: panDuWriteBoard
+        onConnectWriteBoardStatus: {
+            if (codes === 3)
+                cloudViews.cloudTip.setBreakWriteBoard();
+        }
+        onWriteBoardClick: bottomToolbars.setNextPage()
+        onWriteBoardDoubleClick: bottomToolbars.setPrePage()
+    }
+
+    LuQosApiMannager {
+        id: qosApiMannager
+    }
+
+    LuHomeworkManagerAdapter {
+        id: homeworkManager
+    }
+
+    CurriculumData {
+        id: curriculumData
+    }
+
+    ExternalCallChanncel {
+        id: externalCallChanncel
+    }
+
+    TrailBoardBackground {
+        id: trailBoardBackground
+        objectName: "trailBoardBackground"
+        width: midWidth
+        height: midHeight
+        x: (mainView.width - width) / 2
+        y: mainView.height - height - 5 * mainView.heightRate
+
+        onSigPromptInterfaceHandl: mainView.handlPromptInterface(inforces)
+        onSigInterNetworks: videoToolBackground.networkStatus = netStatus
+        onSigStartClassTimeDatas: {
+            brushWidget.setPenColor();
+            brushWidget.setPenWidth();
+            videoToolBackground.setStartClassTimeData(times);
+            popupWidget.setPopupWidget("startclass");
+            mainView.updatePageRights();
+        }
+        onSigVideoAudioUrls: mainView.playMedia(avType, controlType, avUrl, startTime)
+        onSigChangeCurrentPages: {
+            bottomToolbars.currentPage = currentPage;
+            cloudViews.correctionBar.visible = false;
+        }
+        onSigChangeTotalPages: bottomToolbars.totalPage = totalPage
+        onSigSendCoursewareErrorToServer: setSigSendIpLostDelays(errorText)
+        onSendExitRoomName: popupWidget.setExitRoomName(types, cname)
+        onSigGetUnsatisfactoryOptionsT: popupWidget.upTipEvaluateWidgetItem(optionsData)
+        onSigGetLessonListFails: cloudViews.getLessonListFail()
+
+        onSigShowNewCoursewares: cloudViews.showNewCourseware(coursewareData)
+        onSigShowNewCoursewareItems: cloudViews.showNewCoursewareItem(coursewareItemData)
+        onSigStarAnswerQuestions: cloudViews.starAnswerQuestion(questionData)
+        onSigStopAnswerQuestions: cloudViews.stopAnswerQuestion(questionData)
+        onSigOpenAnswerParsings: cloudViews.openAnswerParsing(questionData)
+        onSigCloseAnswerParsings: cloudViews.closeAnswerParsing(questionData)
+        onSigOpenCorrects: cloudViews.openCorrect(questionData, isVisible)
+        onSigCloseCorrects: cloudViews.closeCorrect(questionData)
+        onSigCorrects: cloudViews.correct(questionData)
+        onSigAutoPictures: cloudViews.autoPicture(questionData)
+    }
+
+    Image {
+        id: titleStrip
+        objectName: "titleStrip"
+        visible: cloudViews.cloudMenu.visible
+        x: trailBoardBackground.x
+        y: trailBoardBackground.y - height
+        width: trailBoardBackground.width
+        height: trailBoardBackground.width / 16
+        source: "qrc:/images/pc_fixtitle_bg@2x.png"
+
+        Text {
+            anchors.centerIn: parent
+            text: cloudViews.menuTitle
+            color: "#ff5000"
+            font.family: Cfg.font_family
+            font.pixelSize: parent.height * 0.4
+        }
+    }
+
+    CloudClassViews {
+        id: cloudViews
+        x: trailBoardBackground.x
+        y: trailBoardBackground.y
+        width: trailBoardBackground.width
+        height: trailBoardBackground.height
+        widthRate: mainView.widthRate
+        heightRate: mainView.heightRate
+        fullScreenType: mainView.fullScreenType
+        teacherEmpowerment: toobarWidget.teacherEmpowerment
+        trailBoard: trailBoardBackground
+        popupHost: popupWidget
+        onSigBoardVisible: trailBoardBackground.visible = visible
+        onSigBottomToolbarVisible: bottomToolbars.visible = visible
+    }
+
+    BottomToolbars {
+        id: bottomToolbars
+        visible: false
+        width: 230 * mainView.designWidthRate
+        height: 40 * mainView.designHeightRate
+        x: 612 * mainView.designWidthRate + 20 * mainView.designHeightRate
+        y: mainView.height - height - 10 * mainView.designHeightRate
+        onSigJumpPage: trailBoardBackground.jumpToPage(pages)
+        onApplyPage: trailBoardBackground.setApplyPage()
+        onAtLastPage: trailBoardBackground.setLastPageRemind()
+        onAtFirstPage: trailBoardBackground.setFirstPageRemind()
+    }
+
+    VideoToolBackground {
+        id: videoToolBackground
+        objectName: "videoToolBackground"
+        visible: !mainView.fullScreenType
+        x: 0
+        y: 0
+        width: mainView.width
+        height: Math.max(0, trailBoardBackground.y - 5 * mainView.heightRate)
+        fullWidths: mainView.designWidthRate * 1440
+        fullHeights: mainView.designHeightRate * 900
+        heightRate: mainView.heightRate
+        boardView: trailBoardBackground
+        toolBar: toolbarsView
+        rosterView: rosterView
+        qosApi: qosApiMannager
+        isSynCompletes: mainView.isSynCompletes
+        onSigCloseWidget: {
+            if (mainView.studentType === "B")
+                popupWidget.setPopupWidget("bclose");
+            else if (curriculumData.justTeacherOnline())
+                popupWidget.setPopupWidget("close");
+            else
+                mainView.closeClassroom();
+        }
+        onSigCreatRoomFails: trailBoardBackground.createRoomFail()
+    }
+
+    Image {
+        id: fullScreenButton
+        objectName: "fullScreenButton"
+        visible: false
+        x: trailBoardBackground.x + trailBoardBackground.width - width - 10 * mainView.designWidthRate
+        y: trailBoardBackground.y + 10 * mainView.designHeightRate
+        z: 20
+        width: 32 * mainView.designWidthRate
+        height: width
+        source: (mainView.fullScreenType ? "qrc:/images/fullscreen_shrink" : "qrc:/images/fullscreen_enlarge")
+                + (fullScreenArea.containsMouse ? "_hover.png" : ".png")
+
+        MouseArea {
+            id: fullScreenArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                mainView.fullScreenType = !mainView.fullScreenType;
+                mainView.setFullScrreen(mainView.fullScreenType);
+            }
+        }
+    }
+
+    LuDoviRerazToolbarsView {
+        id: toolbarsView
+        objectName: "toolbarsView"
+        property real restX: mainView.width - width - 8 * mainView.designWidthRate
+        x: restX
+        anchors.verticalCenter: parent.verticalCenter
+        widthRate: mainView.widthRate
+        heightRate: mainView.heightRate
+        onSigSendFunctionKey: mainView.handlToolbarKey(keys)
+    }
+
+    SequentialAnimation {
+        id: foldToolbar
+        NumberAnimation { target: toolbarsView; property: "x"; to: mainView.width; duration: 500 }
+        ScriptAction { script: expandHandle.visible = true }
+    }
+
+    SequentialAnimation {
+        id: expandToolbar
+        ScriptAction { script: expandHandle.visible = false }
+        NumberAnimation { target: toolbarsView; property: "x"; to: toolbarsView.restX; duration: 500 }
+    }
+
+    Image {
+        id: expandHandle
+        objectName: "expandHandle"
+        visible: false
+        x: mainView.width - width
+        anchors.verticalCenter: parent.verticalCenter
+        width: 24 * mainView.heightRate
+        height: 64 * mainView.heightRate
+        source: "qrc:/images/toolbar_expand.png"
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: expandToolbar.start()
+        }
+    }
+
+    TipFeedbackView {
+        id: tipFeedbackView
+        visible: false
+        anchors.centerIn: parent
+        z: 16
+        onSigFeedbackInfo: {
+            curriculumData.addFeedbackInfo(feedbackTest);
+            tipFeedbackView.visible = false;
+        }
+    }
+
+    TipRosterView {
+        id: rosterView
+        visible: false
+        anchors.centerIn: parent
+        z: 16
+        heightRate: mainView.heightRate
+    }
+
+    ToobarWidget {
+        id: toobarWidget
+        visible: false
+        x: leftWidthX
+        y: leftWidthY
+        onSigSendFunctionKey: mainView.handlToobarKey(keys)
+        onNoSelectPower: popupWidget.setPopupWidget("noselectpower")
+
+        // Question views cover the tool column.
+        MouseArea {
+            anchors.fill: parent
+            visible: mainView.toolBarIsCanClick
+            z: 100
+        }
+    }
+
+    // The pen and eraser panels open from the small-group tool bar, beside it.
+    BrushWidget {
+        id: brushWidget
+        x: toolbarsView.restX - width - 8 * mainView.heightRate
+        y: toolbarsView.y + 52 * 2 * mainView.heightRate
+        z: 15
+        onSendPenColor: {
+            trailBoardBackground.setPenColors(penColors);
+            toobarWidget.handlBrushImageColor(penColors);
+        }
+        onSendPenWidth: trailBoardBackground.changeBrushSizes(penWidths)
+    }
+
+    EraserWidget {
+        id: eraserWidget
+        x: toolbarsView.restX - width - 8 * mainView.heightRate
+        y: toolbarsView.y + 52 * 3 * mainView.heightRate
+        z: 15
+        onSigClearsCreeon: trailBoardBackground.setClearCreeon(types, bottomToolbars.currentPage, bottomToolbars.totalPage)
+        onSigSendEraserInfor: {
+            trailBoardBackground.setCursorShapeType(types);
+            toobarWidget.handlEraserImageColor(types);
+            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
+        }
+    }
+
+    InterfaceWidget {
+        id: interfaceWidget
+        x: toobarWidget.x + toobarWidget.width
+        y: toobarWidget.y + 160 * mainView.heightRate
+        z: 15
+        onSigSendHttpsUrl: trailBoardBackground.setInterfaceUrl(urls)
+    }
+
+    PictureWidget {
+        id: pictureWidget
+        x: toobarWidget.x + toobarWidget.width
+        y: toobarWidget.y + 210 * mainView.heightRate
+        z: 15
+        onSigUpLoadPicture: trailBoardBackground.setUpLoadPicture()
+        onSigScreenShotPicture: trailBoardBackground.setScreenShotPicture()
+    }
+
+    GraphicWidget {
+        id: graphicWidget
+        x: toobarWidget.x + toobarWidget.width
+        y: toobarWidget.y + 260 * mainView.heightRate
+        z: 15
+        onSigPolygon: trailBoardBackground.setDrawPolygon(polygons)
+    }
+
+    LuResponderViewForStu {
+        id: responderView
+        visible: false
+        anchors.centerIn: parent
+        z: 17
+        widthRate: mainView.widthRate
+        rosterModel: curriculumData
+        qosApi: qosApiMannager
+        onSigStuStartResponder: {
+            qosApiMannager.clickStuResponder();
+            trailBoardBackground.sendResponderMsg(2, curriculumData.getUserName("0"));
+        }
+    }
+
+    LuTimerView {
+        id: timerView
+        visible: false
+        anchors.centerIn: parent
+        z: 17
+        widthRate: mainView.widthRate
+        userCanOperation: false
+    }
+
+    LuRandomSelectionView {
+        id: randomSelectionView
+        visible: false
+        anchors.centerIn: parent
+        z: 17
+        widthRate: mainView.widthRate
+        currentUserCanOperation: false
+    }
+
+    AudioPlayer {
+        id: audioPlayer
+        visible: false
+    }
+
+    MediaPlayer {
+        id: mediaPlayer
+        visible: false
+        z: 17
+        fullWidths: mainView.designWidthRate * 1440
+        fullHeights: mainView.designHeightRate * 900
+        xPressedPosition: fullWidthX + (fullWidth - width) / 2
+        yPressedPosition: fullHeightY + (fullHeight - height) / 2
+        x: xPressedPosition
+        y: yPressedPosition
+    }
+
+    PopupWidget {
+        id: popupWidget
+        objectName: "popupWidget"
+        anchors.fill: parent
+        z: 1800
+        heightRate: mainView.heightRate
+        videoStrip: videoToolBackground
+        lessonCommentConfigInfo: mainView.lessonCommentConfigInfo
+        onSigCloseAllWidget: mainView.closeClassroom()
+        onSelectWidgetType: trailBoardBackground.setSelectWidgetType(types)
+        onSigEvaluateContent: trailBoardBackground.sendEvaluateContent(contentText, attitude, homework, contentTexts)
+        onSigSaveStuEvaluations: trailBoardBackground.saveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason)
+        onSigStayInclassroom: {
+            trailBoardBackground.setStayInclassroom();
+            videoToolBackground.setStayInclassroom();
+        }
+        onSigExitRoomName: videoToolBackground.closeVideo()
+        onSigEndLesson: trailBoardBackground.setEndLesson()
+        onClassOverView: {
+            videoToolBackground.closeVideo();
+            videoToolBackground.classOverViewReset();
+        }
     }
 }

@@ -10,6 +10,7 @@ PanelSurface {
     readonly property real unitH: height / 261
     readonly property alias pages: pageList
     readonly property alias icons: iconModel
+    readonly property alias catalogue: gifInfor
 
     signal sigSendHttpsUrl(string urls)
 
@@ -69,6 +70,7 @@ PanelSurface {
             interactive: false
             model: panel.modelArrys[group]
             delegate: Rectangle {
+                objectName: url
                 width: page.cellWidth
                 height: page.cellHeight
                 border.color: "#e3e6e9"

@@ -109,7 +109,10 @@ Item {
         whiteBoard.clearScreen(types, pageNo, totalNum);
     }
 
-    function setUpLoadPicture() { pictureDialog.open(); }
+    function setUpLoadPicture() {
+        pictureDialogLoader.active = true;
+        pictureDialogLoader.item.open();
+    }
 
     function setScreenShotPicture() {
         if (hasShowCutSCreen)
@@ -691,16 +694,22 @@ Item {
         onSigLoadingMedia: boardView.showTip("正在加载音视频课件,请稍后...")
     }
 
-    FileDialog {
-        id: pictureDialog
-        title: "选择图片"
-        folder: shortcuts.home
-        selectMultiple: false
-        nameFilters: ["Image files (*.jpg *.png)", "All files (*)"]
-        onAccepted: {
-            uploadWaitCover.visible = true;
-            trailBoard.setPictureRate(1.000, 1.000);
-            loadInforMation.uploadFileIamge(boardView.localPathOf(fileUrl));
+    // The picture dialog is made when it is first needed.
+    Loader {
+        id: pictureDialogLoader
+        active: false
+        sourceComponent: Component {
+            FileDialog {
+                title: "选择图片"
+                folder: shortcuts.home
+                selectMultiple: false
+                nameFilters: ["Image files (*.jpg *.png)", "All files (*)"]
+                onAccepted: {
+                    uploadWaitCover.visible = true;
+                    trailBoard.setPictureRate(1.000, 1.000);
+                    loadInforMation.uploadFileIamge(boardView.localPathOf(fileUrl));
+                }
+            }
         }
     }
 

@@ -65,9 +65,9 @@ Rectangle {
         interval: randomView.stepMs
         repeat: true
         onTriggered: {
-            randomView.timerRunTimes += 1;
             var names = randomView.stuUserNameBufferList;
             randomView.shownName = names.length > 0 ? names[Math.floor(Math.random() * names.length)] : "";
+            randomView.timerRunTimes += 1;
             if (randomView.timerRunTimes >= randomView.animationSteps) {
                 animationTimer.stop();
                 randomView.shownName = randomView.randomUserName;

@@ -16,8 +16,8 @@ Rectangle {
     property bool timerIsRunning: false
     // Length of one clock second; tests shorten it.
     property int secondMs: 1000
-    readonly property string timeText: "" + minuteTens.clockValue + minuteUnits.clockValue + ":"
-                                       + secondTens.clockValue + secondUnits.clockValue
+    // The display as one text, changed once per shown time.
+    property string timeText: "00:00"
     property real unit: widthRate * 0.8
 
     signal sigShowAddTimerView()
@@ -79,8 +79,7 @@ Rectangle {
         if (operationType == 1) {
             visible = true;
             addTimeCount = timeCount;
-            timerIsRunning = true;
-            addTimer.restart();
+            startAddTimer();
         } else if (operationType == 2) {
             visible = true;
             addTimeCount = timeCount;
@@ -143,6 +142,24 @@ Rectangle {
         minuteUnits.clockValue = minutes % 10;
         secondTens.clockValue = Math.floor(seconds / 10);
         secondUnits.clockValue = seconds % 10;
+        updateTimeText();
+    }
+
+    function updateTimeText() {
+        timeText = "" + minuteTens.clockValue + minuteUnits.clockValue + ":"
+                   + secondTens.clockValue + secondUnits.clockValue;
+    }
+
+    // The count-up clock ticks once right at its start.
+    function startAddTimer() {
+        timerIsRunning = true;
+        addTimer.restart();
+        addTimerTick();
+    }
+
+    function addTimerTick() {
+        addTimeCount += 1;
+        secondsToMinutes(addTimeCount);
     }
 
     function startCountDown(values) {
@@ -162,11 +179,7 @@ Rectangle {
         id: addTimer
         interval: timerView.secondMs
         repeat: true
-        triggeredOnStart: true
-        onTriggered: {
-            timerView.addTimeCount += 1;
-            timerView.secondsToMinutes(timerView.addTimeCount);
-        }
+        onTriggered: timerView.addTimerTick()
     }
 
     Timer {
@@ -241,16 +254,16 @@ Rectangle {
         spacing: 6 * timerView.unit
         property bool editable: timerView.userCanOperation && timerView.currentIndex === 2
 
-        LuClockControl { id: minuteTens; unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
-        LuClockControl { id: minuteUnits; unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
+        LuClockControl { id: minuteTens; onSigAdd: timerView.updateTimeText(); onSigLess: timerView.updateTimeText(); unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
+        LuClockControl { id: minuteUnits; onSigAdd: timerView.updateTimeText(); onSigLess: timerView.updateTimeText(); unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: ":"
             color: "#333333"
             font.pixelSize: 40 * timerView.unit
         }
-        LuClockControl { id: secondTens; unit: timerView.unit; maxValue: 5; isVisible: digits.editable; isStart: timerView.timerIsRunning }
-        LuClockControl { id: secondUnits; unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
+        LuClockControl { id: secondTens; onSigAdd: timerView.updateTimeText(); onSigLess: timerView.updateTimeText(); unit: timerView.unit; maxValue: 5; isVisible: digits.editable; isStart: timerView.timerIsRunning }
+        LuClockControl { id: secondUnits; onSigAdd: timerView.updateTimeText(); onSigLess: timerView.updateTimeText(); unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
     }
 
     // Operator controls: hidden in the student's window.
@@ -296,8 +309,7 @@ Rectangle {
                             timerView.timerIsRunning = false;
                             timerView.sigStopAddTimer(timerView.addTimeCount);
                         } else {
-                            timerView.timerIsRunning = true;
-                            addTimer.restart();
+                            timerView.startAddTimer();
                             timerView.sigStartAddTimer(timerView.addTimeCount);
                         }
                     } else if (timerView.timerIsRunning) {

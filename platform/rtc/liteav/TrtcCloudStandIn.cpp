@@ -171,7 +171,8 @@ void TrtcCloudStandIn::exitRoom()
     quint64 generation = 0;
     {
         QMutexLocker lock(&m_mutex);
-        if (m_stopped)
+        // Outside a room there is nothing to confirm.
+        if (m_stopped || !m_inRoom)
             return;
         m_inRoom = false;
         m_entered = false;

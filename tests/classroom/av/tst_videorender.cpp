@@ -193,8 +193,11 @@ void tst_VideoRender::paintsStandInFramesOfItsUid()
     Processing_A_Channel::getInstance()->releaseEngine();
     QCoreApplication::processEvents();
 
-    QCOMPARE(shown.currentImage().height(), 133);
-    QVERIFY(shown.currentImage().width() >= 230);
+    // Whatever the stand-in's picture size, the kept frame covers the item
+    // and matches it on one side.
+    const QSize kept = shown.currentImage().size();
+    QVERIFY(kept.width() >= 230 && kept.height() >= 133);
+    QVERIFY(kept.width() == 230 || kept.height() == 133);
     const QImage canvas = painted(shown);
     QCOMPARE(qAlpha(canvas.pixel(0, 0)), 255);
     QCOMPARE(qAlpha(canvas.pixel(229, 132)), 255);

@@ -79,7 +79,7 @@ int runEnding(const QString &name, quint16 port)
     });
 
     LessonEvaluation evaluation;
-    evaluation.setMessageChannel(channel);
+    evaluation.setMessageChannel(&channel);
     evaluation.setWaitMs(600);
     if (name == QLatin1String("save")) {
         evaluation.setSaveStuEvaluationContents(1, QStringLiteral("3,4"), QString());
@@ -410,7 +410,7 @@ void tst_LessonEvaluation::endRequest()
         sent << QStringLiteral("%1 %2 %3").arg(text).arg(append).arg(redraw);
     });
     LessonEvaluation evaluation;
-    evaluation.setMessageChannel(channel);
+    evaluation.setMessageChannel(&channel);
     QSignalSpy prompt(&evaluation, &LessonEvaluation::sigPromptInterface);
     evaluation.setSendEndLessonRequest();
     QCOMPARE(sent, QStringList{LessonEvaluation::finishClassText() + QStringLiteral(" 0 0")});
@@ -438,7 +438,7 @@ void tst_LessonEvaluation::agreementCutsTheEngineOff()
     QSignalSpy classBegin(&engine, &SocketHandler::sigClassBegin);
     QSignalSpy drawLine(&engine, &SocketHandler::sigDrawLine);
     LessonEvaluation evaluation;
-    evaluation.setMessageChannel(channel);
+    evaluation.setMessageChannel(&channel);
     evaluation.agreeEndLesson();
     QCOMPARE(sent, 1);
     QVERIFY(TemporaryParameter::gestance()->m_endLessonRequested);

@@ -1,0 +1,63 @@
+import QtQuick 2.7
+import QtQuick.Window 2.2
+import "../Configuration.js" as Cfg
+
+// Tells a B student that the lesson is over.
+Rectangle {
+    id: tip
+
+    property real widthRates: width / 240
+    property real heightRates: height / 137
+    property real ratesRates: Math.min(widthRates, heightRates)
+    property string exitName: ""
+
+    signal sigExitRoom()
+
+    width: 240 * Screen.width / 1440
+    height: 137 * Screen.width / 1440
+    color: "#ffffff"
+    radius: 12 * ratesRates
+
+    Text {
+        objectName: "exitNameText"
+        visible: false
+        x: 25 * tip.widthRates; y: 16 * tip.heightRates
+        width: 212 * tip.widthRates; height: 40 * tip.heightRates
+        text: tip.exitName + "退出教室"
+        color: "#222222"
+        font.bold: true
+        font.family: Cfg.font_family
+        font.pixelSize: 18 * tip.heightRates
+    }
+
+    Text {
+        x: 20 * tip.widthRates; y: 40 * tip.heightRates
+        width: 200 * tip.widthRates; height: 17 * tip.heightRates
+        horizontalAlignment: Text.AlignHCenter
+        text: "本次课程已经结束!"
+        color: "#222222"
+        font.family: Cfg.font_family
+        font.pixelSize: 18 * tip.heightRates
+    }
+
+    Rectangle {
+        objectName: "confirm"
+        x: 20 * tip.widthRates; y: 90 * tip.heightRates
+        width: 200 * tip.widthRates; height: 32 * tip.heightRates
+        radius: 5
+        color: "#ff5000"
+        Text {
+            anchors.centerIn: parent
+            text: "确认"
+            color: "#ffffff"
+            font.bold: true
+            font.family: Cfg.font_family
+            font.pixelSize: 14 * tip.heightRates
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tip.sigExitRoom()
+        }
+    }
+}
