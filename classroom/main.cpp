@@ -27,6 +27,7 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
@@ -137,6 +138,14 @@ int main(int argc, char *argv[])
         qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
         DebugLog::getInstance()->closeLogFile();
         return 2;
+    }
+    // Start-up time is measured up to this line.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection]() {
+            qInfo() << "main: first frame of the classroom window";
+            QObject::disconnect(*connection);
+        });
     }
 
     const int result = app.exec();

@@ -1,14 +1,17 @@
 #include "ChannelHttpUtils.h"
 
+#include <LuHttpClientUtils.h>
 #include <LumoSettings.h>
 #include <ProgramPath.h>
+#include <RunEnvironmentFile.h>
 
+#include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
 #include <QHttpMultiPart>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSettings>
 #include <QTimer>
 
 ChannelHttpUtils *ChannelHttpUtils::getInstance()
@@ -34,19 +37,16 @@ QString ChannelHttpUtils::getRunUrl(int selector, const QString &appPath, const 
         return m_cache[selector];
 
     const QString defaultBase = LumoSettings::text(QStringLiteral("Environment/defaultApiUrl"));
-    QSettings env(ProgramPath::besideOf(appPath, QStringLiteral("Dodud.dll")), QSettings::IniFormat);
-    env.setIniCodec("UTF-8");
-    const int type = env.value(QStringLiteral("EnvironmentType/type")).toInt();
-    QString base = defaultBase;
-    if (cached && (type == 1 || type == 0)) {
-        const QString group = selector == 0 ? QStringLiteral("Study/") : QStringLiteral("V2.4/");
-        base = env.value(group + (type == 1 ? QStringLiteral("formal") : QStringLiteral("stage"))).toString();
+    QString base;
+    if (cached) {
+        const RunEnvironmentFile env(ProgramPath::besideOf(appPath, QStringLiteral("Dodud.dll")));
+        base = env.selectedBase(selector == 0 ? QStringLiteral("Study") : QStringLiteral("V2.4"));
     }
     if (base.isEmpty())
         base = defaultBase;
 
     m_environmentType = environmentTypeOf(base);
-    if (cached && m_cache[selector].isEmpty())
+    if (cached)
         m_cache[selector] = base;
     return base;
 }
@@ -104,4 +104,12 @@ QByteArray ChannelHttpUtils::httpPostForm(const QString &url, const QMap<QString
     }
     delete reply;
     return body;
+}
+
+QJsonObject ChannelHttpUtils::postSigned(const QString &url, QMap<QString, QVariant> params, const QString &token)
+{
+    params.insert(QStringLiteral("token"), token);
+    params.insert(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    LuHttpClientUtils::addSign(params);
+    return QJsonDocument::fromJson(httpPostForm(url, params)).object();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,9 @@ public:
     // Blocking multipart POST, one part per entry in key order. Empty bytes
     // and onRequstTimerOut() on an error or after the time-out.
     QByteArray httpPostForm(const QString &url, const QMap<QString, QVariant> &params);
+    // The platform's signed form: token and time added, signed, posted; the
+    // reply's top-level object, empty on any failure.
+    QJsonObject postSigned(const QString &url, QMap<QString, QVariant> params, const QString &token);
     void setPostTimeoutMs(int ms) { m_postTimeoutMs = ms; }
 
     // Tests start each case from empty caches.

@@ -6,6 +6,8 @@
 #include "QQSignRequest.h"
 
 #include <I420Frame.h>
+#include <LuHttpClientUtils.h>
+#include <LumoSettings.h>
 #include <LocalVideoSource.h>
 #include <RtcSimulation.h>
 
@@ -207,9 +209,24 @@ void ExternalCaptureChannel::uploadPlaceholderIfIdle()
     uploadCameraImage(rgb.rgbSwapped());
 }
 
-QJsonObject ExternalCaptureChannel::requestSignature(const QMap<QString, QVariant> &params)
+QJsonObject ExternalCaptureChannel::requestSignature(const QString &key, bool stamped)
 {
+    QMap<QString, QVariant> params;
+    params.insert(QStringLiteral("apiVersion"), m_apiVersion);
+    params.insert(QStringLiteral("appVersion"), m_appVersion);
+    params.insert(QStringLiteral("key"), key);
+    if (stamped)
+        params.insert(QStringLiteral("timestamp"),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    params.insert(QStringLiteral("token"), m_token);
+    params.insert(QStringLiteral("umengAppKey"), LumoSettings::text(QStringLiteral("ChannelB/umengAppKey")));
     return QQSignRequest::post(m_apiHost, params, m_signatureTimeoutMs);
+}
+
+QString ExternalCaptureChannel::audioNameFor(const QString &key) const
+{
+    return LumoSettings::text(QStringLiteral("ChannelB/liveBizCode")) + QLatin1Char('_')
+           + LuHttpClientUtils::getMd5Latin1(m_roomId + QLatin1Char('_') + key + QStringLiteral("_main"));
 }
 
 void ExternalCaptureChannel::waitMs(int ms)

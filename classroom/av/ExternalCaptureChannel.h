@@ -63,7 +63,11 @@ protected:
     // The upload timer's work: the placeholder once 500 ms passed without a picture.
     void uploadPlaceholderIfIdle();
     void resetLastFrameTime();
-    QJsonObject requestSignature(const QMap<QString, QVariant> &params);
+    // The service signature for `key`, from the platform; stamped adds the
+    // time of the request to what is signed.
+    QJsonObject requestSignature(const QString &key, bool stamped = false);
+    // The name the service gives the audio of `key` in this room.
+    QString audioNameFor(const QString &key) const;
     static void waitMs(int ms);
     QString logName(const char *method) const;
 

@@ -3,7 +3,6 @@
 #include "ChannelHttpUtils.h"
 #include "LiteAVVideoRenderCallback.h"
 
-#include <LuHttpClientUtils.h>
 #include <LumoSettings.h>
 #include <ProgramPath.h>
 
@@ -118,13 +117,7 @@ void Processing_B2_Channel::connectUploadTimer(QTimer *timer)
 bool Processing_B2_Channel::getQQSign()
 {
     qDebug() << "Processing_B2_Channel::getQQSign()";
-    QMap<QString, QVariant> params;
-    params.insert(QStringLiteral("apiVersion"), m_apiVersion);
-    params.insert(QStringLiteral("appVersion"), m_appVersion);
-    params.insert(QStringLiteral("key"), m_userId);
-    params.insert(QStringLiteral("token"), m_token);
-    params.insert(QStringLiteral("umengAppKey"), LumoSettings::text(QStringLiteral("ChannelB/umengAppKey")));
-    const QJsonObject reply = requestSignature(params);
+    const QJsonObject reply = requestSignature(m_userId);
     if (reply.value(QStringLiteral("result")).toString().toLower() != QLatin1String("success")) {
         qDebug().noquote() << "=====Processing_B2_Channel::getQQSign() ========= post fail ========="
                            << reply.value(QStringLiteral("message")).toString().toLower();
@@ -135,8 +128,7 @@ bool Processing_B2_Channel::getQQSign()
     m_userSig = m_newSign;
     m_qqRoomId = m_roomId;
 
-    m_audioName = LumoSettings::text(QStringLiteral("ChannelB/liveBizCode")) + QLatin1Char('_')
-                  + LuHttpClientUtils::getMd5Latin1(m_roomId + QLatin1Char('_') + m_roomId + QStringLiteral("_main"));
+    m_audioName = audioNameFor(m_roomId);
     emit sigAudioName(m_audioName);
     waitMs(m_sdkWaitMs);
     return true;

@@ -2,7 +2,6 @@
 
 #include "SignalClass.h"
 
-#include <LuHttpClientUtils.h>
 #include <LumoSettings.h>
 
 #include <QDateTime>
@@ -77,22 +76,11 @@ void Processing_B_Channel::login()
     const QString loginKey = m_roleCode == 1
                                  ? m_userId + QLatin1Char('|') + QString::number(QDateTime::currentSecsSinceEpoch())
                                  : m_userId;
-    QMap<QString, QVariant> params;
-    params.insert(QStringLiteral("apiVersion"), m_apiVersion);
-    params.insert(QStringLiteral("appVersion"), m_appVersion);
-    params.insert(QStringLiteral("key"), loginKey);
-    if (m_roleCode == 1)
-        params.insert(QStringLiteral("timestamp"),
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    params.insert(QStringLiteral("token"), m_token);
-    params.insert(QStringLiteral("umengAppKey"), LumoSettings::text(QStringLiteral("ChannelB/umengAppKey")));
-    const QJsonObject reply = requestSignature(params);
+    const QJsonObject reply = requestSignature(loginKey, m_roleCode == 1);
     if (reply.contains(QStringLiteral("data")))
         m_userSig = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("qqSign")).toString();
 
-    m_audioName = LumoSettings::text(QStringLiteral("ChannelB/liveBizCode")) + QLatin1Char('_')
-                  + LuHttpClientUtils::getMd5Latin1(m_roomId + QLatin1Char('_') + loginKey
-                                                    + QStringLiteral("_main"));
+    m_audioName = audioNameFor(loginKey);
     emit sigAudioName(m_audioName);
 
     if (!m_sdk)

@@ -2,11 +2,7 @@
 
 #include "ChannelHttpUtils.h"
 
-#include <LuHttpClientUtils.h>
-
-#include <QDateTime>
 #include <QDebug>
-#include <QJsonDocument>
 
 Processing_C_Channel *Processing_C_Channel::getInstance()
 {
@@ -57,11 +53,7 @@ bool Processing_C_Channel::initChannel(int mode, int roleCode, const QString &us
 
 QJsonObject Processing_C_Channel::post(const QString &path, QMap<QString, QVariant> params)
 {
-    params.insert(QStringLiteral("token"), m_token);
-    params.insert(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    LuHttpClientUtils::addSign(params);
-    const QByteArray body = m_httpUtils->httpPostForm(QStringLiteral("http://") + m_apiBase + path, params);
-    return QJsonDocument::fromJson(body).object();
+    return m_httpUtils->postSigned(QStringLiteral("http://") + m_apiBase + path, std::move(params), m_token);
 }
 
 bool Processing_C_Channel::doGet_User_Name_pwd()

@@ -12,16 +12,7 @@
 
 QByteArray QQSignRequest::body(const QMap<QString, QVariant> &params)
 {
-    QMap<QString, QVariant> unsigned_ = params;
-    unsigned_.remove(QStringLiteral("sign"));
-    const QString sign = LuHttpClientUtils::getMd5Latin1(LuHttpClientUtils::joinParams(unsigned_)).toUpper();
-    QByteArray out;
-    for (auto it = unsigned_.cbegin(); it != unsigned_.cend(); ++it) {
-        if (!out.isEmpty())
-            out += '&';
-        out += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value().toString());
-    }
-    return out + "&sign=" + sign.toLatin1();
+    return LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Latin1);
 }
 
 QJsonObject QQSignRequest::post(const QString &apiHost, const QMap<QString, QVariant> &params, int timeoutMs)

@@ -3,7 +3,6 @@
 #include "ChannelHttpUtils.h"
 #include "Processing_C_Channel.h"
 
-#include <LuHttpClientUtils.h>
 #include <LumoSettings.h>
 #include <NimSdk.h>
 
@@ -259,10 +258,7 @@ void chanel_wangyi::do_saveRoomInfo()
     QMap<QString, QVariant> params;
     params.insert(QStringLiteral("lessonId"), roomId);
     params.insert(QStringLiteral("roomId"), QString::number(roomId));
-    params.insert(QStringLiteral("token"), token);
-    params.insert(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    LuHttpClientUtils::addSign(params);
-    const QJsonObject reply = QJsonDocument::fromJson(http->httpPostForm(url, params)).object();
+    const QJsonObject reply = http->postSigned(url, params, token);
     if (reply.value(QStringLiteral("result")).toString().toLower() != QLatin1String("success"))
         qDebug() << "====== chanel_wangyi::do_saveRoomInfo failed";
 }

@@ -4,6 +4,7 @@
 #include "CompactMessage.h"
 #include "DocumentsFolder.h"
 #include "GetOffsetImage.h"
+#include "LessonEvaluation.h"
 #include "PlainFileName.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
@@ -51,6 +52,12 @@ TrailBoard::~TrailBoard() = default;
 void TrailBoard::init()
 {
     m_channel = BoardMessageChannel(m_socketHandler);
+    m_evaluation = new LessonEvaluation(this);
+    m_evaluation->setMessageChannel(&m_channel);
+    connect(m_evaluation, &LessonEvaluation::sigGetUnsatisfactoryOptions, this, &TrailBoard::sigGetUnsatisfactoryOptions);
+    connect(m_evaluation, &LessonEvaluation::sigEndWidget, this, &TrailBoard::sigEndWidget);
+    connect(m_evaluation, &LessonEvaluation::sigCloseAllWidgets, this, &TrailBoard::sigCloseAllWidgets);
+    connect(m_evaluation, &LessonEvaluation::sigPromptInterface, this, &TrailBoard::sigPromptInterface);
     connect(this, &QQuickItem::heightChanged, this, &TrailBoard::onCtentsSizeChanged);
     connect(this, &QQuickItem::widthChanged, this, &TrailBoard::onCtentsSizeChanged);
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -429,7 +436,37 @@ void TrailBoard::selectWidgetType(int types)
     if (types == 1)
         hand(authText(QStringLiteral("exitRequest"), ownUserId(), true), true, false);
     else if (types == 2)
-        qDebug() << "TrailBoard::selectWidgetType 2: the lesson-end agreement is not part of this board";
+        m_evaluation->agreeEndLesson();
+}
+
+bool TrailBoard::checkReduceLesson()
+{
+    return m_evaluation->checkReduceLesson();
+}
+
+void TrailBoard::getUnsatisfactoryOptions()
+{
+    m_evaluation->getUnsatisfactoryOptions();
+}
+
+bool TrailBoard::setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason)
+{
+    return m_evaluation->setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason);
+}
+
+void TrailBoard::setSendTopicContent(bool status1, bool status2, bool status3, QString tags)
+{
+    m_evaluation->setSendTopicContent(status1, status2, status3, tags);
+}
+
+void TrailBoard::sendTopicContent(QString tags, QString names, bool status)
+{
+    m_evaluation->sendTopicContent(tags, names, status);
+}
+
+void TrailBoard::setSendEndLessonRequest()
+{
+    m_evaluation->setSendEndLessonRequest();
 }
 
 void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QString audios)

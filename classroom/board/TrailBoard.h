@@ -16,6 +16,8 @@ class SocketHandler;
 // page the engine hands over, turns enter/sync codes into prompt codes and
 // hands the student's in-class actions to the engine as message texts. It
 // paints a transparent surface only; strokes are the drawing board's.
+class LessonEvaluation;
+
 class TrailBoard : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -67,6 +69,15 @@ public:
     Q_INVOKABLE int getCurrentCourwareType();
     Q_INVOKABLE int getNetworkStatus();
     Q_INVOKABLE void sendResponderMsg(int types, QString userName);
+
+    // The end of the lesson, done by the board's LessonEvaluation.
+    Q_INVOKABLE bool checkReduceLesson();
+    Q_INVOKABLE void getUnsatisfactoryOptions();
+    Q_INVOKABLE bool setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason);
+    Q_INVOKABLE void setSendTopicContent(bool status1, bool status2, bool status3, QString tags);
+    Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);
+    Q_INVOKABLE void setSendEndLessonRequest();
+    LessonEvaluation *lessonEvaluation() const { return m_evaluation; }
 
     int emotionTimeoutMs() const { return m_emotionTimeoutMs; }
     void setEmotionTimeoutMs(int ms) { m_emotionTimeoutMs = ms; }
@@ -157,6 +168,7 @@ private:
     QImage m_boardPixmap;
     SocketHandler *m_socketHandler = nullptr;
     BoardMessageChannel m_channel;
+    LessonEvaluation *m_evaluation = nullptr;
     QMap<QString, QString> m_authTrail;
     double m_widthRate = 1.0;
     double m_heightRate = 1.0;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QStringList>
+#include <QUrl>
 
 LuHttpClientUtils::LuHttpClientUtils(QObject *parent)
     : QObject(parent)
@@ -49,4 +50,16 @@ QString LuHttpClientUtils::signedQuery(const QMap<QString, QVariant> &params, Te
 {
     const QString joined = joinParams(params);
     return joined + QStringLiteral("&sign=") + upperSign(joined, encoding);
+}
+
+QByteArray LuHttpClientUtils::encodedSignedQuery(const QMap<QString, QVariant> &params, TextEncoding encoding,
+                                                 const QByteArray &keep)
+{
+    QMap<QString, QVariant> unsigned_ = params;
+    unsigned_.remove(QStringLiteral("sign"));
+    QByteArray out;
+    for (auto it = unsigned_.cbegin(); it != unsigned_.cend(); ++it) {
+        out += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value().toString(), keep) + '&';
+    }
+    return out + "sign=" + upperSign(joinParams(unsigned_), encoding).toLatin1();
 }

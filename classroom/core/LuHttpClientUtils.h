@@ -28,4 +28,9 @@ public:
     static void addSign(QMap<QString, QVariant> &params, TextEncoding encoding = Utf8);
     // joinParams(params) + "&sign=" + its upper-case MD5, for bodies and queries.
     static QString signedQuery(const QMap<QString, QVariant> &params, TextEncoding encoding = Utf8);
+    // The same signature for a URL query or form body: every key and value
+    // percent-encoded (but the characters in `keep`), "sign" last. The digest
+    // covers the raw values, as the platform checks them.
+    static QByteArray encodedSignedQuery(const QMap<QString, QVariant> &params, TextEncoding encoding = Utf8,
+                                         const QByteArray &keep = QByteArray());
 };

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "ProgramPath.h"
 #include "RequestValues.h"
+#include "RunEnvironmentFile.h"
 #include "SettingFile.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QSysInfo>
 #include <QTime>
 
@@ -255,15 +255,12 @@ bool StudentData::getRunUrl(const QString &environmentFilePath)
         qDebug().noquote() << "datamodel getRunUrl file not exist, file: " + environmentFilePath;
         return false;
     }
-    QSettings env(environmentFilePath, QSettings::IniFormat);
-    env.setIniCodec("UTF-8");
-
-    const int type = env.value(QStringLiteral("EnvironmentType/type"), 0).toInt();
+    const RunEnvironmentFile env(environmentFilePath);
+    const int type = env.type();
     QString lastRead = m_apiUrl;
     if (type == 1 || type == 0) {
-        const QString key = type == 1 ? QStringLiteral("formal") : QStringLiteral("stage");
-        m_studyUrl = env.value(QStringLiteral("Study/") + key).toString();
-        m_apiUrl = env.value(QStringLiteral("V2.4/") + key).toString();
+        m_studyUrl = env.selectedBase(QStringLiteral("Study"));
+        m_apiUrl = env.selectedBase(QStringLiteral("V2.4"));
         lastRead = m_apiUrl;
     }
     if (m_apiUrl.isEmpty())
@@ -272,8 +269,8 @@ bool StudentData::getRunUrl(const QString &environmentFilePath)
         m_studyUrl = LumoSettings::text(QStringLiteral("Environment/defaultStudyUrl"));
     m_environmentType = environmentTypeOf(m_apiUrl);
 
-    RequestValues::miniUrl() = env.value(QStringLiteral("DoviReraz/miniUrl")).toString();
-    RequestValues::miniH5() = env.value(QStringLiteral("DoviReraz/miniH5")).toString();
+    RequestValues::miniUrl() = env.text(QStringLiteral("DoviReraz/miniUrl"));
+    RequestValues::miniH5() = env.text(QStringLiteral("DoviReraz/miniH5"));
     qDebug().noquote() << "getRunUrl" << lastRead;
     return true;
 }

@@ -60,24 +60,11 @@ bool UploadLogThread::removeUnlessKept(const QString &path)
     return !m_keep && QFile::remove(path);
 }
 
-QString UploadLogThread::signingText(const Values &values, const QString &timestamp)
-{
-    return LuHttpClientUtils::joinParams(paramsOf(values, timestamp));
-}
-
 QString UploadLogThread::uploadUrl(const QString &apiUrl, const Values &values, const QString &timestamp)
 {
-    const QMap<QString, QVariant> params = paramsOf(values, timestamp);
-    const QString sign = LuHttpClientUtils::getMd5(LuHttpClientUtils::joinParams(params)).toUpper();
-    // Signed over the raw values; in the URL each value is percent-encoded so
-    // that a user name with "&" or "#" cannot change the query.
-    QString query;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        query += it.key() + QLatin1Char('=')
-                 + QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())) + QLatin1Char('&');
-    }
-    query += QStringLiteral("sign=") + sign;
-    return QStringLiteral("http://") + apiUrl + QStringLiteral("/log/logUpload?") + query;
+    // Percent-encoded so that a user name with "&" or "#" cannot change the query.
+    return QStringLiteral("http://") + apiUrl + QStringLiteral("/log/logUpload?")
+           + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(paramsOf(values, timestamp)));
 }
 
 void UploadLogThread::run()

@@ -29,9 +29,8 @@ public:
     // from now on must not delete it.
     void keepFile();
 
-    // "apiVersion=..&appVersion=..&lessonId=..&timestamp=..&token=..", the
-    // text the signature covers, and the URL query with the values encoded.
-    static QString signingText(const Values &values, const QString &timestamp);
+    // The upload URL: apiVersion, appVersion, lessonId, timestamp and token,
+    // signed, with the values encoded.
     static QString uploadUrl(const QString &apiUrl, const Values &values, const QString &timestamp);
 
 signals:

@@ -222,6 +222,24 @@ Window {
         }
     }
 
+    // The teacher's "auth" for the own user tells the student whether the
+    // brush was granted or taken: the board view's own tip for it waits on a
+    // roster flag that this program never sets.
+    Connections {
+        id: ownBrushTip
+        property bool granted: false
+        target: trailBoardBackground.trailBoard
+        function onSigAuthChange(userId, up, trail, audio, video, isSynComplete) {
+            if (!isSynComplete || userId !== curriculumData.getCurrentUserId())
+                return;
+            var now = Number(trail) !== 0;
+            if (now === ownBrushTip.granted)
+                return;
+            ownBrushTip.granted = now;
+            trailBoardBackground.showTip(now ? "老师授权成功!" : "老师取消授权!");
+        }
+    }
+
     // ---- children, bottom to top ----
 
     Image {

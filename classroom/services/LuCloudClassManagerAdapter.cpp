@@ -29,6 +29,28 @@ QJsonObject objectAt(const QJsonArray &array, int index)
     return (index >= 0 && index < array.size()) ? array.at(index).toObject() : QJsonObject();
 }
 
+// The items with columnId of the plans with planId, in plan order; with
+// firstPerPlan only the first such item of each plan.
+QList<QJsonObject> columnItems(const QList<QJsonObject> &plans, const QString &planId, const QString &columnId,
+                               bool firstPerPlan = false)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &plan : plans) {
+        if (LuServiceRequest::idText(plan.value(QStringLiteral("planId"))) != planId)
+            continue;
+        const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
+        for (const QJsonValue &entry : items) {
+            const QJsonObject item = entry.toObject();
+            if (LuServiceRequest::idText(item.value(QStringLiteral("itemId"))) != columnId)
+                continue;
+            found.append(item);
+            if (firstPerPlan)
+                break;
+        }
+    }
+    return found;
+}
+
 // An owner record names its plan and column by string or by number.
 QString ownerIdText(const QJsonValue &value)
 {
@@ -72,13 +94,10 @@ void LuCloudClassManagerAdapter::getLessonList()
     LuServiceRequest::Params params;
     params.insert(QStringLiteral("lessonId"), lessonId);
     params.insert(QStringLiteral("userType"), RequestValues::userType());
-    params.insert(QStringLiteral("token"), RequestValues::token());
     params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
     params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    LuServiceRequest::sign(params);
 
-    const QByteArray body = LuServiceRequest::post(m_httpClient, apiUrl(QStringLiteral("/api/lessonPlan/getLessonList")), params);
+    const QByteArray body = LuServiceRequest::postWithToken(m_httpClient, apiUrl(QStringLiteral("/api/lessonPlan/getLessonList")), params);
     const QJsonObject reply = LuServiceRequest::toObject(body);
     if (reply.value(QStringLiteral("success")).toBool()) {
         const QJsonArray data = reply.value(QStringLiteral("data")).toArray();
@@ -112,12 +131,9 @@ void LuCloudClassManagerAdapter::getLessonCommentConfig()
     params.insert(QStringLiteral("type"), QStringLiteral("STU"));
     params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
     params.insert(QStringLiteral("apiVersion"), QStringLiteral("3.0"));
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    LuServiceRequest::sign(params);
 
     const QJsonObject reply = LuServiceRequest::toObject(
-        LuServiceRequest::post(m_httpClient, apiUrl(QStringLiteral("/lesson/getLessonCommentConfig")), params));
+        LuServiceRequest::postWithToken(m_httpClient, apiUrl(QStringLiteral("/lesson/getLessonCommentConfig")), params));
     if (!LuServiceRequest::isSuccess(reply, QStringLiteral("result"))) {
         qDebug() << "LuCloudClassManagerAdapter::getLessonCommentConfig failed";
         return;
@@ -132,13 +148,10 @@ void LuCloudClassManagerAdapter::getLessonInfoStatus(const QString &lessonId)
 {
     LuServiceRequest::Params params;
     params.insert(QStringLiteral("lessonId"), lessonId);
-    params.insert(QStringLiteral("token"), RequestValues::token());
     params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    LuServiceRequest::sign(params);
 
     const QJsonObject reply = LuServiceRequest::toObject(
-        LuServiceRequest::post(m_httpClient, studyUrl(QStringLiteral("/lessonListInfo/getLessonInfoStatus")), params));
+        LuServiceRequest::postWithToken(m_httpClient, studyUrl(QStringLiteral("/lessonListInfo/getLessonInfoStatus")), params));
     if (!LuServiceRequest::isSuccess(reply, QStringLiteral("message")))
         qDebug() << "LuCloudClassManagerAdapter::getLessonInfoStatus failed" << reply;
 }
@@ -150,11 +163,8 @@ void LuCloudClassManagerAdapter::getLessonPlanQuestionInfo(const QString &lesson
     params.insert(QStringLiteral("lessonId"), lessonId);
     params.insert(QStringLiteral("prePlanId"), prePlanId);
     params.insert(QStringLiteral("itemId"), itemId);
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    LuServiceRequest::sign(params);
 
-    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::post(
+    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::postWithToken(
         m_httpClient, studyUrl(QStringLiteral("/api/lesson-plan/classwork/getLessonPlanQuestionInfo")), params));
     if (!LuServiceRequest::isSuccess(reply, QStringLiteral("result")))
         qDebug() << "LuCloudClassManagerAdapter::getLessonPlanQuestionInfo failed" << reply;
@@ -171,11 +181,8 @@ void LuCloudClassManagerAdapter::saveTeacherTrajectory(const QString &lessonId, 
     params.insert(QStringLiteral("questionId"), questionId);
     params.insert(QStringLiteral("childQuestionId"), childQuestionId);
     params.insert(QStringLiteral("image"), imageArray);
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    LuServiceRequest::sign(params);
 
-    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::post(
+    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::postWithToken(
         m_httpClient, studyUrl(QStringLiteral("/api/lesson-plan/classwork/saveTeacherTrajectory")), params));
     if (!LuServiceRequest::isSuccess(reply, QStringLiteral("result")))
         qDebug() << "LuCloudClassManagerAdapter::saveTeacherTrajectory failed" << reply;
@@ -194,11 +201,9 @@ void LuCloudClassManagerAdapter::saveTeacherComment(const QJsonObject &commentPa
     params.insert(QStringLiteral("errorType"), LuServiceRequest::wholeInt(commentParm.value(QStringLiteral("errorType"))));
     params.insert(QStringLiteral("questionStatus"), LuServiceRequest::wholeInt(commentParm.value(QStringLiteral("questionStatus"))));
     params.insert(QStringLiteral("score"), commentParm.value(QStringLiteral("score")).toDouble());
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
 
-    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::post(
-        m_httpClient, studyUrl(QStringLiteral("/api/lesson-plan/classwork/saveTeacherComment")), params));
+    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::postWithToken(
+        m_httpClient, studyUrl(QStringLiteral("/api/lesson-plan/classwork/saveTeacherComment")), params, false));
     if (!LuServiceRequest::isSuccess(reply, QStringLiteral("result")))
         qDebug() << "LuCloudClassManagerAdapter::saveTeacherComment failed" << reply;
 }
@@ -225,12 +230,9 @@ void LuCloudClassManagerAdapter::saveStudentAnswer(int useTime, const QString &s
     params.insert(QStringLiteral("allImages"), imageAnswerUrl);
     params.insert(QStringLiteral("writeImages"), answerParm.value(QStringLiteral("writeImages")).toString());
     params.insert(QStringLiteral("originImage"), answerParm.value(QStringLiteral("originImage")).toString());
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    LuServiceRequest::sign(params);
 
     const QString url = studyUrl(QStringLiteral("/api/lessonPlan/saveStudentAnswer"));
-    const QByteArray body = LuServiceRequest::post(m_httpClient, url, params);
+    const QByteArray body = LuServiceRequest::postWithToken(m_httpClient, url, params);
     qDebug() << "LuCloudClassManagerAdapter::saveStudentAnswer" << body << LuServiceRequest::loggable(params);
 
     const QJsonObject reply = LuServiceRequest::toObject(body);
@@ -253,46 +255,30 @@ void LuCloudClassManagerAdapter::getColumnPageData(const QString &planId, const 
                                                    const QString &index)
 {
     const int position = index.toInt();
-    for (const QJsonObject &plan : qAsConst(m_planList)) {
-        if (LuServiceRequest::idText(plan.value(QStringLiteral("planId"))) != planId)
+    for (const QJsonObject &item : columnItems(m_planList, planId, columnId)) {
+        const int type = item.value(QStringLiteral("itemType")).toInt();
+        QJsonArray contents;
+        if (!itemContents(item, type, &contents))
             continue;
-        const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
-        for (const QJsonValue &entry : items) {
-            const QJsonObject item = entry.toObject();
-            if (LuServiceRequest::idText(item.value(QStringLiteral("itemId"))) != columnId)
-                continue;
-            const int type = item.value(QStringLiteral("itemType")).toInt();
-            QJsonArray contents;
-            if (!itemContents(item, type, &contents))
-                continue;
-            // A negative index is below the size too: the view gets an empty page.
-            if (position >= contents.size())
-                continue;
-            const QJsonObject page = objectAt(contents, position);
-            if (type == LearningTarget)
-                emit sigLearningTarget(page);
-            else if (type == TypicalExample)
-                emit sigTypicalExample(page);
-            else
-                emit sigClassroomPractice(page);
-        }
+        // A negative index is below the size too: the view gets an empty page.
+        if (position >= contents.size())
+            continue;
+        const QJsonObject page = objectAt(contents, position);
+        if (type == LearningTarget)
+            emit sigLearningTarget(page);
+        else if (type == TypicalExample)
+            emit sigTypicalExample(page);
+        else
+            emit sigClassroomPractice(page);
     }
 }
 
 QJsonArray LuCloudClassManagerAdapter::getColumnItemNumber(const QString &planId, const QString &columnId)
 {
-    for (const QJsonObject &plan : qAsConst(m_planList)) {
-        if (LuServiceRequest::idText(plan.value(QStringLiteral("planId"))) != planId)
-            continue;
-        const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
-        for (const QJsonValue &entry : items) {
-            const QJsonObject item = entry.toObject();
-            if (LuServiceRequest::idText(item.value(QStringLiteral("itemId"))) != columnId)
-                continue;
-            QJsonArray contents;
-            if (itemContents(item, item.value(QStringLiteral("itemType")).toInt(), &contents))
-                return contents;
-        }
+    for (const QJsonObject &item : columnItems(m_planList, planId, columnId)) {
+        QJsonArray contents;
+        if (itemContents(item, item.value(QStringLiteral("itemType")).toInt(), &contents))
+            return contents;
     }
     return QJsonArray();
 }
@@ -314,23 +300,7 @@ void LuCloudClassManagerAdapter::getQuestionDataById(const QJsonObject &objData,
         }
     };
 
-    for (const QJsonObject &plan : qAsConst(m_planList)) {
-        if (LuServiceRequest::idText(plan.value(QStringLiteral("planId"))) != planId)
-            continue;
-        qDebug() << "LuCloudClassManagerAdapter::getQuestionDataById(  planId == tempPlanId " << planId;
-        QJsonObject item;
-        bool found = false;
-        const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
-        for (const QJsonValue &entry : items) {
-            if (LuServiceRequest::idText(entry.toObject().value(QStringLiteral("itemId"))) == columnId) {
-                item = entry.toObject();
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            continue;
-
+    for (const QJsonObject &item : columnItems(m_planList, planId, columnId, true)) {
         const QJsonArray questions = item.value(QStringLiteral("questionInfos")).toArray();
         for (const QJsonValue &entry : questions) {
             const QJsonObject question = entry.toObject();
@@ -362,24 +332,16 @@ QJsonObject LuCloudClassManagerAdapter::getCurrentItemBaseImage(const QJsonObjec
     const QString planId = idTextOrString(dataObjecte.value(QStringLiteral("planId")));
     const QString columnId = idTextOrString(dataObjecte.value(QStringLiteral("columnId")));
 
-    for (const QJsonObject &plan : qAsConst(m_planList)) {
-        if (LuServiceRequest::idText(plan.value(QStringLiteral("planId"))) != planId)
+    for (const QJsonObject &item : columnItems(m_planList, planId, columnId)) {
+        QJsonArray contents;
+        if (!itemContents(item, item.value(QStringLiteral("itemType")).toInt(), &contents))
             continue;
-        const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
-        for (const QJsonValue &entry : items) {
-            const QJsonObject item = entry.toObject();
-            if (LuServiceRequest::idText(item.value(QStringLiteral("itemId"))) != columnId)
-                continue;
-            QJsonArray contents;
-            if (!itemContents(item, item.value(QStringLiteral("itemType")).toInt(), &contents))
-                continue;
-            if (index > contents.size() - 1)
-                continue;
-            const QJsonValue baseImage = objectAt(contents, index).value(QStringLiteral("baseImage"));
-            if (baseImage.isNull())
-                continue;
-            return baseImage.toObject();
-        }
+        if (index > contents.size() - 1)
+            continue;
+        const QJsonValue baseImage = objectAt(contents, index).value(QStringLiteral("baseImage"));
+        if (baseImage.isNull())
+            continue;
+        return baseImage.toObject();
     }
     qDebug() << "LuCloudClassManagerAdapter::getCurrentItemBaseImage nothing found";
     return QJsonObject();
@@ -396,23 +358,15 @@ void LuCloudClassManagerAdapter::resetPageView(qint64 planId, qint64 itemId, con
         return;
 
     const bool questions = type != LearningTarget;
-    if (questions) {
-        m_QuestionInfo = m_AllQuestionInfo.value(QStringLiteral("questionInfos")).toArray();
-        qDebug() << "********m_QuestionInfo*********" << m_QuestionInfo;
-        m_menuTotal = m_QuestionInfo.size();
-    } else {
-        m_resourceContents = m_AllQuestionInfo.value(QStringLiteral("resourceContents")).toArray();
-        m_menuTotal = m_resourceContents.size();
-    }
+    m_menuTotal = m_AllQuestionInfo
+                      .value(questions ? QStringLiteral("questionInfos") : QStringLiteral("resourceContents"))
+                      .toArray()
+                      .size();
     m_menuCurrentIndex = 0;
-    if (questions)
-        qDebug() << "======m_totalQuestion=======" << m_menuTotal;
+    qDebug() << "LuCloudClassManagerAdapter::resetPageView pages" << m_menuTotal << "questions" << questions;
 
-    if (m_menuTotal > 1) {
-        qDebug() << (questions ? "emit sigShowPage(m_menuCurrentIndex,m_menuTotal); 2"
-                               : "emit sigShowPage(m_menuCurrentIndex,m_menuTotal); 1");
+    if (m_menuTotal > 1)
         emit sigShowPage(1, m_menuTotal);
-    }
 }
 
 void LuCloudClassManagerAdapter::showCurrentPage()

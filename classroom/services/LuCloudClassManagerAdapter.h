@@ -69,8 +69,6 @@ private:
     void showCurrentPage();
 
     LuHttpClient *m_httpClient = nullptr;
-    QJsonArray m_QuestionInfo;
-    QJsonArray m_resourceContents;
     int m_menuTotal = 0;
     int m_menuCurrentIndex = 1;
     qint64 m_planId = 0;

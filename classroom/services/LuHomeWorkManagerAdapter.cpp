@@ -28,19 +28,6 @@ QString text(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toString();
 }
 
-// Signed over the raw values; in the URL the values are percent-encoded so
-// that a "&" or "#" in a file name cannot change the query.
-QByteArray encodedQuery(const QList<QPair<QString, QString>> &pairs)
-{
-    QByteArray query;
-    for (const auto &pair : pairs) {
-        if (!query.isEmpty())
-            query += '&';
-        query += QUrl::toPercentEncoding(pair.first) + '=' + QUrl::toPercentEncoding(pair.second, "/");
-    }
-    return query;
-}
-
 QString uploadContentType(const QString &localPath)
 {
     // The file's own suffix: a dot in a folder name says nothing of the file.
@@ -63,16 +50,7 @@ LuHomeWorkManagerAdapter::LuHomeWorkManagerAdapter(QObject *parent)
 
 QByteArray LuHomeWorkManagerAdapter::send(const QString &path, Params params, bool signIt)
 {
-    return sendTo(m_serviceAddress + path, params, signIt);
-}
-
-QByteArray LuHomeWorkManagerAdapter::sendTo(const QString &url, Params params, bool signIt)
-{
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    if (signIt)
-        LuServiceRequest::sign(params);
-    return LuServiceRequest::post(m_httpClient, url, params);
+    return LuServiceRequest::postWithToken(m_httpClient, m_serviceAddress + path, std::move(params), signIt);
 }
 
 QJsonValue LuHomeWorkManagerAdapter::successData(const QByteArray &body, const char *failText)
@@ -318,7 +296,7 @@ void LuHomeWorkManagerAdapter::getRgister()
     params.insert(QStringLiteral("username"), QString());
     params.insert(QStringLiteral("password"), QString());
     params.insert(QStringLiteral("name"), QString());
-    const QJsonObject reply = LuServiceRequest::toObject(sendTo(baseAddress + QStringLiteral("/api/user/register"), params, true));
+    const QJsonObject reply = LuServiceRequest::toObject(LuServiceRequest::postWithToken(m_httpClient, baseAddress + QStringLiteral("/api/user/register"), params));
     if (!LuServiceRequest::isSuccess(reply, QStringLiteral("message")))
         qDebug() << "LuHomeWorkManagerAdapter::getRgister failed" << reply;
 }
@@ -391,14 +369,12 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
         return QString();
     }
 
-    const QString timestamp = LuServiceRequest::timestamp();
-    const QString joined = QStringLiteral("key=") + key + QStringLiteral("&timestamp=") + timestamp
-                           + QStringLiteral("&token=") + record->m_token;
-    const QString sign = LuHttpClientUtils::getMd5(joined).toUpper();
-    const QByteArray query = encodedQuery({ { QStringLiteral("key"), key },
-                                            { QStringLiteral("timestamp"), timestamp },
-                                            { QStringLiteral("token"), record->m_token },
-                                            { QStringLiteral("sign"), sign } });
+    // Encoded so that a "&" or "#" in a file name cannot change the query.
+    Params signedParams;
+    signedParams.insert(QStringLiteral("key"), key);
+    signedParams.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
+    signedParams.insert(QStringLiteral("token"), record->m_token);
+    const QByteArray query = LuHttpClientUtils::encodedSignedQuery(signedParams, LuHttpClientUtils::Utf8, "/");
 
     auto *body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;

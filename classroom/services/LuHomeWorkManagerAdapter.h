@@ -70,7 +70,6 @@ private:
     // Adds token and timestamp (and the signature when asked), posts to the
     // homework service and returns the body.
     QByteArray send(const QString &path, Params params, bool signIt = true);
-    QByteArray sendTo(const QString &url, Params params, bool signIt);
     // `data` of a successful reply; the empty value and failText logged otherwise.
     QJsonValue successData(const QByteArray &body, const char *failText);
     bool isFinishedOrCommented(const QString &path, const QString &lessonWorkId, const char *failText);

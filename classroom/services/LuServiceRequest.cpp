@@ -2,6 +2,7 @@
 
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
+#include "RequestValues.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -25,6 +26,15 @@ void LuServiceRequest::sign(Params &params)
 QByteArray LuServiceRequest::post(LuHttpClient *client, const QString &url, const Params &params)
 {
     return client ? client->httpPostMultipart(url, params) : QByteArray();
+}
+
+QByteArray LuServiceRequest::postWithToken(LuHttpClient *client, const QString &url, Params params, bool signIt)
+{
+    params.insert(QStringLiteral("token"), RequestValues::token());
+    params.insert(QStringLiteral("timestamp"), timestamp());
+    if (signIt)
+        sign(params);
+    return post(client, url, params);
 }
 
 QByteArray LuServiceRequest::get(LuHttpClient *client, const QString &url, const Params &params)

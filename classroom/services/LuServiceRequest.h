@@ -23,6 +23,9 @@ public:
     static void sign(Params &params);
 
     static QByteArray post(LuHttpClient *client, const QString &url, const Params &params);
+    // The call as most platform endpoints take it: token and timestamp added,
+    // then the signature when asked, then posted.
+    static QByteArray postWithToken(LuHttpClient *client, const QString &url, Params params, bool signIt = true);
     static QByteArray get(LuHttpClient *client, const QString &url, const Params &params);
 
     // Top-level object of the body; empty when the body is empty or not JSON.

@@ -27,6 +27,14 @@ QString RunEnvironmentFile::text(const QString &key) const
     return s.value(key).toString();
 }
 
+QString RunEnvironmentFile::selectedBase(const QString &group) const
+{
+    const int selected = type();
+    if (selected != 0 && selected != 1)
+        return QString();
+    return text(group + (selected == 1 ? QStringLiteral("/formal") : QStringLiteral("/stage")));
+}
+
 QString RunEnvironmentFile::endpoint(const QString &formalHost, const QString &testHost, const QString &urlPath) const
 {
     return QStringLiteral("https://") + (isFormal() ? formalHost : testHost) + urlPath;

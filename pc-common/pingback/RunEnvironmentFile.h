@@ -16,6 +16,10 @@ public:
     // "Group/key" as text, empty when missing.
     QString text(const QString &key) const;
 
+    // The programs' base address in `group`: "<group>/formal" for type 1,
+    // "<group>/stage" for type 0, empty for any other type.
+    QString selectedBase(const QString &group) const;
+
     // "https://" + the host of the selected environment + path.
     QString endpoint(const QString &formalHost, const QString &testHost, const QString &urlPath) const;
 

@@ -38,6 +38,7 @@ Item {
 
     AnimatedImage {
         id: waitPicture
+        objectName: "waitPicture"
         anchors.centerIn: parent
         width: 180 * tip.heightRate
         height: 218 * tip.heightRate

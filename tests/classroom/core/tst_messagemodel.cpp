@@ -17,10 +17,10 @@ QString contents(const MessageModel &page)
     return out.join(' ');
 }
 
-MessageModel pageOf(const QString &spec)
+MessageModel pageOf(const QString &layout)
 {
     MessageModel page;
-    for (const QString &pair : spec.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString &pair : layout.split(' ', Qt::SkipEmptyParts)) {
         const QStringList p = pair.split(':');
         page.addMsg(p.at(0), p.at(1));
     }

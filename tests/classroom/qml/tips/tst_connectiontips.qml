@@ -29,6 +29,9 @@ Item {
             var tip = createTemporaryObject(autoChangeComponent, root);
             compare(tip.failStepMs, 3000);
             compare(tip.tagNameContent, "正在重新链接教室，请稍后……");
+            var picture = findChild(tip, "waitPicture");
+            tryCompare(picture, "status", AnimatedImage.Ready);
+            verify(picture.frameCount > 1);
             tip.failStepMs = 150;
             var closes = spy(tip, "sigCloseAllWidget");
             tip.setAutoChangeIpFail();
