@@ -161,6 +161,8 @@ Rectangle {
             break;
         case "showAutoChangeIpview":
             hideTimeWidget();
+            // The reconnect tip takes the wait tip's place; both would overlap.
+            tipWaitIntoClassRoom.visible = false;
             showTip(tipAutoChageIpView);
             break;
         case "autoChangeIpSuccess":
@@ -168,6 +170,7 @@ Rectangle {
             break;
         case "autoChangeIpFail":
             hideTimeWidget();
+            tipWaitIntoClassRoom.visible = false;
             showTip(tipAutoChageIpView);
             tipAutoChageIpView.setAutoChangeIpFail();
             break;

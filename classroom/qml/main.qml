@@ -7,6 +7,7 @@ import LuHomeworkManagerAdapter 1.0
 import CurriculumData 1.0
 import ExternalCallChanncel 1.0
 import "Configuration.js" as Cfg
+import "WindowRouting.js" as Routing
 import "board"
 import "cloud"
 import "tools"
@@ -41,6 +42,8 @@ Window {
     property int currentCourwareType: 1
     property var lessonCommentConfigInfo: cloudViews.lessonCommentConfigInfo
     property bool isSynCompletes: false
+    // The views that follow the student's page right.
+    readonly property var pageControls: [bottomToolbars, cloudViews.cloudMenu, cloudViews.answerPanel]
 
     // The screen values under names the views can be handed explicitly.
     readonly property real designWidthRate: fullWidths / 1440
@@ -54,6 +57,9 @@ Window {
     readonly property var knowledgesView: cloudViews.knowledgesView
 
     Component.onCompleted: {
+        // "进入教室中…" until the room is entered; the popup host hides itself
+        // when it is completed, so this waits for every child to be done.
+        Qt.callLater(function () { popupWidget.visible = true; });
         videoToolBackground.networkStatus = trailBoardBackground.getNetworkStatus();
         trailBoardBackground.setCursorShapeType(0);
         networkManager.setNetIp(curriculumData.getCurrentIp());
@@ -69,17 +75,15 @@ Window {
     }
 
     function setFullScrreen(full) {
-        if (full) {
-            trailBoardBackground.width = fullWidth;
-            trailBoardBackground.height = fullHeight;
-            trailBoardBackground.x = fullWidthX;
-            trailBoardBackground.y = titleStrip.visible ? titleStrip.height : fullHeightY;
-        } else {
-            trailBoardBackground.width = midWidth;
-            trailBoardBackground.height = midHeight;
-            trailBoardBackground.x = midWidthX - 5 * designWidthRate;
-            trailBoardBackground.y = titleStrip.visible ? midHeightYs : midHeightY;
-        }
+        var g = Routing.boardGeometry(full, titleStrip.visible ? titleStrip.height : 0, {
+            fullWidth: fullWidth, fullHeight: fullHeight, fullWidthX: fullWidthX, fullHeightY: fullHeightY,
+            midWidth: midWidth, midHeight: midHeight, midWidthX: midWidthX, midHeightY: midHeightY,
+            midHeightYs: midHeightYs, fullWidths: fullWidths
+        });
+        trailBoardBackground.width = g.width;
+        trailBoardBackground.height = g.height;
+        trailBoardBackground.x = g.x;
+        trailBoardBackground.y = g.y;
         trailBoardBackground.jumpToPage(bottomToolbars.currentPage - 1);
     }
 
@@ -92,134 +96,24 @@ Window {
         cloudViews.hideQuestionView(true);
     }
 
-    function updatePageRights() {
-        var allowed = curriculumData.isUserPagePermissions();
-        bottomToolbars.whetherAllowedClick = allowed;
-        cloudViews.cloudMenu.whetherAllowedClick = allowed;
-        cloudViews.answerPanel.whetherAllowedClick = allowed;
-    }
-
-    // The classroom's prompt codes, from the board view.
     function handlPromptInterface(code) {
-        if (code === "68") {
-            videoToolBackground.handlPromptInterfaceHandl(code);
-            return;
-        }
-        if (["65", "0", "1", "2", "63", "64", "80"].indexOf(code) >= 0) {
-            popupWidget.setPopupWidget(code);
-            return;
-        }
-        if (code === "66") {
-            videoToolBackground.setStartClassTimeData(curriculumData.getStartClassTimelen());
-            popupWidget.setPopupWidget(code);
-            return;
-        }
-        if (code === "67") {
-            popupWidget.setPopupWidget(code);
-            return;
-        }
-        videoToolBackground.handlPromptInterfaceHandl(code);
-        if (code === "62") {
-            toobarWidget.teacherEmpowerment = curriculumData.getUserBrushPermissions() === "1";
-        } else if (code === "70" || code === "71" || code === "72") {
-            updatePageRights();
-        } else if (code === "22") {
-            toobarWidget.teacherEmpowerment = false;
-            bottomToolbars.whetherAllowedClick = true;
-            cloudViews.cloudMenu.whetherAllowedClick = true;
-            cloudViews.answerPanel.whetherAllowedClick = true;
-        } else if (code === "56" || code === "showAutoChangeIpview" || code === "autoChangeIpSuccess"
-                   || code === "autoChangeIpFail") {
-            popupWidget.setPopupWidget(code);
-        }
+        Routing.promptInterface(code, {
+            popup: popupWidget, videoStrip: videoToolBackground, toolbar: toobarWidget,
+            pageControls: pageControls, roster: curriculumData
+        });
     }
 
-    // A lesson media command: type "video" or "audio", control "play", "stop" or a pause.
-    function playMedia(avType, controlType, avUrl, startTime) {
-        if (avType === "video") {
-            audioPlayer.stopVideo();
-            if (controlType === "stop") {
-                mediaPlayer.stopVideo();
-                mediaPlayer.visible = false;
-                return;
-            }
-            if (controlType === "play") {
-                mediaPlayer.pauseVideo();
-                mediaPlayer.playTipContentTimes = Number(startTime) * 1000;
-                mediaPlayer.setAudioUrl(avUrl);
-            } else {
-                mediaPlayer.playStatues = false;
-            }
-            mediaPlayer.visible = true;
-        } else if (avType === "audio") {
-            mediaPlayer.stopVideo();
-            mediaPlayer.visible = false;
-            if (controlType === "stop") {
-                audioPlayer.stopVideo();
-            } else if (controlType === "play") {
-                audioPlayer.pauseVideo();
-                audioPlayer.playTipContentTimes = Number(startTime) * 1000;
-                audioPlayer.setAudioUrl(avUrl);
-            } else {
-                audioPlayer.playStatues = false;
-            }
-        }
-    }
-
-    // Keys of the small-group tool bar.
+    // Keys of the small-group tool bar and of the one-to-one tool column.
     function handlToolbarKey(keys) {
-        brushWidget.focus = false;
-        eraserWidget.focus = false;
-        tipFeedbackView.visible = false;
-        switch (Number(keys)) {
-        case 2:
-            trailBoardBackground.setCursorShapeType(0);
-            break;
-        case 3:
-            trailBoardBackground.setPenColors(brushWidget.penColor);
-            trailBoardBackground.changeBrushSizes(brushWidget.brushWidth);
-            toobarWidget.handlBrushImageColor(brushWidget.penColor);
-            brushWidget.focus = true;
-            break;
-        case 4:
-            eraserWidget.focus = true;
-            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
-            trailBoardBackground.setCursorShapeType(1);
-            break;
-        case 5:
-            trailBoardBackground.setCursorShapeType(4);
-            break;
-        case 8:
-            trailBoardBackground.setCursorShapeType(0);
-            rosterView.visible = true;
-            rosterView.addRosterData(curriculumData.getRosterInfo());
-            break;
-        case 9:
-            foldToolbar.start();
-            break;
-        case 10:
-            tipFeedbackView.visible = true;
-            break;
-        default:
-            break;
-        }
+        Routing.toolbarKey(keys, {
+            board: trailBoardBackground, brush: brushWidget, eraser: eraserWidget, feedback: tipFeedbackView,
+            roster: rosterView, rosterModel: curriculumData, toolColumn: toobarWidget,
+            fold: function () { foldToolbar.start(); }
+        });
     }
 
-    // Keys of the one-to-one tool column: each toggles its panel.
     function handlToobarKey(keys) {
-        var panels = [brushWidget, eraserWidget, interfaceWidget, pictureWidget, graphicWidget];
-        var index = Number(keys) - 1;
-        if (index < 0 || index >= panels.length)
-            return;
-        var panel = panels[index];
-        var opening = !panel.focus;
-        for (var i = 0; i < panels.length; ++i)
-            panels[i].focus = false;
-        panel.focus = opening;
-        if (opening && panel === brushWidget) {
-            brushWidget.setPenColor();
-            brushWidget.setPenWidth();
-        }
+        Routing.toolColumnKey(keys, [brushWidget, eraserWidget, interfaceWidget, pictureWidget, graphicWidget]);
     }
 
     // The teacher's "auth" for the own user tells the student whether the
@@ -238,6 +132,8 @@ Window {
             ownBrushTip.granted = now;
             trailBoardBackground.showTip(now ? "老师授权成功!" : "老师取消授权!");
         }
+        // The start of the class clears every right.
+        function onSigClassBegin() { ownBrushTip.granted = false; }
     }
 
     // ---- children, bottom to top ----
@@ -306,9 +202,9 @@ Window {
             brushWidget.setPenWidth();
             videoToolBackground.setStartClassTimeData(times);
             popupWidget.setPopupWidget("startclass");
-            mainView.updatePageRights();
+            Routing.setPageRights(mainView.pageControls, curriculumData.isUserPagePermissions());
         }
-        onSigVideoAudioUrls: mainView.playMedia(avType, controlType, avUrl, startTime)
+        onSigVideoAudioUrls: Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer)
         onSigChangeCurrentPages: {
             bottomToolbars.currentPage = currentPage;
             cloudViews.correctionBar.visible = false;
@@ -396,12 +292,11 @@ Window {
         qosApi: qosApiMannager
         isSynCompletes: mainView.isSynCompletes
         onSigCloseWidget: {
-            if (mainView.studentType === "B")
-                popupWidget.setPopupWidget("bclose");
-            else if (curriculumData.justTeacherOnline())
-                popupWidget.setPopupWidget("close");
-            else
+            var key = Routing.closeRequest(mainView.studentType, curriculumData.justTeacherOnline());
+            if (key === "")
                 mainView.closeClassroom();
+            else
+                popupWidget.setPopupWidget(key);
         }
         onSigCreatRoomFails: trailBoardBackground.createRoomFail()
     }

@@ -26,6 +26,7 @@ inline bool grey(QRgb c)
     const int r = qRed(c), g = qGreen(c), b = qBlue(c);
     return r >= 160 && r <= 200 && qAbs(r - g) < 12 && qAbs(g - b) < 12;
 }
+inline bool light(QRgb c) { return qRed(c) >= 230 && qGreen(c) >= 230 && qBlue(c) >= 230; }
 inline bool white(QRgb c) { return qRed(c) >= 245 && qGreen(c) >= 245 && qBlue(c) >= 245; }
 inline bool textWhite(QRgb c) { return qRed(c) >= 235 && qGreen(c) >= 235 && qBlue(c) >= 235; }
 inline bool orange(QRgb c) { return qRed(c) >= 215 && qGreen(c) >= 40 && qGreen(c) <= 140 && qBlue(c) <= 90; }
@@ -94,6 +95,8 @@ struct WindowLayout
         const QRect b = board();
         return QRect(b.x() + b.width() * 3 / 4, b.y() + b.height() * 4 / 5, b.width() / 6, b.height() / 8);
     }
+    // A plain patch of the video strip, left of the tiles and under the title.
+    QRect stripPatch() const { return QRect(width / 10, 40, width / 5, 40); }
     // The line under the waiting picture of the wait and reconnect tips.
     QRect waitTextBand() const
     {
@@ -106,6 +109,11 @@ struct WindowLayout
     {
         const int cw = w * width / 1440, ch = h * (height + 1) / 900;
         return QRect(center().x() - cw / 2, center().y() - ch / 2, cw, ch);
+    }
+    QPoint cardPoint(int w, int h, double ux, double uy) const
+    {
+        const QRect c = card(w, h);
+        return QPoint(c.x() + int(ux * c.width() / w), c.y() + int(uy * c.height() / h));
     }
     // The short tip bar of the board view, in the middle of the board.
     QRect boardTip() const
@@ -135,7 +143,11 @@ public:
 
     GroupdeskRun()
     {
-        QDir().mkpath(m_home.path() + QStringLiteral("/run"));
+        // A runtime folder of its own (0700, or Qt falls back to a shared one and
+        // the single-instance lock of parallel runs would meet there).
+        const QString run = m_home.path() + QStringLiteral("/run");
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_shots = QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/shots");
         QDir().mkpath(m_shots);
     }
@@ -144,6 +156,11 @@ public:
     {
         stop(&m_program);
         stop(&m_display);
+        // The program's console, for a look after a failure.
+        QFile console(m_shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
+                      + QStringLiteral("-output.txt"));
+        if (console.open(QIODevice::WriteOnly))
+            console.write(output().toUtf8());
     }
 
     bool startStubs()
@@ -254,10 +271,11 @@ public:
         return all;
     }
 
-    // The exit code, or -1 when the program did not end in time.
+    // The exit code, or -1 when the program did not end in time. The stubs
+    // live on this thread, so every wait keeps the event loop turning.
     int waitFinished(int timeoutMs)
     {
-        if (m_program.state() != QProcess::NotRunning && !m_program.waitForFinished(timeoutMs))
+        if (!spinUntil([this] { return m_program.state() == QProcess::NotRunning; }, timeoutMs))
             return -1;
         output();
         return m_program.exitStatus() == QProcess::NormalExit ? m_program.exitCode() : -2;
@@ -267,10 +285,7 @@ public:
     {
         const QString file = m_home.filePath(QStringLiteral("shot.png"));
         QFile::remove(file);
-        QProcess grab;
-        grab.setProcessEnvironment(environment(true));
-        grab.start(QStringLiteral(LUMO_BIN_DIR "/lumo_screenshot"), {file});
-        if (!grab.waitForFinished(10000) || grab.exitCode() != 0)
+        if (!runTool(QStringLiteral("lumo_screenshot"), {file}))
             return QImage();
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
@@ -302,16 +317,26 @@ public:
 
     bool click(const QPoint &point)
     {
-        QProcess click;
-        click.setProcessEnvironment(environment(true));
-        click.start(QStringLiteral(LUMO_BIN_DIR "/lumo_click"), {QString::number(point.x()), QString::number(point.y())});
-        return click.waitForFinished(5000) && click.exitCode() == 0;
+        return runTool(QStringLiteral("lumo_click"), {QString::number(point.x()), QString::number(point.y())});
+    }
+
+    static bool spinUntil(const std::function<bool()> &done, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
     }
 
     // ---- what the window shows ----
 
-    bool backdrop(const QImage &s) const { return Screen::share(s, layout.boardPatch(), Screen::grey) > 0.9; }
-    bool noPopup(const QImage &s) const { return Screen::share(s, layout.boardPatch(), Screen::grey) < 0.1; }
+    bool backdrop(const QImage &s) const { return Screen::share(s, layout.stripPatch(), Screen::grey) > 0.9; }
+    // The window is up and nothing covers it.
+    bool noPopup(const QImage &s) const { return Screen::share(s, layout.stripPatch(), Screen::light) > 0.9; }
     // Width of the white line under the waiting picture (0 when there is none).
     int waitTextWidth(const QImage &s) const { return Screen::bounds(s, layout.waitTextBand(), Screen::textWhite).width(); }
     bool boardTip(const QImage &s) const { return Screen::count(s, layout.boardTip(), Screen::dark) > 1200; }
@@ -327,14 +352,7 @@ public:
     // Waits for the program's first enterRoom at the server.
     bool waitEntryRequest(int timeoutMs = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            if (!room.messages(QStringLiteral("enterRoom")).isEmpty())
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
+        return spinUntil([this] { return !room.messages(QStringLiteral("enterRoom")).isEmpty(); }, timeoutMs);
     }
 
     // Whether the student acknowledged the sn (the script numbers from 1).
@@ -362,6 +380,20 @@ private:
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
         return env;
+    }
+
+    // A fixture tool on this run's display.
+    bool runTool(const QString &name, const QStringList &arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment(true));
+        tool.start(QStringLiteral(LUMO_BIN_DIR "/") + name, arguments);
+        if (!spinUntil([&tool] { return tool.state() == QProcess::NotRunning; }, 10000)) {
+            tool.kill();
+            tool.waitForFinished(1000);
+            return false;
+        }
+        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
 
     static void stop(QProcess *p)

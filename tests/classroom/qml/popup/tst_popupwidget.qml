@@ -347,6 +347,16 @@ Item {
             compare(shownTips(), []);
         }
 
+        // Before the room is entered the reconnect tip replaces the wait tip.
+        function test_addressSwitchBeforeEntry_data() {
+            return [{tag: "switching", key: "showAutoChangeIpview"}, {tag: "switch failed", key: "autoChangeIpFail"}];
+        }
+
+        function test_addressSwitchBeforeEntry(data) {
+            popup.setPopupWidget(data.key);
+            compare(shownTips(), ["autoChangeIpTip"]);
+        }
+
         function test_addressSwitchFailureCloses() {
             entered();
             popup.setPopupWidget("showAutoChangeIpview");
