@@ -149,7 +149,7 @@ void TestStudentData::parse_data()
         {{"m_address", ""}, {"m_tcpPort", "5122"}, {"m_udpPort", "5120"}, {"m_lat", ""}, {"m_lessonId", ""},
          {"m_currentUserId", ""}, {"m_allStudents", ""}});
 
-    add("third piece", fixture("three-pieces.ini"),
+    add("third section", fixture("three-sections.ini"),
         {{"m_address", "10.1.2.3"}, {"m_tcpPort", "5200"}, {"m_token", "tok-secret"}, {"m_lessonId", "9001"},
          {"m_title", "Third"}, {"m_lat", "0"}, {"m_lng", "0"}});
 
