@@ -152,7 +152,14 @@ void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 {
     const double y = std::fabs(offSetY);
     const double m = midHeight();
+    const quint64 request = ++m_pageRequest;
     const QImage img = downLoadImage(imageUrl);
+    if (request != m_pageRequest) {
+        qDebug().noquote() << "GetOffsetImage::getOffSetImage a newer page is shown, dropping" << imageUrl;
+        m_image = m_shownImage;
+        m_currentImageHeight = m_shownImageHeight;
+        return;
+    }
     QImage slice = band(img, m * y, qMin<double>(img.height(), m));
     m_currentImageHeight = img.height();
 
@@ -162,6 +169,8 @@ void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
         slice = band(scaled, sd->fullHeight * y, qMin<double>(scaled.height(), sd->fullHeight));
         m_currentImageHeight = scaled.height();
     }
+    m_shownImage = m_image;
+    m_shownImageHeight = m_currentImageHeight;
     showSlice(slice);
     emit sigCurrentImageHeight(m_currentImageHeight);
 }

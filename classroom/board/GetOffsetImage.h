@@ -61,6 +61,11 @@ private:
     double m_imageBaseHeight = 0;
     QImage m_image;
     double m_currentImageHeight = 0;
+    // A page download waits in a nested event loop, where the next page may
+    // arrive and be shown; the older page must not overwrite it afterwards.
+    quint64 m_pageRequest = 0;
+    QImage m_shownImage;
+    double m_shownImageHeight = 0;
     QString m_imagePath;
     int m_downloadTimeoutMs = 15000;
 };

@@ -100,6 +100,20 @@ private slots:
         QCOMPARE(m_images->currentSlice().pixelColor(700, 400), QColor(Qt::green));
     }
 
+    void newerPageWinsOverSlowerDownload()
+    {
+        serveImage(m_stub, "/pages/slow.png", bands(768, 432, {Qt::red}));
+        m_stub.setDelay("/pages/slow.png", 400);
+        serveImage(m_stub, "/pages/next.png", bands(768, 432, {Qt::blue}));
+        // The next page arrives while the first one still downloads.
+        QTimer::singleShot(100, this, [this] { m_images->getOffSetImage(url("/pages/next.png"), 0); });
+        m_images->getOffSetImage(url("/pages/slow.png"), 0);
+
+        QCOMPARE(m_stub.count("/pages/slow.png"), 1);
+        QCOMPARE(m_images->currentSlice().pixelColor(700, 400), QColor(Qt::blue));
+        QCOMPARE(m_images->image().pixelColor(700, 400), QColor(Qt::blue));
+    }
+
     void sliceServedThroughTheProvider()
     {
         serveImage(m_stub, "/pages/tall.png", tallImage());
