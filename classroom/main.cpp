@@ -5,6 +5,7 @@
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
+#include "GroupdeskProfile.h"
 #include "LaunchFile.h"
 #include "LuMiniLessonManager.h"
 #include "LuQosApiMannager.h"
@@ -57,6 +58,9 @@ void wireEngineServices()
 
 int main(int argc, char *argv[])
 {
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
+    const ProgramProfile &profile = ProgramProfile::current();
+
     // H5 courseware pages need the web engine set up before the application object.
     QtWebEngine::initialize();
     QApplication app(argc, argv);
@@ -66,10 +70,11 @@ int main(int argc, char *argv[])
     data->m_appPath = ProgramPath::filePath();
     data->m_appName = ProgramPath::fileName();
 
-    // Shared with the one-to-one student classroom: the two exclude each other.
-    SingleInstanceLock instance(QStringLiteral("duopupil"));
+    SingleInstanceLock instance(profile.lockKey);
     if (!instance.tryLock()) {
-        qDebug() << "duopupil has already been running, please exit and run again." << __FILE__ << __LINE__;
+        qDebug().noquote() << QStringLiteral("%1 has already been running, please exit and run again.")
+                                  .arg(profile.lockKey)
+                           << __FILE__ << __LINE__;
         return 0;
     }
 
@@ -92,15 +97,15 @@ int main(int argc, char *argv[])
 
     QString qosText = launchText;
     qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
-    LuQosManager::getInstance()->initQosManager(qosText, QStringLiteral("stu"));
+    LuQosManager::getInstance()->initQosManager(qosText, profile.qosRole);
 
-    DebugLog::getInstance()->openLogFile(data->m_appName);
+    DebugLog::getInstance()->openLogFile(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 
     lumopingback::PingbackManager *pingback = lumopingback::PingbackManager::getInstance();
-    pingback->setAppInfo(QStringLiteral("LUMO"), QStringLiteral("rurUreze_2"), RequestValues::appVersion());
-    pingback->setUserInfo(RequestValues::currentUserId(), RequestValues::userType());
+    pingback->setAppInfo(profile.usageCompany, profile.usageBusiness, RequestValues::appVersion());
+    pingback->setUserInfo(RequestValues::currentUserId(), profile.platformUserType);
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

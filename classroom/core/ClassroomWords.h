@@ -1,4 +1,6 @@
 #pragma once
+#include "ProgramProfile.h"
+
 #include <QLatin1String>
 
 // The fixed texts of the classroom messages, shared by the message engine and
@@ -52,7 +54,8 @@ public:
     static constexpr QLatin1String entryPlat{"plat"};
     static constexpr QLatin1String entryUserType{"userType"};
     static constexpr QLatin1String platValue{"S"};
-    static constexpr QLatin1String userTypeValue{"STU"};
+    // The running program's own user type, from the profile its main sets.
+    static inline const QString &userTypeValue = ProgramProfile::current().roomUserType;
 
     // Content of the class commands.
     static constexpr QLatin1String contentFlag{"flag"};

@@ -1,6 +1,7 @@
 #include "LaunchFile.h"
 
 #include "DocumentsFolder.h"
+#include "ProgramProfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,13 +12,18 @@ QString LaunchFile::tempFolder()
     return DocumentsFolder::subFolder(QStringLiteral("Lumo/temp"), false) + QLatin1Char('/');
 }
 
-LaunchFile LaunchFile::read(const QString &folder)
+QString LaunchFile::fileName()
+{
+    return ProgramProfile::current().launchFileName;
+}
+
+LaunchFile LaunchFile::read(const QString &folder, const QString &fileName)
 {
     LaunchFile result;
     QString dir = folder;
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    result.m_filePath = dir + fileName();
+    result.m_filePath = dir + fileName;
 
     if (!QDir(dir).exists()) {
         result.m_status = NoFolder;

@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 
-// The launch file miniStuTemp.ini that the home application writes into the
-// temp folder before it starts the classroom.
+// The launch file that the home application writes into the temp folder
+// before it starts the classroom; its name is the program's (its profile).
 class LaunchFile
 {
 public:
@@ -10,12 +10,13 @@ public:
 
     // Documents folder + "/Lumo/temp/" (not created here).
     static QString tempFolder();
-    static QString fileName() { return QStringLiteral("miniStuTemp.ini"); }
+    // The running program's launch file name.
+    static QString fileName();
 
-    // Reads folder + miniStuTemp.ini as UTF-8. A failure is logged with its own
+    // Reads folder + fileName as UTF-8. A failure is logged with its own
     // text ("Dir: %1 does not existed", "File: %1 does not existed",
     // "Open file: %1 failed.", "backData.length() < 1"), also kept in message().
-    static LaunchFile read(const QString &folder = tempFolder());
+    static LaunchFile read(const QString &folder = tempFolder(), const QString &fileName = LaunchFile::fileName());
 
     Status status() const { return m_status; }
     bool ok() const { return m_status == Read; }

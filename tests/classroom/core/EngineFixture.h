@@ -1,5 +1,6 @@
 #pragma once
 #include "FakeTransport.h"
+#include "GroupdeskProfile.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -31,6 +32,8 @@ struct EngineFixture
 
     static void resetRecords()
     {
+        // The engine runs as groupdesk: its room entry carries groupdesk's user type.
+        ProgramProfile::setCurrent(GroupdeskProfile::make());
         StudentData *sd = StudentData::gestance();
         sd->m_currentUserId = self;
         sd->m_self.userId = self;

@@ -4,6 +4,7 @@
 // Once in the room it queues one stroke, which the stand-in may leave
 // unacknowledged to hold the exit back.
 #include "DebugLog.h"
+#include "GroupdeskProfile.h"
 #include "LongLinkKit.h"
 #include "ProgramPath.h"
 #include "SocketHandler.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;

@@ -1,3 +1,4 @@
+#include "GroupdeskProfile.h"
 #include "LaunchFile.h"
 #include "RequestValues.h"
 #include "SettingFile.h"
@@ -114,6 +115,8 @@ private:
 
 void TestStudentData::initTestCase()
 {
+    // groupdesk's record, read from groupdesk's launch file.
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
     QVERIFY(m_tmp.isValid());
     m_noSettings.reset(new SettingFile(m_tmp.filePath("none/stuconfig.ini")));
 }
