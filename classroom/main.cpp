@@ -6,9 +6,12 @@
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
 #include "GroupdeskProfile.h"
+#include "GroupdeskRecords.h"
 #include "LaunchFile.h"
 #include "LuMiniLessonManager.h"
 #include "LuQosApiMannager.h"
+#include "MiniStuWhiteBoardCtrl.h"
+#include "Processing_A_Channel.h"
 #include "Processing_B2_Channel.h"
 #include "Processing_B_Channel.h"
 #include "Processing_C_Channel.h"
@@ -22,6 +25,8 @@
 #include "SocketHandler.h"
 #include "SocketHandlerServices.h"
 #include "StudentData.h"
+#include "TrailBoard.h"
+#include "WhiteBoard.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -53,6 +58,16 @@ void wireEngineServices()
     services.socketDisconnect = [qos](const QString &errMsg, const QString &ip) { qos->socketDisconnect(errMsg, ip); };
     services.cloudDiskFileInfo = [](const QString &fileId) { return miniLesson.getCloudDiskFileInfo(fileId); };
     SocketHandler::getInstance()->setServices(services);
+}
+
+// The board items QML makes work on the student engine and its one board controller.
+void wireBoardItems()
+{
+    TrailBoard::setEngineAccessor([] { return SocketHandler::getInstance(); });
+    WhiteBoard::setControllerAccessor([]() -> WhiteBoardCtrlBase * {
+        static MiniStuWhiteBoardCtrl *controller = new MiniStuWhiteBoardCtrl(SocketHandler::getInstance());
+        return controller;
+    });
 }
 }
 
@@ -118,16 +133,19 @@ int main(int argc, char *argv[])
     data->midWidth = layout.midWidth;
     data->fullWidth = layout.fullWidth;
     data->fullHeight = layout.fullHeight;
+    GroupdeskRecords::handOut();
 
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Exists before any QML item asks for it.
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
     AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
     AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
     AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
     AudioVideoManager::getInstance();
     wireEngineServices();
+    wireBoardItems();
 
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())

@@ -2,7 +2,6 @@
 
 #include "AudioVideoBase.h"
 #include "DeviceChoiceFile.h"
-#include "Processing_A_Channel.h"
 
 #include <QDebug>
 #include <QMap>
@@ -15,11 +14,11 @@ struct ChannelEntry
     const char *logLine;
 };
 
+// Every service's channel comes from the program, which picks the ones it links.
 QMap<int, ChannelEntry> &channelTable()
 {
     static QMap<int, ChannelEntry> table{
-        {1, {[] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); },
-             "==== curChannel = CHANNEL_A ===="}},
+        {1, {nullptr, "==== curChannel = CHANNEL_A ===="}},
         {2, {nullptr, "==== curChannel = CHANNEL_B ===="}},
         {3, {nullptr, "==== curChannel = CHANNEL_B2 ===="}},
         {4, {nullptr, "==== curChannel = CHANNEL_C ===="}},

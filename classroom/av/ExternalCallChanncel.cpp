@@ -1,13 +1,26 @@
 #include "ExternalCallChanncel.h"
 
 #include "AudioVideoManager.h"
+#include "ChannelParams.h"
 
 #include <DebugLog.h>
 #include <ProcessEnd.h>
-#include <StudentData.h>
 #include <TemporaryParameter.h>
 
 #include <QDebug>
+
+namespace {
+ExternalCallChanncel::Lesson *&lessonRecord()
+{
+    static ExternalCallChanncel::Lesson *lesson = nullptr;
+    return lesson;
+}
+} // namespace
+
+void ExternalCallChanncel::setLesson(Lesson *lesson)
+{
+    lessonRecord() = lesson;
+}
 
 ExternalCallChanncel::ExternalCallChanncel(QObject *parent)
     : QObject(parent)
@@ -48,9 +61,13 @@ void ExternalCallChanncel::initVideoChancel()
 
 void ExternalCallChanncel::changeChanncel()
 {
-    StudentData *record = StudentData::gestance();
+    Lesson *record = lessonRecord();
     TemporaryParameter *state = TemporaryParameter::gestance();
     AudioVideoManager *manager = AudioVideoManager::getInstance();
+    if (!record) {
+        qWarning() << "ExternalCallChanncel::changeChanncel no lesson record was handed in";
+        return;
+    }
 
     ChannelParams params;
     params.supplier = supplierNumber(state->m_supplier);
@@ -60,8 +77,7 @@ void ExternalCallChanncel::changeChanncel()
         return;
     }
     params.videoType = state->m_videoType;
-    params.microphoneRight = record->getUserAvRight(record->m_self.userId);
-    params.cameraPermission = record->m_cameraAllowed;
+    record->fillChannelParams(params);
     params.roleCode = roleCode(QStringLiteral("T"));
     qDebug() << "=====ccccccccccccc====";
 
@@ -69,18 +85,7 @@ void ExternalCallChanncel::changeChanncel()
     params.recordingDeviceName = manager->getDefaultDevicesId(QStringLiteral("recorder_device_name"));
     params.camera = manager->getDefaultDevicesId(QStringLiteral("carmer"));
 
-    params.userId = record->m_agoraUid;
-    params.roomId = record->m_lessonId;
-    params.apiVersion = record->m_apiVersion;
-    params.appVersion = record->m_appVersion;
-    params.token = record->m_token;
-    params.appPath = record->m_appPath;
-    params.appName = record->m_appName;
-    params.channelLogPath = &record->m_channelLogPath;
-    params.avRights = &record->m_avRights;
     params.reserved = 0;
-    params.channelKey = record->m_channelKey;
-    params.channelName = record->m_channelName;
     params.mode = 1;
     manager->changeChannel(params);
 }
@@ -115,18 +120,16 @@ void ExternalCallChanncel::setStayInclassroom()
 
 void ExternalCallChanncel::sloJoinroom(uint uid, int status)
 {
-    StudentData *record = StudentData::gestance();
-    if (uid == uint(record->m_teacher.uid)) {
-        emit sigJoinroom(uid, record->m_teacher.userId, status);
+    Lesson *record = lessonRecord();
+    if (!record)
+        return;
+    QString userId;
+    if (record->teacherOfUid(uid, &userId)) {
+        emit sigJoinroom(uid, userId, status);
         return;
     }
-    for (Student &student : record->m_student) {
-        if (uint(student.uid) != uid)
-            continue;
-        student.avJoined = QStringLiteral("1");
-        record->addUserInRoom(student.userId);
-        emit sigJoinroom(uid, student.userId, status);
-        qDebug() << "=====uids=====" << uid << student.userId << student.avJoined;
-        return;
+    if (record->markStudentJoined(uid, &userId)) {
+        emit sigJoinroom(uid, userId, status);
+        qDebug() << "=====uids=====" << uid << userId << QStringLiteral("1");
     }
 }

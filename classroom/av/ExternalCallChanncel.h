@@ -2,12 +2,35 @@
 #include <QObject>
 #include <QString>
 
+struct ChannelParams;
+
 // The classroom screen's handle on the audio/video channel (QML type
 // "ExternalCallChanncel" 1.0): start, switch, mute, leave and the way out.
 class ExternalCallChanncel : public QObject
 {
     Q_OBJECT
 public:
+    // What the channel handle reads and writes of the program's lesson record.
+    class Lesson
+    {
+    public:
+        // The record's share of a channel's values: the own user's id and
+        // rights, the lesson, versions, token, program and channel keys, and
+        // the two fields the channel writes or reads during the lesson.
+        virtual void fillChannelParams(ChannelParams &params) = 0;
+        // True when uid is the lesson teacher's; userId gets the teacher's id.
+        virtual bool teacherOfUid(uint uid, QString *userId) const = 0;
+        // Marks the first other student with that uid as joined and in the
+        // room; false when none has it.
+        virtual bool markStudentJoined(uint uid, QString *userId) = 0;
+
+    protected:
+        ~Lesson() = default;
+    };
+    // The program hands in its record before its QML is loaded; without one
+    // no channel is entered and no join is reported.
+    static void setLesson(Lesson *lesson);
+
     explicit ExternalCallChanncel(QObject *parent = nullptr);
 
     // "1" -> 1 (channel A), "2" -> 2, "3" -> 4; 0 for any other text.

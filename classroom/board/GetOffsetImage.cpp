@@ -3,7 +3,6 @@
 #include "BlockingDownload.h"
 #include "DocumentsFolder.h"
 #include "PlainFileName.h"
-#include "StudentData.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -41,11 +40,6 @@ QImage stretched(const QImage &image, double width, double height)
     return image.scaled(truncated(width), truncated(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-double midHeight()
-{
-    return StudentData::gestance()->midHeight;
-}
-
 } // namespace
 
 GetOffsetImage *GetOffsetImage::getInstance()
@@ -57,21 +51,30 @@ GetOffsetImage *GetOffsetImage::getInstance()
 GetOffsetImage::GetOffsetImage(QObject *parent)
     : QObject(parent), m_slice(QSharedPointer<ImageProvider::Slice>::create())
 {
-    const StudentData *sd = StudentData::gestance();
-    m_imageBaseHeight = sd->midHeight;
-    m_currentImageHeight = sd->midHeight;
+    setLessonId(QString());
+}
+
+GetOffsetImage::~GetOffsetImage() = default;
+
+void GetOffsetImage::setLessonId(const QString &lessonId)
+{
     // The lesson id comes from the launch file: it names one folder, no more.
     QString relative = QStringLiteral("Lumo/Image");
-    if (!sd->m_lessonId.isEmpty())
-        relative += QLatin1Char('/') + PlainFileName::reduce(sd->m_lessonId, sd->m_lessonId);
+    if (!lessonId.isEmpty())
+        relative += QLatin1Char('/') + PlainFileName::reduce(lessonId, lessonId);
     const QString folder = DocumentsFolder::subFolder(relative);
     if (folder.isEmpty())
-        qWarning().noquote() << "GetOffsetImage::GetOffsetImage no cache folder" << relative;
+        qWarning().noquote() << "GetOffsetImage::setLessonId no cache folder" << relative;
     m_imagePath = (folder.isEmpty() ? DocumentsFolder::path() + QLatin1Char('/') + relative : folder)
         + QLatin1Char('/');
 }
 
-GetOffsetImage::~GetOffsetImage() = default;
+void GetOffsetImage::setLayout(const Layout &layout)
+{
+    m_layout = layout;
+    m_imageBaseHeight = layout.midHeight;
+    m_currentImageHeight = layout.midHeight;
+}
 
 ImageProvider *GetOffsetImage::createImageProvider()
 {
@@ -95,7 +98,7 @@ QString GetOffsetImage::cacheFileName(const QString &address)
 
 bool GetOffsetImage::enlarged() const
 {
-    return m_imageBaseHeight > midHeight();
+    return m_imageBaseHeight > m_layout.midHeight;
 }
 
 QImage GetOffsetImage::downLoadImage(const QString &address)
@@ -119,7 +122,7 @@ QImage GetOffsetImage::downLoadImage(const QString &address)
         qWarning().noquote() << "GetOffsetImage::downLoadImage failed" << reply.error;
     qDebug().noquote() << "GetOffsetImage::downLoadImage" << decoded.width() << decoded.height() << reply.body.size();
 
-    const double midWidth = StudentData::gestance()->midWidth;
+    const double midWidth = m_layout.midWidth;
     m_image = QImage();
     if (!decoded.isNull() && decoded.width() > 0)
         m_image = stretched(decoded, midWidth, decoded.height() * midWidth / decoded.width());
@@ -151,7 +154,7 @@ void GetOffsetImage::showSlice(const QImage &slice)
 void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 {
     const double y = std::fabs(offSetY);
-    const double m = midHeight();
+    const double m = m_layout.midHeight;
     const quint64 request = ++m_pageRequest;
     const QImage img = downLoadImage(imageUrl);
     if (request != m_pageRequest) {
@@ -164,9 +167,9 @@ void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
     m_currentImageHeight = img.height();
 
     if (enlarged()) {
-        const StudentData *sd = StudentData::gestance();
-        const QImage scaled = m > 0 ? stretched(m_image, sd->fullWidth, m_image.height() * sd->fullHeight / m) : QImage();
-        slice = band(scaled, sd->fullHeight * y, qMin<double>(scaled.height(), sd->fullHeight));
+        const Layout &l = m_layout;
+        const QImage scaled = m > 0 ? stretched(m_image, l.fullWidth, m_image.height() * l.fullHeight / m) : QImage();
+        slice = band(scaled, l.fullHeight * y, qMin<double>(scaled.height(), l.fullHeight));
         m_currentImageHeight = scaled.height();
     }
     m_shownImage = m_image;
@@ -177,7 +180,7 @@ void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 
 void GetOffsetImage::getOffSetImage(double offSetY)
 {
-    const double m = midHeight();
+    const double m = m_layout.midHeight;
     const double hi = m_image.height();
     if (m <= 0) {
         qWarning().noquote() << "GetOffsetImage::getOffSetImage no page-area height";
@@ -197,18 +200,18 @@ void GetOffsetImage::getOffSetImage(double offSetY)
 
     QImage slice = band(m_image, m * y, qMin(hi, m));
     if (enlarged()) {
-        const StudentData *sd = StudentData::gestance();
-        if (sd->fullHeight > 0 && std::fabs(x) > m_currentImageHeight / sd->fullHeight - 1)
-            x = m_currentImageHeight / sd->fullHeight - 1;
-        const QImage scaled = stretched(m_image, sd->fullWidth, hi * sd->fullHeight / m);
-        slice = band(scaled, sd->fullHeight * std::fabs(x), qMin<double>(scaled.height(), sd->fullHeight));
+        const Layout &l = m_layout;
+        if (l.fullHeight > 0 && std::fabs(x) > m_currentImageHeight / l.fullHeight - 1)
+            x = m_currentImageHeight / l.fullHeight - 1;
+        const QImage scaled = stretched(m_image, l.fullWidth, hi * l.fullHeight / m);
+        slice = band(scaled, l.fullHeight * std::fabs(x), qMin<double>(scaled.height(), l.fullHeight));
     }
     showSlice(slice);
 }
 
 double GetOffsetImage::resetOffsetY(double offsetY, double zoomRate)
 {
-    const double m = midHeight();
+    const double m = m_layout.midHeight;
     const double hi = m_image.height();
     if (zoomRate == 1.0)
         return std::fabs(offsetY);
@@ -217,7 +220,7 @@ double GetOffsetImage::resetOffsetY(double offsetY, double zoomRate)
     double a = offsetY;
     if (std::fabs(offsetY) > hi / m - 1)
         a = hi / m - 1;
-    const double fullHeight = StudentData::gestance()->fullHeight;
+    const double fullHeight = m_layout.fullHeight;
     if (enlarged() && fullHeight > 0 && std::fabs(a) > hi / fullHeight - 1)
         a = hi / fullHeight - 1;
     return a;

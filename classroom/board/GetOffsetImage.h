@@ -14,12 +14,27 @@ class GetOffsetImage : public QObject
 {
     Q_OBJECT
 public:
+    // The program's page area (midWidth x midHeight) and enlarged area (fullWidth x fullHeight).
+    struct Layout
+    {
+        double midWidth = 0;
+        double midHeight = 0;
+        double fullWidth = 0;
+        double fullHeight = 0;
+    };
+
     static GetOffsetImage *getInstance();
 
-    // Reads the lesson id and the layout values of the lesson record, which
-    // must be filled before the first use.
+    // The program's start-up hands in the lesson id and the layout before the
+    // first page is shown.
     explicit GetOffsetImage(QObject *parent = nullptr);
     ~GetOffsetImage() override;
+
+    // Names the cache folder, created here.
+    void setLessonId(const QString &lessonId);
+    // Also the base and current image heights: the page area's height.
+    void setLayout(const Layout &layout);
+    const Layout &layout() const { return m_layout; }
 
     // A provider for one QML engine ("offsetImage"); the engine takes ownership.
     ImageProvider *createImageProvider();
@@ -67,5 +82,6 @@ private:
     QImage m_shownImage;
     double m_shownImageHeight = 0;
     QString m_imagePath;
+    Layout m_layout;
     int m_downloadTimeoutMs = 15000;
 };

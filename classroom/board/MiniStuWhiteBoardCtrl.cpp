@@ -4,15 +4,12 @@
 #include "CompactMessage.h"
 #include "GetOffsetImage.h"
 #include "SocketHandler.h"
-#include "StudentData.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <limits>
 
@@ -39,16 +36,6 @@ int wireInt(double value)
 }
 
 } // namespace
-
-MiniStuWhiteBoardCtrl *MiniStuWhiteBoardCtrl::getInstance()
-{
-    static QMutex creation;
-    static MiniStuWhiteBoardCtrl *instance = nullptr;
-    QMutexLocker lock(&creation);
-    if (!instance)
-        instance = new MiniStuWhiteBoardCtrl(SocketHandler::getInstance());
-    return instance;
-}
 
 MiniStuWhiteBoardCtrl::MiniStuWhiteBoardCtrl(SocketHandler *engine, GetOffsetImage *images, QObject *parent)
     : WhiteBoardCtrlBase(parent),
@@ -205,7 +192,7 @@ bool MiniStuWhiteBoardCtrl::clearTrails()
 
 double MiniStuWhiteBoardCtrl::getBoardHeight()
 {
-    return StudentData::gestance()->midHeight;
+    return m_images->layout().midHeight;
 }
 
 QList<WhiteBoardMsg> MiniStuWhiteBoardCtrl::getPageTrails()

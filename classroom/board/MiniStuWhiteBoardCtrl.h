@@ -13,10 +13,7 @@ class MiniStuWhiteBoardCtrl : public WhiteBoardCtrlBase
 {
     Q_OBJECT
 public:
-    // The one controller of the process, on the engine singleton.
-    static MiniStuWhiteBoardCtrl *getInstance();
-
-    // images null: GetOffsetImage::getInstance().
+    // images null: GetOffsetImage::getInstance(), whose layout gives the board height.
     explicit MiniStuWhiteBoardCtrl(SocketHandler *engine, GetOffsetImage *images = nullptr,
                                    QObject *parent = nullptr);
     ~MiniStuWhiteBoardCtrl() override;

@@ -7,7 +7,6 @@
 #include "LessonEvaluation.h"
 #include "PlainFileName.h"
 #include "SocketHandler.h"
-#include "StudentData.h"
 #include "TemporaryParameter.h"
 #include "WhiteBoardMsg.h"
 
@@ -35,9 +34,37 @@ QString textOf(const QJsonObject &object, const QString &key)
     return v.isString() ? v.toString() : QString();
 }
 
+TrailBoard::Lesson *&lessonRecord()
+{
+    static TrailBoard::Lesson *lesson = nullptr;
+    return lesson;
+}
+
+TrailBoard::EngineAccessor &engineAccessor()
+{
+    static TrailBoard::EngineAccessor accessor;
+    return accessor;
+}
+
 } // namespace
 
-TrailBoard::TrailBoard(QQuickItem *parent) : QQuickPaintedItem(parent), m_socketHandler(SocketHandler::getInstance())
+void TrailBoard::setLesson(Lesson *lesson)
+{
+    lessonRecord() = lesson;
+}
+
+TrailBoard::Lesson *TrailBoard::lesson()
+{
+    return lessonRecord();
+}
+
+void TrailBoard::setEngineAccessor(const EngineAccessor &accessor)
+{
+    engineAccessor() = accessor;
+}
+
+TrailBoard::TrailBoard(QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_socketHandler(engineAccessor() ? engineAccessor()() : nullptr)
 {
     init();
 }
@@ -269,7 +296,7 @@ void TrailBoard::onSigEnterOrSync(int sync)
     switch (sync) {
     case 2: {
         emit sigPromptInterface(QStringLiteral("2"));
-        const bool typeA = StudentData::gestance()->m_self.type == QLatin1String("A");
+        const bool typeA = lesson() && lesson()->ownUserType() == QLatin1String("A");
         emit sigPromptInterface(TemporaryParameter::gestance()->m_roomEntered && typeA ? QStringLiteral("22")
                                                                                          : QStringLiteral("23"));
         break;
@@ -309,23 +336,23 @@ void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
 
 void TrailBoard::onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone)
 {
-    for (Student &student : StudentData::gestance()->m_student) {
-        if (student.userId != usrid)
-            continue;
-        if (camera != QLatin1String("1") && camera != student.status1)
-            emit sigPromptInterface(QStringLiteral("14"));
-        student.status1 = camera;
-        if (microphone != QLatin1String("1") && microphone != student.status2)
-            emit sigPromptInterface(QStringLiteral("15"));
-        student.status2 = microphone;
+    if (Lesson *record = lesson()) {
+        record->visitStudentMedia(usrid, [&](QString &keptCamera, QString &keptMicrophone) {
+            if (camera != QLatin1String("1") && camera != keptCamera)
+                emit sigPromptInterface(QStringLiteral("14"));
+            keptCamera = camera;
+            if (microphone != QLatin1String("1") && microphone != keptMicrophone)
+                emit sigPromptInterface(QStringLiteral("15"));
+            keptMicrophone = microphone;
+        });
     }
     emit sigUserIdCameraMicrophone(usrid, camera, microphone);
 }
 
 void TrailBoard::onStudentEndClass(QString usrid)
 {
-    const StudentData *sd = StudentData::gestance();
-    if (usrid != sd->m_teacher.userId || sd->m_self.type != QLatin1String("A"))
+    const Lesson *record = lesson();
+    if (!record || usrid != record->teacherUserId() || record->ownUserType() != QLatin1String("A"))
         return;
     if (m_socketHandler)
         m_socketHandler->setStateFlag(0);
@@ -334,7 +361,7 @@ void TrailBoard::onStudentEndClass(QString usrid)
 
 void TrailBoard::reNewCloudModifyPageData(QJsonValue questionData, bool isVisible)
 {
-    emit sigUpdateCloudModifyPageView(StudentData::gestance()->m_cloudItem);
+    emit sigUpdateCloudModifyPageView(lesson() ? lesson()->cloudItem() : QJsonObject());
     emit sigOpenCorrect(questionData, isVisible);
 }
 
@@ -398,7 +425,7 @@ void TrailBoard::hand(const QString &text, bool append, bool redraw)
 
 QString TrailBoard::ownUserId() const
 {
-    return StudentData::gestance()->m_self.userId;
+    return lesson() ? lesson()->ownUserId() : QString();
 }
 
 QString TrailBoard::authText(const QString &command, const QString &userId, bool granted) const
@@ -472,7 +499,8 @@ void TrailBoard::setSendEndLessonRequest()
 void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QString audios)
 {
     const QString user = userId == QLatin1String("0") ? ownUserId() : userId;
-    StudentData::gestance()->m_avRights.insert(user, qMakePair(videos, audios));
+    if (Lesson *record = lesson())
+        record->setAvRights(user, videos, audios);
     hand(CompactMessage::fillFrame(
              QStringLiteral("0#{\"command\":\"settinginfo\",\"content\":{\"infos\":{\"camera\":\"%1\","
                             "\"networktype\":\"1\",\"microphone\":\"%2\",\"volume\":\"3\",\"ishideapp\":\"0\"},"

@@ -9,6 +9,8 @@
 #include <QQuickPaintedItem>
 #include <QString>
 
+#include <functional>
+
 class SocketHandler;
 
 // The classroom board item: QML's face of the message engine. It relays the
@@ -22,7 +24,33 @@ class TrailBoard : public QQuickPaintedItem
 {
     Q_OBJECT
 public:
-    // On the engine singleton.
+    // What the board reads and writes of the program's lesson record.
+    class Lesson
+    {
+    public:
+        virtual QString ownUserId() const = 0;
+        virtual QString ownUserType() const = 0; // "A" or "B"
+        virtual QString teacherUserId() const = 0;
+        virtual QJsonObject cloudItem() const = 0;
+        // Calls visit with the camera and microphone texts kept for each of
+        // the other students with that id; visit may change them.
+        virtual void visitStudentMedia(const QString &userId,
+                                       const std::function<void(QString &camera, QString &microphone)> &visit) = 0;
+        virtual void setAvRights(const QString &userId, const QString &video, const QString &audio) = 0;
+
+    protected:
+        ~Lesson() = default;
+    };
+    // The program hands in its record before its QML is loaded; without one
+    // the board knows no user and keeps nothing.
+    static void setLesson(Lesson *lesson);
+
+    // The engine boards made by QML relay; the program sets it before its
+    // QML is loaded.
+    using EngineAccessor = std::function<SocketHandler *()>;
+    static void setEngineAccessor(const EngineAccessor &accessor);
+
+    // On the engine of the accessor (none set: as with no engine).
     explicit TrailBoard(QQuickItem *parent = nullptr);
     // On the given engine (none: every operation that needs one does nothing).
     explicit TrailBoard(SocketHandler *engine, QQuickItem *parent = nullptr);
@@ -161,6 +189,7 @@ private:
     void freshSurface();
     void hand(const QString &text, bool append, bool redraw);
     QString ownUserId() const;
+    static Lesson *lesson();
     QString authText(const QString &command, const QString &userId, bool granted) const;
 
     double m_currentOffsetY = 0.0;

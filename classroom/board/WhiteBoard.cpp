@@ -1,6 +1,5 @@
 #include "WhiteBoard.h"
 
-#include "MiniStuWhiteBoardCtrl.h"
 #include "WhiteBoardCtrlBase.h"
 #include "WhiteBoardMsg.h"
 
@@ -40,9 +39,21 @@ QVector<QPointF> pointsOf(const QJsonArray &trail)
 const QColor kPalette[] = {QColor("#000000"), QColor("#ff0000"), QColor("#ffd800"), QColor("#00aeef"),
                            QColor("#aaaaaa"), QColor("#363aee"), QColor("#84c000"), QColor("#ff00ff")};
 
+WhiteBoard::ControllerAccessor &controllerAccessor()
+{
+    static WhiteBoard::ControllerAccessor accessor;
+    return accessor;
+}
+
 } // namespace
 
-WhiteBoard::WhiteBoard(QQuickItem *parent) : QQuickPaintedItem(parent), m_whiteBoardCtrl(MiniStuWhiteBoardCtrl::getInstance())
+void WhiteBoard::setControllerAccessor(const ControllerAccessor &accessor)
+{
+    controllerAccessor() = accessor;
+}
+
+WhiteBoard::WhiteBoard(QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_whiteBoardCtrl(controllerAccessor() ? controllerAccessor()() : nullptr)
 {
     init();
 }

@@ -6,6 +6,8 @@
 #include <QQuickPaintedItem>
 #include <QVector>
 
+#include <functional>
+
 class QJsonObject;
 class QTimer;
 class WhiteBoardCtrlBase;
@@ -19,7 +21,12 @@ class WhiteBoard : public QQuickPaintedItem
 {
     Q_OBJECT
 public:
-    // On the process's controller.
+    // The controller boards made by QML work on; the program sets it before
+    // its QML is loaded.
+    using ControllerAccessor = std::function<WhiteBoardCtrlBase *()>;
+    static void setControllerAccessor(const ControllerAccessor &accessor);
+
+    // On the controller of the accessor (none set: as with no controller).
     explicit WhiteBoard(QQuickItem *parent = nullptr);
     // On the given controller (none: the board paints, and sends nothing).
     explicit WhiteBoard(WhiteBoardCtrlBase *ctrl, QQuickItem *parent = nullptr);

@@ -2,10 +2,13 @@
 // process of its own, since it ends that process. Prints, one per line, what
 // happened in order: uploads the platform stub received, engine calls, and
 // finally "exit <code>".
+#include <AudioVideoManager.h>
 #include <DebugLog.h>
 #include <ExternalCallChanncel.h>
+#include <GroupdeskRecords.h>
 #include <HttpStub.h>
 #include <LumoSettings.h>
+#include <Processing_A_Channel.h>
 #include <ProcessEnd.h>
 #include <RtcCallLog.h>
 #include <StudentData.h>
@@ -55,6 +58,8 @@ int main(int argc, char **argv)
     DebugLog::installMessageHandler();
     qInfo() << "a line so that the log is not empty";
 
+    GroupdeskRecords::handOut();
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
     ExternalCallChanncel channel;
     channel.changeChanncel();
 

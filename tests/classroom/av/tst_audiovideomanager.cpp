@@ -7,6 +7,7 @@
 #include <TemporaryParameter.h>
 
 #include <DocumentsFolder.h>
+#include <GroupdeskRecords.h>
 
 #include <QDate>
 #include <QSignalSpy>
@@ -92,6 +93,9 @@ private:
 
 void tst_AudioVideoManager::initTestCase()
 {
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    // The channel handle reads groupdesk's record, filled by each case.
+    GroupdeskRecords::handOut();
     AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(fake()); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <AudioVideoManager.h>
 #include <ExternalCallChanncel.h>
+#include <GroupdeskRecords.h>
 #include <Processing_A_Channel.h>
 #include <StudentData.h>
 #include <TemporaryParameter.h>
@@ -176,6 +177,8 @@ void tst_VideoRender::paintsStandInFramesOfItsUid()
     record->m_appPath = env.appPath();
     record->m_appName = env.appName();
     TemporaryParameter::gestance()->m_supplier = QStringLiteral("1");
+    GroupdeskRecords::handOut();
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
 
     VideoRender shown;
     shown.setSize(QSizeF(230, 133));

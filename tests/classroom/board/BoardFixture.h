@@ -3,6 +3,7 @@
 // link, and small helpers for page images served by the HTTP stub.
 
 #include "../core/FakeTransport.h"
+#include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
@@ -49,6 +50,7 @@ inline void setRecords()
     sd->fullWidth = fullWidth;
     sd->fullHeight = fullHeight;
     TemporaryParameter::gestance()->m_networkName = "eth0";
+    GroupdeskRecords::handOut();
 }
 
 // An engine on a fake link; its timers never fire during a test.

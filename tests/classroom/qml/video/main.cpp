@@ -8,6 +8,7 @@
 #include <AudioVideoManager.h>
 #include <CurriculumData.h>
 #include <ExternalCallChanncel.h>
+#include <GroupdeskRecords.h>
 #include <Processing_A_Channel.h>
 #include <RequestValues.h>
 #include <StudentData.h>
@@ -116,6 +117,8 @@ public slots:
         record->m_allStudents = {record->m_self, a, b};
         RequestValues::currentUserId() = QStringLiteral("stu-self");
         TemporaryParameter::gestance()->m_supplier = QStringLiteral("1");
+        GroupdeskRecords::handOut();
+        AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
         m_room.reset();
     }
 
