@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Everything the signal path touches is static: no allocation, no lock, only
@@ -24,6 +26,9 @@ char g_text[kLineSize];
 char g_stamped[kLineSize + kPrefixSize + 32];
 void *g_frames[kMaxFrames];
 std::atomic<int> g_logFd{-1};
+std::atomic<int> g_dumpFd{-1};
+std::atomic<int> g_notifyFd{-1};
+char g_copy[4096];
 std::atomic<long> g_utcOffset{0};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_handling{false};
@@ -166,6 +171,95 @@ void reportFrame(void *pc)
     emitLine(text);
 }
 
+const char *signalName(int sig)
+{
+    switch (sig) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    default: return "UNKNOWN";
+    }
+}
+
+void addAddress(Line &line, const void *p)
+{
+    line.add("0x");
+    line.addHex(reinterpret_cast<unsigned long long>(p));
+}
+
+void writeLine(int fd, Line &line)
+{
+    line.add("\n");
+    writeAll(fd, line.buf, line.len);
+}
+
+// The dump text of a registered crash client, written by the crashing
+// process into the file its crash server made for it.
+void writeDump(int fd, int sig, const siginfo_t *info, void *const *frames, int count)
+{
+    writeAll(fd, "LUMODUMP 1\n", 11);
+    Line line(g_text, sizeof g_text);
+    line.add("signal: ");
+    line.addDec(sig, 1);
+    line.add(" ");
+    line.add(signalName(sig));
+    writeLine(fd, line);
+    line.len = 0;
+    line.add("code: ");
+    line.addDec(info ? info->si_code : 0, 1);
+    writeLine(fd, line);
+    line.len = 0;
+    line.add("address: ");
+    addAddress(line, info ? info->si_addr : nullptr);
+    writeLine(fd, line);
+    line.len = 0;
+    line.add("pid: ");
+    line.addDec(static_cast<long long>(::getpid()), 1);
+    writeLine(fd, line);
+    line.len = 0;
+    line.add("tid: ");
+    line.addDec(static_cast<long long>(::syscall(SYS_gettid)), 1);
+    writeLine(fd, line);
+    line.len = 0;
+    line.add("time: ");
+    addTimestamp(line);
+    writeLine(fd, line);
+    writeAll(fd, "frames:\n", 8);
+    for (int i = 1; i < count; ++i) { // frame 0 is the handler
+        Dl_info dl;
+        std::memset(&dl, 0, sizeof dl);
+        // A return address may lie just past its function (a call that does
+        // not return is often the last instruction): look up the byte before.
+        const char *pc = static_cast<const char *>(frames[i]);
+        const bool known = ::dladdr(pc - 1, &dl) != 0;
+        line.len = 0;
+        line.add("#");
+        line.addDec(i, 2);
+        line.add(" ");
+        addAddress(line, frames[i]);
+        line.add(" ");
+        line.add(known && dl.dli_fname && *dl.dli_fname ? dl.dli_fname : "N/A");
+        line.add(" ");
+        line.add(known && dl.dli_sname && *dl.dli_sname ? dl.dli_sname : "N/A");
+        writeLine(fd, line);
+    }
+    writeAll(fd, "maps:\n", 6);
+    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (maps >= 0) {
+        for (;;) {
+            const ssize_t n = ::read(maps, g_copy, sizeof g_copy);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            writeAll(fd, g_copy, static_cast<size_t>(n));
+        }
+        ::close(maps);
+    }
+}
+
 void refreshUtcOffset()
 {
     const time_t now = ::time(nullptr);
@@ -181,6 +275,16 @@ void onCrash(int sig, siginfo_t *info, void *)
         for (;;)
             ::pause();
     }
+    // backtrace() unwinds through the signal frame into the faulting code.
+    const int count = ::backtrace(g_frames, kMaxFrames);
+    const int dumpFd = g_dumpFd.load();
+    if (dumpFd >= 0) {
+        writeDump(dumpFd, sig, info, g_frames, count);
+        const int notifyFd = g_notifyFd.load();
+        if (notifyFd >= 0)
+            ::send(notifyFd, "D", 1, MSG_NOSIGNAL);
+    }
+
     Line head(g_text, sizeof g_text);
     head.add("ErrorCode: ");
     head.addHex(static_cast<unsigned int>(sig));
@@ -194,8 +298,6 @@ void onCrash(int sig, siginfo_t *info, void *)
     stackTitle.add("CallStack:");
     emitLine(stackTitle);
 
-    // backtrace() unwinds through the signal frame into the faulting code.
-    const int count = ::backtrace(g_frames, kMaxFrames);
     for (int i = 1; i < count; ++i) // frame 0 is this handler
         reportFrame(g_frames[i]);
     ::_exit(CrashHandler::exitCodeFor(sig));
@@ -257,6 +359,17 @@ void CrashHandler::setLogDescriptor(int fd, const char *linePrefix)
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
     if (copy >= 0)
         g_logFd.store(copy);
+}
+
+void CrashHandler::setDumpDescriptors(int dumpFd, int notifyFd)
+{
+    const int oldDump = g_dumpFd.exchange(dumpFd < 0 ? -1 : dumpFd);
+    const int oldNotify = g_notifyFd.exchange(dumpFd < 0 ? -1 : notifyFd);
+    if (oldDump >= 0 && oldDump != dumpFd)
+        ::close(oldDump);
+    if (oldNotify >= 0 && oldNotify != notifyFd)
+        ::close(oldNotify);
+    refreshUtcOffset();
 }
 
 int CrashHandler::logDescriptor()

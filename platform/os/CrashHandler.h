@@ -19,6 +19,13 @@ public:
     static void setLogDescriptor(int fd, const char *linePrefix = "");
     static int logDescriptor();
 
+    // Arms the dump of a registered crash client: on a crash the handler
+    // first writes the dump text into dumpFd ("LUMODUMP 1", the signal, its
+    // code and fault address, pid, thread, time, the frames and the process's
+    // memory map), then sends one byte on notifyFd to tell the crash server.
+    // Both descriptors are the handler's from then on; -1 disarms.
+    static void setDumpDescriptors(int dumpFd, int notifyFd);
+
     // Exit status after a crash: 128 + signal number, as a shell reports it.
     static int exitCodeFor(int signalNumber) { return 128 + signalNumber; }
 };
