@@ -1,3 +1,7 @@
+# Tests: lumo_add_test(tst_x.cpp PROGRAM <program>) in tests/<room>/<area>/ makes the test and its
+# executable <program>_x (without PROGRAM, as in platform/ and pc-common/: <room>_x, e.g. pc_common_x),
+# labelled <room>, <room>-<area> and <program>: `ctest -L groupdesk`, `-L pc-common`, `-L classroom-core`.
+
 # lumo_add_library(<target> [LIBS <libs>...])
 #   A static library of every .cpp/.h in the calling folder (not below it).
 function(lumo_add_library target)
@@ -24,30 +28,65 @@ set(LUMO_TEST_ENV
   "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"
   QT_LOGGING_RULES=qt.qpa.*=false)
 
-# lumo_add_test(<source.cpp> [LIBS <libs>...] [SOURCES extra...] [ENV k=v...] [TIMEOUT s] [LABELS l...])
-#   One QtTest source becomes one executable and one CTest test named after the file.
+# The name and labels of a test from its file stem, its folder and its program
+# (see the top of this file). Labels are lowercase.
+function(_lumo_test_identity stem program name_var labels_var)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(TOLOWER "${rel}" rel)
+  string(REPLACE "/" ";" parts "${rel}")
+  list(GET parts 0 room)
+  set(labels ${room})
+  list(LENGTH parts depth)
+  if(depth GREATER 1)
+    list(GET parts 1 area)
+    list(APPEND labels ${room}-${area})
+  endif()
+  if(program)
+    set(prefix ${program})
+    list(APPEND labels ${program})
+  else()
+    string(REPLACE "-" "_" prefix ${room})
+  endif()
+  # tst_groupdeskstartup: groupdesk_startup, not groupdesk_groupdeskstartup.
+  string(REGEX REPLACE "^tst_" "" stem ${stem})
+  string(REGEX REPLACE "^${prefix}_?(.)" "\\1" stem ${stem})
+  set(${name_var} ${prefix}_${stem} PARENT_SCOPE)
+  set(${labels_var} ${labels} PARENT_SCOPE)
+endfunction()
+
+# The CTest side shared by every kind of test: time-out, private home, labels.
+function(_lumo_register_test name timeout labels)
+  if(NOT timeout)
+    set(timeout 120)
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home})
+  set(env ${LUMO_TEST_ENV} HOME=${home} XDG_RUNTIME_DIR=${home}/run ${ARGN})
+  list(FILTER labels EXCLUDE REGEX "^$")
+  list(REMOVE_DUPLICATES labels)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env}" LABELS "${labels}")
+endfunction()
+
+# lumo_add_test(<source.cpp> [PROGRAM p] [LIBS <libs>...] [SOURCES extra...] [ENV k=v...] [TIMEOUT s] [LABELS l...])
+#   One QtTest source becomes one executable and one CTest test, named as above.
 function(lumo_add_test src)
-  cmake_parse_arguments(A "" "TIMEOUT" "LIBS;SOURCES;ENV;LABELS" ${ARGN})
-  get_filename_component(name ${src} NAME_WE)
+  cmake_parse_arguments(A "" "TIMEOUT;PROGRAM" "LIBS;SOURCES;ENV;LABELS" ${ARGN})
+  get_filename_component(stem ${src} NAME_WE)
+  _lumo_test_identity(${stem} "${A_PROGRAM}" name labels)
   add_executable(${name} ${src} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${A_LIBS})
   target_compile_definitions(${name} PRIVATE LUMO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" LUMO_BIN_DIR="${LUMO_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 120)
-  endif()
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  file(MAKE_DIRECTORY ${home})
-  set(env ${LUMO_TEST_ENV} HOME=${home} XDG_RUNTIME_DIR=${home}/run XDG_DOCUMENTS_DIR=${home}/Documents ${A_ENV})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}" LABELS "${A_LABELS}")
+  _lumo_register_test(${name} "${A_TIMEOUT}" "${labels};${A_LABELS}" XDG_DOCUMENTS_DIR=${home}/Documents ${A_ENV})
 endfunction()
 
-# lumo_add_tests([LIBS ...]) : every tst_*.cpp in the calling folder, each with the same libraries.
+# lumo_add_tests([PROGRAM p] [LIBS ...]) : every tst_*.cpp in the calling folder, each with the same libraries.
 function(lumo_add_tests)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "PROGRAM" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(t ${tests})
-    lumo_add_test(${t} LIBS ${A_LIBS})
+    lumo_add_test(${t} PROGRAM "${A_PROGRAM}" LIBS ${A_LIBS})
   endforeach()
 endfunction()
 
@@ -81,13 +120,14 @@ function(lumo_make_qrc out folder)
   file(GENERATE OUTPUT ${out} CONTENT "${body}")
 endfunction()
 
-# lumo_add_quick_test(<name> QML_DIR <dir> SOURCES <main.cpp>... [LIBS ...] [TIMEOUT s])
-#   A Qt Quick Test program; its main comes from QUICK_TEST_MAIN or
-#   QUICK_TEST_MAIN_WITH_SETUP (register native types or fakes in the setup).
-#   The tests find the production QML under classroom/qml through the import
-#   path and as the file URL LUMO_QML_DIR.
-function(lumo_add_quick_test name)
-  cmake_parse_arguments(A "" "QML_DIR;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+# lumo_add_quick_test(<tst_name> QML_DIR <dir> SOURCES <main.cpp>... [PROGRAM p] [LIBS ...] [TIMEOUT s])
+#   A Qt Quick Test program, named and labelled as lumo_add_test names a file;
+#   its main comes from QUICK_TEST_MAIN or QUICK_TEST_MAIN_WITH_SETUP (register
+#   native types or fakes in the setup). The tests find the production QML
+#   under classroom/qml through the import path and as the file URL LUMO_QML_DIR.
+function(lumo_add_quick_test stem)
+  cmake_parse_arguments(A "" "QML_DIR;TIMEOUT;PROGRAM" "SOURCES;LIBS;ENV" ${ARGN})
+  _lumo_test_identity(${stem} "${A_PROGRAM}" name labels)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::QuickTest Qt5::Quick Qt5::Qml ${A_LIBS})
   target_compile_definitions(${name} PRIVATE
@@ -95,12 +135,5 @@ function(lumo_add_quick_test name)
     LUMO_QML_DIR="${CMAKE_SOURCE_DIR}/classroom/qml"
     LUMO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" LUMO_BIN_DIR="${LUMO_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name} -input ${A_QML_DIR})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 120)
-  endif()
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  file(MAKE_DIRECTORY ${home})
-  set(env ${LUMO_TEST_ENV} HOME=${home} XDG_RUNTIME_DIR=${home}/run
-      QML2_IMPORT_PATH=${CMAKE_SOURCE_DIR}/classroom/qml ${A_ENV})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+  _lumo_register_test(${name} "${A_TIMEOUT}" "${labels}" QML2_IMPORT_PATH=${CMAKE_SOURCE_DIR}/classroom/qml ${A_ENV})
 endfunction()

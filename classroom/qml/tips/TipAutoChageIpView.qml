@@ -21,6 +21,7 @@ Item {
 
     Timer {
         id: failTextTimer
+        objectName: "failTextTimer"
         interval: tip.failStepMs
         repeat: false
         onTriggered: {

@@ -146,7 +146,7 @@ void TestCrashHandler::crashIsReported()
         QVERIFY2(lines.at(i).contains(QLatin1String(" () : [ ")) && lines.at(i).endsWith(QLatin1String(" )")),
                  qPrintable(lines.at(i)));
     // The frames name the module that crashed.
-    QVERIFY(r.log.contains("tst_crashhandler"));
+    QVERIFY(r.log.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()));
 
     QVERIFY(r.console.startsWith("ErrorCode: " + code.toLatin1()));
     QVERIFY(r.console.contains("\nCallStack:\n"));

@@ -155,9 +155,15 @@ Item {
             verify(popup.visible);
             var before = snapshot();
             popup.setPopupWidget(data.key);
-            // The failed switch shows only when the tip's own timer fires.
-            if (data.key === "autoChangeIpFail")
-                wait(80);
+            // The failed switch shows only when the tip's own timer fires; a
+            // guarded key never starts that timer.
+            if (data.key === "autoChangeIpFail") {
+                if (data.acts)
+                    tryCompare(popup.autoChangeIpTip, "tagNameContent",
+                               "连接失败，请退出后重新进入教室（3秒后自动退出教室）", 1000);
+                else
+                    verify(!findChild(popup.autoChangeIpTip, "failTextTimer").running);
+            }
             var after = snapshot();
             if (data.acts)
                 verify(after !== before, "the key should have acted: " + after);
@@ -188,8 +194,8 @@ Item {
             popup.setPopupWidget("startclass");
             compare(shownTips(), ["teacherGoOnClassTip"]);
             popup.setPopupWidget("1");
-            verify(!popup.hideTimer.running);
-            wait(200);
+            // A timer left running would have hidden the tips by the time it stops.
+            tryCompare(popup.hideTimer, "running", false);
             compare(shownTips().sort(), ["teacherGoOnClassTip", "waitTip"]);
         }
 
