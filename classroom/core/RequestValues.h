@@ -1,4 +1,6 @@
 #pragma once
+#include "ProgramProfile.h"
+
 #include <QString>
 
 // Process-wide request values shared by the HTTP client, the services and the
@@ -11,7 +13,8 @@ public:
     static QString &token();          // secret: never log it
     static QString &currentUserId();
     static QString &liveroomId();     // starts as the placeholder id of lumo.ini
-    static QString userType() { return QStringLiteral("TEA"); }
+    // The program's user type of platform requests (its profile).
+    static QString userType() { return ProgramProfile::current().platformUserType; }
     static QString &miniUrl();        // mini platform base, full URL prefix
     static QString &miniH5();         // mini H5 base, full URL prefix
 };

@@ -3,6 +3,8 @@
 #include "ChannelParams.h"
 #include "ExternalCallChanncel.h"
 #include "GetOffsetImage.h"
+#include "LessonValues.h"
+#include "LuCloudClassManagerAdapter.h"
 #include "StudentData.h"
 #include "TrailBoard.h"
 
@@ -10,9 +12,27 @@ namespace {
 
 // Reads and writes the process-wide record at call time, as the classes did
 // when they read it themselves.
-class RecordAccess final : public TrailBoard::Lesson, public ExternalCallChanncel::Lesson
+class RecordAccess final : public TrailBoard::Lesson,
+                           public ExternalCallChanncel::Lesson,
+                           public LuCloudClassManagerAdapter::Lesson
 {
 public:
+    static LessonValues values()
+    {
+        const StudentData *r = record();
+        LessonValues v;
+        v.apiUrl = r->m_apiUrl;
+        v.studyUrl = r->m_studyUrl;
+        v.lessonId = r->m_lessonId;
+        v.teacherId = r->m_teacher.userId;
+        v.ownUserId = r->m_self.userId;
+        v.apiVersion = r->m_apiVersion;
+        v.appVersion = r->m_appVersion;
+        v.token = r->m_token;
+        v.commentConfig = r->m_lessonCommentConfig;
+        return v;
+    }
+
     QString ownUserId() const override { return record()->m_self.userId; }
     QString ownUserType() const override { return record()->m_self.type; }
     QString teacherUserId() const override { return record()->m_teacher.userId; }
@@ -73,6 +93,10 @@ public:
         return false;
     }
 
+    bool lessonListEmpty() const override { return record()->m_lessonListEmpty; }
+    void setLessonListEmpty(bool empty) override { record()->m_lessonListEmpty = empty; }
+    void setLessonCommentConfig(const QJsonArray &config) override { record()->m_lessonCommentConfig = config; }
+
 private:
     static StudentData *record() { return StudentData::gestance(); }
 };
@@ -83,8 +107,10 @@ void GroupdeskRecords::handOut()
 {
     static RecordAccess access;
     const StudentData *record = StudentData::gestance();
+    LessonValues::setAccessor(&RecordAccess::values);
     TrailBoard::setLesson(&access);
     ExternalCallChanncel::setLesson(&access);
+    LuCloudClassManagerAdapter::setLesson(&access);
 
     GetOffsetImage *pageImages = GetOffsetImage::getInstance();
     pageImages->setLessonId(record->m_lessonId);

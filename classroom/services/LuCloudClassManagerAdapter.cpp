@@ -1,9 +1,10 @@
 #include "LuCloudClassManagerAdapter.h"
 
+#include "LessonValues.h"
 #include "LuHttpClient.h"
 #include "LuServiceRequest.h"
+#include "ProgramProfile.h"
 #include "RequestValues.h"
-#include "StudentData.h"
 
 #include <QDebug>
 #include <QJsonValue>
@@ -63,16 +64,28 @@ QString idTextOrString(const QJsonValue &value)
     return value.isString() ? value.toString() : LuServiceRequest::idText(value);
 }
 
+LuCloudClassManagerAdapter::Lesson *&lessonRecord()
+{
+    static LuCloudClassManagerAdapter::Lesson *lesson = nullptr;
+    return lesson;
+}
+
 } // namespace
+
+void LuCloudClassManagerAdapter::setLesson(Lesson *lesson)
+{
+    lessonRecord() = lesson;
+}
 
 LuCloudClassManagerAdapter::LuCloudClassManagerAdapter(QObject *parent)
     : QObject(parent)
 {
-    m_apiHost = StudentData::gestance()->m_apiUrl;
-    m_studyHost = StudentData::gestance()->m_studyUrl;
+    const LessonValues lesson = LessonValues::current();
+    m_apiHost = lesson.apiUrl;
+    m_studyHost = lesson.studyUrl;
     m_httpClient = LuHttpClient::getInstance();
     connect(m_httpClient, SIGNAL(onRequstTimerOut()), this, SIGNAL(requestTimerOut()));
-    qDebug() << " getLessonList(StudentData.gestance()->m_lessonId)" << StudentData::gestance()->m_lessonId;
+    qDebug() << " getLessonList(StudentData.gestance()->m_lessonId)" << lesson.lessonId;
 }
 
 QString LuCloudClassManagerAdapter::apiUrl(const QString &path) const
@@ -88,7 +101,7 @@ QString LuCloudClassManagerAdapter::studyUrl(const QString &path) const
 void LuCloudClassManagerAdapter::getLessonList()
 {
     m_planList.clear();
-    const QString lessonId = StudentData::gestance()->m_lessonId;
+    const QString lessonId = LessonValues::current().lessonId;
     qDebug() << "LuCloudClassManagerAdapter::getLessonList::" << lessonId;
 
     LuServiceRequest::Params params;
@@ -111,24 +124,27 @@ void LuCloudClassManagerAdapter::getLessonList()
                 plans.append(lesson.value(QStringLiteral("planInfo")).toObject());
         }
         m_planList = plans;
-        StudentData::gestance()->m_lessonListEmpty = false;
+        if (Lesson *record = lessonRecord())
+            record->setLessonListEmpty(false);
         qDebug() << "LuCloudClassManagerAdapter::getLessonList size: " << m_planList.size();
     } else {
         qDebug() << "LuCloudClassManagerAdapter::getLessonList fail byteArray: " << body << reply;
         m_planList.clear();
-        StudentData::gestance()->m_lessonListEmpty = true;
+        if (Lesson *record = lessonRecord())
+            record->setLessonListEmpty(true);
     }
 }
 
 bool LuCloudClassManagerAdapter::lessonListIsEmpty()
 {
-    return StudentData::gestance()->m_lessonListEmpty;
+    const Lesson *record = lessonRecord();
+    return record && record->lessonListEmpty();
 }
 
 void LuCloudClassManagerAdapter::getLessonCommentConfig()
 {
     LuServiceRequest::Params params;
-    params.insert(QStringLiteral("type"), QStringLiteral("STU"));
+    params.insert(QStringLiteral("type"), ProgramProfile::current().roomUserType);
     params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
     params.insert(QStringLiteral("apiVersion"), QStringLiteral("3.0"));
 
@@ -139,7 +155,8 @@ void LuCloudClassManagerAdapter::getLessonCommentConfig()
         return;
     }
     const QJsonArray config = reply.value(QStringLiteral("data")).toArray();
-    StudentData::gestance()->m_lessonCommentConfig = config;
+    if (Lesson *record = lessonRecord())
+        record->setLessonCommentConfig(config);
     emit sigLessonCommentConfig(config);
     qDebug() << "LuCloudClassManagerAdapter::getLessonCommentConfig" << config;
 }
@@ -217,7 +234,7 @@ void LuCloudClassManagerAdapter::saveStudentAnswer(int useTime, const QString &s
 
     const QString questionId = answerParm.value(QStringLiteral("questionId")).toString();
     LuServiceRequest::Params params;
-    params.insert(QStringLiteral("lessonId"), LuServiceRequest::idFromText(StudentData::gestance()->m_lessonId));
+    params.insert(QStringLiteral("lessonId"), LuServiceRequest::idFromText(LessonValues::current().lessonId));
     params.insert(QStringLiteral("planId"), LuServiceRequest::idFromText(answerParm.value(QStringLiteral("planId")).toString()));
     params.insert(QStringLiteral("itemId"), LuServiceRequest::idFromText(answerParm.value(QStringLiteral("columnId")).toString()));
     params.insert(QStringLiteral("questionId"), questionId);

@@ -15,6 +15,23 @@ class LuCloudClassManagerAdapter : public QObject
 {
     Q_OBJECT
 public:
+    // The cloud-class state every adapter of the process shares, kept in the
+    // program's lesson record.
+    class Lesson
+    {
+    public:
+        virtual bool lessonListEmpty() const = 0;
+        virtual void setLessonListEmpty(bool empty) = 0;
+        virtual void setLessonCommentConfig(const QJsonArray &config) = 0;
+
+    protected:
+        ~Lesson() = default;
+    };
+    // The program hands in its record before its QML is loaded; without one
+    // the list counts as loaded and the configuration is only signalled.
+    static void setLesson(Lesson *lesson);
+
+    // Takes the platform bases of LessonValues.
     explicit LuCloudClassManagerAdapter(QObject *parent = nullptr);
 
 signals:

@@ -3,6 +3,8 @@
 // Points every service at one HttpStub: the API and study hosts of the lesson
 // record, the mini platform base, and the homework address of lumo.ini.
 
+#include "GroupdeskProfile.h"
+#include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "LuHttpClient.h"
 #include "LumoSettings.h"
@@ -56,6 +58,9 @@ inline bool pointServicesAt(HttpStub &stub, QTemporaryDir &dir)
     RequestValues::apiVersion() = QStringLiteral("2.5");
     RequestValues::liveroomId() = QString::fromLatin1(liveroomId());
     RequestValues::miniUrl() = stub.baseUrl();
+    // The services run as groupdesk, on its record.
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
+    GroupdeskRecords::handOut();
     return true;
 }
 
