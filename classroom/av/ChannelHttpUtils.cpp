@@ -1,18 +1,14 @@
 #include "ChannelHttpUtils.h"
 
+#include <CommonParams.h>
 #include <LuHttpClientUtils.h>
 #include <LumoSettings.h>
+#include <NetRequest.h>
 #include <ProgramPath.h>
 #include <RunEnvironmentFile.h>
 
-#include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTimer>
 
 ChannelHttpUtils *ChannelHttpUtils::getInstance()
 {
@@ -58,58 +54,25 @@ QString ChannelHttpUtils::getCurrentEnvironmentType() const
 
 QString ChannelHttpUtils::environmentTypeOf(const QString &base)
 {
-    static const char *const known[][2] = {
-        {"pre-", "pre"}, {"stage-", "stage"}, {"dev-", "dev"}, {"stage2-", "stage2"}, {"stage3-", "stage3"}};
-    for (const auto &k : known) {
-        if (base.contains(QLatin1String(k[0])))
-            return QLatin1String(k[1]);
-    }
-    const int dash = base.indexOf(QLatin1Char('-'));
-    return dash >= 0 ? base.left(dash) : QStringLiteral("api");
+    return RunEnvironmentFile::environmentTypeOf(base);
 }
 
 QByteArray ChannelHttpUtils::httpPostForm(const QString &url, const QMap<QString, QVariant> &params)
 {
-    QNetworkAccessManager manager;
-    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"PLACEHOLDER\"").replace(QStringLiteral("PLACEHOLDER"),
-                                                                                  it.key()));
-        part.setBody(it.value().toString().toUtf8());
-        form->append(part);
-    }
-    QNetworkReply *reply = manager.post(QNetworkRequest(QUrl(url)), form);
-    form->setParent(reply);
-
+    NetRequest request{QUrl(url)};
     // The wait is bounded: a platform that never answers must not hold the classroom.
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(m_postTimeoutMs);
-    loop.exec();
-
-    QByteArray body;
-    const bool inTime = reply->isFinished();
-    if (!inTime)
-        reply->abort();
-    if (inTime && reply->error() == QNetworkReply::NoError) {
-        body = reply->readAll();
-    } else {
-        qDebug() << "ChannelHttpUtils::httpPostForm failed" << (inTime ? reply->errorString() : QStringLiteral("time out"));
-        emit onRequstTimerOut();
-    }
-    delete reply;
-    return body;
+    request.setTimeout(m_postTimeoutMs);
+    const NetReply reply = request.post(NetRequest::formOf(params));
+    if (reply.ok())
+        return reply.body;
+    qDebug() << "ChannelHttpUtils::httpPostForm failed" << (reply.answered() ? reply.errorString : QStringLiteral("time out"));
+    emit onRequstTimerOut();
+    return QByteArray();
 }
 
 QJsonObject ChannelHttpUtils::postSigned(const QString &url, QMap<QString, QVariant> params, const QString &token)
 {
-    params.insert(QStringLiteral("token"), token);
-    params.insert(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    CommonParams::addTokenAndTime(params, token);
     LuHttpClientUtils::addSign(params);
     return QJsonDocument::fromJson(httpPostForm(url, params)).object();
 }

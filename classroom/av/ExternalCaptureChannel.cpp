@@ -5,6 +5,7 @@
 #include "DeviceChoiceFile.h"
 #include "QQSignRequest.h"
 
+#include <CommonParams.h>
 #include <I420Frame.h>
 #include <LuHttpClientUtils.h>
 #include <LumoSettings.h>
@@ -14,7 +15,6 @@
 #include <QCameraInfo>
 #include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <libyuv.h>
@@ -212,13 +212,12 @@ void ExternalCaptureChannel::uploadPlaceholderIfIdle()
 QJsonObject ExternalCaptureChannel::requestSignature(const QString &key, bool stamped)
 {
     QMap<QString, QVariant> params;
-    params.insert(QStringLiteral("apiVersion"), m_apiVersion);
-    params.insert(QStringLiteral("appVersion"), m_appVersion);
+    CommonParams::addVersions(params, m_apiVersion, m_appVersion);
     params.insert(QStringLiteral("key"), key);
     if (stamped)
-        params.insert(QStringLiteral("timestamp"),
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    params.insert(QStringLiteral("token"), m_token);
+        CommonParams::addTokenAndTime(params, m_token);
+    else
+        params.insert(QStringLiteral("token"), m_token);
     params.insert(QStringLiteral("umengAppKey"), LumoSettings::text(QStringLiteral("ChannelB/umengAppKey")));
     return QQSignRequest::post(m_apiHost, params, m_signatureTimeoutMs);
 }
@@ -227,11 +226,4 @@ QString ExternalCaptureChannel::audioNameFor(const QString &key) const
 {
     return LumoSettings::text(QStringLiteral("ChannelB/liveBizCode")) + QLatin1Char('_')
            + LuHttpClientUtils::getMd5Latin1(m_roomId + QLatin1Char('_') + key + QStringLiteral("_main"));
-}
-
-void ExternalCaptureChannel::waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }

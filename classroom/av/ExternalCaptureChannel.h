@@ -68,7 +68,6 @@ protected:
     QJsonObject requestSignature(const QString &key, bool stamped = false);
     // The name the service gives the audio of `key` in this room.
     QString audioNameFor(const QString &key) const;
-    static void waitMs(int ms);
     QString logName(const char *method) const;
 
     QString m_apiHost;

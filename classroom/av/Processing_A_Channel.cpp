@@ -4,6 +4,7 @@
 #include "ChannelHttpUtils.h"
 #include "DeviceChoiceFile.h"
 
+#include <BoundedWait.h>
 #include <DocumentsFolder.h>
 #include <LumoSettings.h>
 #include <RtcAEngine.h>
@@ -11,7 +12,6 @@
 #include <QDate>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
@@ -197,16 +197,11 @@ bool Processing_A_Channel::leaveChannel()
 {
     if (!m_engine)
         return false;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&m_eventHandler, &AgoraEngineEventHandler::onLeaveChannelSignal, &loop, &QEventLoop::quit);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-
+    BoundedWait confirmed;
+    confirmed.endOn(&m_eventHandler, &AgoraEngineEventHandler::onLeaveChannelSignal);
     if (m_engine->disableAudio() != 0 || m_engine->disableVideo() != 0 || m_engine->leaveChannel() != 0)
         return false;
-    deadline.start(m_leaveWaitMs);
-    loop.exec();
+    confirmed.wait(m_leaveWaitMs);
     qDebug() << "Processing_A_Channel::leaveChannel";
     if (m_frameObserver) {
         // The engine must let go of the observer before it is deleted: a

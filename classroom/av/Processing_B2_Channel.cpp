@@ -3,6 +3,7 @@
 #include "ChannelHttpUtils.h"
 #include "LiteAVVideoRenderCallback.h"
 
+#include <BoundedWait.h>
 #include <LumoSettings.h>
 #include <ProgramPath.h>
 
@@ -130,7 +131,7 @@ bool Processing_B2_Channel::getQQSign()
 
     m_audioName = audioNameFor(m_roomId);
     emit sigAudioName(m_audioName);
-    waitMs(m_sdkWaitMs);
+    BoundedWait::pause(m_sdkWaitMs);
     return true;
 }
 
@@ -170,7 +171,7 @@ bool Processing_B2_Channel::leaveChannel()
     m_entered = false;
     stopUploadTimer();
     stopCamera();
-    waitMs(m_sdkWaitMs);
+    BoundedWait::pause(m_sdkWaitMs);
     m_cloud->stopLocalAudio();
     m_cloud->exitRoom();
     return true;

@@ -2,11 +2,11 @@
 
 #include "SignalClass.h"
 
+#include <BoundedWait.h>
 #include <LumoSettings.h>
 
 #include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -61,13 +61,7 @@ void Processing_B_Channel::connectUploadTimer(QTimer *timer)
 
 void Processing_B_Channel::waitForSdk()
 {
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(SignalClass::getInstance(), &SignalClass::sigEventLoop, &loop, &QEventLoop::quit);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(m_sdkWaitMs);
-    loop.exec();
+    BoundedWait::until(SignalClass::getInstance(), &SignalClass::sigEventLoop, m_sdkWaitMs);
 }
 
 void Processing_B_Channel::login()
@@ -189,14 +183,9 @@ void Processing_B_Channel::logout()
 {
     if (!m_sdk)
         return;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(SignalClass::getInstance(), &SignalClass::sigEventLoop, &loop, &QEventLoop::quit);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    m_sdk->logout(&Processing_B_Channel::oniLiveLiveLogoutSuc, &Processing_B_Channel::oniLiveLiveLogoutErr, nullptr);
-    deadline.start(m_sdkWaitMs);
-    loop.exec();
+    BoundedWait::until(SignalClass::getInstance(), &SignalClass::sigEventLoop, m_sdkWaitMs, [this] {
+        m_sdk->logout(&Processing_B_Channel::oniLiveLiveLogoutSuc, &Processing_B_Channel::oniLiveLiveLogoutErr, nullptr);
+    });
 }
 
 bool Processing_B_Channel::openLocalVideo()

@@ -15,7 +15,7 @@ public:
     // "k=v&...&sign=<MD5>" for the given pairs.
     static QByteArray body(const QMap<QString, QVariant> &params);
 
-    // Blocks in a local event loop for at most timeoutMs. The reply as a
+    // Blocks in a local event loop (NetRequest) for at most timeoutMs. The reply as a
     // JSON object; empty on a time-out, an error or a reply of another form.
     static QJsonObject post(const QString &apiHost, const QMap<QString, QVariant> &params, int timeoutMs);
 };

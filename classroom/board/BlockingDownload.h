@@ -4,12 +4,12 @@
 #include <QPair>
 #include <QString>
 
-class QObject;
 class QUrl;
 
-// A GET that blocks its caller in a local event loop, bounded in time, and
-// the matching write: only a complete reply reaches the disk, through a
-// temporary file renamed into place, so no cache ever keeps a broken file.
+// A GET that blocks its caller in a local event loop, bounded in time
+// (NetRequest), and the matching write: only a complete reply reaches the
+// disk, through a temporary file renamed into place, so no cache ever keeps
+// a broken file.
 class BlockingDownload
 {
 public:
@@ -22,10 +22,7 @@ public:
         QString error;        // for the log line when !ok
     };
 
-    // The manager is created for this one request and released later;
-    // managerParent, when given, is its parent until then.
-    static Result get(const QUrl &url, int timeoutMs, const QList<Header> &headers = QList<Header>(),
-                      QObject *managerParent = nullptr);
+    static Result get(const QUrl &url, int timeoutMs, const QList<Header> &headers = QList<Header>());
 
     static bool writeComplete(const QString &path, const QByteArray &data);
 };

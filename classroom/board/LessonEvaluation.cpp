@@ -1,22 +1,19 @@
 #include "LessonEvaluation.h"
 
-#include "SignedFormText.h"
-
+#include <BoundedWait.h>
+#include <CommonParams.h>
+#include <LuHttpClientUtils.h>
+#include <NetRequest.h>
 #include <ProcessEnd.h>
 #include <SocketHandler.h>
 #include <StudentData.h>
 #include <TemporaryParameter.h>
 
-#include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -71,33 +68,27 @@ QString LessonEvaluation::address(const QString &path) const
     return QStringLiteral("http://") + lesson()->m_apiUrl + path;
 }
 
-QString LessonEvaluation::timestamp()
+NetRequest LessonEvaluation::formRequest(const QString &path) const
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    NetRequest request{QUrl(address(path))};
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setTimeout(m_waitMs);
+    return request;
 }
 
-QNetworkReply *LessonEvaluation::postForm(QNetworkAccessManager *manager, const QString &path, const Params &params)
+QByteArray LessonEvaluation::signedForm(const Params &params)
 {
-    QNetworkRequest request(QUrl(address(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return manager->post(request, SignedFormText::build(params, LuHttpClientUtils::Utf8));
+    return LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Utf8);
 }
 
-template <typename Sender, typename Signal>
-bool LessonEvaluation::waitFor(Sender *sender, Signal signal)
+void LessonEvaluation::dropUnread(QNetworkReply *reply) const
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    connect(sender, signal, &loop, &QEventLoop::quit);
-    timer.start(m_waitMs);
-    loop.exec();
-    return !timedOut;
+    // Still running when the wait ended for another reason: it goes without
+    // reaching the slots, as it went with its manager before.
+    if (!reply)
+        return;
+    reply->disconnect(this);
+    reply->deleteLater();
 }
 
 void LessonEvaluation::handOver(const QString &text) const
@@ -121,17 +112,9 @@ bool LessonEvaluation::checkReduceLesson()
 {
     Params params;
     params.insert(QStringLiteral("token"), lesson()->m_token);
-    auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = postForm(manager, QStringLiteral("/reduceLesson/checkReduceLesson?"), params);
-    const bool answered = waitFor(manager, &QNetworkAccessManager::finished);
-    if (!answered)
-        reply->abort();
-    const QByteArray data = answered ? reply->readAll() : QByteArray();
-    qDebug() << "LessonEvaluation::checkReduceLesson Data :" << data;
-    const bool result = answered && reply->error() == QNetworkReply::NoError && isReduceLessonReply(data);
-    reply->deleteLater();
-    manager->deleteLater();
-    return result;
+    const NetReply reply = formRequest(QStringLiteral("/reduceLesson/checkReduceLesson?")).post(signedForm(params));
+    qDebug() << "LessonEvaluation::checkReduceLesson Data :" << reply.body;
+    return reply.ok() && isReduceLessonReply(reply.body);
 }
 
 void LessonEvaluation::getUnsatisfactoryOptions()
@@ -139,30 +122,22 @@ void LessonEvaluation::getUnsatisfactoryOptions()
     Params params;
     params.insert(QStringLiteral("lessonId"), lesson()->m_lessonId);
     params.insert(QStringLiteral("token"), lesson()->m_token);
-    const QByteArray body = SignedFormText::build(params, LuHttpClientUtils::Latin1);
+    const QByteArray body = LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Latin1);
 
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, &QNetworkAccessManager::finished, this, &LessonEvaluation::onGetUnsatisfactoryOptionsFinished);
-    QNetworkRequest request(QUrl(address(QStringLiteral("/reduceLesson/getUnsatisfactoryOptions?"))));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    // A custom POST: post() would add a content type this request never had.
-    QNetworkReply *reply = manager->sendCustomRequest(request, "POST", body);
+    NetRequest request{QUrl(address(QStringLiteral("/reduceLesson/getUnsatisfactoryOptions?")))};
+    request.request().setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     // Not waited for, but not left open for ever either: an abort reaches the
     // slot as an error, which emits nothing.
-    QPointer<QNetworkReply> guard(reply);
-    QTimer::singleShot(m_waitMs, manager, [guard] {
-        if (guard && guard->isRunning())
-            guard->abort();
-    });
+    request.setTimeout(m_waitMs);
+    // A custom POST: post() would add a content type this request never had.
+    QNetworkReply *reply = request.startCustom("POST", body, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onGetUnsatisfactoryOptionsFinished(reply); });
 }
 
 void LessonEvaluation::onGetUnsatisfactoryOptionsFinished(QNetworkReply *reply)
 {
     qDebug() << "LessonEvaluation::onGetUnsatisfactoryOptionsFinished" << reply->error();
-    QNetworkAccessManager *manager = reply->manager();
     reply->deleteLater();
-    if (manager && manager->parent() == this)
-        manager->deleteLater();
     if (reply->error() != QNetworkReply::NoError)
         return;
     emit sigGetUnsatisfactoryOptions(QJsonDocument::fromJson(reply->readAll()).object());
@@ -177,16 +152,9 @@ bool LessonEvaluation::setSaveStuEvaluationContents(int stuSatisfiedFlag, QStrin
     params.insert(QStringLiteral("stuSatisfiedFlag"), QString::number(stuSatisfiedFlag));
     params.insert(QStringLiteral("token"), lesson()->m_token);
 
-    auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = postForm(manager, QStringLiteral("/reduceLesson/saveStuEvaluation?"), params);
-    const bool answered = waitFor(manager, &QNetworkAccessManager::finished);
-    if (!answered)
-        reply->abort();
-    const bool failed = !answered || reply->error() != QNetworkReply::NoError;
-    const QByteArray data = failed ? QByteArray() : reply->readAll();
-    reply->deleteLater();
-    manager->deleteLater();
-    if (failed) {
+    const NetReply reply = formRequest(QStringLiteral("/reduceLesson/saveStuEvaluation?")).post(signedForm(params));
+    const QByteArray data = reply.body;
+    if (!reply.ok()) {
         qDebug() << "LessonEvaluation::setSaveStuEvaluationContents no answer";
         return false;
     }
@@ -207,25 +175,24 @@ void LessonEvaluation::setSendTopicContent(bool status1, bool status2, bool stat
     const QString values[3] = {status1 ? yes : no, status2 ? yes : no, status3 ? yes : no};
 
     Params params;
-    params.insert(QStringLiteral("apiVersion"), QStringLiteral("3.0"));
-    params.insert(QStringLiteral("appVersion"), QStringLiteral("3.0"));
+    CommonParams::addVersions(params, QStringLiteral("3.0"), QStringLiteral("3.0"));
     params.insert(QStringLiteral("lessonId"), record->m_lessonId);
     // Inserted in place order: a configuration naming one key twice keeps the later answer.
     for (int i = 0; i < 3; ++i)
         params.insert(keys.at(i), values[i]);
     params.insert(QStringLiteral("param4"), tags);
-    params.insert(QStringLiteral("timestamp"), timestamp());
-    params.insert(QStringLiteral("token"), record->m_token);
+    CommonParams::addTokenAndTime(params, record->m_token);
     params.insert(QStringLiteral("type"), QStringLiteral("STU"));
     params.insert(QStringLiteral("userId"), record->m_self.userId);
 
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, &QNetworkAccessManager::finished, this, &LessonEvaluation::onFinishedReply);
-    QNetworkReply *reply = postForm(manager, QStringLiteral("/lesson/finishLesson?"), params);
+    NetRequest request = formRequest(QStringLiteral("/lesson/finishLesson?"));
+    request.setTimeout(0); // the wait below bounds it
+    QPointer<QNetworkReply> reply = request.startPost(signedForm(params), this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinishedReply(reply); });
     qDebug() << "LessonEvaluation::setSendTopicContent param1param1param1" << values[0] << values[1] << values[2];
-    if (!waitFor(this, &LessonEvaluation::sigEndWidget))
+    if (!BoundedWait::until(this, &LessonEvaluation::sigEndWidget, m_waitMs) && reply)
         reply->abort();
-    manager->deleteLater();
+    dropUnread(reply);
     endProgram();
 }
 
@@ -245,25 +212,22 @@ void LessonEvaluation::sendTopicContent(QString tags, QString names, bool status
 {
     StudentData *record = lesson();
     Params params;
-    params.insert(QStringLiteral("apiVersion"), QStringLiteral("3.0"));
-    params.insert(QStringLiteral("appVersion"), record->m_appVersion);
+    CommonParams::addVersions(params, QStringLiteral("3.0"), record->m_appVersion);
     params.insert(QStringLiteral("lessonId"), record->m_lessonId);
     params.insert(QStringLiteral("param1"), status ? QStringLiteral("1") : QStringLiteral("0"));
     params.insert(QStringLiteral("param2"), tags);
     params.insert(QStringLiteral("param3"), names);
-    params.insert(QStringLiteral("timestamp"), timestamp());
-    params.insert(QStringLiteral("token"), record->m_token);
+    CommonParams::addTokenAndTime(params, record->m_token);
     params.insert(QStringLiteral("type"), QStringLiteral("TEA"));
     params.insert(QStringLiteral("userId"), record->m_teacher.userId);
 
-    auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = postForm(manager, QStringLiteral("/lesson/finishLesson?"), params);
+    NetRequest request = formRequest(QStringLiteral("/lesson/finishLesson?"));
+    request.setTimeout(0); // the wait below bounds it
+    QPointer<QNetworkReply> reply = request.startPost(signedForm(params), this);
     connect(reply, &QNetworkReply::finished, this, &LessonEvaluation::onHttpFinished);
-    if (!waitFor(this, &LessonEvaluation::sigEndWidget))
+    if (!BoundedWait::until(this, &LessonEvaluation::sigEndWidget, m_waitMs) && reply)
         reply->abort();
-    reply->readAll();
-    reply->deleteLater();
-    manager->deleteLater();
+    dropUnread(reply);
     emit sigCloseAllWidgets();
 }
 

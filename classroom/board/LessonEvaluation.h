@@ -1,6 +1,7 @@
 #pragma once
 #include "BoardMessageChannel.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -9,7 +10,7 @@
 #include <QVariant>
 
 class QJsonArray;
-class QNetworkAccessManager;
+class NetRequest;
 class QNetworkReply;
 class SocketHandler;
 class StudentData;
@@ -70,12 +71,10 @@ private:
     StudentData *lesson() const;
     TemporaryParameter *state() const;
     QString address(const QString &path) const;
-    static QString timestamp();
-    QNetworkReply *postForm(QNetworkAccessManager *manager, const QString &path, const Params &params);
-    // Runs a local event loop until `signal` of `sender` or the time-out;
-    // false on the time-out.
-    template <typename Sender, typename Signal>
-    bool waitFor(Sender *sender, Signal signal);
+    // A form POST to the API with the wait of this class.
+    NetRequest formRequest(const QString &path) const;
+    static QByteArray signedForm(const Params &params);
+    void dropUnread(QNetworkReply *reply) const;
     void handOver(const QString &text) const;
     SocketHandler *engine() const;
     void endProgram();

@@ -1,18 +1,18 @@
 #include "LoadInforMation.h"
 
 #include "BlockingDownload.h"
+#include "CommonParams.h"
 #include "DocumentsFolder.h"
+#include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
+#include "NetRequest.h"
 #include "PlainFileName.h"
-#include "SignedFormText.h"
 #include "StudentData.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -23,9 +23,18 @@ LoadInforMation::LoadInforMation(QObject *parent)
 
 LoadInforMation::~LoadInforMation()
 {
-    // The manager ends a reply still in flight before the form it reads goes.
-    delete m_uploadManager;
-    delete m_multiPart;
+    dropUpload();
+}
+
+void LoadInforMation::dropUpload()
+{
+    // Ends an upload still in flight, with the form it reads, unheard.
+    if (!m_uploadReply)
+        return;
+    m_uploadReply->disconnect(this);
+    m_uploadReply->abort();
+    m_uploadReply->deleteLater();
+    m_uploadReply.clear();
 }
 
 QString LoadInforMation::mediaFolder()
@@ -56,16 +65,14 @@ void LoadInforMation::uploadFileIamge(QString paths)
 {
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(paths.toUtf8()));
 
-    delete m_uploadManager;
-    m_uploadManager = new QNetworkAccessManager(this);
-    connect(m_uploadManager, &QNetworkAccessManager::finished, this, &LoadInforMation::onUploadReadyRead);
+    dropUpload();
 
-    // The file is a child of the form: both go together.
-    delete m_multiPart;
-    m_multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    m_uploadFile = new QFile(path, m_multiPart);
+    // The file is a child of the form, the form goes with the reply.
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    m_uploadFile = new QFile(path, form);
     if (!m_uploadFile->open(QIODevice::ReadOnly)) {
         qDebug().noquote() << "LoadInforMation::uploadFileIamge cannot open" << path;
+        delete form;
         emit sigUploadFileIamge(false);
         return;
     }
@@ -75,21 +82,23 @@ void LoadInforMation::uploadFileIamge(QString paths)
     params.insert(QStringLiteral("teacherId"), record->m_teacher.userId);
     params.insert(QStringLiteral("lessonId"), record->m_lessonId);
     params.insert(QStringLiteral("type"), QStringLiteral("STU"));
-    params.insert(QStringLiteral("apiVersion"), record->m_apiVersion);
-    params.insert(QStringLiteral("appVersion"), record->m_appVersion);
-    params.insert(QStringLiteral("token"), record->m_token);
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    const QByteArray query = SignedFormText::build(params, LuHttpClientUtils::Utf8);
+    CommonParams::addVersions(params, record->m_apiVersion, record->m_appVersion);
+    CommonParams::addTokenAndTime(params, record->m_token);
+    const QByteArray query = LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Utf8);
 
     QHttpPart image;
     image.setHeader(QNetworkRequest::ContentTypeHeader, contentTypeOf(path).toLower());
     image.setHeader(QNetworkRequest::ContentDispositionHeader,
                     QByteArray("form-data; name=\"image\"; filename=\"") + formFileName(path) + '"');
     image.setBodyDevice(m_uploadFile);
-    m_multiPart->append(image);
+    form->append(image);
 
     const QUrl url = QUrl::fromEncoded("http://" + record->m_apiUrl.toUtf8() + "/file/uploadLessonImg?" + query);
-    m_uploadReply = m_uploadManager->post(QNetworkRequest(url), m_multiPart);
+    NetRequest request(url);
+    request.setTimeout(0); // an upload takes what it takes; the user sees its progress
+    QNetworkReply *reply = request.startPost(form, this);
+    m_uploadReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadReadyRead(reply); });
     connect(m_uploadReply, &QNetworkReply::errorOccurred, this, &LoadInforMation::upLoadError);
     connect(m_uploadReply, &QNetworkReply::uploadProgress, this, &LoadInforMation::onUploadProgress);
 }
@@ -160,7 +169,7 @@ QString LoadInforMation::downLoadMedia(QString mp3Url)
     emit sigLoadingMedia();
     const BlockingDownload::Result result = BlockingDownload::get(
         QUrl(mp3Url), m_mediaTimeoutMs,
-        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}}, this);
+        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}});
     if (!result.ok || result.body.isEmpty()) {
         qDebug().noquote() << "LoadInforMation::downLoadMedia failed" << name
                            << (result.ok ? QStringLiteral("empty body") : result.error);

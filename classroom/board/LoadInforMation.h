@@ -5,8 +5,6 @@
 #include <QString>
 
 class QFile;
-class QHttpMultiPart;
-class QNetworkAccessManager;
 
 // Uploads a picture of the board to the lesson-image service and reports
 // progress and answer to QML; also keeps a local cache of lesson media.
@@ -48,9 +46,9 @@ public:
     Q_INVOKABLE QString downLoadMedia(QString mp3Url);
 
 private:
-    QNetworkAccessManager *m_uploadManager = nullptr;
+    void dropUpload();
+
     QPointer<QNetworkReply> m_uploadReply;
     QPointer<QFile> m_uploadFile;
-    QHttpMultiPart *m_multiPart = nullptr;
     int m_mediaTimeoutMs = kMediaTimeoutMs;
 };

@@ -1,7 +1,9 @@
 #include "NetworkAccessManagerInfor.h"
 
+#include "CommonParams.h"
+#include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
-#include "SignedFormText.h"
+#include "NetRequest.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 
@@ -9,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
 
@@ -30,25 +31,14 @@ QString apiBase()
 
 NetworkAccessManagerInfor::NetworkAccessManagerInfor(QObject *parent)
     : QObject(parent)
-    , m_docManager(new QNetworkAccessManager(this))
-    , m_mediaManager(new QNetworkAccessManager(this))
-    , m_gifManager(new QNetworkAccessManager(this))
 {
-    connect(m_docManager, &QNetworkAccessManager::finished, this, &NetworkAccessManagerInfor::replyFinished);
-    connect(m_mediaManager, &QNetworkAccessManager::finished, this, &NetworkAccessManagerInfor::replyVideoFinished);
-    connect(m_gifManager, &QNetworkAccessManager::finished, this, &NetworkAccessManagerInfor::replyGifFinished);
     connect(this, &NetworkAccessManagerInfor::sigCoursewareName, this, &NetworkAccessManagerInfor::onSigCoursewareName);
     connect(this, &NetworkAccessManagerInfor::sigVideoName, this, &NetworkAccessManagerInfor::onSigVideoName);
     connect(this, &NetworkAccessManagerInfor::sigGifUrlPathName, this, &NetworkAccessManagerInfor::onSigGifUrlPathName);
 }
 
-NetworkAccessManagerInfor::~NetworkAccessManagerInfor()
-{
-    for (QNetworkAccessManager *manager : {m_docManager, m_mediaManager, m_gifManager}) {
-        manager->disconnect(this);
-        delete manager;
-    }
-}
+// Replies still in flight go with this object, unheard (NetRequest's owner).
+NetworkAccessManagerInfor::~NetworkAccessManagerInfor() = default;
 
 NetworkAccessManagerInfor::Params NetworkAccessManagerInfor::listParams()
 {
@@ -57,36 +47,39 @@ NetworkAccessManagerInfor::Params NetworkAccessManagerInfor::listParams()
     params.insert(QStringLiteral("userId"), record->m_teacher.userId);
     params.insert(QStringLiteral("lessonId"), record->m_lessonId);
     params.insert(QStringLiteral("type"), QStringLiteral("TEA"));
-    params.insert(QStringLiteral("apiVersion"), record->m_apiVersion);
-    params.insert(QStringLiteral("appVersion"), record->m_appVersion);
-    params.insert(QStringLiteral("token"), record->m_token);
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
+    CommonParams::addVersions(params, record->m_apiVersion, record->m_appVersion);
+    CommonParams::addTokenAndTime(params, record->m_token);
     return params;
 }
 
 QByteArray NetworkAccessManagerInfor::signedListBody(const Params &params)
 {
-    return SignedFormText::build(params, LuHttpClientUtils::Latin1);
+    return LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Latin1);
 }
 
-QNetworkReply *NetworkAccessManagerInfor::post(QNetworkAccessManager *manager, QNetworkRequest &request,
-                                               const QString &path, const QByteArray &body)
+QNetworkReply *NetworkAccessManagerInfor::post(const QString &path, const QByteArray &body,
+                                               void (NetworkAccessManagerInfor::*finished)(QNetworkReply *))
 {
-    request.setUrl(QUrl(apiBase() + path));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    NetRequest request(QUrl(apiBase() + path));
+    request.request().setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     // What the network stack would pick anyway; set so it need not warn.
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return manager->post(request, body);
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTimeout(0); // as before: the newest reply of a kind counts, whenever it comes
+    QNetworkReply *reply = request.startPost(body, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, finished] { (this->*finished)(reply); });
+    return reply;
 }
 
 void NetworkAccessManagerInfor::requestStuLessonDocList(Params params)
 {
-    m_docReply = post(m_docManager, m_docRequest, QStringLiteral("/lesson/getStuLessonDocList?"), signedListBody(params));
+    m_docReply = post(QStringLiteral("/lesson/getStuLessonDocList?"), signedListBody(params),
+                      &NetworkAccessManagerInfor::replyFinished);
 }
 
 void NetworkAccessManagerInfor::requestMediaList(Params params)
 {
-    m_mediaReply = post(m_mediaManager, m_mediaRequest, QStringLiteral("/lesson/getMediaList?"), signedListBody(params));
+    m_mediaReply = post(QStringLiteral("/lesson/getMediaList?"), signedListBody(params),
+                        &NetworkAccessManagerInfor::replyVideoFinished);
 }
 
 void NetworkAccessManagerInfor::getCoursewareNameInfor()
@@ -101,7 +94,7 @@ void NetworkAccessManagerInfor::getVideoNameInfor()
 
 void NetworkAccessManagerInfor::getGifName(QString names)
 {
-    m_gifReply = post(m_gifManager, m_gifRequest, QStringLiteral("/version/getEmotion?"), names.toUtf8());
+    m_gifReply = post(QStringLiteral("/version/getEmotion?"), names.toUtf8(), &NetworkAccessManagerInfor::replyGifFinished);
 }
 
 bool NetworkAccessManagerInfor::takeBody(QNetworkReply *reply, QPointer<QNetworkReply> &current, const char *method,

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -12,12 +11,10 @@
 #include <QStringList>
 #include <QVariant>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 // The lesson's document list, media list and emotion catalogue, fetched
-// without blocking: each kind has its own manager and reacts when its reply
-// arrives. Only the reply of the latest request of a kind is read; an older
+// without blocking: each kind reacts when its reply arrives. Only the reply of the latest request of a kind is read; an older
 // one still in flight is released unread, so a late answer never overwrites
 // a newer one.
 class NetworkAccessManagerInfor : public QObject
@@ -65,20 +62,14 @@ public:
     void requestMediaList(Params params);
 
 private:
-    QNetworkReply *post(QNetworkAccessManager *manager, QNetworkRequest &request, const QString &path,
-                        const QByteArray &body);
+    QNetworkReply *post(const QString &path, const QByteArray &body,
+                        void (NetworkAccessManagerInfor::*finished)(QNetworkReply *));
     // The body of the kind's current reply, or false (and nothing) when the
     // reply is stale or failed. Releases the reply in every case.
     bool takeBody(QNetworkReply *reply, QPointer<QNetworkReply> &current, const char *method, QString *body);
 
-    QNetworkAccessManager *m_docManager = nullptr;
-    QNetworkAccessManager *m_mediaManager = nullptr;
-    QNetworkAccessManager *m_gifManager = nullptr;
-    QNetworkRequest m_docRequest;
     QPointer<QNetworkReply> m_docReply;
-    QNetworkRequest m_mediaRequest;
     QPointer<QNetworkReply> m_mediaReply;
-    QNetworkRequest m_gifRequest;
     QPointer<QNetworkReply> m_gifReply;
 
     QMap<QString, QMap<int, QString>> m_emotionGroups;

@@ -404,7 +404,7 @@ QString TrailBoard::justImageIsExisting(QString urls)
         return local;
 
     const BlockingDownload::Result reply =
-        BlockingDownload::get(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs, {}, this);
+        BlockingDownload::get(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs);
     // Only a complete reply is kept: a broken file would be served for good.
     if (!reply.ok) {
         qWarning().noquote() << "TrailBoard::justImageIsExisting download failed" << reply.error;

@@ -1,5 +1,6 @@
 #include "DebugLog.h"
 
+#include "BoundedWait.h"
 #include "CrashHandler.h"
 #include "LogMask.h"
 #include "ProcessEnd.h"
@@ -11,11 +12,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QMutex>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -228,19 +227,8 @@ bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
     worker->setUpload(m_nextUploadPath, record->m_apiUrl, values);
     worker->setReplyTimeout(m_replyMs);
 
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bool inTime = false;
-    const QMetaObject::Connection done = connect(worker, &QThread::finished, &loop, [&] {
-        inTime = true;
-        loop.quit();
-    });
-    worker->start(QThread::InheritPriority);
-    deadline.start(m_waitMs);
-    loop.exec();
-    disconnect(done);
+    const bool inTime = BoundedWait::until(worker, &QThread::finished, m_waitMs,
+                                           [worker] { worker->start(QThread::InheritPriority); });
 
     if (inTime) {
         worker->wait(); // finished() comes just before the thread is done

@@ -1,16 +1,12 @@
 #include "LuHttpClient.h"
 
+#include "NetRequest.h"
 #include "RequestValues.h"
 #include "StudentData.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 LuHttpClient::LuHttpClient(QObject *parent)
@@ -37,26 +33,6 @@ void LuHttpClient::setTimeouts(int requestTimeoutMs, int postBackstopMs)
     m_postBackstopMs = postBackstopMs;
 }
 
-// True when the reply finished before `deadline` (and the backstop) ran out.
-bool LuHttpClient::waitForReply(QNetworkReply *reply, QTimer *deadline, int backstopMs)
-{
-    if (reply->isFinished())
-        return true;
-    if (!deadline->isActive())
-        return false;
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer backstop;
-    if (backstopMs > 0) {
-        backstop.setSingleShot(true);
-        connect(&backstop, &QTimer::timeout, &loop, &QEventLoop::quit);
-        backstop.start(backstopMs);
-    }
-    loop.exec();
-    return reply->isFinished();
-}
-
 static QString commonParams(const QMap<QString, QVariant> &params)
 {
     QStringList pairs;
@@ -65,95 +41,55 @@ static QString commonParams(const QMap<QString, QVariant> &params)
     return pairs.join(QLatin1Char('&'));
 }
 
-static QString forLog(const QUrl &url)
-{
-    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-}
-
 QByteArray LuHttpClient::httpGetRequest(const QString &url, const QMap<QString, QVariant> &params)
 {
-    auto *manager = new QNetworkAccessManager;
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
-    request.setRawHeader("X-AUTH-TOKEN", RequestValues::token().toLatin1());
-    request.setRawHeader("Common-Params", commonParams(params).toLatin1());
+    NetRequest request(QUrl(url, QUrl::TolerantMode));
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
+    request.setCredentialHeader("X-AUTH-TOKEN", RequestValues::token().toLatin1());
+    request.request().setRawHeader("Common-Params", commonParams(params).toLatin1());
+    request.setTimeout(m_requestTimeoutMs);
+    request.setFollowRedirects(1);
 
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setInterval(m_requestTimeoutMs);
-    QNetworkReply *reply = manager->get(request);
-    deadline.start();
-    bool finished = waitForReply(reply, &deadline, 0);
-
-    bool failed = false;
-    if (finished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 302) {
-        const QUrl target = reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-        // The token header goes along; never let it drop from TLS to plain text.
-        if (target.isEmpty() || !target.isValid()
-            || (reply->url().scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))) {
-            qWarning() << "LuHttpClient::httpGetRequest redirect refused" << forLog(target);
-            failed = true;
-        } else {
-            request.setUrl(target);
-            reply->deleteLater();
-            reply = manager->get(request);
-            finished = waitForReply(reply, &deadline, 0);
-        }
+    const NetReply reply = request.get();
+    switch (reply.outcome) {
+    case NetReply::RedirectRefused:
+        qWarning() << "LuHttpClient::httpGetRequest redirect refused" << NetRequest::forLog(reply.refusedTarget);
+        return QByteArray();
+    case NetReply::TooLarge:
+        qWarning() << "LuHttpClient::httpGetRequest reply too large" << NetRequest::forLog(reply.url);
+        return QByteArray();
+    case NetReply::TimedOut:
+        qWarning() << "LuHttpClient::httpGetRequest time out" << NetRequest::forLog(reply.url);
+        return QByteArray();
+    case NetReply::Answered:
+        break;
     }
-
-    QByteArray result;
-    if (!finished) {
-        qWarning() << "LuHttpClient::httpGetRequest time out" << forLog(request.url());
-        reply->abort();
-    } else if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "LuHttpClient::httpGetRequest error" << reply->error() << forLog(request.url());
-    } else if (!failed) {
-        result = reply->readAll();
+    if (reply.error != QNetworkReply::NoError) {
+        qWarning() << "LuHttpClient::httpGetRequest error" << reply.error << NetRequest::forLog(reply.url);
+        return QByteArray();
     }
-    deadline.stop();
-    reply->deleteLater();
-    manager->deleteLater();
-    return result;
+    return reply.body;
 }
 
 QByteArray LuHttpClient::httpPostMultipart(const QString &url, const QMap<QString, QVariant> &params)
 {
-    auto *manager = new QNetworkAccessManager;
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QString::fromLatin1("form-data; name=\"PLACEHOLDER\"").replace(QLatin1String("PLACEHOLDER"), it.key()));
-        part.setBody(it.value().toByteArray());
-        multiPart->append(part);
-    }
+    QHttpMultiPart *form = NetRequest::formOf(params);
+    qDebug() << "QNetworkReply * reply = networ" << form;
     const QUrl target(url, QUrl::TolerantMode);
-    QNetworkReply *reply = manager->post(QNetworkRequest(target), multiPart);
-    multiPart->setParent(reply);
-    qDebug() << "QNetworkReply * reply = networ" << multiPart;
+    NetRequest request(target);
+    // The backstop ends the wait too when it comes first.
+    request.setTimeout(qMin(m_requestTimeoutMs, m_postBackstopMs > 0 ? m_postBackstopMs : m_requestTimeoutMs));
+    const NetReply reply = request.post(form);
 
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setInterval(m_requestTimeoutMs);
-    deadline.start();
-    const bool finished = waitForReply(reply, &deadline, m_postBackstopMs);
-    deadline.stop();
-
-    QByteArray result;
-    if (!finished) {
-        qWarning() << "LuHttpClient::httpPostMultipart time out" << forLog(target);
-        reply->abort();
-        reply->deleteLater();
-        manager->deleteLater();
+    if (!reply.answered()) {
+        qWarning() << "LuHttpClient::httpPostMultipart time out" << NetRequest::forLog(target);
         emit onRequstTimerOut();
         emit onTimerOut();
-        return result;
+        return QByteArray();
     }
-    if (reply->error() == QNetworkReply::NoError)
-        result = reply->readAll();
-    else
-        qWarning() << "LuHttpClient::httpPostMultipart error" << reply->error() << forLog(target);
-    reply->deleteLater();
-    manager->deleteLater();
-    return result;
+    if (reply.error != QNetworkReply::NoError) {
+        qWarning() << "LuHttpClient::httpPostMultipart error" << reply.error << NetRequest::forLog(target);
+        return QByteArray();
+    }
+    return reply.body;
 }

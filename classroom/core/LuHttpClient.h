@@ -6,12 +6,9 @@
 #include <QString>
 #include <QVariant>
 
-class QNetworkReply;
-class QTimer;
-
 // The classroom's blocking client for the platform's REST API. Each call waits
-// in a local event loop, so GUI events keep flowing and a second request may
-// start inside the wait of the first; every call therefore owns its manager,
+// in a local event loop (NetRequest), so GUI events keep flowing and a second
+// request may start inside the wait of the first; every call has its own
 // reply and time-out timer.
 class LuHttpClient : public QObject
 {
@@ -25,7 +22,8 @@ public:
     static LuHttpClient *getInstance();
 
     // Token in X-AUTH-TOKEN, the parameters as key=value&... in Common-Params;
-    // one 302 is followed. Empty on time-out or error.
+    // one 302 is followed (the token only to the same scheme, host and port;
+    // never from https to http). Empty on time-out or error.
     QByteArray httpGetRequest(const QString &url, const QMap<QString, QVariant> &params);
     // One form-data part per parameter, no token header. Empty on time-out or
     // error; a time-out also emits onRequstTimerOut() and onTimerOut().
@@ -42,7 +40,6 @@ signals:
 
 private:
     explicit LuHttpClient(QObject *parent = nullptr);
-    bool waitForReply(QNetworkReply *reply, QTimer *deadline, int backstopMs);
 
     int m_requestTimeoutMs = kRequestTimeoutMs;
     int m_postBackstopMs = kPostBackstopMs;

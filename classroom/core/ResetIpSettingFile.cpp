@@ -2,18 +2,13 @@
 
 #include "DocumentsFolder.h"
 #include "LuHttpClient.h"
+#include "NetRequest.h"
 #include "RequestValues.h"
 #include "TemporaryParameter.h"
 
-#include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
@@ -36,31 +31,18 @@ void ResetIpSettingFile::resetIpList(const QString &launchText)
         connection = QJsonDocument::fromJson(pieces.at(1).toUtf8()).object();
     const QByteArray token = connection.value(QStringLiteral("token")).toString().toLocal8Bit();
 
-    const QUrl url(RequestValues::miniUrl() + QStringLiteral("/marketing/app/api/s/agora/ip/list?"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    NetRequest request(QUrl(RequestValues::miniUrl() + QStringLiteral("/marketing/app/api/s/agora/ip/list?")));
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (!token.isEmpty())
-        request.setRawHeader("X-AUTH-TOKEN", token);
-
-    delete m_manager;
-    m_manager = new QNetworkAccessManager(this);
-    QEventLoop loop;
-    QTimer wait;
-    wait.setSingleShot(true);
-    connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QNetworkReply *reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    wait.start(m_waitMs);
-    if (!reply->isFinished())
-        loop.exec();
+        request.setCredentialHeader("X-AUTH-TOKEN", token);
+    request.setTimeout(m_waitMs);
+    const NetReply reply = request.get();
 
     // Only a complete answer counts: a body cut off by the wait or an error
     // page must not replace the list.
-    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) {
-        reply->abort();
+    if (!reply.ok())
         return;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
     if (doc.isEmpty() || doc.isNull())
         return;
     TemporaryParameter::gestance()->m_longLinkIpList =

@@ -4,7 +4,6 @@
 #include <QString>
 
 class LuHttpClient;
-class QNetworkAccessManager;
 
 // Start-up step that clears stuconfig.ini and fetches the backup classroom
 // server addresses for the long link into TemporaryParameter.
@@ -23,7 +22,6 @@ public:
     int waitMs() const { return m_waitMs; }
 
 private:
-    QNetworkAccessManager *m_manager = nullptr;
     LuHttpClient *m_httpClient = nullptr;
     int m_waitMs = kWaitMs;
 };

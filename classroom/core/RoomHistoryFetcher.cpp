@@ -1,15 +1,11 @@
 #include "RoomHistoryFetcher.h"
 
 #include "ClassroomWords.h"
+#include "NetRequest.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -60,38 +56,18 @@ QString RoomHistoryFetcher::body(quint64 lid, quint64 uid, qint64 synMn, bool in
 QByteArray RoomHistoryFetcher::post(const QString &url, const QString &token, const QByteArray &body, int timeoutMs,
                                     bool *ok)
 {
-    *ok = false;
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
-    request.setRawHeader(QByteArrayLiteral("TOKEN"), token.toUtf8());
-    QNetworkReply *reply = manager.post(request, body);
+    NetRequest request{QUrl(url)};
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
+    request.setCredentialHeader(QByteArrayLiteral("TOKEN"), token.toUtf8());
+    request.setTimeout(timeoutMs);
+    const NetReply reply = request.post(body);
 
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-
-    QByteArray bytes;
-    if (timedOut) {
+    *ok = reply.ok();
+    if (!reply.answered())
         qDebug().noquote() << "RoomHistoryFetcher::post time out after" << timeoutMs << "ms";
-        reply->abort();
-    } else if (reply->error() != QNetworkReply::NoError) {
-        qDebug().noquote() << "RoomHistoryFetcher::post failed:" << reply->errorString();
-    } else {
-        bytes = reply->readAll();
-        *ok = true;
-    }
-    delete reply;
-    return bytes;
+    else if (!reply.ok())
+        qDebug().noquote() << "RoomHistoryFetcher::post failed:" << reply.errorString;
+    return *ok ? reply.body : QByteArray();
 }
 
 RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJsonObject *object)

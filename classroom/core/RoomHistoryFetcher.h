@@ -5,7 +5,8 @@
 #include <QString>
 
 // The room's message history from the classroom server: one JSON POST,
-// waited for in a local event loop that a time-out of its own ends.
+// waited for in a local event loop that a time-out of its own ends
+// (NetRequest).
 class RoomHistoryFetcher
 {
 public:

@@ -283,13 +283,7 @@ void StudentData::showRunFileMissing(const QString &environmentFilePath)
 
 int StudentData::environmentTypeOf(const QString &apiUrl)
 {
-    if (apiUrl.contains(QLatin1String("pre-")))
-        return 3;
-    if (apiUrl.contains(QLatin1String("stage-")))
-        return 2;
-    if (apiUrl.contains(QLatin1String("dev-")))
-        return 4;
-    return 1;
+    return RunEnvironmentFile::environmentNumberOf(apiUrl);
 }
 
 void StudentData::addUserInRoom(const QString &userId)

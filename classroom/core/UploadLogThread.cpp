@@ -1,30 +1,24 @@
 #include "UploadLogThread.h"
 
+#include "CommonParams.h"
 #include "LuHttpClientUtils.h"
+#include "NetRequest.h"
 
-#include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVariant>
 
 namespace {
 QMap<QString, QVariant> paramsOf(const UploadLogThread::Values &values, const QString &timestamp)
 {
-    QMap<QString, QVariant> params;
-    params.insert(QStringLiteral("apiVersion"), values.apiVersion);
-    params.insert(QStringLiteral("appVersion"), values.appVersion);
+    CommonParams::Params params;
+    CommonParams::addVersions(params, values.apiVersion, values.appVersion);
     params.insert(QStringLiteral("lessonId"), values.lessonId);
     params.insert(QStringLiteral("timestamp"), timestamp);
     params.insert(QStringLiteral("token"), values.token);
@@ -79,10 +73,9 @@ void UploadLogThread::run()
         return;
     }
 
-    const QString timestamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString timestamp = CommonParams::timestamp();
     const QUrl url(uploadUrl(m_apiUrl, m_values, timestamp));
 
-    QNetworkAccessManager manager;
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
@@ -90,26 +83,15 @@ void UploadLogThread::run()
     part.setBodyDevice(&file);
     form->append(part);
 
-    QNetworkReply *reply = manager.post(QNetworkRequest(url), form);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::errorOccurred, &loop, &QEventLoop::quit);
-    connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(m_replyTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
+    // This thread's own manager; the reply and the form are gone when post() returns.
+    NetRequest request(url);
+    request.setTimeout(m_replyTimeoutMs);
+    const NetReply reply = request.post(form);
 
     // An error page may carry any text: only a clean answer counts.
-    const bool answered = reply->isFinished() && reply->error() == QNetworkReply::NoError;
-    const QJsonObject dataObject = QJsonDocument::fromJson(reply->readAll()).object();
+    const bool answered = reply.ok();
+    const QJsonObject dataObject = QJsonDocument::fromJson(reply.body).object();
     qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: " << dataObject;
-    if (!reply->isFinished())
-        reply->abort();
-    delete reply;
-    delete form;
     file.close();
 
     bool deleted = false;

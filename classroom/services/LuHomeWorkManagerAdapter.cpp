@@ -1,24 +1,21 @@
 #include "LuHomeWorkManagerAdapter.h"
 
+#include "CommonParams.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
 #include "LumoSettings.h"
+#include "NetRequest.h"
 #include "RequestValues.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -42,7 +39,6 @@ QString uploadContentType(const QString &localPath)
 LuHomeWorkManagerAdapter::LuHomeWorkManagerAdapter(QObject *parent)
     : QObject(parent)
 {
-    m_uploadManager = new QNetworkAccessManager(this);
     m_httpClient = LuHttpClient::getInstance();
     connect(m_httpClient, SIGNAL(onRequstTimerOut()), this, SIGNAL(requestTimerOut()));
     m_serviceAddress = LumoSettings::text(QStringLiteral("Services/homeworkAddress"));
@@ -372,8 +368,7 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
     // Encoded so that a "&" or "#" in a file name cannot change the query.
     Params signedParams;
     signedParams.insert(QStringLiteral("key"), key);
-    signedParams.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    signedParams.insert(QStringLiteral("token"), record->m_token);
+    CommonParams::addTokenAndTime(signedParams, record->m_token);
     const QByteArray query = LuHttpClientUtils::encodedSignedQuery(signedParams, LuHttpClientUtils::Utf8, "/");
 
     auto *body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -388,24 +383,10 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
 
     const QUrl url = QUrl::fromEncoded(QByteArray("http://") + record->m_studyUrl.toUtf8()
                                        + "/api/lesson/upload/image?" + query);
-    QNetworkReply *reply = m_uploadManager->post(QNetworkRequest(url), body);
-    body->setParent(reply);
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(m_uploadWaitMs);
-    if (!reply->isFinished())
-        loop.exec();
-
-    QByteArray replyBody;
-    if (!reply->isFinished())
-        reply->abort();
-    else if (reply->error() == QNetworkReply::NoError)
-        replyBody = reply->readAll();
-    reply->deleteLater();
+    NetRequest request(url);
+    request.setTimeout(m_uploadWaitMs);
+    const NetReply reply = request.post(body);
+    const QByteArray replyBody = reply.ok() ? reply.body : QByteArray();
     if (m_uploadBody == body) {
         m_uploadBody = nullptr;
         m_uploadFile = nullptr;

@@ -10,7 +10,6 @@
 class LuHttpClient;
 class QFile;
 class QHttpMultiPart;
-class QNetworkAccessManager;
 
 // The platform's homework endpoints for QML: every operation blocks until the
 // reply is read or its wait ends, and hands the result back as its value.
@@ -75,7 +74,6 @@ private:
     bool isFinishedOrCommented(const QString &path, const QString &lessonWorkId, const char *failText);
 
     LuHttpClient *m_httpClient = nullptr;
-    QNetworkAccessManager *m_uploadManager = nullptr;
     QFile *m_uploadFile = nullptr;
     QHttpMultiPart *m_uploadBody = nullptr;
     QString m_serviceAddress;

@@ -1,5 +1,6 @@
 #include "LuMiniLessonManager.h"
 
+#include "CommonParams.h"
 #include "LuHttpClient.h"
 #include "LuServiceRequest.h"
 #include "RequestValues.h"
@@ -24,9 +25,8 @@ QJsonObject LuMiniLessonManager::request(const QString &url, QByteArray *body)
 {
     // The token travels in X-AUTH-TOKEN and is not signed.
     LuServiceRequest::Params params;
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("timestamp"), LuServiceRequest::timestamp());
-    params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
+    CommonParams::addVersions(params, RequestValues::apiVersion(), RequestValues::appVersion());
+    params.insert(QStringLiteral("timestamp"), CommonParams::timestamp());
     LuServiceRequest::sign(params);
     const QByteArray reply = LuServiceRequest::get(m_httpClient, url, params);
     if (body)

@@ -1,10 +1,10 @@
 #include "LuServiceRequest.h"
 
+#include "CommonParams.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "RequestValues.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -12,11 +12,6 @@
 
 #include <climits>
 #include <cmath>
-
-QString LuServiceRequest::timestamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-}
 
 void LuServiceRequest::sign(Params &params)
 {
@@ -30,8 +25,7 @@ QByteArray LuServiceRequest::post(LuHttpClient *client, const QString &url, cons
 
 QByteArray LuServiceRequest::postWithToken(LuHttpClient *client, const QString &url, Params params, bool signIt)
 {
-    params.insert(QStringLiteral("token"), RequestValues::token());
-    params.insert(QStringLiteral("timestamp"), timestamp());
+    CommonParams::addTokenAndTime(params, RequestValues::token());
     if (signIt)
         sign(params);
     return post(client, url, params);

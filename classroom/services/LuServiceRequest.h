@@ -11,14 +11,13 @@ class QJsonValue;
 
 // What every platform call of the homework, cloud-class and small-group
 // services shares: the parameter map, its signature, the reply tests and
-// the reading of ids and numbers out of outside JSON.
+// the reading of ids and numbers out of outside JSON. The common parameters
+// themselves are CommonParams'.
 class LuServiceRequest
 {
 public:
     using Params = QMap<QString, QVariant>;
 
-    // Local time of the call, as the platform checks it.
-    static QString timestamp();
     // Upper-case signature over exactly the entries of params, inserted as "sign".
     static void sign(Params &params);
 

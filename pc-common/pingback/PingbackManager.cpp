@@ -2,14 +2,13 @@
 
 #include "DeviceDescriptors.h"
 #include "LumoSettings.h"
+#include "NetRequest.h"
 #include "RunEnvironmentFile.h"
 #include "vantor_message.pb.h"
 
 #include <QDebug>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTextCodec>
 
 #include <climits>
@@ -115,8 +114,6 @@ PingbackManager::PingbackManager(const Config &config, QObject *parent)
     m_osVersion = getOsVersion();
     m_netType = getNetType();
     m_deviceInfo = getDeviceInfo();
-    m_manager = new QNetworkAccessManager(this);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &PingbackManager::replyFinished);
     connect(this, &PingbackManager::sinalFail, this, &PingbackManager::onAgainPostData);
 }
 
@@ -234,10 +231,12 @@ bool PingbackManager::sendPingback(const QString &eventId, int type, const QMap<
 void PingbackManager::postData(const QString &url, const QByteArray &body)
 {
     qDebug() << "PingbackManager::postData UrlRequestPost" << body;
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Content-Type", "application/octet-stream");
+    NetRequest request{QUrl(url)};
+    request.request().setRawHeader("Content-Type", "application/octet-stream");
+    request.setTimeout(0);
     request.setTransferTimeout(m_config.requestTimeoutMs);
-    m_manager->post(request, body);
+    QNetworkReply *reply = request.startPost(body, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
 }
 
 void PingbackManager::replyFinished(QNetworkReply *reply)

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace lumopingback {
@@ -84,7 +83,6 @@ private:
     QString m_uuid;
     QStringList m_liveEventIds;
     QJsonObject m_liveData;
-    QNetworkAccessManager *m_manager = nullptr;
 };
 
 } // namespace lumopingback

@@ -1,18 +1,18 @@
 #include "LuQosManager.h"
 
 #include "DeviceDescriptors.h"
+#include "CommonParams.h"
+#include "LuHttpClientUtils.h"
 #include "LuQosEventMapping.h"
 #include "LumoSettings.h"
+#include "NetRequest.h"
 #include "PingbackManager.h"
 #include "RunEnvironmentFile.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -53,14 +53,11 @@ LuQosManager::LuQosManager(const Config &config, QObject *parent)
 {
     m_pushUrl = QStringLiteral("https://") + m_config.formalHost + QStringLiteral("/client");
     m_apiAddress = m_config.apiAddress;
-    m_pushManager = new QNetworkAccessManager(this);
-    connect(m_pushManager, &QNetworkAccessManager::finished, this, &LuQosManager::onPushMsgToServerReply);
     m_pumpTimer = new QTimer(this);
     m_pumpTimer->setSingleShot(true);
     m_pumpTimer->setInterval(m_config.pumpIntervalMs);
     connect(m_pumpTimer, &QTimer::timeout, this, &LuQosManager::checkPushMsgToServe);
     m_pumpTimer->start();
-    m_timeManager = new QNetworkAccessManager(this);
     requestTimeDifference();
 }
 
@@ -209,11 +206,13 @@ void LuQosManager::checkPushMsgToServe()
 
 void LuQosManager::postRecord(const QByteArray &body)
 {
-    QNetworkRequest request{QUrl(m_pushUrl)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    NetRequest request{QUrl(m_pushUrl)};
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // An endpoint that never answers must not hold the record for ever.
+    request.setTimeout(0);
     request.setTransferTimeout(m_config.pushTimeoutMs);
-    m_pushManager->post(request, body);
+    QNetworkReply *reply = request.startPost(body, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onPushMsgToServerReply(reply); });
 }
 
 void LuQosManager::onPushMsgToServerReply(QNetworkReply *reply)
@@ -256,40 +255,18 @@ void LuQosManager::onPushMsgToServerReply(QNetworkReply *reply)
 
 void LuQosManager::requestTimeDifference()
 {
-    QMap<QString, QString> params;
-    params.insert(QStringLiteral("token"), m_connectionData.value(QLatin1String("token")).toString());
-    params.insert(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    QStringList pairs;
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        pairs.append(it.key() + QLatin1Char('=') + it.value());
-    const QString query = pairs.join(QLatin1Char('&'));
-    const QString sign = QString::fromLatin1(QCryptographicHash::hash(query.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
-    const QByteArray body = (query + QStringLiteral("&sign=") + sign).toUtf8();
+    CommonParams::Params params;
+    CommonParams::addTokenAndTime(params, m_connectionData.value(QLatin1String("token")).toString());
+    const QByteArray body = LuHttpClientUtils::signedQuery(params, LuHttpClientUtils::Latin1).toUtf8();
 
-    m_timeRequest.setUrl(QUrl(QStringLiteral("http://") + m_apiAddress + QStringLiteral("/now")));
-    m_timeRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    m_timeRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_timeManager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
-    m_timeReply = m_timeManager->post(m_timeRequest, body);
-    timer.start(m_config.timeRequestTimeoutMs);
-    loop.exec();
-
-    QNetworkReply *reply = m_timeReply;
-    m_timeReply = nullptr;
-    if (!reply->isFinished()) {
-        reply->abort();
-        reply->deleteLater();
+    NetRequest request(QUrl(QStringLiteral("http://") + m_apiAddress + QStringLiteral("/now")));
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.request().setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setTimeout(m_config.timeRequestTimeoutMs);
+    const NetReply reply = request.post(body);
+    if (!reply.ok())
         return;
-    }
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-        return;
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
     if (answer.value(QLatin1String("success")).toBool())
         m_timeDifference = answer.value(QLatin1String("data")).toVariant().toLongLong() - nowMs();
 }

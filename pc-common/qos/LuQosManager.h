@@ -1,13 +1,11 @@
 #pragma once
 #include <QJsonObject>
 #include <QMap>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 namespace lumopingback { class PingbackManager; }
@@ -84,16 +82,12 @@ private:
     QStringList m_pendingRecords;
     QString m_pushUrl;
     QTimer *m_pumpTimer = nullptr;
-    QNetworkAccessManager *m_pushManager = nullptr;
     QString m_recordInFlight;
     bool m_inFlight = false;
     QString m_userType;
     QString m_deviceInfo;
     QString m_osVersion;
     QString m_apiAddress;
-    QNetworkAccessManager *m_timeManager = nullptr;
-    QNetworkRequest m_timeRequest;
-    QNetworkReply *m_timeReply = nullptr;
     qint64 m_timeDifference = 0;
     QMap<QString, QString> m_basicData;
     int m_failureCount = 0;

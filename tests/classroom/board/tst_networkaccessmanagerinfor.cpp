@@ -3,6 +3,7 @@
 // late, broken or missing.
 
 #include "HttpStub.h"
+#include "NetManager.h"
 #include "NetworkAccessManagerInfor.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -105,8 +106,9 @@ void TestNetworkAccessManagerInfor::init()
 bool TestNetworkAccessManagerInfor::waitFinished(NetworkAccessManagerInfor &infor, int n)
 {
     QList<QSignalSpy *> spies;
-    for (QNetworkAccessManager *manager : infor.findChildren<QNetworkAccessManager *>())
-        spies.append(new QSignalSpy(manager, &QNetworkAccessManager::finished));
+    // Its requests go through this thread's shared manager.
+    Q_UNUSED(infor)
+    spies.append(new QSignalSpy(NetManager::forThisThread(), &QNetworkAccessManager::finished));
     QElapsedTimer clock;
     clock.start();
     int total = 0;

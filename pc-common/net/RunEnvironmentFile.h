@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-// The reporters' view of the run environment file "Dodud.dll": which
-// environment is selected and which collection host serves it.
+// The run environment file "Dodud.dll" as every program reads it: which
+// environment is selected, its base addresses and collection hosts, and the
+// environment's name derived from an address.
 class RunEnvironmentFile
 {
 public:
@@ -22,6 +23,13 @@ public:
 
     // "https://" + the host of the selected environment + path.
     QString endpoint(const QString &formalHost, const QString &testHost, const QString &urlPath) const;
+
+    // The environment a base address names: "pre", "stage", "dev", "stage2",
+    // "stage3" (first found wins, in that order), else the text before the
+    // first "-", else "api".
+    static QString environmentTypeOf(const QString &base);
+    // The same as a number: 3 "pre", 2 "stage", 4 "dev", 1 any other.
+    static int environmentNumberOf(const QString &base);
 
 private:
     QString m_path;

@@ -39,3 +39,27 @@ QString RunEnvironmentFile::endpoint(const QString &formalHost, const QString &t
 {
     return QStringLiteral("https://") + (isFormal() ? formalHost : testHost) + urlPath;
 }
+
+QString RunEnvironmentFile::environmentTypeOf(const QString &base)
+{
+    static const char *const known[][2] = {
+        {"pre-", "pre"}, {"stage-", "stage"}, {"dev-", "dev"}, {"stage2-", "stage2"}, {"stage3-", "stage3"}};
+    for (const auto &k : known) {
+        if (base.contains(QLatin1String(k[0])))
+            return QLatin1String(k[1]);
+    }
+    const int dash = base.indexOf(QLatin1Char('-'));
+    return dash >= 0 ? base.left(dash) : QStringLiteral("api");
+}
+
+int RunEnvironmentFile::environmentNumberOf(const QString &base)
+{
+    const QString type = environmentTypeOf(base);
+    if (type == QLatin1String("pre"))
+        return 3;
+    if (type == QLatin1String("stage"))
+        return 2;
+    if (type == QLatin1String("dev"))
+        return 4;
+    return 1;
+}

@@ -1,0 +1,209 @@
+#include "NetRequest.h"
+
+#include "BoundedWait.h"
+#include "LogMask.h"
+#include "NetManager.h"
+#include "RedirectRule.h"
+
+#include <QElapsedTimer>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+// Set on a reply the size cap aborted.
+const char kTooLarge[] = "lumoNetTooLarge";
+}
+
+NetRequest::NetRequest(const QUrl &url)
+    : m_request(url)
+{
+}
+
+void NetRequest::setCredentialHeader(const QByteArray &name, const QByteArray &value)
+{
+    m_credentials.append(qMakePair(name, value));
+}
+
+QNetworkRequest NetRequest::prepared() const
+{
+    QNetworkRequest request = m_request;
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_transferTimeoutMs > 0)
+        request.setTransferTimeout(m_transferTimeoutMs);
+    for (const auto &header : m_credentials)
+        request.setRawHeader(header.first, header.second);
+    return request;
+}
+
+QNetworkReply *NetRequest::issue(const QNetworkRequest &request, const Operation &op) const
+{
+    QNetworkAccessManager *manager = NetManager::forThisThread();
+    QNetworkReply *reply = nullptr;
+    if (op.form) {
+        reply = manager->post(request, op.form);
+        op.form->setParent(reply);
+    } else if (op.custom) {
+        reply = manager->sendCustomRequest(request, op.verb, op.body);
+    } else if (op.verb == "GET") {
+        reply = manager->get(request);
+    } else {
+        reply = manager->post(request, op.body);
+    }
+    if (m_maxReplyBytes > 0) {
+        const qint64 cap = m_maxReplyBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
+            if (received <= cap && total <= cap)
+                return;
+            reply->setProperty(kTooLarge, true);
+            if (reply->isRunning())
+                reply->abort();
+        });
+    }
+    return reply;
+}
+
+NetReply NetRequest::get()
+{
+    return run({"GET", false, QByteArray(), nullptr});
+}
+
+NetReply NetRequest::post(const QByteArray &body)
+{
+    return run({"POST", false, body, nullptr});
+}
+
+NetReply NetRequest::post(QHttpMultiPart *form)
+{
+    return run({"POST", false, QByteArray(), form});
+}
+
+NetReply NetRequest::sendCustom(const QByteArray &verb, const QByteArray &body)
+{
+    return run({verb, true, body, nullptr});
+}
+
+NetReply NetRequest::run(const Operation &op)
+{
+    NetReply out;
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkRequest request = prepared();
+    int redirectsLeft = op.form ? 0 : m_redirects;
+    bool withCredentials = true;
+    QNetworkReply *reply = issue(request, op);
+
+    for (;;) {
+        out.url = request.url();
+        if (!reply->isFinished()) {
+            BoundedWait wait;
+            wait.endOn(reply, &QNetworkReply::finished);
+            wait.wait(m_timeoutMs - int(clock.elapsed()));
+        }
+        if (reply->property(kTooLarge).toBool()) {
+            out.outcome = NetReply::TooLarge;
+            break;
+        }
+        if (!reply->isFinished()) {
+            reply->abort();
+            out.outcome = NetReply::TimedOut;
+            break;
+        }
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (out.status == 302 && redirectsLeft > 0) {
+            const QUrl to = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            const RedirectRule::Step step = RedirectRule::step(reply->url(), to);
+            if (step == RedirectRule::Refuse) {
+                out.outcome = NetReply::RedirectRefused;
+                out.refusedTarget = reply->url().resolved(to);
+                break;
+            }
+            --redirectsLeft;
+            if (step == RedirectRule::FollowWithout && withCredentials) {
+                withCredentials = false;
+                for (const auto &header : qAsConst(m_credentials))
+                    request.setRawHeader(header.first, QByteArray());
+            }
+            request.setUrl(reply->url().resolved(to));
+            delete reply;
+            reply = issue(request, op);
+            continue;
+        }
+        out.outcome = NetReply::Answered;
+        out.error = reply->error();
+        out.errorString = reply->errorString();
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        out.contentLength = known ? length : -1;
+        out.body = reply->readAll();
+        break;
+    }
+    delete reply;
+    return out;
+}
+
+QNetworkReply *NetRequest::startGet(QObject *owner)
+{
+    return start({"GET", false, QByteArray(), nullptr}, owner);
+}
+
+QNetworkReply *NetRequest::startPost(const QByteArray &body, QObject *owner)
+{
+    return start({"POST", false, body, nullptr}, owner);
+}
+
+QNetworkReply *NetRequest::startPost(QHttpMultiPart *form, QObject *owner)
+{
+    return start({"POST", false, QByteArray(), form}, owner);
+}
+
+QNetworkReply *NetRequest::startCustom(const QByteArray &verb, const QByteArray &body, QObject *owner)
+{
+    return start({verb, true, body, nullptr}, owner);
+}
+
+QNetworkReply *NetRequest::start(const Operation &op, QObject *owner)
+{
+    QNetworkReply *reply = issue(prepared(), op);
+    if (m_timeoutMs > 0) {
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+            if (reply->isRunning())
+                reply->abort();
+        });
+        deadline->start(m_timeoutMs);
+    }
+    if (owner) {
+        QObject::connect(owner, &QObject::destroyed, reply, [reply, owner] {
+            // The owner is half gone: none of its slots may run for the abort.
+            QObject::disconnect(reply, nullptr, owner, nullptr);
+            if (reply->isRunning())
+                reply->abort();
+            reply->deleteLater();
+        });
+    }
+    return reply;
+}
+
+QHttpMultiPart *NetRequest::formOf(const Params &params)
+{
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QString::fromLatin1("form-data; name=\"PLACEHOLDER\"").replace(QLatin1String("PLACEHOLDER"), it.key()));
+        part.setBody(it.value().toByteArray());
+        form->append(part);
+    }
+    return form;
+}
+
+QString NetRequest::forLog(const QUrl &url)
+{
+    return LogMask::apply(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
