@@ -1,7 +1,7 @@
 #pragma once
 #include "ProgramProfile.h"
 
-#include <QLatin1String>
+#include "Latin1Literal.h"
 
 // The fixed texts of the classroom messages, shared by the message engine and
 // whoever builds or reads those messages.
@@ -9,91 +9,91 @@ class ClassroomWords
 {
 public:
     // Envelope and acknowledgement.
-    static constexpr QLatin1String keySn{"sn"};
-    static constexpr QLatin1String keyV{"v"};
-    static constexpr QLatin1String keyCmd{"cmd"};
-    static constexpr QLatin1String keyLid{"lid"};
-    static constexpr QLatin1String keyUid{"uid"};
-    static constexpr QLatin1String keyContent{"content"};
-    static constexpr QLatin1String keyAck{"ack"};
-    static constexpr QLatin1String keyRwnd{"rwnd"};
-    static constexpr QLatin1String keyTs{"ts"};
+    static constexpr QLatin1String keySn{"sn"_L1};
+    static constexpr QLatin1String keyV{"v"_L1};
+    static constexpr QLatin1String keyCmd{"cmd"_L1};
+    static constexpr QLatin1String keyLid{"lid"_L1};
+    static constexpr QLatin1String keyUid{"uid"_L1};
+    static constexpr QLatin1String keyContent{"content"_L1};
+    static constexpr QLatin1String keyAck{"ack"_L1};
+    static constexpr QLatin1String keyRwnd{"rwnd"_L1};
+    static constexpr QLatin1String keyTs{"ts"_L1};
 
     // Commands.
-    static constexpr QLatin1String cmdTrail{"trail"};
-    static constexpr QLatin1String cmdPoint{"point"};
-    static constexpr QLatin1String cmdDoc{"doc"};
-    static constexpr QLatin1String cmdAv{"av"};
-    static constexpr QLatin1String cmdPage{"page"};
-    static constexpr QLatin1String cmdAuth{"auth"};
-    static constexpr QLatin1String cmdMuteAll{"muteAll"};
-    static constexpr QLatin1String cmdZoom{"zoom"};
-    static constexpr QLatin1String cmdOperation{"operation"};
-    static constexpr QLatin1String cmdReward{"reward"};
-    static constexpr QLatin1String cmdRoll{"roll"};
-    static constexpr QLatin1String cmdResponder{"responder"};
-    static constexpr QLatin1String cmdTimer{"timer"};
-    static constexpr QLatin1String cmdStartClass{"startClass"};
-    static constexpr QLatin1String cmdPlayAnimation{"playAnimation"};
-    static constexpr QLatin1String cmdEnterRoom{"enterRoom"};
-    static constexpr QLatin1String cmdEnterFailed{"enterFailed"};
-    static constexpr QLatin1String cmdKickOut{"kickOut"};
-    static constexpr QLatin1String cmdFinish{"finish"};
-    static constexpr QLatin1String cmdUsersStatus{"usersStatus"};
-    static constexpr QLatin1String cmdExitRoom{"exitRoom"};
-    static constexpr QLatin1String cmdHb{"hb"};
-    static constexpr QLatin1String cmdSynFin{"synFin"};
-    static constexpr QLatin1String cmdSynMn{"synMn"};
+    static constexpr QLatin1String cmdTrail{"trail"_L1};
+    static constexpr QLatin1String cmdPoint{"point"_L1};
+    static constexpr QLatin1String cmdDoc{"doc"_L1};
+    static constexpr QLatin1String cmdAv{"av"_L1};
+    static constexpr QLatin1String cmdPage{"page"_L1};
+    static constexpr QLatin1String cmdAuth{"auth"_L1};
+    static constexpr QLatin1String cmdMuteAll{"muteAll"_L1};
+    static constexpr QLatin1String cmdZoom{"zoom"_L1};
+    static constexpr QLatin1String cmdOperation{"operation"_L1};
+    static constexpr QLatin1String cmdReward{"reward"_L1};
+    static constexpr QLatin1String cmdRoll{"roll"_L1};
+    static constexpr QLatin1String cmdResponder{"responder"_L1};
+    static constexpr QLatin1String cmdTimer{"timer"_L1};
+    static constexpr QLatin1String cmdStartClass{"startClass"_L1};
+    static constexpr QLatin1String cmdPlayAnimation{"playAnimation"_L1};
+    static constexpr QLatin1String cmdEnterRoom{"enterRoom"_L1};
+    static constexpr QLatin1String cmdEnterFailed{"enterFailed"_L1};
+    static constexpr QLatin1String cmdKickOut{"kickOut"_L1};
+    static constexpr QLatin1String cmdFinish{"finish"_L1};
+    static constexpr QLatin1String cmdUsersStatus{"usersStatus"_L1};
+    static constexpr QLatin1String cmdExitRoom{"exitRoom"_L1};
+    static constexpr QLatin1String cmdHb{"hb"_L1};
+    static constexpr QLatin1String cmdSynFin{"synFin"_L1};
+    static constexpr QLatin1String cmdSynMn{"synMn"_L1};
 
     // Room entry content and its values.
-    static constexpr QLatin1String entryTk{"tk"};
-    static constexpr QLatin1String entryAppVersion{"appVersion"};
-    static constexpr QLatin1String entrySysInfo{"sysInfo"};
-    static constexpr QLatin1String entryDeviceInfo{"deviceInfo"};
-    static constexpr QLatin1String entryNetType{"netType"};
-    static constexpr QLatin1String entryPlat{"plat"};
-    static constexpr QLatin1String entryUserType{"userType"};
-    static constexpr QLatin1String platValue{"S"};
+    static constexpr QLatin1String entryTk{"tk"_L1};
+    static constexpr QLatin1String entryAppVersion{"appVersion"_L1};
+    static constexpr QLatin1String entrySysInfo{"sysInfo"_L1};
+    static constexpr QLatin1String entryDeviceInfo{"deviceInfo"_L1};
+    static constexpr QLatin1String entryNetType{"netType"_L1};
+    static constexpr QLatin1String entryPlat{"plat"_L1};
+    static constexpr QLatin1String entryUserType{"userType"_L1};
+    static constexpr QLatin1String platValue{"S"_L1};
     // The running program's own user type, from the profile its main sets.
     static inline const QString &userTypeValue = ProgramProfile::current().roomUserType;
 
     // Content of the class commands.
-    static constexpr QLatin1String contentFlag{"flag"};
-    static constexpr QLatin1String contentPath{"path"};
-    static constexpr QLatin1String contentSuffix{"suffix"};
-    static constexpr QLatin1String contentUp{"up"};
-    static constexpr QLatin1String contentAudio{"audio"};
-    static constexpr QLatin1String contentVideo{"video"};
-    static constexpr QLatin1String contentDockId{"dockId"};
-    static constexpr QLatin1String contentPageNo{"pageNo"};
-    static constexpr QLatin1String contentTotalNum{"totalNum"};
-    static constexpr QLatin1String contentDocType{"docType"};
-    static constexpr QLatin1String contentH5Url{"h5Url"};
-    static constexpr QLatin1String contentUrls{"urls"};
-    static constexpr QLatin1String contentPageId{"pageId"};
-    static constexpr QLatin1String contentStep{"step"};
-    static constexpr QLatin1String contentType{"type"};
-    static constexpr QLatin1String contentX{"x"};
-    static constexpr QLatin1String contentY{"y"};
-    static constexpr QLatin1String contentOffsetX{"offsetX"};
-    static constexpr QLatin1String contentOffsetY{"offsetY"};
-    static constexpr QLatin1String contentRatio{"ratio"};
-    static constexpr QLatin1String contentRet{"ret"};
-    static constexpr QLatin1String contentTime{"time"};
-    static constexpr QLatin1String contentName{"name"};
-    static constexpr QLatin1String contentIsOnline{"isOnline"};
+    static constexpr QLatin1String contentFlag{"flag"_L1};
+    static constexpr QLatin1String contentPath{"path"_L1};
+    static constexpr QLatin1String contentSuffix{"suffix"_L1};
+    static constexpr QLatin1String contentUp{"up"_L1};
+    static constexpr QLatin1String contentAudio{"audio"_L1};
+    static constexpr QLatin1String contentVideo{"video"_L1};
+    static constexpr QLatin1String contentDockId{"dockId"_L1};
+    static constexpr QLatin1String contentPageNo{"pageNo"_L1};
+    static constexpr QLatin1String contentTotalNum{"totalNum"_L1};
+    static constexpr QLatin1String contentDocType{"docType"_L1};
+    static constexpr QLatin1String contentH5Url{"h5Url"_L1};
+    static constexpr QLatin1String contentUrls{"urls"_L1};
+    static constexpr QLatin1String contentPageId{"pageId"_L1};
+    static constexpr QLatin1String contentStep{"step"_L1};
+    static constexpr QLatin1String contentType{"type"_L1};
+    static constexpr QLatin1String contentX{"x"_L1};
+    static constexpr QLatin1String contentY{"y"_L1};
+    static constexpr QLatin1String contentOffsetX{"offsetX"_L1};
+    static constexpr QLatin1String contentOffsetY{"offsetY"_L1};
+    static constexpr QLatin1String contentRatio{"ratio"_L1};
+    static constexpr QLatin1String contentRet{"ret"_L1};
+    static constexpr QLatin1String contentTime{"time"_L1};
+    static constexpr QLatin1String contentName{"name"_L1};
+    static constexpr QLatin1String contentIsOnline{"isOnline"_L1};
 
     // History synchronisation.
-    static constexpr QLatin1String syncCode{"code"};
-    static constexpr QLatin1String syncData{"data"};
-    static constexpr QLatin1String syncMsgs{"msgs"};
-    static constexpr QLatin1String syncMn{"mn"};
-    static constexpr QLatin1String syncIsAlreadyClass{"isAlreadyClass"};
-    static constexpr QLatin1String syncIsHavingClass{"isHavingClass"};
-    static constexpr QLatin1String syncIncludeSelf{"includeSelf"};
+    static constexpr QLatin1String syncCode{"code"_L1};
+    static constexpr QLatin1String syncData{"data"_L1};
+    static constexpr QLatin1String syncMsgs{"msgs"_L1};
+    static constexpr QLatin1String syncMn{"mn"_L1};
+    static constexpr QLatin1String syncIsAlreadyClass{"isAlreadyClass"_L1};
+    static constexpr QLatin1String syncIsHavingClass{"isHavingClass"_L1};
+    static constexpr QLatin1String syncIncludeSelf{"includeSelf"_L1};
 
     // Courseware.
-    static constexpr QLatin1String coursewareDefault{"DEFAULT"};
+    static constexpr QLatin1String coursewareDefault{"DEFAULT"_L1};
     // A courseware id that stands for the default entry.
-    static constexpr QLatin1String coursewareDefaultId{"000000"};
+    static constexpr QLatin1String coursewareDefaultId{"000000"_L1};
 };
