@@ -90,6 +90,7 @@ NetReply NetRequest::sendCustom(const QByteArray &verb, const QByteArray &body)
 NetReply NetRequest::run(const Operation &op)
 {
     NetReply out;
+    const int boundMs = m_timeoutMs > 0 ? m_timeoutMs : kDefaultTimeoutMs;
     QElapsedTimer clock;
     clock.start();
     QNetworkRequest request = prepared();
@@ -102,7 +103,7 @@ NetReply NetRequest::run(const Operation &op)
         if (!reply->isFinished()) {
             BoundedWait wait;
             wait.endOn(reply, &QNetworkReply::finished);
-            wait.wait(m_timeoutMs - int(clock.elapsed()));
+            wait.wait(boundMs - int(clock.elapsed()));
         }
         if (reply->property(kTooLarge).toBool()) {
             out.outcome = NetReply::TooLarge;

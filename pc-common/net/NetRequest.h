@@ -22,7 +22,7 @@ class QObject;
 //    the caller connects to it; the bound then aborts it.
 // Cookies are neither stored nor sent: no request sees another's.
 //
-//   NetRequest r(QUrl(url));
+//   NetRequest r{QUrl(url)};
 //   r.request().setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
 //   r.setCredentialHeader("X-AUTH-TOKEN", token);
 //   r.setTimeout(5000);
@@ -44,7 +44,8 @@ public:
     // scheme, host and port only, left out after a redirect elsewhere.
     void setCredentialHeader(const QByteArray &name, const QByteArray &value);
 
-    // Bound of a blocking call, all redirects included (default 15000 ms);
+    // Bound of a blocking call, all redirects included (default 15000 ms;
+    // 0 or less gives a blocking call the default, as every wait is bounded);
     // for a started request its deadline, 0 for none.
     void setTimeout(int ms) { m_timeoutMs = ms; }
     int timeout() const { return m_timeoutMs; }
