@@ -16,8 +16,4 @@ public:
     // Flush hooks, then end this process only. Tests replace the final step.
     [[noreturn]] static void endOwnProcess(int exitCode = 0);
     static void setExitFunction(const std::function<void(int)> &exitFunction);
-
-    // SIGKILL to every process of `program` started from `folder` by this user.
-    // Returns how many were signalled.
-    static int endSuiteProgram(const QString &program, const QString &folder);
 };

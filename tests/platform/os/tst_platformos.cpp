@@ -26,7 +26,6 @@ private slots:
     void singleInstanceSurvivesNoKill();
     void messageBoxTakesDefaultHeadless();
     void endOwnProcessRunsHooksAndExitsZero();
-    void endSuiteProgramOnlyHitsSameFolder();
     void settingsReadUtf8();
 };
 
@@ -119,29 +118,6 @@ void TestPlatformOs::endOwnProcessRunsHooksAndExitsZero()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(QFile::exists(marker));
-}
-
-void TestPlatformOs::endSuiteProgramOnlyHitsSameFolder()
-{
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("a"));
-    QDir(dir.path()).mkpath(QStringLiteral("b"));
-    const QString a = dir.filePath(QStringLiteral("a/lumosleeper"));
-    const QString b = dir.filePath(QStringLiteral("b/lumosleeper"));
-    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), a));
-    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), b));
-    QFile::setPermissions(a, QFile::ExeOwner | QFile::ReadOwner);
-    QFile::setPermissions(b, QFile::ExeOwner | QFile::ReadOwner);
-    QProcess pa, pb;
-    pa.start(a, {QStringLiteral("30")});
-    pb.start(b, {QStringLiteral("30")});
-    QVERIFY(pa.waitForStarted());
-    QVERIFY(pb.waitForStarted());
-    QCOMPARE(ProcessEnd::endSuiteProgram(QStringLiteral("lumosleeper"), dir.filePath(QStringLiteral("a"))), 1);
-    QVERIFY(pa.waitForFinished(5000));
-    QCOMPARE(pb.state(), QProcess::Running);
-    pb.kill();
-    pb.waitForFinished();
 }
 
 void TestPlatformOs::settingsReadUtf8()
