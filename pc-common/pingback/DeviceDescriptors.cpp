@@ -1,20 +1,11 @@
 #include "DeviceDescriptors.h"
 
+#include "BiosInfo.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QNetworkInterface>
 #include <QSysInfo>
 #include <QUuid>
-
-namespace {
-QString firmwareText(const QString &file)
-{
-    QFile f(QStringLiteral("/sys/class/dmi/id/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-}
 
 QList<DeviceDescriptors::Interface> DeviceDescriptors::systemInterfaces()
 {
@@ -54,7 +45,7 @@ QString DeviceDescriptors::netTypeOf(const QList<Interface> &interfaces)
 
 QString DeviceDescriptors::deviceInfo()
 {
-    return deviceInfoOf(firmwareText(QStringLiteral("sys_vendor")), firmwareText(QStringLiteral("product_sku")));
+    return deviceInfoOf(BiosInfo::systemManufacturer(), BiosInfo::systemSku());
 }
 
 QString DeviceDescriptors::deviceInfoOf(const QString &manufacturer, const QString &sku)
