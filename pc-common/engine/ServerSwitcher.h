@@ -1,0 +1,65 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+
+// Moves the classroom link to another server after repeated link losses.
+// It counts the losses, says what each link report means and picks the next
+// entry of the preferred address list; the caller keeps the list and the
+// current server, applies each move and shows the outcome.
+//
+// With n addresses a run of switches makes n moves, flips the transport mode
+// with move n + 1, makes n more and reports failure with the last one; every
+// later switch fails at once. During a lesson the loss count starts again at
+// every second loss, so a running lesson never switches.
+class ServerSwitcher
+{
+public:
+    // One server of the preferred list, whose entries are maps with "ip",
+    // "port" and "udpPort".
+    struct Server
+    {
+        QString ip;
+        int port = 0;
+        int udpPort = 0;
+    };
+
+    // Puts the current server last in items (appending it when missing), so
+    // that a switch starts with another one.
+    static void prepare(QVariantList &items, const Server &current);
+
+    enum class Report {
+        Nothing,
+        StartSwitch,  // the third loss: show the switch and make a move
+        Switched,     // the link came up after a move
+        SwitchFailed, // the link stayed down after a move
+    };
+    // One report of the link going up or down.
+    Report linkReport(bool up, bool lessonRunning);
+
+    struct Move
+    {
+        enum Outcome {
+            NoServers, // the list is empty: the switch failed, nothing moved
+            Moved,     // server is the new current server
+            Exhausted, // server is the new current server, but every round is done: the switch failed
+        };
+        Outcome outcome = NoServers;
+        Server server;
+        // The transport mode flips with this move.
+        bool flipMode = false;
+    };
+    // The move after the server currentIp in items.
+    Move move(const QVariantList &items, const QString &currentIp);
+
+    bool switching() const { return m_switching; }
+    bool switchDone() const { return m_switchDone; }
+    int dropCount() const { return m_dropCount; }
+    int moves() const { return m_moves; }
+
+private:
+    int m_dropCount = 0;
+    bool m_switching = false;
+    bool m_switchDone = true;
+    // Never reset: after two full rounds every switch fails.
+    int m_moves = 0;
+};

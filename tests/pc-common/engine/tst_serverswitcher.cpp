@@ -1,0 +1,114 @@
+// The server switcher on its own: what each run of link reports means, and
+// the moves over the preferred list with the mode flip and the final failure.
+#include "ServerSwitcher.h"
+
+#include <QtTest>
+
+using R = ServerSwitcher::Report;
+
+Q_DECLARE_METATYPE(ServerSwitcher::Report)
+
+namespace {
+
+QVariantList list(const QStringList &ips)
+{
+    QVariantList out;
+    for (int i = 0; i < ips.size(); ++i)
+        out.append(QVariantMap{{"ip", ips.at(i)}, {"port", 7000 + i}, {"udpPort", 8000 + i}});
+    return out;
+}
+
+} // namespace
+
+class TestServerSwitcher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reports_data();
+    void reports();
+    void moves_data();
+    void moves();
+    void prepare();
+};
+
+void TestServerSwitcher::reports_data()
+{
+    // Each report: 'd' down, 'u' up, 'D'/'U' the same during a lesson.
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<QList<R>>("expected");
+    QTest::newRow("the third loss starts a switch")
+        << "ddd" << QList<R>{R::Nothing, R::Nothing, R::StartSwitch};
+    QTest::newRow("link-ups between losses do not reset the count")
+        << "dudud" << QList<R>{R::Nothing, R::Nothing, R::Nothing, R::Nothing, R::StartSwitch};
+    QTest::newRow("the link back after the switch") << "dddu" << QList<R>{R::Nothing, R::Nothing, R::StartSwitch, R::Switched};
+    QTest::newRow("still down after the switch, then counting again")
+        << "ddddddd"
+        << QList<R>{R::Nothing, R::Nothing, R::StartSwitch, R::SwitchFailed, R::Nothing, R::Nothing, R::StartSwitch};
+    QTest::newRow("a running lesson never switches")
+        << "DDDDDD" << QList<R>{R::Nothing, R::Nothing, R::Nothing, R::Nothing, R::Nothing, R::Nothing};
+    QTest::newRow("two losses, then the lesson starts: a link-up resets")
+        << "ddUddd" << QList<R>{R::Nothing, R::Nothing, R::Nothing, R::Nothing, R::Nothing, R::StartSwitch};
+    QTest::newRow("two losses, then the lesson starts: a third loss switches")
+        << "ddD" << QList<R>{R::Nothing, R::Nothing, R::StartSwitch};
+}
+
+void TestServerSwitcher::reports()
+{
+    QFETCH(QString, links);
+    QFETCH(QList<R>, expected);
+    ServerSwitcher switcher;
+    QList<R> got;
+    for (const QChar c : links)
+        got.append(switcher.linkReport(c.toLower() == 'u', c.isUpper()));
+    QCOMPARE(got, expected);
+}
+
+void TestServerSwitcher::moves_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<int>("flipAt");
+    QTest::newRow("only the current server") << QStringList{"A"} << "A" << QStringList{"A", "A", "A"} << 2;
+    QTest::newRow("three servers") << QStringList{"C", "B", "A"} << "A"
+                                   << QStringList{"C", "B", "A", "C", "B", "A", "C"} << 4;
+    QTest::newRow("current not listed starts at the first") << QStringList{"B", "C"} << "X"
+                                                            << QStringList{"B", "C", "B", "C", "B"} << 3;
+}
+
+void TestServerSwitcher::moves()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, start);
+    QFETCH(QStringList, moves);
+    QFETCH(int, flipAt);
+    ServerSwitcher switcher;
+    const QVariantList entries = list(items);
+    QString current = start;
+    for (int k = 0; k < moves.size(); ++k) {
+        const ServerSwitcher::Move m = switcher.move(entries, current);
+        const bool last = k == moves.size() - 1;
+        QCOMPARE(m.outcome, last ? ServerSwitcher::Move::Exhausted : ServerSwitcher::Move::Moved);
+        QCOMPARE(m.server.ip, moves.at(k));
+        QCOMPARE(m.server.port, 7000 + items.indexOf(moves.at(k)));
+        QCOMPARE(m.server.udpPort, 8000 + items.indexOf(moves.at(k)));
+        QCOMPARE(m.flipMode, k + 1 == flipAt);
+        current = m.server.ip;
+    }
+    QCOMPARE(switcher.move(entries, current).outcome, ServerSwitcher::Move::Exhausted);
+    QCOMPARE(switcher.move(QVariantList(), current).outcome, ServerSwitcher::Move::NoServers);
+}
+
+void TestServerSwitcher::prepare()
+{
+    QVariantList items = list({"A", "B", "C"});
+    ServerSwitcher::prepare(items, {"A", 1, 2});
+    QCOMPARE(items.first().toMap().value("ip").toString(), QString("C"));
+    QCOMPARE(items.last().toMap().value("ip").toString(), QString("A"));
+    QVariantList empty;
+    ServerSwitcher::prepare(empty, {"A", 5122, 5120});
+    QCOMPARE(empty, (QVariantList{QVariantMap{{"ip", "A"}, {"port", 5122}, {"udpPort", 5120}}}));
+}
+
+QTEST_GUILESS_MAIN(TestServerSwitcher)
+#include "tst_serverswitcher.moc"
