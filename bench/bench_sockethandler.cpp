@@ -4,6 +4,7 @@
 #include "MessageTransport.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
+#include "StudentSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,7 @@ void applyStrokes(benchmark::State &state, int perPage)
         engine.reset();
         link.reset(new NullTransport);
         engine.reset(new SocketHandler(link.get(), timing));
+        engine->setSession(StudentSession::read());
         QObject::connect(engine.get(), &SocketHandler::sigDrawPage, [&pages](const MessageModel &) { ++pages; });
         state.ResumeTiming();
         for (const QString &t : texts)

@@ -25,6 +25,7 @@
 #include "SocketHandler.h"
 #include "SocketHandlerServices.h"
 #include "StudentData.h"
+#include "StudentSession.h"
 #include "TrailBoard.h"
 #include "WhiteBoard.h"
 
@@ -57,7 +58,10 @@ void wireEngineServices()
     };
     services.socketDisconnect = [qos](const QString &errMsg, const QString &ip) { qos->socketDisconnect(errMsg, ip); };
     services.cloudDiskFileInfo = [](const QString &fileId) { return miniLesson.getCloudDiskFileInfo(fileId); };
-    SocketHandler::getInstance()->setServices(services);
+    SocketHandler *engine = SocketHandler::getInstance();
+    engine->setServices(services);
+    // The engine reads no lesson record: start-up hands it the launch values.
+    engine->setSession(StudentSession::read());
 }
 
 // The board items QML makes work on the student engine and its one board controller.

@@ -1,48 +1,36 @@
 #pragma once
+#include "BoardCommands.h"
+#include "ClassCommands.h"
+#include "LinkLossRules.h"
+#include "CoursewarePageStore.h"
 #include "MessageModel.h"
+#include "RoomHistory.h"
+#include "SenderTable.h"
 #include "SocketHandlerServices.h"
+#include "SocketHandlerSession.h"
+#include "SocketHandlerTiming.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class MessageTransport;
 class QTimer;
+class SendQueue;
 
-// The engine's intervals, and its clock; tests shorten or drive them.
-struct SocketHandlerTiming
-{
-    int sendIntervalMs = 400;
-    int resendCheckMs = 500;
-    int resendAfterMs = 2000;
-    int audioQualityMs = 120000;
-    // Bound of the history request's wait.
-    int syncTimeoutMs = 15000;
-    // Milliseconds since the epoch; unset: the system clock.
-    std::function<qint64()> now;
-};
-
-// One "playAnimation" command as the engine keeps it.
-struct CachedAnimation
-{
-    QString dockId;
-    QString kind;
-    QString pageNo;
-    QString reserved;
-    int step = 0;
-};
-
-// The classroom message engine: room entry, the send queue with its
-// acknowledgements and resends, the inbound class commands and the courseware
-// page lists. GUI thread only.
+// The classroom message engine of the small-group student classroom: room
+// entry, sending, the inbound class commands and the room state they build,
+// behind the names the board and the window use. It composes the parts:
+// SendQueue (one message in flight, acknowledgements and resends, numbering),
+// SenderTable (who may send what), ServerSwitcher (moves after link losses),
+// CoursewarePageStore (the page lists), RoomHistory (the history on entry)
+// and ClassCommands (this classroom's class-command rules). The lesson values
+// come in through setSession(). GUI thread only.
 class SocketHandler : public QObject
 {
     Q_OBJECT
@@ -58,6 +46,9 @@ public:
     ~SocketHandler() override;
 
     void setServices(const SocketHandlerServices &services);
+    // The lesson values; the room-entry text and the network kind follow them.
+    void setSession(const SocketHandlerSession &session);
+    const SocketHandlerSession &session() const { return m_session; }
 
     // Applies a message the program produced itself and sends it: queued when
     // append, else at once. Only compact messages (with "cmd") are applied and sent.
@@ -80,7 +71,7 @@ public:
 
     void handleMessage(const QString &text);
     void handleClassCommand(const QString &cmd, const QString &text);
-    void handleUsersStatus(const QJsonValue &content);
+    void handleUsersStatus(const QJsonValue &content) { m_commands.usersStatus(content); }
 
     QString getMessageCmd(const QString &text);
     QString getMessageDockId(const QString &text);
@@ -88,35 +79,41 @@ public:
     QString getMessageUid(const QString &text);
 
     // Page lists.
-    bool switchCourseware(const QString &text);
-    bool updateCoursewareInfo(const QString &dockId, const QString &text);
-    void insertCoursewarePages(const QJsonArray &urls, const QString &dockId);
+    bool switchCourseware(const QString &text) { return m_board.switchCourseware(text); }
+    bool updateCoursewareInfo(const QString &dockId, const QString &text)
+    {
+        return m_board.updateCoursewareInfo(dockId, text);
+    }
+    void insertCoursewarePages(const QJsonArray &urls, const QString &dockId)
+    {
+        m_board.insertCoursewarePages(urls, dockId);
+    }
 
     // Room state after entry.
     bool syncUserHistoryRequest(QJsonArray &msgs);
     QString buildSyncRequest(bool includeSelf);
     void replayHistory(const QJsonArray &msgs);
-    void syncUserHistoryComplete();
-    void synCoursewareInfo();
+    void syncUserHistoryComplete() { m_commands.showSynchronisedState(); }
+    void synCoursewareInfo() { m_board.synCoursewareInfo(); }
 
     // Puts the current server last in the preferred address list.
-    void restGoodIpList();
+    void restGoodIpList() { m_linkLoss.prepareList(); }
 
     // Read access for the board and for tests.
-    int currentPage() const { return m_currentPage; }
-    QString currentDockId() const { return m_currentDockId; }
-    QList<MessageModel> pages(const QString &dockId) const { return m_dockPages.value(dockId); }
-    QStringList dockIds() const { return m_dockPages.keys(); }
+    int currentPage() const { return m_pages.currentPage(); }
+    QString currentDockId() const { return m_pages.currentDockId(); }
+    QList<MessageModel> pages(const QString &dockId) const { return m_pages.pages(dockId); }
+    QStringList dockIds() const { return m_pages.dockIds(); }
     QString enterRoomText() const { return m_enterRoomMsg; }
     QString netType() const { return m_netType; }
     qint64 lastRecvSn() const { return m_lastRecvSn; }
     QStringList queued() const;
-    QString inFlight() const { return m_inFlight; }
+    QString inFlight() const;
     bool exitPending() const { return m_exitPending; }
     bool entered() const { return m_entered; }
-    QList<CachedAnimation> animations() const { return m_animations; }
+    QList<CachedAnimation> animations() const { return m_board.animations(); }
     // Added for the board item (TrailBoard::getCurrentCourwareType).
-    QString coursewareType() const { return m_coursewareType; }
+    QString coursewareType() const { return m_pages.coursewareType(); }
 
     // 3 for a wireless interface name, 4 for any other.
     static int networkCode(const QString &interfaceName);
@@ -176,14 +173,16 @@ signals:
     void sigPageOpera(QString type);
 
 public slots:
-    void undo();
-    void addPage();
-    void deletePage();
-    void goPage(int pageIndex);
-    void picture(const QString &url, double width, double height);
-    void clearScreen();
-    void justChangeIp(bool isSuccess);
-    void autoChangeIp();
+    // The board's own page slots.
+    void undo() { m_board.undo(); }
+    void addPage() { m_board.addPage(); }
+    void deletePage() { m_board.deletePage(); }
+    void goPage(int pageIndex) { m_board.goPage(pageIndex); }
+    void picture(const QString &url, double width, double height) { m_board.picture(url, width, height); }
+    void clearScreen() { m_board.clearScreen(); }
+    // The link's reports and the server switch.
+    void justChangeIp(bool isSuccess) { m_linkLoss.linkReport(isSuccess); }
+    void autoChangeIp() { m_linkLoss.switchServer(); }
     void socketPrepareSlot(bool status);
 
 private slots:
@@ -195,103 +194,42 @@ private slots:
     void reSubmitAnswer();
 
 private:
-    enum class Sender { Anyone, TeacherOrSelf, ServerOrSelf };
-    struct Outgoing
-    {
-        QString text;
-        QString cmd;
-        qint64 sn = 0;
-    };
+    friend class BoardCommands;
+    friend class ClassCommands;
+    friend class LinkLossRules;
 
-    qint64 now() const;
-    qint64 takeSn(const QString &cmd);
     QString build(const QString &cmd, const QJsonObject &content, const QString &lidText);
+    QString sendNow(const QString &cmd, const QJsonObject &content, const QString &lidText);
     void enqueueMessage(const QString &text);
-    void releaseInFlight();
-    bool checkAwaitedCmd(const QString &cmd);
-    bool checkAwaitedSn(qint64 sn);
+    void acknowledged(bool released);
     void killProcess();
 
-    void dispatch(const QJsonObject &object, const QString &text);
-    void applyClassCommand(const QString &cmd, const QJsonObject &object, const QString &text);
     bool senderAllowed(const QString &cmd, const QString &uid) const;
-    static Sender senderRule(const QString &cmd);
-    void ownRoomEntry(const QString &uid);
-    void roomEntry(const QString &uid);
-    void lessonEnd(const QString &uid);
-
-    void onTrail(const QString &uid, const QJsonObject &content, const QString &text);
-    void onPoint(const QJsonObject &content);
-    void onDoc(const QJsonObject &content, const QString &text);
-    void onAv(const QJsonObject &content);
-    void onPage(const QJsonObject &content);
-    void onAuth(const QJsonObject &content);
-    void onMuteAll(const QJsonObject &content);
-    void onZoom(const QJsonObject &content);
-    void onOperation(const QString &uid, const QJsonObject &content);
-    void onReward(const QJsonObject &content);
-    void onRoll(const QString &uid, const QJsonObject &content);
-    void onResponder(const QString &uid, const QJsonObject &content);
-    void onTimer(const QJsonObject &content);
-    void onStartClass();
-    void onPlayAnimation(const QJsonObject &object, const QJsonObject &content);
-
-    bool switchCourseware(const QJsonObject &content, const QString &text);
-    bool updateCoursewareInfo(const QString &dockId, const QJsonObject &content, const QString &text);
-    QList<MessageModel> *currentPages();
-    // Keeps m_currentPage inside the current list; false when the list is empty.
-    bool clampCurrentPage();
-    void redrawCurrentPage();
-    void emitCurrentPage();
-    void setCurrentDock(const QString &dockId);
-    void saveCurrentPageIndex();
-    void resetPages();
-    static QString pagesKey(const QString &dockId);
-    bool readClassStartRecord();
-
-    int m_currentPage = 0;
-    QString m_coursewareType = QStringLiteral("1");
-    QString m_currentDockId = QStringLiteral("DEFAULT");
-    bool m_synced = false;
-    int m_avFlagState = 0;
-    int m_avPlayTimeSec = 0;
-    QString m_avDockId;
-    MessageTransport *m_socket = nullptr;
-    bool m_ownsSocket = false;
-    QTimer *m_sendTimer = nullptr;
-    QTimer *m_audioQualityTimer = nullptr;
-    QString m_inFlight;
-    qint64 m_inFlightSn = -1;
-    QString m_inFlightCmd;
-    QString m_enterRoomMsg;
-    QMap<QString, QList<MessageModel>> m_dockPages;
-    QMap<QString, int> m_dockPageIndex;
-    QMap<QString, QString> m_rightsMap;
-    bool m_entered = false;
-    int m_stateFlag = 0;
-    int m_dropCount = 0;
-    bool m_autoSwitching = false;
-    bool m_switchDone = true;
-    int m_autoChangeCount = 0;
-    QString m_answerText;
-    QTimer *m_answerTimer = nullptr;
-    QString m_netType;
-    qint64 m_sn = 1;
-    qint64 m_lastRecvSn = 0;
-    QMutex m_snLock;
-    QList<Outgoing> m_queue;
-    mutable QMutex m_queueLock;
-    QTimer *m_resendTimer = nullptr;
-    qint64 m_lastSendTime = 0;
-    bool m_linkReady = false;
-    bool m_acked = false;
-    bool m_exitPending = false;
-    bool m_firstSyncDone = false;
-    QString m_h5Url;
-    int m_docType = 0;
-    int m_lastAnimStep = 0;
-    QList<CachedAnimation> m_animations;
 
     Timing m_timing;
     SocketHandlerServices m_services;
+    SocketHandlerSession m_session;
+
+    MessageTransport *m_socket = nullptr;
+    bool m_ownsSocket = false;
+    SendQueue *m_queue = nullptr;
+    SenderTable m_senders;
+    CoursewarePageStore m_pages;
+    RoomHistory m_history;
+    BoardCommands m_board;
+    ClassCommands m_commands;
+    LinkLossRules m_linkLoss;
+    QTimer *m_audioQualityTimer = nullptr;
+
+    QString m_enterRoomMsg;
+    QString m_netType = QStringLiteral("cable");
+    qint64 m_lastRecvSn = 0;
+    bool m_entered = false;
+    // The room state of the first synchronisation has been shown.
+    bool m_synced = false;
+    bool m_exitPending = false;
+    bool m_firstSyncDone = false;
+    int m_stateFlag = 0;
+    QString m_answerText;
+    QTimer *m_answerTimer = nullptr;
 };

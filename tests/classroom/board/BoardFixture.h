@@ -7,6 +7,7 @@
 #include "HttpStub.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
+#include "StudentSession.h"
 #include "TemporaryParameter.h"
 
 #include <QBuffer>
@@ -64,6 +65,7 @@ struct Engine
         SocketHandlerTiming timing;
         timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
         engine.reset(new SocketHandler(&transport, timing));
+        engine->setSession(StudentSession::read());
     }
     SocketHandler *get() { return engine.get(); }
 

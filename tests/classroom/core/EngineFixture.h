@@ -3,6 +3,7 @@
 #include "GroupdeskProfile.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
+#include "StudentSession.h"
 #include "TemporaryParameter.h"
 
 #include <QFile>
@@ -89,6 +90,7 @@ struct EngineFixture
         timing.now = [this] { return clock; };
         timing.syncTimeoutMs = syncTimeoutMs;
         engine.reset(new SocketHandler(&transport, timing));
+        engine->setSession(StudentSession::read());
         SocketHandlerServices services;
         services.endOwnProcess = [this] { ++exits; };
         services.responderIsSuccess = [this](const QString &uid, bool selected, const QString &ip) {
@@ -96,6 +98,9 @@ struct EngineFixture
         };
         engine->setServices(services);
     }
+
+    // The lesson record changed: the engine takes its values again, as start-up hands them in.
+    void reread() { engine->setSession(StudentSession::read()); }
 
     void pump() { QMetaObject::invokeMethod(engine.get(), "sendMessage"); }
     void resendCheck() { QMetaObject::invokeMethod(engine.get(), "reSendMessage"); }

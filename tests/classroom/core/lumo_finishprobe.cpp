@@ -9,6 +9,7 @@
 #include "ProgramPath.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
+#include "StudentSession.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     mars::stn::LongLinkKit::setTimings(timings);
 
     SocketHandler *engine = SocketHandler::getInstance();
+    engine->setSession(StudentSession::read());
     QObject::connect(engine, &SocketHandler::sigEnterOrSync, engine, [engine](int code) {
         if (code == 2)
             engine->sendLocalMessage(engine->sendTrail(QJsonObject{{QStringLiteral("n"), QStringLiteral("probe")}}),

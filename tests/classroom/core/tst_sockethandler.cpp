@@ -77,6 +77,7 @@ void TestSocketHandler::builtText()
     QFETCH(QString, liveroomId);
     QFETCH(QString, expected);
     StudentData::gestance()->m_liveroomId = liveroomId;
+    f.reread();
     SocketHandler *e = f.engine.get();
     QString text;
     if (builder == "trail")
@@ -409,6 +410,7 @@ void TestSocketHandler::networkKind()
     timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
     FakeTransport link;
     SocketHandler engine(&link, timing);
+    engine.setSession(StudentSession::read());
     QCOMPARE(engine.netType(), code == 3 ? QString("wifi") : QString("cable"));
     QVERIFY(engine.enterRoomText().contains(QString(R"("netType":"%1")").arg(code)));
     TemporaryParameter::gestance()->m_networkName = "eth0";

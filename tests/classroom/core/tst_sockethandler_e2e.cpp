@@ -80,6 +80,7 @@ void TestSocketHandlerEndToEnd::makeEngine()
     timing.resendCheckMs = 30;
     timing.resendAfterMs = kResendAfterMs;
     m_engine = new SocketHandler(nullptr, timing);
+    m_engine->setSession(StudentSession::read());
     m_codes = new QSignalSpy(m_engine, &SocketHandler::sigEnterOrSync);
 }
 

@@ -486,6 +486,7 @@ void TestSocketHandlerInbound::startClassOncePerLesson()
     record.write("12345");
     record.close();
     StudentData::gestance()->m_lessonId = "987";
+    f.reread();
     f.transport.push(F::in("startClass", F::teacher, QJsonObject(), 5));
     QCOMPARE(cleared.count(), 2);
     QVERIFY(record.open(QIODevice::ReadOnly));

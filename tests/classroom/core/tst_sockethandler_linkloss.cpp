@@ -297,6 +297,7 @@ void TestSocketHandlerLinkLoss::qualityEventsAtLinkUp()
     StudentData *sd = StudentData::gestance();
     sd->m_startTimeNumber = 1234.5;
     sd->m_endTimeNumber = 1700000000;
+    f.reread();
     f.transport.link(false);
     QVERIFY(qos.isEmpty());
     f.transport.link(true);

@@ -119,6 +119,7 @@ void TestSocketHandlerRejoin::dropsBeforeClassSwitchThenRejoin()
     timing.resendAfterMs = 300;
     timing.syncTimeoutMs = 3000;
     m_engine = new SocketHandler(nullptr, timing);
+    m_engine->setSession(StudentSession::read());
     QSignalSpy status(m_engine, &SocketHandler::autoChangeIpResult);
     QSignalSpy entry(m_engine, &SocketHandler::sigEnterOrSync);
 

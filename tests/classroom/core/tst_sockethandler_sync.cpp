@@ -377,6 +377,7 @@ void TestSocketHandlerSync::startClassRecord()
     if (!before.isNull())
         writeRecord(before);
     StudentData::gestance()->m_lessonId = lessonId;
+    f.reread();
     SocketHandler *e = f.engine.get();
     f.transport.push(doc("X", {"a"}));
     QSignalSpy cleared(e, &SocketHandler::sigClearScreen);
@@ -411,6 +412,7 @@ void TestSocketHandlerSync::startClassPerLesson()
 
     // A second lesson id resets again, live and only once.
     sd->m_lessonId = "9002";
+    f.reread();
     start(6);
     QCOMPARE(cleared.count(), 2);
     QCOMPARE(e->dockIds(), QStringList({"DEFAULT"}));
