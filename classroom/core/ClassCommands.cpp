@@ -239,7 +239,7 @@ void ClassCommands::lessonEnd(const QString &uid)
     const bool teacher = !uid.isEmpty() && uid == s.teacherId;
     // Only the teacher (or the own user) ends the own stay; anyone else's
     // finish says only that this user has left.
-    if (m_engine.m_senders.allows(W::cmdFinish, uid, {s.userId, {s.teacherId}, {}}))
+    if (m_engine.m_senders.allows(W::cmdFinish, uid, m_engine.senderIds()))
         m_engine.sendFinish();
     else
         qDebug().noquote() << "ClassCommands::lessonEnd finish from" << uid << "ends only that user's stay";

@@ -410,10 +410,15 @@ void SocketHandler::handleMessage(const QString &text)
     m_commands.dispatch(object, text);
 }
 
+SenderTable::Ids SocketHandler::senderIds() const
+{
+    // The server's own messages carry "0", or no sender at all.
+    return SenderTable::Ids{m_session.userId, {m_session.teacherId}, {QString(), QStringLiteral("0")}};
+}
+
 bool SocketHandler::senderAllowed(const QString &cmd, const QString &uid) const
 {
-    const SenderTable::Ids ids{m_session.userId, {m_session.teacherId}, {QString(), QStringLiteral("0")}};
-    if (m_senders.allows(cmd, uid, ids))
+    if (m_senders.allows(cmd, uid, senderIds()))
         return true;
     qDebug().noquote() << "SocketHandler::handleMessage ignored" << cmd << "from" << uid;
     return false;

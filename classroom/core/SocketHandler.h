@@ -1,8 +1,8 @@
 #pragma once
 #include "BoardCommands.h"
 #include "ClassCommands.h"
-#include "LinkLossRules.h"
 #include "CoursewarePageStore.h"
+#include "LinkLossRules.h"
 #include "MessageModel.h"
 #include "RoomHistory.h"
 #include "SenderTable.h"
@@ -25,12 +25,16 @@ class SendQueue;
 
 // The classroom message engine of the small-group student classroom: room
 // entry, sending, the inbound class commands and the room state they build,
-// behind the names the board and the window use. It composes the parts:
-// SendQueue (one message in flight, acknowledgements and resends, numbering),
-// SenderTable (who may send what), ServerSwitcher (moves after link losses),
-// CoursewarePageStore (the page lists), RoomHistory (the history on entry)
-// and ClassCommands (this classroom's class-command rules). The lesson values
-// come in through setSession(). GUI thread only.
+// behind the names the board and the window use. It composes the parts that
+// know no program (SendQueue: one message in flight, acknowledgements,
+// resends and numbering; SenderTable: who may send what; ServerSwitcher,
+// inside LinkLossRules: moves after link losses; CoursewarePageStore: the
+// page lists; RoomHistory: the history on entry) with this classroom's own
+// rules (ClassCommands, BoardCommands, LinkLossRules). The values its
+// messages and sender checks carry come in through setSession(); the room
+// state it builds (roster, rights, lesson flags, current server) it keeps in
+// the lesson record and run-time parameters, where the board and the window
+// read it. GUI thread only.
 class SocketHandler : public QObject
 {
     Q_OBJECT
@@ -204,6 +208,8 @@ private:
     void acknowledged(bool released);
     void killProcess();
 
+    SenderTable::Ids senderIds() const;
+    // Logs a refused sender.
     bool senderAllowed(const QString &cmd, const QString &uid) const;
 
     Timing m_timing;

@@ -1,6 +1,7 @@
 #include "StudentSession.h"
 
 #include "ClassroomWords.h"
+#include "ProgramProfile.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 
@@ -26,7 +27,7 @@ SocketHandlerSession StudentSession::read()
     s.lessonStart = sd->m_startTimeNumber;
     s.lessonEnd = sd->m_endTimeNumber;
     s.students = sd->m_student;
-    s.userType = ClassroomWords::userTypeValue;
+    s.userType = ProgramProfile::current().roomUserType;
     s.plat = ClassroomWords::platValue;
     return s;
 }

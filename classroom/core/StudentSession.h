@@ -1,8 +1,9 @@
 #pragma once
 #include "SocketHandlerSession.h"
 
-// groupdesk's message-engine session, read from its lesson record and
-// run-time parameters once the launch file has been read.
+// The message-engine session of a small-group student classroom, read from
+// its lesson record and run-time parameters once the launch file has been
+// read; the user type comes from the running program's profile.
 class StudentSession
 {
 public:

@@ -1,13 +1,14 @@
 // Two message engines in one process: the student classroom's engine and a
 // second one composed from the same parts the way another program (here a
-// stand-in for the teacher's) composes its own, with its own queue rules,
-// timing, sender table, role and page store and no lesson record. Neither
+// stand-in for the teacher's) composes its own, with its own profile, queue
+// rules, timing, sender table and page store and no lesson record. Neither
 // touches the other's state.
 #include "ClassroomWords.h"
 #include "CompactMessage.h"
 #include "ContentReader.h"
 #include "CoursewarePageStore.h"
 #include "EngineFixture.h"
+#include "ProgramProfile.h"
 #include "SendQueue.h"
 #include "SenderTable.h"
 #include "ServerSwitcher.h"
@@ -24,8 +25,9 @@ class TeacherEngine
 public:
     static constexpr const char *self = F::teacher;
 
-    TeacherEngine(MessageTransport &link, const std::function<qint64()> &clock)
-        : m_link(link), m_queue(rules(), timing(clock)), m_senders(table()), m_pages(QStringLiteral("2"))
+    TeacherEngine(const ProgramProfile &profile, MessageTransport &link, const std::function<qint64()> &clock)
+        : m_profile(profile), m_link(link), m_queue(rules(), timing(clock)), m_senders(table()),
+          m_pages(QStringLiteral("2"))
     {
         QObject::connect(&m_queue, &SendQueue::transmit, &m_queue, [this](const QString &t) { m_link.sendMsg(t); });
         QObject::connect(&m_link, &MessageTransport::readMsg, &m_queue, [this](const QString &t) { receive(t); });
@@ -33,7 +35,7 @@ public:
             reports.append(m_switcher.linkReport(up, false));
             if (up) {
                 m_queue.restart();
-                enqueue(build("enterRoom", {{"userType", "TEA"}, {"plat", "T"}}));
+                enqueue(build("enterRoom", {{"userType", m_profile.roomUserType}}));
             }
         });
     }
@@ -48,6 +50,7 @@ public:
         m_queue.enqueue(text, o.value("cmd").toString(), o.value("sn").toVariant().toLongLong());
     }
     void pump() { m_queue.pump(); }
+    void resendCheck() { m_queue.resendCheck(); }
     QString inFlight() const { return m_queue.inFlight(); }
     const CoursewarePageStore &pages() const { return m_pages; }
 
@@ -115,6 +118,7 @@ private:
         }
     }
 
+    const ProgramProfile m_profile;
     MessageTransport &m_link;
     SendQueue m_queue;
     SenderTable m_senders;
@@ -144,7 +148,10 @@ void TestEngineParts::sideBySide()
     SocketHandler *student = f.engine.get();
     FakeTransport teacherLink;
     qint64 teacherClock = 5000;
-    TeacherEngine teacher(teacherLink, [&teacherClock] { return teacherClock; });
+    ProgramProfile teacherProfile;
+    teacherProfile.programName = "grouplead";
+    teacherProfile.roomUserType = "TEA";
+    TeacherEngine teacher(teacherProfile, teacherLink, [&teacherClock] { return teacherClock; });
 
     // Both enter their rooms, each with its own role.
     f.transport.link(true);
@@ -153,6 +160,7 @@ void TestEngineParts::sideBySide()
     teacher.pump();
     QCOMPARE(f.transport.last().value("content").toObject().value("userType").toString(), QString("STU"));
     QCOMPARE(teacherLink.last().value("content").toObject().value("userType").toString(), QString("TEA"));
+    QCOMPARE(ProgramProfile::current().roomUserType, QString("STU"));
     f.transport.push(f.transport.sent.last());
     teacherLink.push(teacherLink.sent.last());
     QVERIFY(student->entered());
@@ -173,6 +181,15 @@ void TestEngineParts::sideBySide()
     teacher.pump();
     QCOMPARE(student->inFlight(), stroke);
     QCOMPARE(teacher.inFlight(), page);
+    // Each resends by its own clock and its own age.
+    f.transport.sent.clear();
+    teacherLink.sent.clear();
+    teacherClock += 3000;
+    f.clock += 1999;
+    teacher.resendCheck();
+    f.resendCheck();
+    QCOMPARE(teacherLink.sent, QStringList{page});
+    QVERIFY(f.transport.sent.isEmpty());
     teacherLink.push(F::in("ack", "0", {{"sn", 1}}));
     QVERIFY(teacher.inFlight().isEmpty());
     QCOMPARE(student->inFlight(), stroke);
