@@ -127,4 +127,13 @@ struct EngineFixture
     }
 
     static QJsonObject parse(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+
+    // The pages of a list by their look: the image address, or "blank".
+    static QStringList backgrounds(const QList<MessageModel> &pages)
+    {
+        QStringList out;
+        for (const MessageModel &p : pages)
+            out.append(p.isCourseware ? p.bgimg : QStringLiteral("blank"));
+        return out;
+    }
 };

@@ -2,22 +2,11 @@
 // courseware's take-over, page turns, inserts and deletes, the saved page
 // indexes and what the mirror is told. Steps are written as short commands.
 #include "CoursewarePageStore.h"
+#include "EngineFixture.h"
 
 #include <QtTest>
 
 using Deletion = CoursewarePageStore::Deletion;
-
-namespace {
-
-QStringList backgrounds(const QList<MessageModel> &pages)
-{
-    QStringList out;
-    for (const MessageModel &p : pages)
-        out.append(p.isCourseware ? p.bgimg : QStringLiteral("blank"));
-    return out;
-}
-
-} // namespace
 
 class TestCoursewarePageStore : public QObject
 {
@@ -102,7 +91,7 @@ void TestCoursewarePageStore::steps()
     }
     QVERIFY(store.clampedPage());
     QCOMPARE(store.currentDockId(), dock);
-    QCOMPARE(backgrounds(store.pages(dock)), pages);
+    QCOMPARE(EngineFixture::backgrounds(store.pages(dock)), pages);
     QCOMPARE(store.currentPage(), current);
     QCOMPARE(store.dockIds(), docks);
     QCOMPARE(heard, mirror);
@@ -140,7 +129,7 @@ void TestCoursewarePageStore::deletions()
     MessageModel *shown = store.clampedPage();
     shown->addMsg("1003", "stroke");
     QCOMPARE(int(store.deleteCurrentPage()), outcome);
-    QCOMPARE(backgrounds(store.pages(store.currentDockId())), after);
+    QCOMPARE(EngineFixture::backgrounds(store.pages(store.currentDockId())), after);
     QCOMPARE(store.currentPage(), current);
     // A replacing page is new, and an inserted page's courseware type is empty.
     if (outcome == int(Deletion::Replaced)) {

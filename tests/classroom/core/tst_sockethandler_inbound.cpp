@@ -9,14 +9,6 @@
 using F = EngineFixture;
 
 namespace {
-QStringList backgrounds(const QList<MessageModel> &pages)
-{
-    QStringList out;
-    for (const MessageModel &p : pages)
-        out.append(p.isCourseware ? p.bgimg : QStringLiteral("blank"));
-    return out;
-}
-
 QStringList strokes(const MessageModel &page)
 {
     QStringList out;
@@ -187,7 +179,7 @@ void TestSocketHandlerInbound::docPageLists()
 
     f.transport.push(doc("X", {"a", "b"}));
     QCOMPARE(e->dockIds(), QStringList({"X"}));
-    QCOMPARE(backgrounds(e->pages("X")), QStringList({"blank", "a", "b"}));
+    QCOMPARE(F::backgrounds(e->pages("X")), QStringList({"blank", "a", "b"}));
     QCOMPARE(e->currentDockId(), QString("X"));
     QCOMPARE(e->currentPage(), 1);
     QCOMPARE(TemporaryParameter::gestance()->m_currentCoursewareId, QString("X"));
@@ -198,7 +190,7 @@ void TestSocketHandlerInbound::docPageLists()
     QCOMPARE(e->pages("X").at(1).questionId, QString("X"));
 
     f.transport.push(doc("Y", {"c"}));
-    QCOMPARE(backgrounds(e->pages("Y")), QStringList({"blank", "c"}));
+    QCOMPARE(F::backgrounds(e->pages("Y")), QStringList({"blank", "c"}));
     QCOMPARE(e->pages("Y").first().questionId, QString("Y"));
     QCOMPARE(e->currentPage(), 1);
 
@@ -250,7 +242,7 @@ void TestSocketHandlerInbound::pageCommands()
     QSignalSpy drawn(e, &SocketHandler::sigDrawPage);
     for (const QString &m : messages)
         f.transport.push(m);
-    QCOMPARE(backgrounds(e->pages("X")), pages);
+    QCOMPARE(F::backgrounds(e->pages("X")), pages);
     QCOMPARE(e->currentPage(), current);
     QCOMPARE(drawn.count(), messages.size());
     const MessageModel shown = drawn.last().first().value<MessageModel>();
@@ -634,7 +626,7 @@ void TestSocketHandlerInbound::garbage()
     f.transport.push(doc("X", {"a", "b"}));
     f.transport.push(page(1, 1));
     const QStringList docks = e->dockIds();
-    const QStringList pages = backgrounds(e->pages("X"));
+    const QStringList pages = F::backgrounds(e->pages("X"));
     const int current = e->currentPage();
     QSignalSpy rights(e, &SocketHandler::sigAuthChange);
     QSignalSpy pointer(e, &SocketHandler::sigPointerPosition);
@@ -646,7 +638,7 @@ void TestSocketHandlerInbound::garbage()
         QVERIFY2(log.contains(logged), qPrintable(LogCapture::lines().join('\n')));
     }
     QCOMPARE(e->dockIds(), docks);
-    QCOMPARE(backgrounds(e->pages("X")), pages);
+    QCOMPARE(F::backgrounds(e->pages("X")), pages);
     QCOMPARE(e->currentPage(), current);
     QCOMPARE(rights.count(), 0);
     QCOMPARE(pointer.count(), 0);
