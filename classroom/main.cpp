@@ -60,7 +60,7 @@ void wireEngineServices()
     services.cloudDiskFileInfo = [](const QString &fileId) { return miniLesson.getCloudDiskFileInfo(fileId); };
     SocketHandler *engine = SocketHandler::getInstance();
     engine->setServices(services);
-    // The engine reads no lesson record: start-up hands it the launch values.
+    // The values its messages and sender checks carry come from here, not from the record.
     engine->setSession(StudentSession::read());
 }
 
