@@ -4,6 +4,7 @@
 // the same way, measured at its first frame). Both run headless (offscreen,
 // software scene graph) from the build's program folder, against the
 // platform and classroom-server stand-ins on 127.0.0.1.
+#include "BenchSupport.h"
 #include "ClassroomRoomStub.h"
 #include "HttpStub.h"
 
@@ -22,6 +23,9 @@
 
 namespace {
 
+using bench_support::spin;
+using bench_support::statusMb;
+
 constexpr int kSettleMs = 1000;
 
 struct Sample
@@ -29,31 +33,6 @@ struct Sample
     double firstFrameMs = -1;
     double rssMb = -1;
 };
-
-bool spin(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-double rssMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // A runtime folder Qt accepts (0700), so no run shares the fallback one.
 void makeRuntimeFolder(const QString &home)
@@ -97,7 +76,7 @@ Sample measure(const QString &program, const QString &workDir, const QString &ho
         s.firstFrameMs = clock.nsecsElapsed() / 1e6;
         if (spin(entered, 30000)) {
             spin([] { return false; }, kSettleMs);
-            s.rssMb = rssMb(p.processId());
+            s.rssMb = statusMb(p.processId(), "VmRSS");
         }
     }
     p.kill();

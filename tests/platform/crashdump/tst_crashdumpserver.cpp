@@ -1,6 +1,7 @@
 #include "CrashClientRecord.h"
 #include "CrashDumpServer.h"
 #include "CrashRegistration.h"
+#include "ForeignUser.h"
 #include "LocalEndpoint.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -288,30 +288,28 @@ void tst_CrashDumpServer::refusesForeignPid()
 
 void tst_CrashDumpServer::refusesForeignUser()
 {
-    if (::geteuid() != 0)
-        QSKIP("needs root to run a client as another user");
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        QSKIP("setpriv is not installed");
-    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    const QString blockedWhy = ForeignUser::unavailable(false);
+    if (!blockedWhy.isEmpty())
+        QSKIP(qPrintable(blockedWhy));
     // Kept out by the folder alone.
     QProcess blocked;
-    blocked.start(setpriv, asNobody + QStringList{clientProgram(), QStringLiteral("--then"), QStringLiteral("exit")});
+    blocked.start(ForeignUser::program(), ForeignUser::arguments(clientProgram(), {QStringLiteral("--then"), QStringLiteral("exit")}, false));
     QVERIFY(blocked.waitForFinished(10000));
     QCOMPARE(blocked.readAllStandardOutput().trimmed(), QByteArray("refused"));
 
-    // Let through the folder (it may traverse anything), a peer of another
-    // user that registers is refused by the server itself.
-    const QStringList withOverride = asNobody + QStringList{QStringLiteral("--inh-caps=+dac_override"), QStringLiteral("--ambient-caps=+dac_override")};
-    QProcess probe;
-    probe.start(setpriv, withOverride + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(5000) || probe.exitCode() != 0)
-        QSKIP("setpriv cannot keep capabilities here");
+    // Let through the folder, a peer of another user that registers is
+    // refused by the server itself.
+    const QString foreignWhy = ForeignUser::unavailable(true);
+    if (!foreignWhy.isEmpty())
+        QSKIP(qPrintable(foreignWhy));
     const QByteArray registration = CrashRegistration::encode(0, {{QStringLiteral("lessonId"), QStringLiteral("7")}});
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^CrashDumpServer refused a client of uid 65534")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^CrashDumpServer refused a client of uid %1").arg(ForeignUser::kUid)));
     QProcess foreign;
-    foreign.start(setpriv, withOverride + QStringList{QStringLiteral(LUMO_BIN_DIR "/lumo_ipcsend"), QStringLiteral("--path"), m_server->path(),
-                                                      QStringLiteral("--raw"), QString::fromLatin1(registration.toHex()), QStringLiteral("--hold"), QStringLiteral("3000")});
+    foreign.start(ForeignUser::program(),
+                  ForeignUser::arguments(QStringLiteral(LUMO_BIN_DIR "/lumo_ipcsend"),
+                                         {QStringLiteral("--path"), m_server->path(), QStringLiteral("--raw"), QString::fromLatin1(registration.toHex()),
+                                          QStringLiteral("--hold"), QStringLiteral("3000")},
+                                         true));
     QVERIFY(foreign.waitForFinished(10000));
     const QByteArray out = foreign.readAllStandardOutput();
     QVERIFY2(out.contains("closed after"), out.constData());
