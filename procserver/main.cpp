@@ -3,6 +3,7 @@
 // log-upload requests for the classroom programs of its user.
 #include "IpcMsgHandler.h"
 #include "IpcServer.h"
+#include "Lumobreakpad.h"
 #include "OnSignalHandler.h"
 #include "ProcServerProfile.h"
 #include "ProgramPath.h"
@@ -22,7 +23,7 @@ int main(int argc, char *argv[])
     // Files read by relative name ("Dodud.dll") are those beside the program.
     QDir::setCurrent(ProgramPath::dirPath());
 
-    // The crash-dump service starts here, before the request server.
+    lumo_pelk_breakpad::Lumobreakpad::getInstance()->startCrashServer();
 
     IpcMsgHandler handler;
     IpcServer server(QStringLiteral("server-listen"), &handler);
