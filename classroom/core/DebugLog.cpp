@@ -136,10 +136,8 @@ bool DebugLog::openLogFile(const QString &programFileName)
                                   record->m_recordingKey, record->m_qqSign, RequestValues::token()})
         LogMask::addSecretValue(secret);
 
-    m_nextUploadPath = path;
-    doUpgrade_LocalLogInfo_To_Server_Once();
-    m_nextUploadPath = record->m_channelLogPath;
-    doUpgrade_LocalLogInfo_To_Server_Once();
+    uploadWithRetries(path);
+    uploadWithRetries(record->m_channelLogPath);
     return openFile(path);
 }
 
@@ -192,11 +190,18 @@ bool DebugLog::isLogFileOpen() const
 bool DebugLog::doUpgrade_LocalLogInfo_To_Server()
 {
     const StudentData *record = StudentData::gestance();
-    m_nextUploadPath = m_logFilePath;
-    doUpgrade_LocalLogInfo_To_Server_Once();
-    m_nextUploadPath = record->m_channelLogPath;
-    doUpgrade_LocalLogInfo_To_Server_Once();
+    uploadWithRetries(m_logFilePath);
+    uploadWithRetries(record->m_channelLogPath);
     return true;
+}
+
+void DebugLog::uploadWithRetries(const QString &path)
+{
+    m_nextUploadPath = path;
+    for (int attempt = 0; attempt < qMax(1, m_rules.triesPerFile); ++attempt) {
+        if (doUpgrade_LocalLogInfo_To_Server_Once())
+            return;
+    }
 }
 
 UploadLogThread *DebugLog::takeIdleWorker()
@@ -220,7 +225,8 @@ bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
     UploadLogThread::Values values;
     values.apiVersion = RequestValues::apiVersion();
     values.appVersion = RequestValues::appVersion();
-    values.lessonId = record->m_lessonId + QLatin1Char('_') + record->m_userName;
+    values.lessonId = m_rules.userNameInLessonId ? record->m_lessonId + QLatin1Char('_') + record->m_userName
+                                                 : record->m_lessonId;
     values.token = record->m_token;
 
     UploadLogThread *worker = takeIdleWorker();
@@ -232,10 +238,10 @@ bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
 
     if (inTime) {
         worker->wait(); // finished() comes just before the thread is done
-    } else {
-        // It goes on alone; the next upload gets a worker of its own.
-        m_lateWorkers.append(worker);
-        m_worker = nullptr;
+        return worker->succeeded();
     }
-    return true;
+    // It goes on alone; the next upload gets a worker of its own.
+    m_lateWorkers.append(worker);
+    m_worker = nullptr;
+    return false;
 }

@@ -27,6 +27,15 @@ public:
     // The file line after the time stamp; empty for a warning (never written).
     static QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
+    // How a program uploads: the lesson id alone or with "_" and the user
+    // name, and how often a file is tried before it is kept for a later run.
+    struct UploadRules
+    {
+        bool userNameInLessonId = true;
+        int triesPerFile = 1;
+    };
+    void setUploadRules(const UploadRules &rules) { m_rules = rules; }
+
     // Uploads a file of today's name first, then opens it for appending.
     // False when the file cannot be opened (the run goes on without file log).
     bool openLogFile(const QString &programFileName);
@@ -34,6 +43,7 @@ public:
     // is open afterwards.
     bool doUpgrade_LocalLogInfo_To_Server();
     // One upload of the next-upload path, waiting at most the upload wait.
+    // True when the file went up and was removed, or there was nothing to send.
     bool doUpgrade_LocalLogInfo_To_Server_Once();
 
     // Flush and close; also the process-end flush hook.
@@ -56,6 +66,8 @@ private:
     DebugLog();
     bool openFile(const QString &path);
     UploadLogThread *takeIdleWorker();
+    // The upload of one path, tried as the rules say.
+    void uploadWithRetries(const QString &path);
 
     UploadLogThread *m_worker = nullptr;
     // Uploads the caller stopped waiting for; they may still finish.
@@ -65,4 +77,5 @@ private:
     QString m_programFolder;
     int m_waitMs = 5000;
     int m_replyMs = 5000;
+    UploadRules m_rules;
 };

@@ -131,7 +131,11 @@ void StudentData::setDocumentParsing(const QString &text)
     if (error.error != QJsonParseError::NoError || !lesson.isObject()
         || !lesson.object().contains(QLatin1String("data")))
         return;
-    readLesson(lesson.object().value(QLatin1String("data")).toObject());
+    QJsonObject room = lesson.object().value(QLatin1String("data")).toObject();
+    const QString nested = m_readerOptions.nestedRoomKey;
+    if (!nested.isEmpty() && room.value(nested).isObject())
+        room = room.value(nested).toObject();
+    readLesson(room);
 }
 
 void StudentData::readConnection(const QJsonObject &doc)
@@ -169,7 +173,7 @@ void StudentData::readConnection(const QJsonObject &doc)
 void StudentData::readLesson(const QJsonObject &data)
 {
     m_qqSign = textOf(data, "qqSign");
-    const QString lessonId = integerTextOf(data.value(QLatin1String("lessonId")));
+    const QString lessonId = integerTextOf(data.value(m_readerOptions.titleIdKey));
     m_lessonId = lessonId.isEmpty() ? QStringLiteral("0") : lessonId;
 
     const QJsonValue socketFlag = data.value(QLatin1String("socketFlag"));
@@ -186,6 +190,8 @@ void StudentData::readLesson(const QJsonObject &data)
     const QString endClock = end.isValid() ? end.toString(QStringLiteral("hh:mm")) : QString();
     m_lessonTime = startClock + QStringLiteral(" - ") + endClock;
     m_lessonMinutes = (start.isValid() && end.isValid()) ? static_cast<int>(start.secsTo(end) / 60) : 0;
+    if (m_readerOptions.minutesAtLeastZero && m_lessonMinutes < 0)
+        m_lessonMinutes = 0;
 
     QString titleShort = textOf(data, "title_short");
     titleShort = removedAll(titleShort, m_lessonId);

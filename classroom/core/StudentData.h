@@ -25,6 +25,19 @@ public:
     StudentData(const StudentData &) = delete;
     StudentData &operator=(const StudentData &) = delete;
 
+    // The rows in which programs read the lesson part differently.
+    struct ReaderOptions
+    {
+        // The id whose text is cleaned out of the short title.
+        QString titleIdKey = QStringLiteral("lessonId");
+        // When "data" holds an object of this name, the room is read from it.
+        QString nestedRoomKey;
+        // 0 minutes when a time does not parse or the end precedes the start.
+        bool minutesAtLeastZero = false;
+    };
+    void setReaderOptions(const ReaderOptions &options) { m_readerOptions = options; }
+    const ReaderOptions &readerOptions() const { return m_readerOptions; }
+
     // Reads the launch text: connection record after "###", lesson answer before it.
     void setDocumentParsing(const QString &text);
 
@@ -103,6 +116,7 @@ public:
     bool m_lessonListEmpty = false;
 
 private:
+    ReaderOptions m_readerOptions;
     void readConnection(const QJsonObject &doc);
     void readLesson(const QJsonObject &data);
 };

@@ -63,18 +63,23 @@ QString UploadLogThread::uploadUrl(const QString &apiUrl, const Values &values, 
 
 void UploadLogThread::run()
 {
+    m_succeeded = false;
     const QString path = m_filePath;
     const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
     const QFileInfo info(path);
     QFile file(decoded);
     if (!info.exists() || !file.open(QIODevice::ReadOnly) || file.size() == 0) {
         qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once return: " << path << info.exists() << info.size();
+        m_succeeded = true;
         emit uploadDone(path, false);
         return;
     }
 
     const QString timestamp = CommonParams::timestamp();
     const QUrl url(uploadUrl(m_apiUrl, m_values, timestamp));
+    // Without the query: it carries the token and the signature.
+    qDebug().noquote() << QStringLiteral("=======doUpgrade_LocalLogInfo_To_Server=========== httpsd: ")
+                              + url.toString(QUrl::RemoveQuery);
 
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
@@ -96,7 +101,7 @@ void UploadLogThread::run()
 
     bool deleted = false;
     if (answered && dataObject.value(QStringLiteral("result")).toVariant().toString().toLower() == QLatin1String("success"))
-        deleted = removeUnlessKept(decoded);
+        m_succeeded = deleted = removeUnlessKept(decoded);
     else
         qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: " << dataObject;
     emit uploadDone(path, deleted);

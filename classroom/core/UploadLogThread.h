@@ -14,7 +14,7 @@ public:
     {
         QString apiVersion;
         QString appVersion;
-        QString lessonId; // lesson id + "_" + user name
+        QString lessonId; // the lesson id, with "_" + user name where the program's rules say
         QString token;
     };
 
@@ -24,6 +24,8 @@ public:
     void setUpload(const QString &filePath, const QString &apiUrl, const Values &values);
     void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     QString filePath() const { return m_filePath; }
+    // After the run: the file went up and was removed, or there was nothing to send.
+    bool succeeded() const { return m_succeeded; }
 
     // The file is in use again (reopened for logging): a success that arrives
     // from now on must not delete it.
@@ -48,4 +50,5 @@ private:
     int m_replyTimeoutMs = 5000;
     QMutex m_keepMutex;
     bool m_keep = false;
+    bool m_succeeded = false;
 };
