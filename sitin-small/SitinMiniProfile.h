@@ -1,0 +1,20 @@
+#pragma once
+#include "DebugLog.h"
+#include "ProgramProfile.h"
+#include "StudentData.h"
+
+// sitinmini's own profile and the rules in which it reads its launch file and
+// uploads its log, as its start-up sets them on the shared classes.
+class SitinMiniProfile
+{
+public:
+    static ProgramProfile make();
+
+    // The room under "data", or under "data"."liveRoomDto" where the answer
+    // came unchanged; the short title cleaned with "roomId".
+    static StudentData::ReaderOptions launchReader();
+    // The lesson id alone, each file tried twice.
+    static DebugLog::UploadRules logUpload();
+    // How long each upload try may take.
+    static constexpr int kUploadWaitMs = 10000;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// The one place where sitinmini registers its QML types.
+void registerSitinMiniTypes();

@@ -1,0 +1,111 @@
+// sitinmini: the small-group classroom for sit-in observers. Started by the
+// home application after it has written the sit-in launch file.
+#include "AudioVideoManager.h"
+#include "CrashHandler.h"
+#include "DebugLog.h"
+#include "GetOffsetImage.h"
+#include "LaunchFile.h"
+#include "ProgramPath.h"
+#include "ScreenLayout.h"
+#include "SingleInstanceLock.h"
+#include "SitinMiniProfile.h"
+#include "SitinMiniTypes.h"
+#include "StudentData.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+#include <QTextCodec>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    ProgramProfile::setCurrent(SitinMiniProfile::make());
+    const ProgramProfile &profile = ProgramProfile::current();
+
+    QApplication app(argc, argv);
+    CrashHandler::install();
+    // Files the suite's programs leave for each other by relative name meet here.
+    QDir::setCurrent(ProgramPath::dirPath());
+
+    const QString appPath = ProgramPath::filePath();
+    const QString appName = ProgramPath::fileName();
+
+    SingleInstanceLock instance(profile.lockKey);
+    if (!instance.tryLock()) {
+        qDebug().noquote() << QStringLiteral("%1 has already been running, please exit and run again.")
+                                  .arg(profile.lockKey)
+                           << __FILE__ << __LINE__;
+        return 0;
+    }
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    const LaunchFile launch = LaunchFile::read();
+    if (!launch.ok()) {
+        qDebug().noquote() << launch.message() << __FILE__ << __LINE__;
+        return 0;
+    }
+
+    // Created only now: its settings file would make the launch folder.
+    StudentData *data = StudentData::gestance();
+    data->m_appPath = appPath;
+    data->m_appName = appName;
+    if (!data->getRunUrl()) {
+        StudentData::showRunFileMissing(StudentData::runFilePath());
+        return 1;
+    }
+
+    data->setReaderOptions(SitinMiniProfile::launchReader());
+    data->setDocumentParsing(launch.text());
+
+    DebugLog *log = DebugLog::getInstance();
+    log->setUploadRules(SitinMiniProfile::logUpload());
+    log->setUploadTimeouts(SitinMiniProfile::kUploadWaitMs, SitinMiniProfile::kUploadWaitMs);
+    log->openLogFile(profile.logBase());
+    DebugLog::installMessageHandler();
+    qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+
+    registerSitinMiniTypes();
+
+    data->midHeight = layout.midHeight;
+    data->midWidth = layout.midWidth;
+    data->fullWidth = layout.fullWidth;
+    data->fullHeight = layout.fullHeight;
+
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    AudioVideoManager::getInstance();
+
+    QQmlContext *context = engine->rootContext();
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        // Without a window nobody could end this process, and it would hold the
+        // single-instance key for good.
+        qCritical() << "main: qrc:/main.qml failed to load, the sit-in classroom ends";
+        DebugLog::getInstance()->closeLogFile();
+        return 2;
+    }
+    qInfo() << "main: the sit-in classroom window is up";
+
+    const int result = app.exec();
+    engine.reset();
+    return result;
+}
