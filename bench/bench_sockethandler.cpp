@@ -1,10 +1,15 @@
-// Applying inbound strokes in the message engine (parse, page store, signal)
-// against parsing the same texts with QJsonDocument alone.
+// Applying inbound strokes in the message engine (parse, page store, signal),
+// with the student's and with the sit-in's rules, and replaying a history of
+// the same strokes, against parsing the same texts with QJsonDocument alone:
+// the ratio of each to BM_ParseOnly is the engine's cost per message.
 #include "MessageModel.h"
 #include "MessageTransport.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "StudentSession.h"
+#ifdef LUMO_BENCH_SITIN
+#include "sitin_small/SocketHandler.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +52,7 @@ QStringList strokes(int perPage)
     return out;
 }
 
-void applyStrokes(benchmark::State &state, int perPage)
+void applyStrokes(benchmark::State &state, int perPage, const SocketHandlerProfile &profile = SocketHandlerProfile())
 {
     const QStringList texts = strokes(perPage);
     StudentData::gestance()->m_currentUserId = QStringLiteral("1001");
@@ -61,7 +66,7 @@ void applyStrokes(benchmark::State &state, int perPage)
         state.PauseTiming();
         engine.reset();
         link.reset(new NullTransport);
-        engine.reset(new SocketHandler(link.get(), timing));
+        engine.reset(new SocketHandler(link.get(), timing, nullptr, profile));
         engine->setSession(StudentSession::read());
         QObject::connect(engine.get(), &SocketHandler::sigDrawPage, [&pages](const MessageModel &) { ++pages; });
         state.ResumeTiming();
@@ -83,6 +88,38 @@ void BM_ApplyStrokes100PerPage(benchmark::State &state)
     applyStrokes(state, 100);
 }
 
+#ifdef LUMO_BENCH_SITIN
+void BM_SitInStrokesOnOnePage(benchmark::State &state)
+{
+    applyStrokes(state, 0, sitin_small::SocketHandler::sitInProfile());
+}
+
+// The history of a join: 10,000 strokes replayed through the sit-in's rules.
+void BM_SitInHistoryReplay(benchmark::State &state)
+{
+    QJsonArray history;
+    for (const QString &t : strokes(0))
+        history.append(t);
+    StudentData::gestance()->m_currentUserId = QStringLiteral("1001");
+    StudentData::gestance()->m_teacher.userId = QStringLiteral("2002");
+    SocketHandlerTiming timing;
+    timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
+    std::unique_ptr<NullTransport> link;
+    std::unique_ptr<SocketHandler> engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        link.reset(new NullTransport);
+        engine.reset(new SocketHandler(link.get(), timing, nullptr, sitin_small::SocketHandler::sitInProfile()));
+        engine->setSession(StudentSession::read());
+        state.ResumeTiming();
+        engine->replayHistory(history);
+    }
+    engine.reset();
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+#endif
+
 void BM_ParseOnly(benchmark::State &state)
 {
     const QStringList texts = strokes(0);
@@ -98,6 +135,10 @@ void BM_ParseOnly(benchmark::State &state)
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyStrokes100PerPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyStrokesOnOnePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+#ifdef LUMO_BENCH_SITIN
+BENCHMARK(BM_SitInStrokesOnOnePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SitInHistoryReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 int main(int argc, char **argv)
 {

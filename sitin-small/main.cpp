@@ -11,6 +11,7 @@
 #include "SitinMiniProfile.h"
 #include "SitinMiniTypes.h"
 #include "StudentData.h"
+#include "sitin_small/SocketHandler.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -71,6 +72,10 @@ int main(int argc, char *argv[])
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 
+    // The observer's message engine joins the room as soon as the link is up.
+    // The board takes it as its child once the board is built.
+    auto messages = std::make_unique<sitin_small::SocketHandler>(nullptr);
+
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect avail = screen ? screen->availableGeometry() : full;
@@ -107,5 +112,6 @@ int main(int argc, char *argv[])
 
     const int result = app.exec();
     engine.reset();
+    messages.reset();
     return result;
 }

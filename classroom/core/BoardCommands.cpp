@@ -98,7 +98,9 @@ void BoardCommands::onDoc(const QJsonObject &content, const QString &text)
     emit m_engine.sigH5Courseware(docType, h5Url);
     if (dockId.isEmpty())
         return;
-    if (m_pages.has(dockId)) {
+    if (m_pages.has(dockId) && m_engine.profile().docKeepsStoredPage) {
+        m_pages.insertCoursewarePages(QStringList(), dockId);
+    } else if (m_pages.has(dockId)) {
         m_pages.showCourseware(dockId, pageNo);
         if (m_docType == 3 && m_engine.m_synced)
             synCoursewareInfo();
@@ -117,7 +119,8 @@ void BoardCommands::onPage(const QJsonObject &content)
         return logBadContent(W::cmdPage, r.bad());
 
     if (type == 1) {
-        m_pages.turnTo(pageNo);
+        const int last = m_pages.pageCount() - 1;
+        m_pages.turnTo(m_engine.profile().pageTurnStopsAtLast ? qMin(pageNo, last) : pageNo);
     } else if (type == 2) {
         m_pages.insertPageAfterCurrent();
         if (m_engine.m_synced)

@@ -191,10 +191,13 @@ void ClassCommands::apply(const QString &cmd, const QJsonObject &message, const 
         onResponder(uid, content);
     else if (cmd == W::cmdTimer)
         onTimer(content);
-    else if (cmd == W::cmdStartClass)
-        onStartClass();
-    else if (cmd == W::cmdPlayAnimation)
-        m_board.onPlayAnimation(message, content);
+    else if (cmd == W::cmdStartClass) {
+        if (m_engine.profile().appliesStartClass)
+            onStartClass();
+    } else if (cmd == W::cmdPlayAnimation) {
+        if (m_engine.profile().appliesPlayAnimation)
+            m_board.onPlayAnimation(message, content);
+    }
     else
         qDebug().noquote() << "ClassCommands::apply Error:暂不解析此协议中的数据," + cmd;
 }
@@ -203,6 +206,10 @@ void ClassCommands::apply(const QString &cmd, const QJsonObject &message, const 
 
 void ClassCommands::ownEntry(const QString &uid)
 {
+    if (m_engine.m_historyPending) {
+        qDebug().noquote() << "ClassCommands::ownEntry the history is still being fetched";
+        return;
+    }
     emit m_engine.sigEnterOrSync(1);
     student()->addUserInRoom(uid);
     m_engine.acknowledged(m_engine.m_queue->acknowledgeCommand(W::cmdEnterRoom));
@@ -215,6 +222,7 @@ void ClassCommands::ownEntry(const QString &uid)
     showSynchronisedState();
     m_engine.m_entered = true;
     temporary()->m_roomEntered = true;
+    m_engine.handleHeldMessages();
 }
 
 void ClassCommands::otherEntry(const QString &uid)
@@ -252,8 +260,11 @@ void ClassCommands::lessonEnd(const QString &uid)
 void ClassCommands::usersStatus(const QJsonValue &content)
 {
     TemporaryParameter *tp = temporary();
-    tp->m_isStartLesson = false;
-    tp->m_usersStatusFlag = false;
+    const bool reports = m_engine.profile().usersStatusSignals;
+    if (reports) {
+        tp->m_isStartLesson = false;
+        tp->m_usersStatusFlag = false;
+    }
     const QJsonArray users = content.toArray();
     qDebug().noquote() << "==userState::data===" << users;
     if (users.size() < 2)
@@ -271,7 +282,7 @@ void ClassCommands::usersStatus(const QJsonValue &content)
             sd->addUserInRoom(uid);
         else
             sd->removeUserInRoom(uid);
-        if (uid == m_engine.session().teacherId) {
+        if (reports && uid == m_engine.session().teacherId) {
             tp->m_isStartLesson = online == QLatin1String("1");
             emit m_engine.sigTeaOnline(uid, online, tp->m_isStartLesson);
         }
@@ -296,7 +307,9 @@ void ClassCommands::onAv(const QJsonObject &content)
     m_avPlayTimeSec = time;
     m_avDockId = dockId;
     // Before the first sync the state is only kept; the sync plays it.
-    if (m_engine.m_synced)
+    if (m_engine.m_synced && m_engine.profile().liveAvWithFileDetails)
+        playStoredAv();
+    else if (m_engine.m_synced)
         emit m_engine.sigPlayAv(QJsonObject{{QStringLiteral("suffix"), suffix},
                                             {QStringLiteral("path"), path},
                                             {QStringLiteral("flagState"), flag},
@@ -333,7 +346,7 @@ void ClassCommands::onMuteAll(const QJsonObject &content)
     if (!r.ok())
         return logBadContent(W::cmdMuteAll, r.bad());
     qDebug().noquote() << "====matu:data====" << ret;
-    emit m_engine.sigMuteChange(QString(), ret);
+    emit m_engine.sigMuteChange(m_engine.profile().muteAllNamesSelf ? m_engine.session().userId : QString(), ret);
     StudentData *sd = student();
     for (auto it = sd->m_userStatus.constBegin(); it != sd->m_userStatus.constEnd(); ++it) {
         if (it.value() == QLatin1String("0"))
@@ -419,15 +432,19 @@ void ClassCommands::showSynchronisedState()
     if (hasPage)
         m_board.showPage();
     emit m_engine.sigEnterOrSync(2);
-    if (!m_avDockId.isEmpty()) {
-        QJsonObject info;
-        // Cloud-disk lookup of the small-group lesson service.
-        if (m_engine.m_services.cloudDiskFileInfo)
-            info = m_engine.m_services.cloudDiskFileInfo(m_avDockId).value(QStringLiteral("data")).toObject();
-        info.insert(QStringLiteral("flagState"), m_avFlagState);
-        info.insert(QStringLiteral("playTimeSec"), m_avPlayTimeSec);
-        emit m_engine.sigPlayAv(info);
-    }
+    if (!m_avDockId.isEmpty())
+        playStoredAv();
     m_engine.m_synced = true;
     m_board.synCoursewareInfo();
+}
+
+void ClassCommands::playStoredAv()
+{
+    QJsonObject info;
+    // Cloud-disk lookup of the small-group lesson service.
+    if (m_engine.m_services.cloudDiskFileInfo)
+        info = m_engine.m_services.cloudDiskFileInfo(m_avDockId).value(QStringLiteral("data")).toObject();
+    info.insert(QStringLiteral("flagState"), m_avFlagState);
+    info.insert(QStringLiteral("playTimeSec"), m_avPlayTimeSec);
+    emit m_engine.sigPlayAv(info);
 }

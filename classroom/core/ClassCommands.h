@@ -53,6 +53,8 @@ private:
     void onResponder(const QString &uid, const QJsonObject &content);
     void onTimer(const QJsonObject &content);
     void onStartClass();
+    // The stored media state with the cloud-disk file's details.
+    void playStoredAv();
 
     SocketHandler &m_engine;
     BoardCommands &m_board;

@@ -7,20 +7,35 @@
 #include "TemporaryParameter.h"
 
 #include <QJsonArray>
+#include <QVariantMap>
 
 namespace {
 constexpr int kStatusConnected = 2;
 constexpr int kStatusDisconnected = 3;
 }
 
-LuTCPSocket::LuTCPSocket(QObject *parent) : MessageTransport(parent)
+std::vector<std::string> LuTCPSocket::backupAddresses(Backups source)
 {
+    const TemporaryParameter *tp = TemporaryParameter::gestance();
     std::vector<std::string> backups;
-    for (const QJsonValue &entry : TemporaryParameter::gestance()->m_longLinkIpList)
+    if (source == Backups::ServerAddressItems) {
+        // In list order; an item without "ip" keeps its place as an empty address.
+        for (const QVariant &item : tp->m_serverAddressItems)
+            backups.push_back(item.toMap().value(QStringLiteral("ip")).toString().toUtf8().toStdString());
+        return backups;
+    }
+    for (const QJsonValue &entry : tp->m_longLinkIpList)
         backups.push_back(entry.toString().toUtf8().toStdString());
+    return backups;
+}
+
+LuTCPSocket::LuTCPSocket(QObject *parent, Backups source) : MessageTransport(parent)
+{
+    const std::vector<std::string> backups = backupAddresses(source);
 
     const StudentData *data = StudentData::gestance();
     LongLinkManager *manager = LongLinkManager::getInstance();
+    // The port's low 16 bits.
     manager->setLongLinkAddress(data->m_address.toUtf8().toStdString(), static_cast<uint16_t>(data->m_tcpPort),
                                 std::string());
     manager->setBackupIpList(backups);

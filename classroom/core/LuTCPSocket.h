@@ -3,6 +3,9 @@
 #include "PushObserver.h"
 #include "StateObserver.h"
 
+#include <string>
+#include <vector>
+
 // The classroom's message transport over the long link: configures the link
 // from the launch data, sends each message as one task, and turns pushes and
 // link states (which arrive on the kit's thread) into readMsg and
@@ -11,7 +14,13 @@ class LuTCPSocket : public MessageTransport, public PushObserver, public StateOb
 {
     Q_OBJECT
 public:
-    explicit LuTCPSocket(QObject *parent = nullptr);
+    // Where the link's backup addresses come from.
+    enum class Backups { LongLinkList, ServerAddressItems };
+
+    explicit LuTCPSocket(QObject *parent = nullptr, Backups backups = Backups::LongLinkList);
+
+    // The backup addresses as the link gets them.
+    static std::vector<std::string> backupAddresses(Backups backups);
     ~LuTCPSocket() override;
 
     void sendMsg(const QString &msg) override;

@@ -32,6 +32,7 @@ RoomHistory::Fetched RoomHistory::fetch(const Request &request)
     fetched.answered = true;
     if (reply.code != 0)
         return fetched;
+    fetched.complete = reply.hasData;
     if (reply.hasSn) {
         fetched.lastRecvSn = reply.mn;
         fetched.nextSn = reply.sn > 0 ? reply.sn + 1 : 0;

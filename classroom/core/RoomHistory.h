@@ -31,6 +31,8 @@ public:
         // The server answered with a code: the history counts as fetched
         // (with a code other than 0 it holds nothing).
         bool answered = false;
+        // Code 0 with a data object.
+        bool complete = false;
         // Above 0: the last number received, the next acknowledgements carry it.
         qint64 lastRecvSn = 0;
         // Above 0: the number of the next outbound numbered message.

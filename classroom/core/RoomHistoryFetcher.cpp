@@ -103,6 +103,7 @@ RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJs
     Reply taken;
     taken.answered = true;
     taken.code = code;
+    taken.hasData = true;
     if (data.contains(W::keySn)) {
         if (!integerOf(data.value(W::keySn), &taken.sn))
             return out;

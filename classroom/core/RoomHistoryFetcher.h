@@ -15,6 +15,7 @@ public:
     {
         bool answered = false; // a readable reply with a code: the fetch counts as done
         qint64 code = -1;
+        bool hasData = false;  // a data object (only with code 0)
         bool hasSn = false;    // counters present (only with code 0)
         qint64 sn = 0;
         qint64 mn = 0;

@@ -85,11 +85,13 @@ SocketHandler *SocketHandler::getInstance()
     return instance;
 }
 
-SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, QObject *parent)
+SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, QObject *parent,
+                             const SocketHandlerProfile &profile)
     : QObject(parent),
       m_timing(timing),
+      m_profile(profile),
       m_senders(senderTable()),
-      m_history(kReplayed),
+      m_history(profile.replayed.isEmpty() ? kReplayed : profile.replayed),
       m_board(*this, m_pages),
       m_commands(*this, m_board, m_pages, recordPath()),
       m_linkLoss(*this)
@@ -102,6 +104,7 @@ SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, 
     queueTiming.pumpMs = m_timing.sendIntervalMs;
     queueTiming.resendCheckMs = m_timing.resendCheckMs;
     queueTiming.resendAfterMs = m_timing.resendAfterMs;
+    queueTiming.resendRenewsSendTime = m_profile.resendRenewsSendTime;
     queueTiming.now = m_timing.now;
     m_queue = new SendQueue(queueRules(), queueTiming, this);
     connect(m_queue, &SendQueue::transmit, this, qOverload<const QString &>(&SocketHandler::sendMessage));
@@ -118,7 +121,8 @@ SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, 
     if (transport) {
         m_socket = transport;
     } else {
-        m_socket = new LuTCPSocket(this);
+        m_socket = new LuTCPSocket(this, m_profile.backupsFromServerItems ? LuTCPSocket::Backups::ServerAddressItems
+                                                                          : LuTCPSocket::Backups::LongLinkList);
         m_ownsSocket = true;
     }
     connect(m_socket, &MessageTransport::readMsg, this, &SocketHandler::readMessage);
@@ -204,7 +208,9 @@ QString SocketHandler::sendPointerPosition(int x, int y)
 
 QString SocketHandler::sendResponder(int type, int time, const QString &name)
 {
-    const QJsonObject c{{W::contentType, type}, {W::contentTime, time}, {W::contentName, name}};
+    QJsonObject c{{W::contentType, type}, {W::contentTime, time}};
+    if (m_profile.responderName)
+        c.insert(W::contentName, name);
     return build(W::cmdResponder, c, m_session.liveroomId);
 }
 
@@ -212,10 +218,11 @@ QString SocketHandler::sendEnterRoom()
 {
     m_exitPending = false;
     qDebug().noquote() << "UID:" << m_session.userId << m_session.lessonId << CompactMessage::wireId(m_session.userId);
-    const QJsonObject c{{W::entryTk, m_session.token},          {W::entryAppVersion, m_session.appVersion},
-                        {W::entrySysInfo, m_session.osName},     {W::entryDeviceInfo, m_session.deviceInfo},
-                        {W::entryUserType, m_session.userType}, {W::entryPlat, m_session.plat},
-                        {W::entryNetType, m_netType}};
+    QJsonObject c{{W::entryTk, m_session.token},          {W::entryAppVersion, m_session.appVersion},
+                  {W::entrySysInfo, m_session.osName},     {W::entryDeviceInfo, m_session.deviceInfo},
+                  {W::entryUserType, m_session.userType}, {W::entryPlat, m_session.plat}};
+    if (m_profile.enterRoomNetType)
+        c.insert(W::entryNetType, m_netType);
     return build(W::cmdEnterRoom, c, m_session.liveroomId);
 }
 
@@ -399,7 +406,19 @@ void SocketHandler::readMessage(const QString &message)
     if (m_answerTimer && message.contains(QLatin1String("autoPicture"))
         && !message.contains(QLatin1String("synchronize")))
         m_answerTimer->stop();
+    // The history's local event loop delivers messages too: they wait for
+    // the replay, so that it applies the room's commands in their order.
+    if (m_historyPending) {
+        m_heldMessages.append(message);
+        return;
+    }
     m_commands.receive(message);
+}
+
+void SocketHandler::handleHeldMessages()
+{
+    while (!m_historyPending && !m_heldMessages.isEmpty())
+        m_commands.receive(m_heldMessages.takeFirst());
 }
 
 void SocketHandler::handleMessage(const QString &text)
@@ -449,17 +468,19 @@ bool SocketHandler::syncUserHistoryRequest(QJsonArray &msgs)
     const StudentData *sd = student();
     RoomHistory::Request request;
     request.address = sd->m_address;
-    request.httpPort = sd->m_httpPort;
+    request.httpPort = m_profile.historyPort > 0 ? m_profile.historyPort : sd->m_httpPort;
     request.token = m_session.token;
     request.body = buildSyncRequest(true).toUtf8();
     request.timeoutMs = m_timing.syncTimeoutMs;
+    m_historyPending = true;
     const RoomHistory::Fetched fetched = RoomHistory::fetch(request);
-    if (fetched.lastRecvSn > 0)
+    m_historyPending = false;
+    if (fetched.lastRecvSn > 0 && (!m_profile.historyMnNeedsSn || fetched.nextSn > 0))
         m_lastRecvSn = fetched.lastRecvSn;
     if (fetched.nextSn > 0)
         m_queue->setNextNumber(fetched.nextSn);
     msgs = fetched.msgs;
-    return fetched.answered;
+    return m_profile.historyNeedsData ? fetched.complete : fetched.answered;
 }
 
 void SocketHandler::replayHistory(const QJsonArray &msgs)

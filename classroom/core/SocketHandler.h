@@ -6,6 +6,7 @@
 #include "MessageModel.h"
 #include "RoomHistory.h"
 #include "SenderTable.h"
+#include "SocketHandlerProfile.h"
 #include "SocketHandlerServices.h"
 #include "SocketHandlerSession.h"
 #include "SocketHandlerTiming.h"
@@ -45,14 +46,16 @@ public:
 
     // transport null: the classroom link to the lesson's server, owned by the engine.
     // A transport handed in is used as it is and not deleted.
+    // profile: the rules of the program's classroom; the defaults are the student's.
     explicit SocketHandler(MessageTransport *transport = nullptr, const Timing &timing = Timing(),
-                           QObject *parent = nullptr);
+                           QObject *parent = nullptr, const SocketHandlerProfile &profile = SocketHandlerProfile());
     ~SocketHandler() override;
 
     void setServices(const SocketHandlerServices &services);
     // The lesson values; the room-entry text and the network kind follow them.
     void setSession(const SocketHandlerSession &session);
     const SocketHandlerSession &session() const { return m_session; }
+    const SocketHandlerProfile &profile() const { return m_profile; }
 
     // Applies a message the program produced itself and sends it: queued when
     // append, else at once. Only compact messages (with "cmd") are applied and sent.
@@ -114,6 +117,8 @@ public:
     QStringList queued() const;
     QString inFlight() const;
     bool exitPending() const { return m_exitPending; }
+    // The history of an own entry is being fetched; received messages wait.
+    bool historyPending() const { return m_historyPending; }
     bool entered() const { return m_entered; }
     QList<CachedAnimation> animations() const { return m_board.animations(); }
     // Added for the board item (TrailBoard::getCurrentCourwareType).
@@ -206,6 +211,8 @@ private:
     QString sendNow(const QString &cmd, const QJsonObject &content, const QString &lidText);
     void enqueueMessage(const QString &text);
     void acknowledged(bool released);
+    // The messages that arrived while the history was fetched, in order.
+    void handleHeldMessages();
     void killProcess();
 
     SenderTable::Ids senderIds() const;
@@ -213,6 +220,7 @@ private:
     bool senderAllowed(const QString &cmd, const QString &uid) const;
 
     Timing m_timing;
+    SocketHandlerProfile m_profile;
     SocketHandlerServices m_services;
     SocketHandlerSession m_session;
 
@@ -235,6 +243,8 @@ private:
     bool m_synced = false;
     bool m_exitPending = false;
     bool m_firstSyncDone = false;
+    bool m_historyPending = false;
+    QStringList m_heldMessages;
     int m_stateFlag = 0;
     QString m_answerText;
     QTimer *m_answerTimer = nullptr;

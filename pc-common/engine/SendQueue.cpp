@@ -94,7 +94,8 @@ void SendQueue::resendCheck()
         return;
     if (m_inFlight.text.isEmpty())
         return;
-    m_lastSendTime = now();
+    if (m_timing.resendRenewsSendTime)
+        m_lastSendTime = now();
     emit transmit(m_inFlight.text);
 }
 

@@ -37,6 +37,9 @@ public:
         int pumpMs = 400;
         int resendCheckMs = 500;
         int resendAfterMs = 2000;
+        // A resend renews the send time (the next resend waits the whole age
+        // again); otherwise it goes out at every check once the age is reached.
+        bool resendRenewsSendTime = true;
         // Milliseconds since the epoch; unset: the system clock.
         std::function<qint64()> now;
     };
