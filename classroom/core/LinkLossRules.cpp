@@ -35,7 +35,9 @@ void LinkLossRules::linkReport(bool up)
     qDebug().noquote() << "justChangeIp(bool isSuccess)" << up << m_switcher.switching() << m_switcher.switchDone();
     // During a lesson the send side carries on unchanged: the room entry of
     // the next link-up has to go out anyway.
-    switch (m_switcher.linkReport(up, tp->m_classStarted)) {
+    const bool poorLine = m_engine.profile().poorLineResetsDrops
+                          && (sd->m_currentServerLost >= 5 || sd->m_currentServerDelay > 50);
+    switch (m_switcher.linkReport(up, tp->m_classStarted, poorLine)) {
     case ServerSwitcher::Report::StartSwitch:
         emit m_engine.autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
         tp->m_ipChangeState = QStringLiteral("C");

@@ -35,6 +35,9 @@ struct SocketHandlerProfile
     // The link's backup addresses: the "ip" of each server address item (else
     // the long-link address list).
     bool backupsFromServerItems = false;
+    // A poor line to the current server (loss of 5 or more, delay above 50)
+    // starts the drop count again during a lesson, as a second drop does.
+    bool poorLineResetsDrops = false;
     // A resend renews the message's send time, so the next resend waits again.
     bool resendRenewsSendTime = true;
 };

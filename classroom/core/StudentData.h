@@ -114,6 +114,9 @@ public:
     QString m_apiUrl;
     QString m_studyUrl;
     bool m_lessonListEmpty = false;
+    // The last reported delay and loss of the classroom server in use.
+    int m_currentServerDelay = 0;
+    int m_currentServerLost = 0;
 
 private:
     ReaderOptions m_readerOptions;

@@ -32,7 +32,7 @@ void ServerSwitcher::prepare(QVariantList &items, const Server &current)
     qDebug().noquote() << "restGoodIpList()" << items;
 }
 
-ServerSwitcher::Report ServerSwitcher::linkReport(bool up, bool lessonRunning)
+ServerSwitcher::Report ServerSwitcher::linkReport(bool up, bool lessonRunning, bool poorLine)
 {
     if (!up) {
         qDebug().noquote() << "掉线重连判断ing";
@@ -51,7 +51,7 @@ ServerSwitcher::Report ServerSwitcher::linkReport(bool up, bool lessonRunning)
         qDebug().noquote() << "掉线自动重连2" << up;
         return up ? Report::Switched : Report::SwitchFailed;
     }
-    if (m_dropCount == 2 && lessonRunning)
+    if ((m_dropCount == 2 || poorLine) && lessonRunning)
         m_dropCount = 0;
     return Report::Nothing;
 }

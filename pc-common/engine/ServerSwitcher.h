@@ -33,8 +33,10 @@ public:
         Switched,     // the link came up after a move
         SwitchFailed, // the link stayed down after a move
     };
-    // One report of the link going up or down.
-    Report linkReport(bool up, bool lessonRunning);
+    // One report of the link going up or down. poorLine: the current
+    // server's line is graded poor, which also starts the count again
+    // during a lesson.
+    Report linkReport(bool up, bool lessonRunning, bool poorLine = false);
 
     struct Move
     {

@@ -28,6 +28,7 @@ SocketHandlerProfile SocketHandler::sitInProfile()
                              W::cmdOperation, W::cmdReward, W::cmdStartClass};
     p.resendRenewsSendTime = false;
     p.backupsFromServerItems = true;
+    p.poorLineResetsDrops = true;
     return p;
 }
 

@@ -84,6 +84,8 @@ private slots:
     void messagesDuringTheHistoryWait();
     void finishFromTheTeacher();
     void goPageOfTheObserver();
+    void linkDrops_data();
+    void linkDrops();
     void badInput_data();
     void badInput();
 
@@ -170,6 +172,9 @@ void TestSitinMiniEngine::make()
     tp->m_classStarted = false;
     tp->m_coursewarePageIndex.clear();
     tp->m_networkName = QStringLiteral("wlan0");
+    // The one server of the launch data.
+    tp->m_serverAddressItems.clear();
+    sd->m_tcpPort = 5122;
 
     SocketHandlerTiming timing;
     timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
@@ -626,6 +631,73 @@ void TestSitinMiniEngine::goPageOfTheObserver()
     QCOMPARE(drawn.size(), 1);
     pump();
     QVERIFY(m_link.sent.isEmpty());
+}
+
+void TestSitinMiniEngine::linkDrops_data()
+{
+    // d: the link dropped, u: it came up, S: the class starts, s: it is over.
+    QTest::addColumn<QString>("reports");
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<bool>("flagInverted");
+    const QString show = QStringLiteral("showAutoChangeIpview");
+    const QString success = QStringLiteral("autoChangeIpSuccess");
+    const QString fail = QStringLiteral("autoChangeIpFail");
+    QTest::newRow("two drops and a link-up") << "ddu" << 0 << 0 << QStringList() << false;
+    QTest::newRow("third drop") << "dddu" << 0 << 0 << QStringList{show, success} << false;
+    QTest::newRow("sixth drop inverts the flag") << "ddduddd" << 0 << 0 << QStringList{show, success, show} << true;
+    QTest::newRow("ninth and twelfth fail") << "ddduddduddduddd" << 0 << 0
+                                            << QStringList{show, success, show, success, show, fail, success, show, fail}
+                                            << true;
+    QTest::newRow("class started: drops never switch") << "Sdddddd" << 0 << 0 << QStringList() << false;
+    QTest::newRow("class started: one drop still counts") << "Sdsdd" << 0 << 0 << QStringList{show} << false;
+    QTest::newRow("class started: the second drop resets") << "Sddsdd" << 0 << 0 << QStringList() << false;
+    QTest::newRow("class started, loss 5: every report resets") << "Sdsdd" << 5 << 0 << QStringList() << false;
+    QTest::newRow("class started, delay 51: every report resets") << "Sdsdd" << 0 << 51 << QStringList() << false;
+    QTest::newRow("class started, loss 4 and delay 50") << "Sdsdd" << 4 << 50 << QStringList{show} << false;
+}
+
+void TestSitinMiniEngine::linkDrops()
+{
+    QFETCH(QString, reports);
+    QFETCH(int, lost);
+    QFETCH(int, delay);
+    QFETCH(QStringList, results);
+    QFETCH(bool, flagInverted);
+    StudentData *sd = StudentData::gestance();
+    sd->m_socketFlag = true;
+    sd->m_currentServerLost = lost;
+    sd->m_currentServerDelay = delay;
+    TemporaryParameter *tp = TemporaryParameter::gestance();
+    tp->m_endLessonRequested = false;
+    tp->m_ipChangeState.clear();
+    QSignalSpy changes(m_engine.get(), &SocketHandler::autoChangeIpResult);
+    for (const QChar r : reports) {
+        if (r == QLatin1Char('S') || r == QLatin1Char('s')) {
+            tp->m_classStarted = r == QLatin1Char('S');
+            continue;
+        }
+        m_link.link(r == QLatin1Char('u'));
+        // Nothing stops the pump: the room entry of each link-up goes out.
+        pump();
+    }
+    QStringList seen;
+    for (const QList<QVariant> &args : changes)
+        seen.append(args.first().toString());
+    QCOMPARE(seen, results);
+    QCOMPARE(sd->m_socketFlag, !flagInverted);
+    QCOMPARE(tp->m_ipChangeState, results.isEmpty() ? QString() : QStringLiteral("C"));
+    QCOMPARE(sentCmds().count(QStringLiteral("enterRoom")), reports.count(QLatin1Char('u')));
+    // After the end of the lesson nothing changes.
+    tp->m_endLessonRequested = true;
+    changes.clear();
+    for (int i = 0; i < 6; ++i)
+        m_link.link(false);
+    QVERIFY(changes.isEmpty());
+    tp->m_endLessonRequested = false;
+    tp->m_classStarted = false;
+    sd->m_currentServerLost = sd->m_currentServerDelay = 0;
 }
 
 void TestSitinMiniEngine::badInput_data()
