@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
     LuQosManager::getInstance()->initQosManager(qosText, profile.qosRole);
 
-    DebugLog::getInstance()->openLogFile(profile.logBase());
+    StudentData::gestance()->openDailyLog(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 

@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     DebugLog *log = DebugLog::getInstance();
     log->setUploadRules(SitinMiniProfile::logUpload());
     log->setUploadTimeouts(SitinMiniProfile::kUploadWaitMs, SitinMiniProfile::kUploadWaitMs);
-    log->openLogFile(profile.logBase());
+    data->openDailyLog(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 

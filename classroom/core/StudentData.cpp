@@ -1,5 +1,7 @@
 #include "StudentData.h"
 
+#include "DebugLog.h"
+#include "LogMask.h"
 #include "LumoSettings.h"
 #include "MessageBox.h"
 #include "ProgramPath.h"
@@ -311,4 +313,29 @@ QString StudentData::getUserAvRight(const QString &userId) const
 {
     const auto it = m_avRights.constFind(userId);
     return it == m_avRights.constEnd() ? QStringLiteral("1") : it->second;
+}
+
+bool StudentData::openDailyLog(const QString &programFileName)
+{
+    // Secrets known by value are masked wherever a log line quotes them.
+    for (const QString &secret : {m_token, m_md5Pwd, m_agoraToken, m_channelKey, m_recordingKey, m_qqSign,
+                                  RequestValues::token()})
+        LogMask::addSecretValue(secret);
+
+    DebugLog *log = DebugLog::getInstance();
+    // Read at each upload, as the record may change during the lesson.
+    log->setUploadSource([this] {
+        DebugLog::Upload u;
+        u.apiUrl = m_apiUrl;
+        u.apiVersion = RequestValues::apiVersion();
+        u.appVersion = RequestValues::appVersion();
+        u.lessonId = m_lessonId;
+        u.userName = m_userName;
+        u.token = m_token;
+        u.channelLogPath = m_channelLogPath;
+        return u;
+    });
+    const bool opened = log->openLogFile(programFileName);
+    m_logFilePath = log->logFilePath();
+    return opened;
 }

@@ -44,6 +44,10 @@ public:
     // Reads Dodud.dll beside the program. False when the file is missing: the
     // caller shows showRunFileMissing() and ends with exit code 1.
     bool getRunUrl();
+    // The daily log with what its uploads send taken from this record, the
+    // record's secrets masked in every line; the record keeps the file path.
+    // Called once the launch file is read.
+    bool openDailyLog(const QString &programFileName);
     bool getRunUrl(const QString &environmentFilePath);
     static QString runFilePath();
     static void showRunFileMissing(const QString &environmentFilePath);

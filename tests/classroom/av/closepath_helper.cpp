@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(dir.path());
     log->setUploadTimeouts(10000, 10000);
-    if (!log->openLogFile(QStringLiteral("groupdesk")))
+    if (!StudentData::gestance()->openDailyLog(QStringLiteral("groupdesk")))
         return 4;
     DebugLog::installMessageHandler();
     qInfo() << "a line so that the log is not empty";

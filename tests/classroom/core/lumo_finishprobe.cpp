@@ -36,7 +36,7 @@ int main(int argc, char **argv)
 
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(folder);
-    if (!log->openLogFile(sd->m_appName))
+    if (!StudentData::gestance()->openDailyLog(sd->m_appName))
         return 3;
     DebugLog::installMessageHandler();
 

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
 
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(folder);
-    if (!log->openLogFile(ProgramPath::fileName()))
+    if (!StudentData::gestance()->openDailyLog(ProgramPath::fileName()))
         return 3;
     DebugLog::installMessageHandler();
 

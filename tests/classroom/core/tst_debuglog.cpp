@@ -264,7 +264,7 @@ void TestDebugLog::uploadAtStart()
     QSignalSpy uploaded(log, &DebugLog::logUploaded);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(log->openLogFile(QStringLiteral("groupdesk.exe")));
+    QVERIFY(StudentData::gestance()->openDailyLog(QStringLiteral("groupdesk.exe")));
     QVERIFY(clock.elapsed() < waitMs + 2000);
     QCOMPARE(log->logFilePath(), logPath);
     QCOMPARE(record->m_logFilePath, logPath);
@@ -324,7 +324,7 @@ void TestDebugLog::missingFileSendsNothing()
     log->setProgramFolder(dir.path());
     log->setUploadTimeouts(5000, 5000);
     QSignalSpy uploaded(log, &DebugLog::logUploaded);
-    QVERIFY(log->openLogFile(QStringLiteral("groupdesk")));
+    QVERIFY(StudentData::gestance()->openDailyLog(QStringLiteral("groupdesk")));
     QVERIFY(log->isLogFileOpen());
     QTRY_COMPARE(uploaded.size(), 2);
     QCOMPARE(uploaded.at(0).at(1).toBool(), false);
