@@ -7,6 +7,7 @@
 #include "LuServiceRequest.h"
 #include "NetRequest.h"
 #include "PlainFileName.h"
+#include "ProgramProfile.h"
 #include "StudentData.h"
 
 #include <QDebug>
@@ -81,7 +82,7 @@ void LoadInforMation::uploadFileIamge(QString paths)
     QMap<QString, QVariant> params;
     params.insert(QStringLiteral("teacherId"), record->m_teacher.userId);
     params.insert(QStringLiteral("lessonId"), record->m_lessonId);
-    params.insert(QStringLiteral("type"), QStringLiteral("STU"));
+    params.insert(QStringLiteral("type"), ProgramProfile::current().roomUserType);
     CommonParams::addVersions(params, record->m_apiVersion, record->m_appVersion);
     CommonParams::addTokenAndTime(params, record->m_token);
     const QByteArray query = LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Utf8);
