@@ -40,11 +40,16 @@ void ResetIpSettingFile::resetIpList(const QString &launchText)
 
     // Only a complete answer counts: a body cut off by the wait or an error
     // page must not replace the list.
-    if (!reply.ok())
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+    QJsonArray list;
+    if (reply.ok() && ipListOf(reply.body, &list))
+        TemporaryParameter::gestance()->m_longLinkIpList = list;
+}
+
+bool ResetIpSettingFile::ipListOf(const QByteArray &body, QJsonArray *list)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (doc.isEmpty() || doc.isNull())
-        return;
-    TemporaryParameter::gestance()->m_longLinkIpList =
-        doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("ipList")).toArray();
+        return false;
+    *list = doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("ipList")).toArray();
+    return true;
 }

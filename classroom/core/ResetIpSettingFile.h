@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +18,9 @@ public:
 
     // Blocks for at most waitMs(); a failure leaves the stored list as it was.
     void resetIpList(const QString &launchText);
+
+    // The list of a reply body ("data"."ipList"); false for a body that is no JSON document.
+    static bool ipListOf(const QByteArray &body, QJsonArray *list);
 
     void setWaitMs(int ms) { m_waitMs = ms; }
     int waitMs() const { return m_waitMs; }

@@ -17,6 +17,8 @@
 #include <QSysInfo>
 #include <QTime>
 
+#include <cmath>
+
 namespace {
 
 // Launch values are JSON texts: anything else reads as the empty text.
@@ -46,7 +48,10 @@ QString integerTextOf(const QJsonValue &v)
     if (!v.isDouble())
         return QString();
     const double d = v.toDouble();
-    if (d != static_cast<double>(static_cast<qint64>(d)))
+    // Outside the 64-bit range the cast itself would be undefined: such a
+    // number is as missing as a fraction. 2^63 is exact as a double.
+    const double limit = 9223372036854775808.0;
+    if (!(d >= -limit && d < limit) || d != std::trunc(d))
         return QString();
     return QString::number(static_cast<qint64>(d));
 }
