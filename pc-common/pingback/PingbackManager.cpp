@@ -30,7 +30,7 @@ bool companyOf(const QString &text, LogEntry::Company *out)
 
 bool userTypeOf(const QString &text, LogEntry::UserType *out)
 {
-    // The schema's value names are the wire texts ("STU", "TEA", ...); its
+    // The schema's value names are the wire texts of the user types; its
     // default value is no user type.
     LogEntry::UserType type = LogEntry::USERTYPE_DEFAULT;
     if (!LogEntry::UserType_Parse(text.toStdString(), &type) || type == LogEntry::USERTYPE_DEFAULT)
