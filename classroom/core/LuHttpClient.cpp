@@ -1,6 +1,7 @@
 #include "LuHttpClient.h"
 
 #include "NetRequest.h"
+#include "PlatformGet.h"
 #include "RequestValues.h"
 #include "StudentData.h"
 
@@ -33,42 +34,10 @@ void LuHttpClient::setTimeouts(int requestTimeoutMs, int postBackstopMs)
     m_postBackstopMs = postBackstopMs;
 }
 
-static QString commonParams(const QMap<QString, QVariant> &params)
-{
-    QStringList pairs;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        pairs.append(it.key() + QLatin1Char('=') + it.value().toString());
-    return pairs.join(QLatin1Char('&'));
-}
-
 QByteArray LuHttpClient::httpGetRequest(const QString &url, const QMap<QString, QVariant> &params)
 {
-    NetRequest request(QUrl(url, QUrl::TolerantMode));
-    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
-    request.setCredentialHeader("X-AUTH-TOKEN", RequestValues::token().toLatin1());
-    request.request().setRawHeader("Common-Params", commonParams(params).toLatin1());
-    request.setTimeout(m_requestTimeoutMs);
-    request.setFollowRedirects(1);
-
-    const NetReply reply = request.get();
-    switch (reply.outcome) {
-    case NetReply::RedirectRefused:
-        qWarning() << "LuHttpClient::httpGetRequest redirect refused" << NetRequest::forLog(reply.refusedTarget);
-        return QByteArray();
-    case NetReply::TooLarge:
-        qWarning() << "LuHttpClient::httpGetRequest reply too large" << NetRequest::forLog(reply.url);
-        return QByteArray();
-    case NetReply::TimedOut:
-        qWarning() << "LuHttpClient::httpGetRequest time out" << NetRequest::forLog(reply.url);
-        return QByteArray();
-    case NetReply::Answered:
-        break;
-    }
-    if (reply.error != QNetworkReply::NoError) {
-        qWarning() << "LuHttpClient::httpGetRequest error" << reply.error << NetRequest::forLog(reply.url);
-        return QByteArray();
-    }
-    return reply.body;
+    return PlatformGet::run(url, params, RequestValues::token().toLatin1(), m_requestTimeoutMs,
+                            "LuHttpClient::httpGetRequest");
 }
 
 QByteArray LuHttpClient::httpPostMultipart(const QString &url, const QMap<QString, QVariant> &params)
