@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     // Resolves the environment beside the program; ends the run when it is missing.
     log->httpClient();
 
-    PlayerTypes::publish(engine.rootContext(), layout, boardList);
+    PlayerTypes::publish(&engine, layout, boardList);
 
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine.rootObjects().isEmpty()) {

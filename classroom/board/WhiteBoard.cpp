@@ -1,5 +1,6 @@
 #include "WhiteBoard.h"
 
+#include "BoardPainter.h"
 #include "WhiteBoardCtrlBase.h"
 #include "WhiteBoardMsg.h"
 
@@ -281,50 +282,19 @@ void WhiteBoard::sendStroke()
 
 QVector<QPointF> WhiteBoard::smoothed(const QVector<QPointF> &points)
 {
-    QVector<QPointF> out;
-    if (points.size() < 3)
-        return out;
-    out.reserve(11 * (points.size() - 2));
-    for (int i = 2; i < points.size(); ++i) {
-        const QPointF &a = points.at(i - 2);
-        const QPointF &b = points.at(i - 1);
-        const QPointF &c = points.at(i);
-        for (int k = 0; k <= 10; ++k) {
-            const double t = k * 0.1;
-            const double wa = 0.5 * (1 - t) * (1 - t);
-            const double wb = 0.5 + t - t * t;
-            const double wc = 0.5 * t * t;
-            out.append(QPointF(float(wa * a.x() + wb * b.x() + wc * c.x()),
-                               float(wa * a.y() + wb * b.y() + wc * c.y())));
-        }
-    }
-    return out;
+    return BoardPainter::smoothed(points);
 }
 
 void WhiteBoard::drawPolyline(const QVector<QPointF> &points, double width, const QColor &color, bool clear)
 {
-    if (points.isEmpty() || m_boardPixmap.isNull())
-        return;
-    QPainter painter(&m_boardPixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(this->width(), height());
-    painter.setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (clear)
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.drawPolyline(points.constData(), points.size());
+    BoardPainter::polyline(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, clear);
 }
 
 void WhiteBoard::drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int type)
 {
-    if (points.isEmpty())
-        return;
     QMutexLocker lock(&m_mutex);
-    if (points.size() < 4) {
-        const QPointF first = points.first();
-        drawPolyline({first, first + QPointF(0.0000001, 0.0000001)}, width, color, type == 2);
-        return;
-    }
-    drawPolyline(smoothed(points), width, color, type == 2);
+    BoardPainter::stroke(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, type == 2, true,
+                         0.0000001);
 }
 
 void WhiteBoard::drawLocalLineSegment()
@@ -348,15 +318,7 @@ void WhiteBoard::drawEllipseToImage(const QRectF &rect, double width, const QCol
 {
     if (m_boardPixmap.isNull())
         return;
-    {
-        QPainter painter(&m_boardPixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(this->width() * (rect.x() + rect.width() / 2), height() * (rect.y() + rect.height() / 2));
-        painter.rotate(angle);
-        painter.scale(this->width(), height());
-        painter.setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawEllipse(QRectF(-rect.width() / 2, -rect.height() / 2, rect.width(), rect.height()));
-    }
+    BoardPainter::ellipse(m_boardPixmap, QSizeF(this->width(), height()), rect, width, color, angle);
     update();
 }
 

@@ -1,13 +1,78 @@
 #include "PainterBoard.h"
 
+#include "BoardPainter.h"
+#include "DocumentsFolder.h"
+#include "GetOffsetImage.h"
+#include "LuDovirerazManagerAdapter.h"
+#include "PlayerPageImages.h"
+#include "PlayerValues.h"
+#include "StudentData.h"
+
 #include <QDebug>
+#include <QJsonDocument>
+#include <QMutexLocker>
 #include <QPainter>
+
+#include <cmath>
+
+namespace {
+const QString kDefaultDoc = QStringLiteral("DEFAULT");
+
+QColor colorOf(const QJsonValue &value)
+{
+    return QColor(QLatin1Char('#') + value.toString());
+}
+
+double numberOf(const QJsonValue &value)
+{
+    // Shapes carry their numbers as text; a number is taken as well.
+    if (value.isString())
+        return value.toString().toDouble();
+    return value.toDouble();
+}
+
+bool isFiniteValue(double v)
+{
+    return std::isfinite(v);
+}
+
+// Recorded values far off the board paint nothing visible but would make the
+// painter work on absurd coordinates.
+double onBoard(double v)
+{
+    return qBound(-100.0, v, 100.0);
+}
+} // namespace
 
 PainterBoard::PainterBoard(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
+    m_pages.insert(kDefaultDoc, {BoardPage::blank()});
+    m_currentDoc = kDefaultDoc;
+    connect(this, &QQuickItem::widthChanged, this, &PainterBoard::onCtentsSizeChanged);
+    connect(this, &QQuickItem::heightChanged, this, &PainterBoard::onCtentsSizeChanged);
+    freshCanvas();
+    DocumentsFolder::subFolder(QStringLiteral("Lumo"));
     setRenderTarget(QQuickPaintedItem::FramebufferObject);
+    setPageImages(PlayerPageImages::instance());
 }
+
+PainterBoard::~PainterBoard()
+{
+    if (m_ownsCloudDisk)
+        delete m_cloudDisk;
+}
+
+void PainterBoard::setPageImages(GetOffsetImage *images)
+{
+    if (m_images)
+        disconnect(m_images, nullptr, this, nullptr);
+    m_images = images;
+    if (m_images)
+        connect(m_images, &GetOffsetImage::sigCurrentImageHeight, this, &PainterBoard::sigCurrentImageHeight);
+}
+
+// ---- Loading ---------------------------------------------------------------
 
 void PainterBoard::setData(const QString &lessonId, const QString &date, const QString &filePath,
                            const QString &trailName, int protocolType)
@@ -27,6 +92,460 @@ void PainterBoard::loadTrailFile()
     emit sigSetTotalTime(m_lesson.totalTime);
 }
 
-void PainterBoard::paint(QPainter *)
+// ---- Painting --------------------------------------------------------------
+
+QImage PainterBoard::canvas() const
 {
+    return m_canvas;
+}
+
+void PainterBoard::freshCanvas()
+{
+    const QSize size(qMax(0, int(width())), qMax(0, int(height())));
+    m_canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_canvas.fill(QColor(255, 255, 255, 0));
+}
+
+void PainterBoard::paint(QPainter *painter)
+{
+    if (m_canvas.isNull())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->drawImage(QRect(0, 0, int(width()), int(height())), m_canvas);
+}
+
+double PainterBoard::mappedY(double y) const
+{
+    const double h = height();
+    if (h <= 0)
+        return y;
+    const double image = m_images ? m_images->currentImageHeight() : 0;
+    return (qMax(image, h) * y - h * m_offsetY) / h;
+}
+
+void PainterBoard::onCtentsSizeChanged()
+{
+    freshCanvas();
+    StudentData *data = StudentData::gestance();
+    data->midWidth = width();
+    data->midHeight = height();
+    if (m_images) {
+        GetOffsetImage::Layout layout = m_images->layout();
+        layout.midWidth = width();
+        layout.midHeight = height();
+        const double current = m_images->currentImageHeight();
+        m_images->setLayout(layout);
+        m_images->setCurrentImageHeight(current);
+        m_images->setImageBaseHeight(height());
+    }
+    for (const CanvasStroke &stroke : qAsConst(m_canvasStrokes))
+        drawStroke(stroke.text);
+    qDebug() << "==TrailBoard::onCtentsSizeChanged==" << width() << height()
+             << (m_images ? m_images->currentImageHeight() : 0.0);
+    update();
+}
+
+void PainterBoard::lineStroke(const QVector<QPointF> &points, double width, const QColor &color, bool erase)
+{
+    QMutexLocker lock(&m_drawLock);
+    const QSize size(qMax(0, int(this->width())), qMax(0, int(height())));
+    if (m_canvas.size() != size && !size.isEmpty())
+        m_canvas = m_canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    BoardPainter::stroke(m_canvas, QSizeF(this->width(), height()), points, width, color, erase, false);
+    update();
+}
+
+void PainterBoard::drawStroke(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote() << "play video json parse error:" + text;
+        return;
+    }
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || !o.value(QStringLiteral("cmd")).isString() || !o.value(QStringLiteral("content")).isObject())
+        return;
+    const QString cmd = o.value(QStringLiteral("cmd")).toString();
+    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
+    const QSizeF item(width(), height());
+    const QColor color = colorOf(content.value(QStringLiteral("color")));
+
+    if (cmd == QLatin1String("trail")) {
+        const QJsonArray pts = content.value(QStringLiteral("pts")).toArray();
+        QVector<QPointF> points;
+        points.reserve(pts.size() / 2);
+        for (int i = 0; i + 1 < pts.size(); i += 2) {
+            const double x = pts.at(i).toDouble() / 1000000.0;
+            const double y = mappedY(pts.at(i + 1).toDouble() / 1000000.0);
+            if (isFiniteValue(x) && isFiniteValue(y))
+                points.append(QPointF(onBoard(x), onBoard(y)));
+        }
+        const double h = height();
+        const double penWidth = h > 0 ? StudentData::gestance()->midHeight
+                                            * (content.value(QStringLiteral("width")).toDouble() / 1000000.0) / h
+                                      : 0;
+        lineStroke(points, isFiniteValue(penWidth) ? qBound(0.0, penWidth, 1.0) : 0, color, content.value(QStringLiteral("type")).toInt() != 1);
+    } else if (cmd == QLatin1String("ellipse")) {
+        const QRectF rect(numberOf(content.value(QStringLiteral("rectX"))),
+                          mappedY(numberOf(content.value(QStringLiteral("rectY")))),
+                          numberOf(content.value(QStringLiteral("rectWidth"))),
+                          numberOf(content.value(QStringLiteral("rectHeight"))));
+        const double angle = numberOf(content.value(QStringLiteral("angle")));
+        if (isFiniteValue(rect.x()) && isFiniteValue(rect.y()) && isFiniteValue(rect.width()) && isFiniteValue(rect.height()) && isFiniteValue(angle)
+            && qMax(qMax(std::fabs(rect.x()), std::fabs(rect.y())), qMax(std::fabs(rect.width()), std::fabs(rect.height()))) <= 100)
+            BoardPainter::ellipse(m_canvas, item, rect, 0.00099, color, angle);
+        update();
+    } else if (cmd == QLatin1String("polygon")) {
+        QVector<QPointF> points;
+        for (const QJsonValue &p : content.value(QStringLiteral("trail")).toArray()) {
+            const double x = numberOf(p.toObject().value(QStringLiteral("x")));
+            const double y = mappedY(numberOf(p.toObject().value(QStringLiteral("y"))));
+            if (isFiniteValue(x) && isFiniteValue(y))
+                points.append(QPointF(onBoard(x), onBoard(y)));
+        }
+        if (!points.isEmpty()) {
+            BoardPainter::polyline(m_canvas, item, points, 0.001, color, false);
+            update();
+        }
+    }
+}
+
+void PainterBoard::drawPage(BoardPage page)
+{
+    freshCanvas();
+    const double midHeight = StudentData::gestance()->midHeight;
+    if (m_images)
+        m_images->setCurrentImageHeight(height());
+    if (page.height < 1) {
+        m_offsetY = 0;
+        page.offsetY = 0;
+        if (m_images)
+            m_images->setCurrentImageHeight(midHeight * page.height);
+    } else if (page.height == 1) {
+        m_offsetY = 0;
+        page.offsetY = 0;
+        if (m_images) {
+            m_images->setCurrentImageHeight(midHeight);
+            const QString q = page.questionId;
+            if (!q.isEmpty() && q != QLatin1String("-1") && q != QLatin1String("-2"))
+                m_images->setCurrentImageHeight(m_currentImgHeight);
+        }
+    }
+    emit sigZoomInOut(0, page.offsetY, 1.0);
+    for (const PlaybackRecord &trail : qAsConst(page.trails)) {
+        m_canvasStrokes.append({trail.text, QStringLiteral("temp"), trail.spare});
+        drawStroke(trail.text);
+    }
+    emit changeBgimg(page.bgUrl, page.width, page.height, page.questionId);
+    update();
+}
+
+BoardPage PainterBoard::currentPageCopy() const
+{
+    const QList<BoardPage> doc = m_pages.value(m_currentDoc);
+    // A page past the document's end (a document without its images) shows blank.
+    return m_currentPage >= 0 && m_currentPage < doc.size() ? doc.at(m_currentPage) : BoardPage::blank();
+}
+
+void PainterBoard::redraw()
+{
+    drawPage(currentPageCopy());
+}
+
+void PainterBoard::getOffSetImage(double offsetX, double offsetY, double zoomRate)
+{
+    Q_UNUSED(offsetX)
+    Q_UNUSED(zoomRate)
+    m_offsetY = std::fabs(offsetY);
+    if (m_images)
+        m_images->getOffSetImage(m_offsetY);
+    onCtentsSizeChanged();
+}
+
+void PainterBoard::getOffsetImage(QString imageUrl, double offsetY)
+{
+    if (!m_images)
+        return;
+    m_images->setImage(QImage());
+    m_offsetY = offsetY;
+    m_images->getOffSetImage(imageUrl, offsetY);
+}
+
+void PainterBoard::setCurrentImgHeight(double height)
+{
+    m_currentImgHeight = height;
+    if (m_images)
+        m_images->setCurrentImageHeight(height);
+}
+
+// ---- Records ---------------------------------------------------------------
+
+void PainterBoard::executeRecord(const QString &text, const QString &uid, qint64 ts)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject()) {
+        qDebug().noquote() << "json 解析错误:" + text;
+        return;
+    }
+    const QJsonObject o = doc.object();
+    const QString domain = o.value(QStringLiteral("domain")).toString();
+    const QString cmd = o.value(QStringLiteral("cmd")).toString();
+    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
+
+    if (m_protocolType == 1) {
+        if (domain == QLatin1String("draw") && cmd == QLatin1String("trail"))
+            onTrail(text, uid);
+        return;
+    }
+    if (m_protocolType != 2)
+        return;
+
+    if (cmd == QLatin1String("trail")) {
+        onTrail(text, uid);
+    } else if (cmd == QLatin1String("doc")) {
+        onDoc(content);
+    } else if (cmd == QLatin1String("page")) {
+        onPage(content);
+    } else if (cmd == QLatin1String("zoom")) {
+        const double offsetY = content.value(QStringLiteral("offsetY")).toDouble() / 1000000.0;
+        qDebug() << "===offsetY===" << offsetY;
+        emit sigZoomInOut(content.value(QStringLiteral("offsetX")).toDouble(), offsetY,
+                          content.value(QStringLiteral("ratio")).toInt());
+    } else if (cmd == QLatin1String("reward")) {
+        if (PlayerValues::userType() == QLatin1String("TEA"))
+            emit sigReward();
+        if (content.value(QStringLiteral("uid")).toString() == PlayerValues::userId())
+            emit sigReward();
+    } else if (cmd == QLatin1String("roll")) {
+        emit sigRoll(content);
+    } else if (cmd == QLatin1String("responder")) {
+        emit sigResponder(content);
+    } else if (cmd == QLatin1String("timer")) {
+        emit sigTimer(content);
+    } else if (cmd == QLatin1String("operation")) {
+        onOperation(PlaybackLesson::uidText(o.value(QStringLiteral("uid"))), content);
+    } else if (cmd == QLatin1String("point")) {
+        const double x = content.value(QStringLiteral("x")).toDouble() / 1000000.0;
+        const double y = mappedY(content.value(QStringLiteral("y")).toDouble() / 1000000.0);
+        emit sigCursorPointer(width() * x, height() * y);
+    } else if (cmd == QLatin1String("av")) {
+        onAv(content, ts);
+    } else if (cmd == QLatin1String("playAnimation")) {
+        const int step = content.value(QStringLiteral("step")).toInt();
+        m_animations.append({content.value(QStringLiteral("dockId")).toString(), QStringLiteral("3"),
+                             QString::number(content.value(QStringLiteral("pageNo")).toInt()), QString(), step});
+        emit sigPlayAnimation(content.value(QStringLiteral("pageId")).toString(), step);
+    }
+}
+
+void PainterBoard::onTrail(const QString &text, const QString &uid)
+{
+    QList<BoardPage> &doc = m_pages[m_currentDoc];
+    if (m_currentPage >= 0 && m_currentPage < doc.size()) {
+        PlaybackRecord record;
+        record.text = text;
+        record.uid = uid;
+        doc[m_currentPage].trails.append(record);
+    }
+    m_canvasStrokes.append({text, QStringLiteral("temp"), QString::number(m_currentPage)});
+    drawStroke(text);
+}
+
+QJsonArray PainterBoard::cloudImages(const QString &dockId)
+{
+    // The answer is the same for the whole run: a seek's replay asks no more.
+    auto known = m_cloudAnswers.constFind(dockId);
+    if (known != m_cloudAnswers.constEnd())
+        return known.value();
+    if (!m_cloudDisk) {
+        m_cloudDisk = new LuDovirerazManagerAdapter();
+        m_ownsCloudDisk = true;
+    }
+    const QJsonArray images = m_cloudDisk->getCloudDiskFileInfo(dockId)
+                                  .value(QStringLiteral("data"))
+                                  .toObject()
+                                  .value(QStringLiteral("images"))
+                                  .toArray();
+    m_cloudAnswers.insert(dockId, images);
+    return images;
+}
+
+void PainterBoard::onDoc(const QJsonObject &content)
+{
+    const QString dockId = content.value(QStringLiteral("dockId")).toString();
+    m_docType = content.value(QStringLiteral("docType")).toInt();
+    m_h5Url = content.value(QStringLiteral("h5Url")).toString();
+    emit sigSynCoursewareType(m_docType, m_h5Url, PlayerValues::token());
+
+    const QJsonArray urls = content.contains(QStringLiteral("urls")) ? content.value(QStringLiteral("urls")).toArray()
+                                                                     : cloudImages(dockId);
+    auto appendImages = [&urls](QList<BoardPage> &doc) {
+        for (const QJsonValue &url : urls)
+            doc.append(BoardPage::image(url.toString()));
+    };
+
+    if (m_pages.contains(kDefaultDoc)) {
+        QList<BoardPage> doc = m_pages.take(kDefaultDoc);
+        m_currentDoc = dockId;
+        m_currentPage = doc.size();
+        appendImages(doc);
+        m_pages.insert(dockId, doc);
+    } else if (m_pages.contains(dockId)) {
+        m_currentDoc = dockId;
+        m_currentPage = m_savedPageIndex.value(dockId, 0);
+    } else {
+        QList<BoardPage> doc{BoardPage::blank()};
+        m_savedPageIndex.insert(m_currentDoc, m_currentPage);
+        m_currentDoc = dockId;
+        m_currentPage = 1;
+        appendImages(doc);
+        m_pages.insert(dockId, doc);
+    }
+    m_canvasStrokes.clear();
+    redraw();
+    if (m_docType == 3)
+        sendH5Sync();
+}
+
+void PainterBoard::onPage(const QJsonObject &content)
+{
+    m_canvasStrokes.clear();
+    QList<BoardPage> &doc = m_pages[m_currentDoc];
+    const int type = content.value(QStringLiteral("type")).toInt();
+    if (type == 1) {
+        const int last = qMax(0, doc.size() - 1);
+        m_currentPage = qMin(qMax(0, content.value(QStringLiteral("pageNo")).toInt()), last);
+        redraw();
+        if (m_docType == 3)
+            emit sigSynCoursewarePage(m_currentPage);
+    } else if (type == 2) {
+        m_currentPage = qBound(0, m_currentPage + 1, doc.size());
+        doc.insert(m_currentPage, BoardPage::blank());
+        redraw();
+        if (m_docType == 3)
+            emit sigPageOpera(QStringLiteral("add"));
+    } else if (type == 3) {
+        if (doc.size() <= 1) {
+            doc = {BoardPage::blank()};
+            return;
+        }
+        if (m_currentPage >= 0 && m_currentPage < doc.size())
+            doc.removeAt(m_currentPage);
+        if (m_currentPage > doc.size() - 1)
+            m_currentPage = doc.size() - 1;
+        redraw();
+        if (m_docType == 3)
+            emit sigPageOpera(QStringLiteral("delete"));
+    }
+}
+
+void PainterBoard::onOperation(const QString &uid, const QJsonObject &content)
+{
+    const int type = content.value(QStringLiteral("type")).toInt();
+    if (type == 1) {
+        m_canvasStrokes.clear();
+        BoardPage page = currentPageCopy();
+        for (int i = page.trails.size() - 1; i >= 0; --i) {
+            if (page.trails.at(i).uid == uid)
+                page.trails.removeAt(i);
+        }
+        drawPage(page);
+    } else if (type == 2) {
+        m_canvasStrokes.clear();
+        QList<BoardPage> &doc = m_pages[m_currentDoc];
+        if (m_currentPage >= 0 && m_currentPage < doc.size()) {
+            QList<PlaybackRecord> &trails = doc[m_currentPage].trails;
+            for (int i = trails.size() - 1; i >= 0; --i) {
+                if (trails.at(i).uid == uid) {
+                    trails.removeAt(i);
+                    break;
+                }
+            }
+        }
+        redraw();
+    }
+}
+
+void PainterBoard::onAv(const QJsonObject &content, qint64 ts)
+{
+    const QString dockId = content.value(QStringLiteral("dockId")).toString();
+    QString kind;
+    if (m_avPaths.contains(dockId)) {
+        m_avUrl = m_avPaths.value(dockId);
+        kind = m_avUrl.mid(m_avUrl.lastIndexOf(QLatin1Char('.')) + 1);
+    } else {
+        m_avUrl = content.value(QStringLiteral("path")).toString();
+        m_avPaths.insert(dockId, m_avUrl);
+        kind = content.value(QStringLiteral("suffix")).toString();
+    }
+    // Case-sensitive, as the classroom recorded it.
+    auto has = [&kind](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (kind.contains(QLatin1String(w)))
+                return true;
+        return false;
+    };
+    if (has({"mp3", "wma", "wav"}))
+        m_vaType = QStringLiteral("audio");
+    else if (has({"mp4", "avi", "wmv", "rmvb"}))
+        m_vaType = QStringLiteral("video");
+    switch (content.value(QStringLiteral("flag")).toInt(-1)) {
+    case 0:
+        m_controlType = QStringLiteral("play");
+        break;
+    case 1:
+        m_controlType = QStringLiteral("pause");
+        break;
+    case 2:
+        m_controlType = QStringLiteral("stop");
+        break;
+    default:
+        break;
+    }
+    m_startTime = QString::number(content.value(QStringLiteral("time")).toInt());
+    m_avTs = ts;
+}
+
+void PainterBoard::sendH5Sync()
+{
+    if (m_docType != 3)
+        return;
+    // Steps of this document only: another whose id merely contains it is another document.
+    QMap<QString, int> steps;
+    for (const CachedAnimation &a : qAsConst(m_animations)) {
+        if (a.dockId == m_currentDoc)
+            steps.insert(a.pageNo, a.step);
+    }
+    QJsonArray pageInfos;
+    const QList<BoardPage> doc = m_pages.value(m_currentDoc);
+    for (int i = 0; i < doc.size(); ++i) {
+        pageInfos.append(QJsonObject{{QStringLiteral("courseWareType"), doc.at(i).kind},
+                                     {QStringLiteral("pageNo"), i},
+                                     {QStringLiteral("url"), QString()},
+                                     {QStringLiteral("currentAnimStep"), steps.value(QString::number(i), 0)}});
+    }
+    const QJsonObject info{{QStringLiteral("lessonId"), StudentData::gestance()->m_lessonId},
+                           {QStringLiteral("h5Url"), m_h5Url},
+                           {QStringLiteral("courseWareId"), m_currentDoc},
+                           {QStringLiteral("courseWareType"), m_docType},
+                           {QStringLiteral("currentPageNo"), m_currentPage},
+                           {QStringLiteral("pageInfos"), pageInfos}};
+    emit sigSynCoursewareInfo(info);
+    qDebug().noquote() << "====AAAA====" << QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact));
+}
+
+void PainterBoard::resetBoard()
+{
+    m_canvasStrokes.clear();
+    m_pages.clear();
+    m_pages.insert(kDefaultDoc, {BoardPage::blank()});
+    m_currentDoc = kDefaultDoc;
+    m_currentPage = 0;
+    m_recIndex = -1;
+    emit sigSynCoursewareType(0, QString(), PlayerValues::token());
+    emit changeBgimg(QString(), 1.0, 1.0, QString());
+    freshCanvas();
+    update();
+    m_animations.clear();
 }

@@ -118,9 +118,14 @@ PlaybackRecord PlaybackLesson::recordOf(const QString &text, const QJsonObject &
 {
     PlaybackRecord record;
     record.text = text;
-    record.uid = textOf(object.value(QStringLiteral("uid")));
+    record.uid = uidText(object.value(QStringLiteral("uid")));
     record.ts = wholeOf(object.value(QStringLiteral("ts")));
     return record;
+}
+
+QString PlaybackLesson::uidText(const QJsonValue &value)
+{
+    return textOf(value);
 }
 
 bool PlaybackLesson::load(const QString &folder, const QString &fileName, int protocolType)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QJsonObject;
+class QJsonValue;
 
 // A recorded lesson read from its record file: the records split into audio
 // segments at each "start", the segment's audio file and its length.
@@ -22,6 +23,8 @@ public:
     // The commands the player replays ("start" aside, which the loader takes).
     static bool isKept(const QString &cmd);
     static PlaybackRecord recordOf(const QString &text, const QJsonObject &object);
+    // "uid" as text: a string as it is, a whole number as its decimal text.
+    static QString uidText(const QJsonValue &value);
 
     // Reads folder + "/" + file (protocol 1: data stream, else text) and appends
     // its records; the durations and total are computed anew. False when the

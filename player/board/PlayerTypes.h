@@ -2,7 +2,7 @@
 #include <QStringList>
 
 class PlayerLayout;
-class QQmlContext;
+class QQmlEngine;
 
 // The one place rewinder offers its types to QML and publishes what its
 // window reads.
@@ -10,6 +10,7 @@ class PlayerTypes
 {
 public:
     static void registerAll();
-    // The layout numbers, "newPlay" and "boardList".
-    static void publish(QQmlContext *context, const PlayerLayout &layout, const QStringList &boardList);
+    // The layout numbers, "newPlay", "boardList", the page images as
+    // "getOffSetImage" and their provider "offsetImage".
+    static void publish(QQmlEngine *engine, const PlayerLayout &layout, const QStringList &boardList);
 };

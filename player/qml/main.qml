@@ -11,9 +11,27 @@ Window {
     title: boardList[1]
     color: "#ffffff"
 
+    Rectangle {
+        id: titleBar
+        width: parent.width
+        height: 40
+        color: "#f3f4f6"
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            text: window.title
+            font.pixelSize: 18
+            font.family: "Microsoft YaHei"
+            color: "#333333"
+        }
+    }
+
     PainterBoard {
         id: board
-        anchors.fill: parent
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         onSigSetTotalTime: console.log("main.qml lesson loaded, total time", seconds)
     }
 

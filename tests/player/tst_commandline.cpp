@@ -153,7 +153,7 @@ void TestCommandLine::window()
     PlayerTypes::registerAll();
     QQmlApplicationEngine engine;
     const QStringList list = PlayerCommandLine::boardList(arguments(QStringLiteral("7001"), QStringLiteral("t")));
-    PlayerTypes::publish(engine.rootContext(), PlayerLayout::compute(1920, 1080), list);
+    PlayerTypes::publish(&engine, PlayerLayout::compute(1920, 1080), list);
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
     QCOMPARE(engine.rootObjects().size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -1,0 +1,34 @@
+#pragma once
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QVector>
+
+class QImage;
+
+// The boards' one stroke painter: every point, width and rectangle is a
+// fraction of the board item (the painter is scaled by the item's size), the
+// pen solid with round caps and joins, antialiased. Erasing clears the
+// surface to transparent where the pen passes.
+class BoardPainter
+{
+public:
+    static constexpr double kDotStep = 0.000001;
+
+    // One open polyline.
+    static void polyline(QImage &surface, const QSizeF &item, const QVector<QPointF> &points, double width,
+                         const QColor &color, bool erase);
+    // A recorded or remote line stroke: one to three points paint a dot at the
+    // first (a polyline to the first point moved by dotStep), more the polyline
+    // through them, smoothed when asked; none paints nothing.
+    static void stroke(QImage &surface, const QSizeF &item, const QVector<QPointF> &points, double width,
+                       const QColor &color, bool erase, bool smooth, double dotStep = kDotStep);
+    // The ellipse of rect, rotated by angle degrees about its centre.
+    static void ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,
+                        double angle);
+
+    // Three consecutive points Pa, Pb, Pc give eleven points for t = 0, 0.1 ... 1:
+    // 0.5(1-t)^2 Pa + (0.5 + t - t^2) Pb + 0.5 t^2 Pc, rounded to single precision.
+    static QVector<QPointF> smoothed(const QVector<QPointF> &points);
+};
