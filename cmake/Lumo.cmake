@@ -107,12 +107,17 @@ macro(lumo_optional var)
   endforeach()
 endmacro()
 
-# lumo_make_qrc(<out.qrc> <folder>) : a resource file listing every file below <folder>.
+# lumo_make_qrc(<out.qrc> <folder> [prefix]) : a resource file listing every file below <folder>,
+# under "/" or the given prefix (another program's views beside the own qrc:/main.qml).
 function(lumo_make_qrc out folder)
+  set(prefix "/")
+  if(ARGC GREATER 2)
+    set(prefix ${ARGV2})
+  endif()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
   list(FILTER files EXCLUDE REGEX "(^|/)(tests?/|\\.)|CMakeLists\\.txt$")
   list(SORT files)
-  set(body "<RCC>\n  <qresource prefix=\"/\">\n")
+  set(body "<RCC>\n  <qresource prefix=\"${prefix}\">\n")
   foreach(f ${files})
     string(APPEND body "    <file alias=\"${f}\">${folder}/${f}</file>\n")
   endforeach()

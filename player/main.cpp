@@ -16,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QScreen>
 #include <QTextCodec>
+#include <QtWebEngine>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +29,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(i == 0 ? QString::fromLocal8Bit(argv[i]) : QString::fromUtf8(argv[i]));
 
+    // H5 courseware pages need the web engine set up before the application object.
+    QtWebEngine::initialize();
     QApplication app(argc, argv);
     CrashHandler::install();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

@@ -178,7 +178,7 @@ void GetOffsetImage::showSlice(const QImage &slice)
         QMutexLocker lock(&m_slice->lock);
         m_slice->image = slice;
     }
-    emit reShowOffsetImage();
+    emit reShowOffsetImage(slice.width(), slice.height());
 }
 
 void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)

@@ -75,7 +75,8 @@ public:
     void setDownloadTimeoutMs(int ms) { m_downloadTimeoutMs = ms; }
 
 signals:
-    void reShowOffsetImage();
+    // A new slice is in the provider, of this size.
+    void reShowOffsetImage(int width, int height);
     void sigCurrentImageHeight(double imageHeight);
     void sigDownLoadSuccess(bool downStatus);
 

@@ -12,8 +12,10 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString kDefaultDoc = QStringLiteral("DEFAULT");
@@ -52,6 +54,12 @@ PainterBoard::PainterBoard(QQuickItem *parent)
     connect(this, &QQuickItem::widthChanged, this, &PainterBoard::onCtentsSizeChanged);
     connect(this, &QQuickItem::heightChanged, this, &PainterBoard::onCtentsSizeChanged);
     freshCanvas();
+    m_playTimer = new QTimer(this);
+    m_playTimer->setSingleShot(true);
+    connect(m_playTimer, &QTimer::timeout, this, &PainterBoard::play);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(m_clockIntervalMs);
+    connect(m_clockTimer, &QTimer::timeout, this, &PainterBoard::incrementTime);
     DocumentsFolder::subFolder(QStringLiteral("Lumo"));
     setRenderTarget(QQuickPaintedItem::FramebufferObject);
     setPageImages(PlayerPageImages::instance());
@@ -548,4 +556,244 @@ void PainterBoard::resetBoard()
     freshCanvas();
     update();
     m_animations.clear();
+}
+
+// ---- Timeline --------------------------------------------------------------
+
+void PainterBoard::setClockIntervalMs(int ms)
+{
+    m_clockIntervalMs = qMax(1, ms);
+    m_clockTimer->setInterval(m_clockIntervalMs);
+}
+
+bool PainterBoard::isPlaying() const
+{
+    return m_playTimer->isActive();
+}
+
+bool PainterBoard::isClockRunning() const
+{
+    return m_clockTimer->isActive();
+}
+
+void PainterBoard::startPlayTimer(qint64 lessonMs)
+{
+    // Delays are computed in 64 bits and clamped to what a timer takes.
+    const qint64 ms = qBound<qint64>(0, lessonMs, std::numeric_limits<int>::max());
+    m_lastDelayMs = ms;
+    const qint64 scaled = ms * m_clockIntervalMs / 1000;
+    m_playTimer->start(int(qBound<qint64>(0, scaled, std::numeric_limits<int>::max())));
+}
+
+PlaybackRecord PainterBoard::advance()
+{
+    ++m_recIndex;
+    while (m_segIndex >= 0 && m_segIndex < m_lesson.segments.size()) {
+        if (m_recIndex < m_lesson.segments.at(m_segIndex).size())
+            return m_lesson.segments.at(m_segIndex).at(m_recIndex);
+        m_recIndex = 0;
+        ++m_segIndex;
+    }
+    return PlaybackRecord();
+}
+
+void PainterBoard::toStopped()
+{
+    m_playTimer->stop();
+    m_clockTimer->stop();
+    m_segIndex = 0;
+    m_recIndex = -1;
+    m_currentTime = 0;
+    emit sigSetCurrentTime(0);
+}
+
+void PainterBoard::endOfLesson()
+{
+    if (m_currentTime < m_lesson.totalTime)
+        return;
+    toStopped();
+    emit sigChangePlayBtnStatus(0);
+    resetBoard();
+}
+
+void PainterBoard::play()
+{
+    if (m_busy) {
+        m_playPending = true;
+        return;
+    }
+    m_busy = true;
+    m_playTimer->stop();
+    m_lastDelayMs = -1;
+    const PlaybackRecord r = advance();
+    if (r.uid.isEmpty()) {
+        m_busy = false;
+        endOfLesson();
+        return;
+    }
+    const QList<PlaybackRecord> &segment = m_lesson.segments.at(m_segIndex);
+    if (m_recIndex == 0) {
+        emit sigPlayerAudio(m_lesson.audioFiles.value(m_segIndex));
+        emit sigPlayer();
+        m_clockTimer->start();
+    }
+    if (m_recIndex == segment.size() - 1) {
+        startPlayTimer(0);
+    } else {
+        const PlaybackRecord &next = segment.at(m_recIndex + 1);
+        if (!next.uid.isEmpty()) {
+            startPlayTimer(next.ts - r.ts);
+            qDebug() << "sleepTime::" << m_lastDelayMs;
+        }
+    }
+    if (!m_clockTimer->isActive())
+        m_clockTimer->start();
+
+    executeRecord(r.text, r.uid, r.ts);
+    update();
+    m_busy = false;
+    if (m_playPending) {
+        m_playPending = false;
+        if (!m_playTimer->isActive())
+            m_playTimer->start(0);
+    }
+
+    if (!m_mediaEnabled)
+        return;
+    if (m_askMediaOnce && !m_avUrl.isEmpty()) {
+        emit sigPlayMediaTips();
+        pause();
+        m_askMediaOnce = false;
+        return;
+    }
+    // Seconds: the recorded "time" of the last "av" record and the seconds since it.
+    m_mediaStart = m_startTime.toLongLong() + (r.ts - m_avTs) / 1000;
+    emit sigPlayerMedia(QString::number(m_mediaStart), m_vaType, m_avUrl, m_controlType);
+    m_lastAvUrl = m_avUrl;
+    endOfLesson();
+}
+
+void PainterBoard::pause()
+{
+    m_playTimer->stop();
+    m_clockTimer->stop();
+}
+
+void PainterBoard::stop()
+{
+    toStopped();
+    resetBoard();
+}
+
+void PainterBoard::incrementTime()
+{
+    ++m_currentTime;
+    emit sigSetCurrentTime(m_currentTime);
+    // The last record may come before the clock reaches the total: the lesson
+    // ends when it does.
+    if (!m_busy && !m_playTimer->isActive() && m_segIndex >= m_lesson.segments.size())
+        endOfLesson();
+}
+
+void PainterBoard::setMediaStatus(bool mediaStatus)
+{
+    m_mediaEnabled = mediaStatus;
+    if (mediaStatus)
+        emit sigPlayerMedia(QString::number(m_mediaStart), m_vaType, m_avUrl, m_controlType);
+}
+
+void PainterBoard::seekTime(int rate)
+{
+    if (m_busy)
+        return;
+    m_playTimer->stop();
+    m_clockTimer->stop();
+    m_currentTime = qMax(0, rate);
+    m_lastAvUrl.clear();
+    m_controlType.clear();
+    m_avUrl.clear();
+    onCtentsSizeChanged();
+    m_animations.clear();
+    start();
+}
+
+void PainterBoard::start()
+{
+    if (m_busy)
+        return;
+    const int t = m_currentTime;
+    if (t <= 0) {
+        m_currentTime = 0;
+        m_segIndex = 0;
+        m_recIndex = -1;
+        m_canvasStrokes.clear();
+        onCtentsSizeChanged();
+        startPlayTimer(0);
+        m_clockTimer->start();
+        emit sigZoomInOut(0, 0, 0);
+        resetBoard();
+        if (m_docType == 3)
+            sendH5Sync();
+        return;
+    }
+
+    // Segment c holds t when S(c - 1) <= t < S(c); a boundary starts the next segment.
+    const QList<int> &durations = m_lesson.segmentDurations;
+    int c = -1;
+    qint64 before = 0;
+    for (int i = 0; i < durations.size() && i < m_lesson.segments.size(); ++i) {
+        if (before <= t && t < before + durations.at(i)) {
+            c = i;
+            break;
+        }
+        before += durations.at(i);
+    }
+    if (c < 0) {
+        toStopped();
+        emit sigChangePlayBtnStatus(0);
+        resetBoard();
+        return;
+    }
+
+    m_busy = true;
+    m_segIndex = c;
+    const qint64 off = t - before;
+    const QList<PlaybackRecord> &segment = m_lesson.segments.at(c);
+    // Every seek starts from a reset board and replays the lesson up to the target.
+    resetBoard();
+    for (int i = 0; i < c; ++i)
+        for (const PlaybackRecord &r : m_lesson.segments.at(i))
+            executeRecord(r.text, r.uid, r.ts);
+
+    qint64 delay = 0;
+    if (segment.size() > 1) {
+        const qint64 target = off * 1000 + segment.first().ts;
+        int k = segment.size() - 1; // after the last record: resume after it
+        for (int i = 0; i + 1 < segment.size(); ++i) {
+            if (segment.at(i).ts <= target && target <= segment.at(i + 1).ts) {
+                k = i;
+                break;
+            }
+        }
+        for (int i = 0; i <= k; ++i)
+            executeRecord(segment.at(i).text, segment.at(i).uid, segment.at(i).ts);
+        m_recIndex = k;
+        if (k + 1 < segment.size())
+            delay = segment.at(k + 1).ts - target;
+    } else {
+        m_recIndex = -1;
+    }
+    redraw();
+    update();
+    const QString audio = c < m_lesson.audioFiles.size() ? m_lesson.audioFiles.at(c) : m_lesson.audioFiles.value(
+                                                                                        m_lesson.audioFiles.size() - 1);
+    emit sigPlayerAudio(audio);
+    emit sigPlayer();
+    emit sigSeek(off);
+    m_busy = false;
+    m_playPending = false;
+    startPlayTimer(delay);
+    m_clockTimer->start();
+    if (m_docType == 3)
+        sendH5Sync();
 }

@@ -13,6 +13,7 @@
 #include <QString>
 
 class GetOffsetImage;
+class QTimer;
 class LuDovirerazManagerAdapter;
 
 // The player's playback board: loads the recorded lesson the window hands it,
@@ -50,6 +51,34 @@ public:
     void executeRecord(const QString &text, const QString &uid, qint64 ts);
     Q_INVOKABLE void resetBoard();
     void sendH5Sync();
+
+    // The timeline: each record at its moment, the audio segment switched when a
+    // segment begins, the playing time in whole seconds, seeks by replaying
+    // from the first record.
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void seekTime(int rate);
+    Q_INVOKABLE void incrementTime();
+    Q_INVOKABLE void setPlaySpeed() {}
+    Q_INVOKABLE void setMediaStatus(bool mediaStatus);
+
+    // One second of the lesson lasts this long (default 1000 ms); record delays
+    // scale with it, so a long lesson can be played in moments.
+    void setClockIntervalMs(int ms);
+    int clockIntervalMs() const { return m_clockIntervalMs; }
+    // The delay the last scheduling chose, in lesson milliseconds; -1 when the
+    // play timer was left stopped.
+    qint64 lastDelayMs() const { return m_lastDelayMs; }
+    bool isPlaying() const;
+    bool isClockRunning() const;
+    int currentTime() const { return m_currentTime; }
+    int segIndex() const { return m_segIndex; }
+    int recIndex() const { return m_recIndex; }
+    bool mediaEnabled() const { return m_mediaEnabled; }
+    qint64 mediaStart() const { return m_mediaStart; }
+    QString lastAvUrl() const { return m_lastAvUrl; }
 
     void paint(QPainter *painter) override;
     void drawStroke(const QString &text);
@@ -97,15 +126,32 @@ signals:
     void sigTimer(QJsonObject timerDataJson);
     void changeBgimg(QString url, double width, double height, QString questionId);
 
+    void sigSetCurrentTime(int time);
+    void sigChangePlayBtnStatus(int status);
+    void sigPlayerAudio(QString audioPaht);
+    void sigPlayer();
+    void sigSeek(qint64 values);
+    void sigPlayerMedia(QString startTime, QString vaType, QString fileUrl, QString controlType);
+    void sigPlayMediaTips();
+
+    // Of the player's question views; no kept record raises them.
+    void sigPlanInfo(QJsonObject planInfo, QString planId, QString planType);
+    void sigColumnInfo(QString columnId, QString planId, QString pageIndex);
+    void sigQuestionInfo(QString questionId, QString planId, QString columnId);
+    void sigCurrentQuestionId(QString planId, QString columnId, QString questionId);
+    void sigIsOpenAnswer(bool answerStatus, QString questionId, QString childQuestionId);
+    void sigIsOpenCorrect(bool correctStatus);
+    void sigCommitImage(QString imageUrl, int imageHeight);
+
 public slots:
     void onCtentsSizeChanged();
     void getOffSetImage(double offsetX, double offsetY, double zoomRate);
 
-protected:
-    // The record index of the timeline; a reset rewinds it.
-    int m_recIndex = -1;
-
 private:
+    PlaybackRecord advance();
+    void startPlayTimer(qint64 lessonMs);
+    void endOfLesson();
+    void toStopped();
     void freshCanvas();
     void lineStroke(const QVector<QPointF> &points, double width, const QColor &color, bool erase);
     BoardPage currentPageCopy() const;
@@ -148,4 +194,20 @@ private:
     QString m_avUrl;
     QString m_startTime;
     qint64 m_avTs = 0;
+
+    QTimer *m_playTimer = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    int m_clockIntervalMs = 1000;
+    qint64 m_lastDelayMs = -1;
+    int m_segIndex = 0;
+    int m_recIndex = -1;
+    int m_currentTime = 0;
+    bool m_mediaEnabled = true;
+    bool m_askMediaOnce = true;
+    QString m_lastAvUrl;
+    qint64 m_mediaStart = 0;
+    // A record may wait for the cloud disk in a nested event loop; timer
+    // ticks and clicks that come meanwhile must not run the timeline again.
+    bool m_busy = false;
+    bool m_playPending = false;
 };

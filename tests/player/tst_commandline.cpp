@@ -10,7 +10,9 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QApplication>
 #include <QtTest>
+#include <QtWebEngine>
 
 namespace {
 QString hexOf(const QString &text)
@@ -177,5 +179,12 @@ void TestCommandLine::window()
     QCOMPARE(board->totalTime(), 61);
 }
 
-QTEST_MAIN(TestCommandLine)
+int main(int argc, char *argv[])
+{
+    // The window's H5 view needs the web engine set up before the application object.
+    QtWebEngine::initialize();
+    QApplication app(argc, argv);
+    TestCommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_commandline.moc"
