@@ -35,6 +35,7 @@ Window {
     property int pointerShowMs: 1000
     property alias board: board
     property alias slider: slider
+    property alias playing: playButton.playing
 
     signal sigClosing()
 
@@ -44,6 +45,18 @@ Window {
 
     function setPlaying(playing) {
         playButton.playing = playing;
+        if (playing) {
+            segmentAudio.play();
+            board.play();
+        } else {
+            segmentAudio.pause();
+            board.pause();
+        }
+    }
+
+    // The slider let go: the answer views close and the lesson seeks there.
+    function sliderReleased(value) {
+        board.seekTime(Math.round(value));
     }
 
     function closeWindow() {
@@ -325,16 +338,7 @@ Window {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: {
-                    playButton.playing = !playButton.playing;
-                    if (playButton.playing) {
-                        segmentAudio.play();
-                        board.play();
-                    } else {
-                        segmentAudio.pause();
-                        board.pause();
-                    }
-                }
+                onClicked: window.setPlaying(!playButton.playing)
             }
         }
         Text {
@@ -359,7 +363,7 @@ Window {
                     board.pause();
                     playButton.playing = true;
                 } else {
-                    board.seekTime(Math.round(value));
+                    window.sliderReleased(value);
                 }
             }
         }
