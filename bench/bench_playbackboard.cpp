@@ -2,6 +2,9 @@
 // playback board at 1536 x 864 (parse, store on the page, map, draw), against
 // a bare QPainter drawing the same polylines into a QImage. Counters:
 // ms of each, and ratio (board / bare).
+// A seek to the end of a two-hour lesson of 50,000 records (reset, replay
+// with drawing, redraw) against executing the same records on a board
+// without a canvas. Counters: seek_ms, bare_ms, ratio.
 #include "GetOffsetImage.h"
 #include "PainterBoard.h"
 #include "PlayerPageImages.h"
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,8 +112,57 @@ void BM_BoardExecuteTrails(benchmark::State &state)
     state.counters["ratio"] = boardMs / bare;
 }
 
+// A two-hour lesson: one segment, 50,000 records about 144 ms apart.
+QString twoHourLesson(const QTemporaryDir &dir)
+{
+    QStringList lines;
+    lines << QStringLiteral("{\"cmd\":\"start\",\"uid\":\"1\",\"ts\":1000,\"content\":{\"num\":1}}");
+    const QStringList &strokes = lesson().records;
+    for (int i = 1; i < 50000; ++i) {
+        QJsonObject o = QJsonDocument::fromJson(strokes.at(i % strokes.size()).toUtf8()).object();
+        o.insert("ts", 1000 + qint64(i) * 144);
+        lines << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
+    QFile f(dir.path() + QStringLiteral("/1.txt"));
+    f.open(QIODevice::WriteOnly);
+    f.write(lines.join(QLatin1Char('\n')).toUtf8());
+    return dir.path();
+}
+
+void BM_SeekToTheEnd(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString folder = twoHourLesson(dir);
+    PainterBoard board;
+    board.setSize(QSizeF(kWidth, kHeight));
+    board.setData(QStringLiteral("9001"), QStringLiteral("201902"), folder, QStringLiteral("1.txt"), 2);
+    const int target = board.totalTime() - 1;
+    double seek = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        board.seekTime(target);
+        board.pause();
+        seek += t.nsecsElapsed() / 1e6;
+    }
+    // The same records on a board without a canvas.
+    PainterBoard bare;
+    bare.setData(QStringLiteral("9001"), QStringLiteral("201902"), folder, QStringLiteral("1.txt"), 2);
+    QElapsedTimer t;
+    t.start();
+    for (const auto &segment : bare.lesson().segments)
+        for (const PlaybackRecord &r : segment)
+            bare.executeRecord(r.text, r.uid, r.ts);
+    const double bareMs = t.nsecsElapsed() / 1e6;
+    state.counters["seek_ms"] = seek / state.iterations();
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio"] = seek / state.iterations() / bareMs;
+    state.counters["lesson_s"] = board.totalTime();
+}
+
 } // namespace
 
+BENCHMARK(BM_SeekToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardExecuteTrails)->Unit(benchmark::kMillisecond);
 
