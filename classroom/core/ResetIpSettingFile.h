@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -15,11 +16,22 @@ public:
 
     explicit ResetIpSettingFile(QObject *parent = nullptr);
 
-    // Blocks for at most waitMs(); a failure leaves the stored list as it was.
+    // Removes stuconfig.ini, then fetches the list; blocks for at most waitMs().
+    // A failure leaves the stored list as it was.
     void resetIpList(const QString &launchText);
 
     void setWaitMs(int ms) { m_waitMs = ms; }
     int waitMs() const { return m_waitMs; }
+
+    // The connection document of a launch text split in exactly two; else empty.
+    static QJsonObject connectionOf(const QString &launchText);
+    // Removes stuconfig.ini and drops what the settings object still holds of
+    // it, so that no old line is read or written back.
+    static void removeSettingsFile();
+
+protected:
+    // The program's request for its server list.
+    virtual void fetchList(const QJsonObject &connection);
 
 private:
     LuHttpClient *m_httpClient = nullptr;
