@@ -16,8 +16,9 @@ constexpr int kStatusDisconnected = 3;
 }
 
 LuTCPSocket::LuTCPSocket(QObject *parent)
-    : ::LuTCPSocket(StudentData::gestance()->m_address, longLinkPort(), backupHosts(), parent)
+    : ::LuTCPSocket(Deferred, StudentData::gestance()->m_address, longLinkPort(), backupHosts(), parent)
 {
+    connectLongLink();
 }
 
 quint16 LuTCPSocket::longLinkPort()
@@ -65,16 +66,25 @@ void LuTCPSocket::OnPush(uint64_t, uint32_t, uint32_t, const LinkBuffer &body, c
     const QString frame = trimmedPush(text, &cut);
     if (cut)
         qDebug().noquote() << "OnPush(S):" << text;
-    emit readMsg(frame);
+    deliver([this, frame] { emit readMsg(frame); });
+}
+
+void LuTCPSocket::deliver(std::function<void()> emitter)
+{
+    // Emitted on this object's thread once its loop runs: an owner that
+    // connects right after creating the link hears the first link-up too.
+    QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
 
 void LuTCPSocket::OnStatus(int status)
 {
     if (status == kStatusConnected) {
-        emit readMsg(QString::fromLatin1(kLinkUpNotice));
-        emit marsLongLinkStatus(true);
+        deliver([this] {
+            emit readMsg(QString::fromLatin1(kLinkUpNotice));
+            emit marsLongLinkStatus(true);
+        });
     } else if (status == kStatusDisconnected) {
-        emit marsLongLinkStatus(false);
+        deliver([this] { emit marsLongLinkStatus(false); });
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "../../classroom/core/LuTCPSocket.h"
 
+#include <functional>
+
 namespace onetoone_sitin {
 
 // The one-to-one link: the shared long-link transport to the record's
@@ -28,6 +30,9 @@ public:
     static QString outgoingText(const QString &msg);
     // A pushed body as the session gets it; *trimmed tells whether it was cut.
     static QString trimmedPush(const QString &body, bool *trimmed = nullptr);
+
+private:
+    void deliver(std::function<void()> emitter);
 };
 
 } // namespace onetoone_sitin

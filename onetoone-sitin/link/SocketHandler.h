@@ -1,4 +1,7 @@
 #pragma once
+#include "PageStore.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -28,6 +31,16 @@ struct SessionTiming
     std::function<QString()> networkName;
 };
 
+// What the engine asks of the lesson-plan service; unset: nothing.
+struct LessonPlanServices
+{
+    // The items of an item column.
+    std::function<QJsonArray(const QString &planId, const QString &columnId)> columnItems;
+    std::function<void()> reloadLessonList;
+    std::function<bool()> lessonListIsEmpty;
+    std::function<void(const QJsonValue &columnContent, int itemIndex)> currentItemBaseImage;
+};
+
 // The one-to-one message engine: enters the room over the text-frame link,
 // follows the history chain to the online check, sends its own numbered
 // frames one at a time (resent until the server answers), acknowledges and
@@ -55,6 +68,16 @@ public:
     QString lastInboundNumber() const { return m_lastInboundNumber; }
     int networkType() const { return m_networkType; }
     int historyEntriesApplied() const { return m_historyEntries; }
+    const PageStore &pages() const { return m_pages; }
+    int coursewareType() const { return m_coursewareType; }
+    QMap<QString, QString> brushRights() const { return m_brushRights; }
+    bool questionRunning() const { return m_questionRunning; }
+    void setLessonPlanServices(const LessonPlanServices &services) { m_lessonPlan = services; }
+
+    // One class command on the page store and the class state, as a message of userId.
+    void applyMessage(const QString &json, const QString &userId);
+    // The teacher version number of an app version text ("3.11.35123" gives 31135).
+    static int teacherVersionNumber(const QString &appVersion);
     bool lessonStarted() const { return m_lessonStarted; }
     void setLessonStarted(bool started);
 
@@ -77,6 +100,13 @@ public slots:
     void sendC2cDelay(qint64 teaS, qint64 serverS, qint64 timeDifference);
     void disconnectSocket(bool leaving);
     void setStateFlag(int flag) { m_stateFlag = flag; }
+    void addPage();
+    void deletePage();
+    void clearScreen();
+    void undo();
+    void picture(const QString &url, double width, double height);
+    void goPage(int pageIndex);
+    void resetPageModels();
 
 signals:
     void sigEnterOrSync(int sync);
@@ -84,6 +114,30 @@ signals:
     void autoChangeIpResult(QString result);
     void sigInterNetChange(int netType);
     void sigAuthtrail(QMap<QString, QString> rights);
+    void sigDrawPage(MessageModel model);
+    void sigDrawLine(QString command);
+    void sigStartClassTimeData(QString totalTime);
+    void sigAvUrl(QString avType, QString startTime, QString controlType, QString avUrl);
+    void sigExitRoomIds(QString userId);
+    void sigDroppedRoomIds(QString userId);
+    void sigCouldUseNewBoard(bool could);
+    void sigTeaChangeVersionToOld();
+    void sigVideoSpan(QString videoSpan);
+    void sigShowNewCourseware(QJsonValue content);
+    void sigShowNewCoursewareItem(QJsonValue item);
+    void sigStarAnswerQuestion(QJsonValue content);
+    void sigStopAnswerQuestion(QJsonValue content);
+    void sigOpenAnswerParsing(QJsonValue content);
+    void sigCloseAnswerParsing(QJsonValue content);
+    void sigOpenCorrect(QJsonValue content, bool isVisible);
+    void sigCloseCorrect(QJsonValue content);
+    void sigCorrect(QJsonValue content);
+    void sigAutoPicture(QJsonValue content);
+    void sigZoomInOut(double offsetX, double offsetY, double zoomRate);
+    void sigGetLessonListFail();
+    void sigSendHttpUrl(QString emotion);
+    void sigUserIdCameraMicrophone(QString userId, QString camera, QString microphone);
+    void sigPointerPosition(double x, double y);
 
 protected:
     // One inbound frame after acknowledgement and de-duplication.
@@ -104,9 +158,34 @@ protected:
     void report(const QString &event, const QJsonObject &fields);
     void sendTracked(const QString &frame);
 
+    // Who may send a command with effect (refused ones are logged and ignored).
+    bool senderAllowed(const QString &domain, const QString &command, const QString &senderId) const;
+    // The current page as the board draws it (sigDrawPage).
+    void drawPage(int index);
+    void drawCurrentPage();
+    bool advancePlayStart();
+    void emitPlaySetting();
+
+    PageStore m_pages;
+    int m_coursewareType = 1;
+    QString m_currentPlanId;
+    QString m_currentColumnId;
+    QJsonValue m_lessonPlanContent;
+    QJsonValue m_columnContent;
+    double m_offsetX = 0;
+    double m_offsetY = 0;
+    double m_zoomRate = 0;
+    bool m_correcting = false;
+    QJsonValue m_correctionContent;
+    bool m_reShowQuestion = true;
+    QJsonValue m_questionContent;
+    bool m_questionRunning = false;
+    bool m_columnSwitched = false;
+    QString m_supplier;
+    QString m_videoType;
+    LessonPlanServices m_lessonPlan;
     QMap<QString, QString> m_brushRights;
     QMap<QString, QString> m_pageRights;
-    QString m_currentCourse = QStringLiteral("DEFAULT");
     QString m_includeSelfMsg = QStringLiteral("1");
     bool m_supplierChanged = false;
     QString m_lastReplayed;
@@ -118,6 +197,13 @@ private:
     void onEnterRoom(const QJsonObject &content, const QString &number);
     void onSynchronize(const QJsonObject &content);
     void onOnlineState(const QJsonValue &content);
+    void parseServer(const QString &command, const QJsonValue &content, const QString &senderId);
+    void parseDraw(const QString &command, const QJsonValue &content, const QString &json);
+    void parsePage(const QString &json);
+    void parseAuth(const QString &command, const QJsonObject &content);
+    void parseControl(const QString &command, const QJsonValue &content);
+    void teacherChanged(const QString &senderId);
+    void deviceInfos(const QJsonArray &entries);
     static bool isEntryChain(const QString &frame);
 
     MessageTransport *m_socket = nullptr;
@@ -141,6 +227,9 @@ private:
     int m_switchCount = 0;
     int m_networkType = -1;
     int m_historyEntries = 0;
+    QString m_lastInboundSender;
+    QString m_avStartTime;   // the start time the recorded media control gave
+    bool m_avAdvanced = false;
 };
 
 } // namespace onetoone_sitin

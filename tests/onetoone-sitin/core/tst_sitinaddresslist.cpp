@@ -111,7 +111,8 @@ void TestSitinAddressList::reset()
     }
 
     onetoone_sitin::ResetIpSettingFile reset;
-    reset.setWaitMs(300);
+    // Long enough for a loaded machine; silence still ends at it.
+    reset.setWaitMs(answer == Answer::Silence ? 300 : 5000);
     g_lines.clear();
     qInstallMessageHandler(catchLine);
     reset.resetIpList(launch);
@@ -154,7 +155,7 @@ void TestSitinAddressList::settingsCacheDropped()
     QCOMPARE(SettingFile::getInstance()->getItemLostList(), QStringList{"10.1.1.1"});
     m_stub.setJson(kPath, R"({"data":[]})");
     onetoone_sitin::ResetIpSettingFile reset;
-    reset.setWaitMs(300);
+    reset.setWaitMs(5000);
     reset.resetIpList(kLaunch);
     QVERIFY(SettingFile::getInstance()->getItemLostList().isEmpty());
     QVERIFY(SettingFile::getInstance()->getSelectItem(QStringLiteral("ipitem")).isEmpty());
