@@ -61,8 +61,6 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
 
     emit sigInterNetChange(networkTypeOf(TemporaryParameter::gestance()->m_networkName));
 
-    m_enterRoomMsg = buildEnterRoomMsg();
-
     m_inFlightSince = now();
     m_sendTimer->start(m_timing.pumpMs);
     m_audioQualityTimer->start(m_timing.audioQualityMs);
@@ -269,7 +267,21 @@ void SocketHandler::onReLogin()
         m_queue.prepend(m_inFlight.mid(m_inFlight.indexOf(QLatin1Char('#')) + 1));
     }
     m_queueOpen = false;
-    sendTracked(m_enterRoomMsg);
+    sendTracked(enterRoomMessage());
+    enterRoomSent();
+}
+
+QString SocketHandler::enterRoomMessage()
+{
+    // Built at the first entry, not in the constructor: a program's own
+    // buildEnterRoomMsg() takes effect there.
+    if (m_enterRoomMsg.isEmpty())
+        m_enterRoomMsg = buildEnterRoomMsg();
+    return m_enterRoomMsg;
+}
+
+void SocketHandler::enterRoomSent()
+{
 }
 
 void SocketHandler::onEnterRoom(const QJsonObject &content, const QString &number)

@@ -60,7 +60,8 @@ public:
                            const Timing &timing = Timing(), const Reporter &reporter = Reporter());
     ~SocketHandler() override;
 
-    QString enterRoomMessage() const { return m_enterRoomMsg; }
+    // The enterRoom frame, built on first use.
+    QString enterRoomMessage();
     bool queueOpen() const { return m_queueOpen; }
     bool acknowledged() const { return m_acknowledged; }
     QString inFlight() const { return m_inFlight; }
@@ -142,8 +143,10 @@ signals:
 protected:
     // One inbound frame after acknowledgement and de-duplication.
     void parseMsg(const QString &number, const QString &senderId, const QString &json);
-    // The enterRoom frame this program sends.
+    // The enterRoom frame this program sends (asked at the first entry).
     virtual QString buildEnterRoomMsg() const;
+    // Right after every enterRoom went out (a program's join time-out starts here).
+    virtual void enterRoomSent();
     // Commands outside the entry chain; false: not handled (logged).
     virtual bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &content,
                                    const QString &number, const QString &senderId);

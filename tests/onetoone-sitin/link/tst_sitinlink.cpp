@@ -4,6 +4,7 @@
 #include "LongLinkManager.h"
 #include "LuTCPSocket.h"
 #include "LumoSettings.h"
+#include "SocketHandler.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 #include "TextFrame.h"
@@ -28,6 +29,7 @@ private slots:
     void sentFramesCarryTheIds();
     void pushTrimmedAfterTheLastBrace();
     void dropAndRestore();
+    void engineEntersAndDisconnects();
 
 private:
     // Link states and frames in the order they reached the GUI thread.
@@ -146,6 +148,20 @@ void TestSitinLink::dropAndRestore()
     m_seen.clear();
     m_server->dropConnections();
     QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"down", QString::fromLatin1(onetoone_sitin::kLinkUpNotice), "up"}), 20000);
+}
+
+void TestSitinLink::engineEntersAndDisconnects()
+{
+    onetoone_sitin::SocketHandler engine;
+    // The link-up notice makes the engine enter at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->packets(1001).isEmpty(), 20000);
+    QVERIFY(m_server->packets(1001).first().body.startsWith("1#SYSTEM{\"command\":\"enterRoom\""));
+    QSignalSpy gone(m_server, &ClassroomServerStub::clientDisconnected);
+    engine.disconnectSocket(true);
+    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 1, 20000);
+    QCOMPARE(m_server->connectionCount(), 0);
+    // Nothing pushed later reaches it.
+    QVERIFY(!m_server->push("5#{null:1}#{\"domain\":\"server\",\"command\":\"kickOut\"}"));
 }
 
 QTEST_MAIN(TestSitinLink)

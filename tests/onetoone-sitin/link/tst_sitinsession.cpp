@@ -39,6 +39,17 @@ protected:
         return true;
     }
 };
+// A program with its own entry text, as the student classroom has.
+class OwnEntry : public SocketHandler
+{
+public:
+    using SocketHandler::SocketHandler;
+    int sentEntries = 0;
+
+protected:
+    QString buildEnterRoomMsg() const override { return QStringLiteral(R"(1#SYSTEM{"command":"enterRoom","own":"1"})"); }
+    void enterRoomSent() override { ++sentEntries; }
+};
 } // namespace
 
 class TestSitinSession : public QObject
@@ -61,6 +72,7 @@ private slots:
     void leavingMarkOnlyReports();
     void networkPoll();
     void audioQualityAndDelay();
+    void programsOwnEntry();
 
 private:
     Engine *make();
@@ -451,6 +463,15 @@ void TestSitinSession::audioQualityAndDelay()
     QVERIFY(m_link->sent.at(0).contains(R"("userId":"7","delay":"40","lost":"2","quality":"3")"));
     m_engine->sendC2cDelay(11, 22, 33);
     QCOMPARE(m_link->sent.last(), c2cDelayFrame(11, 22, m_now + 33));
+}
+
+void TestSitinSession::programsOwnEntry()
+{
+    auto *link = new FakeTransport;
+    OwnEntry engine(nullptr, link);
+    link->push(QString::fromLatin1(kLinkUpNotice));
+    QCOMPARE(link->sent, QStringList{R"(1#SYSTEM{"command":"enterRoom","own":"1"})"});
+    QCOMPARE(engine.sentEntries, 1);
 }
 
 QTEST_MAIN(TestSitinSession)
