@@ -24,7 +24,7 @@ private slots:
     void fieldsKeepTheirPlaces();
 
 private:
-    QByteArray receiveOne(const std::function<void()> &send);
+    void receiveOne(const std::function<void()> &send, QByteArray *bytes);
 };
 
 void TestSitinIpcClient::initTestCase()
@@ -32,36 +32,34 @@ void TestSitinIpcClient::initTestCase()
     QVERIFY(!LocalEndpoint::folder().isEmpty());
 }
 
-QByteArray TestSitinIpcClient::receiveOne(const std::function<void()> &send)
+void TestSitinIpcClient::receiveOne(const std::function<void()> &send, QByteArray *bytes)
 {
     QLocalServer server;
     const QString path = LocalEndpoint::socketPath(QStringLiteral("server-listen"));
-    if (!LocalEndpoint::listen(&server, path))
-        return QByteArray();
-    QByteArray bytes;
+    QVERIFY(LocalEndpoint::listen(&server, path));
     bool closed = false;
     connect(&server, &QLocalServer::newConnection, this, [&] {
         QLocalSocket *s = server.nextPendingConnection();
-        connect(s, &QLocalSocket::readyRead, this, [&bytes, s] { bytes += s->readAll(); });
-        connect(s, &QLocalSocket::disconnected, this, [&closed, &bytes, s] {
-            bytes += s->readAll();
+        connect(s, &QLocalSocket::readyRead, this, [bytes, s] { *bytes += s->readAll(); });
+        connect(s, &QLocalSocket::disconnected, this, [&closed, bytes, s] {
+            *bytes += s->readAll();
             closed = true;
         });
     });
     send();
     QTRY_VERIFY_WITH_TIMEOUT(closed, 5000);
     QTRY_COMPARE(IpcClient::pendingDeliveries(), 0);
-    return bytes;
 }
 
 void TestSitinIpcClient::deliversOneBlock()
 {
     const QString text = QStringLiteral("127.0.0.1/v2.4;/p/sitinroom_2024-01-01.log;tok;7001_ann;2.4.001;2.5;");
-    const QByteArray bytes = receiveOne([&] {
+    QByteArray bytes;
+    receiveOne([&] {
         // Gone right after the call: the delivery does not need it.
         IpcClient client;
         client.sendToServer(QStringLiteral("server-listen"), text);
-    });
+    }, &bytes);
     QVERIFY(bytes.size() > 2);
     QDataStream in(bytes);
     in.setVersion(7);
