@@ -4,10 +4,21 @@
 
 #include <utility>
 
+namespace {
+std::shared_ptr<QList<Msg *>> newList()
+{
+    return std::shared_ptr<QList<Msg *>>(new QList<Msg *>, [](QList<Msg *> *list) {
+        qDeleteAll(*list);
+        delete list;
+    });
+}
+} // namespace
+
 MessageModel::MessageModel(int isCourseware, const QString &bgimg, double width, double height,
                            const QString &questionId, const QString &currentCoursewareType, double offsetY,
                            bool reservedFlag)
-    : isCourseware(isCourseware)
+    : msgs(newList())
+    , isCourseware(isCourseware)
     , bgimg(bgimg)
     , width(width)
     , height(height)
@@ -19,7 +30,8 @@ MessageModel::MessageModel(int isCourseware, const QString &bgimg, double width,
 }
 
 MessageModel::MessageModel(const MessageModel &other)
-    : isCourseware(other.isCourseware)
+    : msgs(other.msgs)
+    , isCourseware(other.isCourseware)
     , bgimg(other.bgimg)
     , width(other.width)
     , height(other.height)
@@ -35,10 +47,12 @@ MessageModel::MessageModel(const MessageModel &other)
     , offsetX(other.offsetX)
     , offsetY(other.offsetY)
     , zoomRate(other.zoomRate)
+    , columnId(other.columnId)
+    , columnType(other.columnType)
+    , itemIndex(other.itemIndex)
+    , item(other.item)
+    , pageType(other.pageType)
 {
-    msgs.reserve(other.msgs.size());
-    for (const Msg *m : other.msgs)
-        msgs.append(new Msg(m->userId, m->msg));
 }
 
 MessageModel::MessageModel(MessageModel &&other) noexcept
@@ -62,9 +76,17 @@ MessageModel &MessageModel::operator=(MessageModel &&other) noexcept
     return *this;
 }
 
-MessageModel::~MessageModel()
+MessageModel::~MessageModel() = default;
+
+void MessageModel::detach()
 {
-    qDeleteAll(msgs);
+    if (msgs.use_count() <= 1)
+        return;
+    std::shared_ptr<QList<Msg *>> own = newList();
+    own->reserve(msgs->size());
+    for (const Msg *m : qAsConst(*msgs))
+        own->append(new Msg(m->userId, m->msg));
+    msgs = own;
 }
 
 void MessageModel::swap(MessageModel &other) noexcept
@@ -87,19 +109,26 @@ void MessageModel::swap(MessageModel &other) noexcept
     swap(offsetX, other.offsetX);
     swap(offsetY, other.offsetY);
     swap(zoomRate, other.zoomRate);
+    swap(columnId, other.columnId);
+    swap(columnType, other.columnType);
+    swap(itemIndex, other.itemIndex);
+    item.swap(other.item);
+    swap(pageType, other.pageType);
 }
 
 void MessageModel::addMsg(const QString &userId, const QString &msg)
 {
-    msgs.append(new Msg(userId, msg));
+    detach();
+    msgs->append(new Msg(userId, msg));
 }
 
 void MessageModel::clearUserMsgs(const QString &userId)
 {
-    for (auto it = msgs.begin(); it != msgs.end();) {
+    detach();
+    for (auto it = msgs->begin(); it != msgs->end();) {
         if ((*it)->userId == userId) {
             delete *it;
-            it = msgs.erase(it);
+            it = msgs->erase(it);
         } else {
             ++it;
         }
@@ -108,9 +137,10 @@ void MessageModel::clearUserMsgs(const QString &userId)
 
 void MessageModel::undo(const QString &userId)
 {
-    for (int i = msgs.size() - 1; i >= 0; --i) {
-        if (msgs.at(i)->userId == userId) {
-            delete msgs.takeAt(i);
+    detach();
+    for (int i = msgs->size() - 1; i >= 0; --i) {
+        if (msgs->at(i)->userId == userId) {
+            delete msgs->takeAt(i);
             return;
         }
     }
@@ -118,12 +148,34 @@ void MessageModel::undo(const QString &userId)
 
 void MessageModel::clearMsgs()
 {
-    qDeleteAll(msgs);
-    msgs.clear();
+    if (msgs.use_count() > 1) {
+        msgs = newList();
+        return;
+    }
+    qDeleteAll(*msgs);
+    msgs->clear();
 }
 
 void MessageModel::setPage(int totalPage, int currentPage)
 {
     this->totalPage = totalPage;
     this->currentPage = currentPage;
+}
+
+MessageModel MessageModel::oneToOnePage(int isCourseware, const QString &bgimg, double width, double height, int pageType)
+{
+    MessageModel page(isCourseware, bgimg, width, height);
+    page.pageType = pageType;
+    return page;
+}
+
+void MessageModel::setLessonPlan(int columnId, int columnType, int itemIndex, const QString &questionId,
+                                 const QJsonObject &item)
+{
+    this->columnId = columnId;
+    this->columnType = columnType;
+    this->itemIndex = itemIndex;
+    this->questionId = questionId;
+    this->item = item;
+    pageType = 2;
 }

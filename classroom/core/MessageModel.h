@@ -2,11 +2,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
+#include <memory>
 #include <QString>
 
 class Msg;
 
-// One board page as a value. Copies are deep: each holds its own messages.
+// One board page as a value. Copies share their messages until one of them
+// changes its list; the messages are read only through getMsgs().
 class MessageModel
 {
 public:
@@ -23,20 +25,28 @@ public:
 
     void addMsg(const QString &userId, const QString &msg);
     // Oldest first; the page keeps owning them.
-    QList<Msg *> getMsgs() const { return msgs; }
+    QList<Msg *> getMsgs() const { return *msgs; }
     void clearUserMsgs(const QString &userId);
     // Removes the latest message of userId only.
     void undo(const QString &userId);
     void clearMsgs();
 
     void setPage(int totalPage, int currentPage);
+
+    // A one-to-one page: flag, background, rates and page type (1 courseware
+    // or blank, 2 lesson plan).
+    static MessageModel oneToOnePage(int isCourseware, const QString &bgimg, double width, double height, int pageType);
+    // Makes the page a lesson-plan page (page type 2) of that column and item.
+    void setLessonPlan(int columnId, int columnType, int itemIndex, const QString &questionId, const QJsonObject &item);
     int getTotalPage() const { return totalPage; }
     int getCurrentPage() const { return currentPage; }
 
 private:
     void swap(MessageModel &other) noexcept;
+    // Before a change: a list shared with a copy becomes this page's own.
+    void detach();
     // Private so that only the page creates and deletes its messages.
-    QList<Msg *> msgs;
+    std::shared_ptr<QList<Msg *>> msgs;
 
 public:
     int isCourseware;
@@ -55,6 +65,12 @@ public:
     double offsetX = 0.0;
     double offsetY;   // in board heights
     double zoomRate = 1.0;
+    // The one-to-one lesson-plan members; the small-group pages leave them.
+    int columnId = -1;
+    int columnType = -1;
+    int itemIndex = 0;
+    QJsonObject item;
+    int pageType = 1;
 };
 
 Q_DECLARE_METATYPE(MessageModel)

@@ -4,11 +4,13 @@
 #include "LuHttpClient.h"
 #include "NetRequest.h"
 #include "RequestValues.h"
+#include "SettingFile.h"
 #include "TemporaryParameter.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QUrl>
 
 ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
@@ -17,18 +19,36 @@ ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
 {
 }
 
-void ResetIpSettingFile::resetIpList(const QString &launchText)
+QJsonObject ResetIpSettingFile::connectionOf(const QString &launchText)
 {
-    // The preferred address is already in StudentData; the home application
+    const QStringList pieces = launchText.split(QStringLiteral("###"));
+    if (pieces.size() != 2)
+        return QJsonObject();
+    return QJsonDocument::fromJson(pieces.at(1).toUtf8()).object();
+}
+
+void ResetIpSettingFile::removeSettingsFile()
+{
+    // The preferred address is already in the record; the home application
     // writes the file again before the next launch.
+    QSettings *settings = SettingFile::getInstance()->settings();
+    if (settings)
+        settings->sync();
     const QString folder = DocumentsFolder::subFolder(QStringLiteral("Lumo/temp"));
     if (!folder.isEmpty())
         QFile::remove(folder + QStringLiteral("/stuconfig.ini"));
+    if (settings)
+        settings->sync();
+}
 
-    const QStringList pieces = launchText.split(QStringLiteral("###"));
-    QJsonObject connection;
-    if (pieces.size() == 2)
-        connection = QJsonDocument::fromJson(pieces.at(1).toUtf8()).object();
+void ResetIpSettingFile::resetIpList(const QString &launchText)
+{
+    removeSettingsFile();
+    fetchList(connectionOf(launchText));
+}
+
+void ResetIpSettingFile::fetchList(const QJsonObject &connection)
+{
     const QByteArray token = connection.value(QStringLiteral("token")).toString().toLocal8Bit();
 
     NetRequest request(QUrl(RequestValues::miniUrl() + QStringLiteral("/marketing/app/api/s/agora/ip/list?")));

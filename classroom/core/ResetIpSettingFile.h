@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -16,7 +17,8 @@ public:
 
     explicit ResetIpSettingFile(QObject *parent = nullptr);
 
-    // Blocks for at most waitMs(); a failure leaves the stored list as it was.
+    // Removes stuconfig.ini, then fetches the list; blocks for at most waitMs().
+    // A failure leaves the stored list as it was.
     void resetIpList(const QString &launchText);
 
     // The list of a reply body ("data"."ipList"); false for a body that is no JSON document.
@@ -24,6 +26,16 @@ public:
 
     void setWaitMs(int ms) { m_waitMs = ms; }
     int waitMs() const { return m_waitMs; }
+
+    // The connection document of a launch text split in exactly two; else empty.
+    static QJsonObject connectionOf(const QString &launchText);
+    // Removes stuconfig.ini and drops what the settings object still holds of
+    // it, so that no old line is read or written back.
+    static void removeSettingsFile();
+
+protected:
+    // The program's request for its server list.
+    virtual void fetchList(const QJsonObject &connection);
 
 private:
     LuHttpClient *m_httpClient = nullptr;

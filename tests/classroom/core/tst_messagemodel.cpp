@@ -36,6 +36,8 @@ private slots:
     void removal_data();
     void removal();
     void copiesAreDeep();
+    void copiesShareUntilOneChanges();
+    void lessonPlanPage();
     void carriedMembersSurviveCopies();
     void moveLeavesAValidPage();
     void networkName_data();
@@ -109,6 +111,33 @@ void TestMessageModel::copiesAreDeep()
 
     assigned = assigned;  // self-assignment keeps the messages
     QCOMPARE(contents(assigned), QStringLiteral("t1:a temp:b"));
+}
+
+void TestMessageModel::copiesShareUntilOneChanges()
+{
+    const MessageModel original = pageOf("t1:a t2:b");
+    MessageModel copy(original);
+    QCOMPARE(copy.getMsgs(), original.getMsgs());  // the same messages, not copies
+    copy.addMsg("s1", "c");
+    QVERIFY(copy.getMsgs().first() != original.getMsgs().first());
+    QCOMPARE(contents(original), QStringLiteral("t1:a t2:b"));
+    QCOMPARE(contents(copy), QStringLiteral("t1:a t2:b s1:c"));
+}
+
+void TestMessageModel::lessonPlanPage()
+{
+    MessageModel page = MessageModel::oneToOnePage(1, QString(), 1.0, 1.0, 1);
+    QCOMPARE(page.pageType, 1);
+    QCOMPARE(page.columnId, -1);
+    QCOMPARE(page.columnType, -1);
+    QCOMPARE(page.itemIndex, 0);
+    page.setLessonPlan(7, 0, 2, QStringLiteral("q9"), QJsonObject{{"id", 3}});
+    QCOMPARE(page.pageType, 2);
+    const MessageModel copy = page;
+    QCOMPARE(copy.columnId, 7);
+    QCOMPARE(copy.itemIndex, 2);
+    QCOMPARE(copy.questionId, QStringLiteral("q9"));
+    QCOMPARE(copy.item.value("id").toInt(), 3);
 }
 
 void TestMessageModel::carriedMembersSurviveCopies()
