@@ -2,10 +2,12 @@
 // enters them; it starts the classroom programs, the previewer, the players
 // and the process server from its own folder.
 #include "HomeProfile.h"
+#include "HomeQmlTypes.h"
 #include "HomeSession.h"
 #include "HomeSettings.h"
 #include "HomeStart.h"
 #include "CrashHandler.h"
+#include "LuAccountManager.h"
 #include "LuHttpClient.h"
 #include "LuQosManager.h"
 #include "MessageBox.h"
@@ -19,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -65,11 +66,11 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    LuHttpClient::getInstance();
+    HomeQmlTypes::registerAll();
 
-    QJsonObject version{{QStringLiteral("version"), session.appVersion},
-                        {QStringLiteral("update"), false},
-                        {QStringLiteral("status"), 0}};
+    // Its client reads the environment file, or ends the program without it.
+    LuAccountManager *account = LuAccountManager::getInstance();
+    const QJsonObject version = account->getLatestVersion();
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const int taskBar = screen ? screen->geometry().height() - screen->availableGeometry().height() : 0;
@@ -83,12 +84,14 @@ int main(int argc, char *argv[])
         context->setContextProperty(QLatin1String(name), session.pageUrls.value(QLatin1String(name)));
     context->setContextProperty(QStringLiteral("version"), version);
     context->setContextProperty(QStringLiteral("appversion"), session.appVersion);
-    context->setContextProperty(QStringLiteral("userInfo"), QJsonArray());
+    context->setContextProperty(QStringLiteral("userInfo"), account->getUserLoginInfo());
 
     // The daily log file comes with the shared log core; until then the lines go to the console.
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(session.programFileName);
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+
+    account->getLocation();
 
     LuQosManager::getInstance()->addBePushedMsg(
         QStringLiteral("appLanuch"),

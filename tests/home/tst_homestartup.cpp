@@ -83,6 +83,7 @@ std::unique_ptr<LaunchRecorderFolder> TestHomeStartup::installed(bool withEnviro
         QSettings s(folder->filePath("lumo.ini"), QSettings::IniFormat);
         s.setValue("Environment/defaultApiUrl", api);
         s.setValue("Home/productDisplayName", "Lumo Test");
+        s.setValue("Home/locationServiceUrl", m_stub.baseUrl());
     }
     if (withEnvironment) {
         QSettings s(folder->filePath("Dodud.dll"), QSettings::IniFormat);
