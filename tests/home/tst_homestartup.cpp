@@ -107,8 +107,9 @@ bool waitForOutput(QProcess &p, const QByteArray &text, int timeoutMs = 20000)
     while (!seen.contains(text)) {
         if (t.elapsed() > timeoutMs || p.state() == QProcess::NotRunning)
             return false;
-        p.waitForReadyRead(50);
-        seen += p.readAllStandardOutput() + p.readAllStandardError();
+        // The stub answers the program from this event loop.
+        QTest::qWait(20);
+        seen += p.readAll();
     }
     return true;
 }
@@ -134,6 +135,7 @@ void TestHomeStartup::startReplacesTheProcessServerAndLogs()
 
     QProcess home;
     home.setWorkingDirectory(QDir::tempPath());
+    home.setProcessChannelMode(QProcess::MergedChannels);
     home.start(folder->filePath("lumopelk"), QStringList());
     QVERIFY(home.waitForStarted(5000));
     QVERIFY(waitForOutput(home, "============================================= Begin to run lumopelk."));
@@ -150,6 +152,8 @@ void TestHomeStartup::startReplacesTheProcessServerAndLogs()
     endProgram(home);
     // The new process server outlives the home.
     QCOMPARE(folder->runningPids("lumoPrcSvr"), QList<qint64>{after});
+    folder->endAll();
+    QVERIFY(folder->waitUntilEnded(QString()));
 }
 
 void TestHomeStartup::secondStartIsRefused()
@@ -175,6 +179,8 @@ void TestHomeStartup::secondStartIsRefused()
     QVERIFY2(err.contains("lumopkStudent has already been running, please exit and run again."), qPrintable(err));
     QVERIFY(!QFile::exists(logPath(*folder)));
     endProgram(first);
+    folder->endAll();
+    QVERIFY(folder->waitUntilEnded(QString()));
 }
 
 void TestHomeStartup::missingEnvironmentFileEnds()
