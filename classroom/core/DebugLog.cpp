@@ -6,7 +6,6 @@
 #include "ProcessEnd.h"
 #include "ProgramPath.h"
 #include "RequestValues.h"
-#include "StudentData.h"
 #include "UploadLogThread.h"
 
 #include <QDate>
@@ -124,20 +123,31 @@ void DebugLog::setUploadTimeouts(int waitMs, int replyMs)
     m_replyMs = replyMs;
 }
 
+void DebugLog::setLesson(const std::function<Lesson()> &values, const std::function<void(const QString &)> &opened)
+{
+    m_lesson = values;
+    m_opened = opened;
+}
+
+DebugLog::Lesson DebugLog::lesson() const
+{
+    return m_lesson ? m_lesson() : Lesson();
+}
+
 bool DebugLog::openLogFile(const QString &programFileName)
 {
-    StudentData *record = StudentData::gestance();
+    const Lesson record = lesson();
     const QString path = programFolder() + QLatin1Char('/') + logFileName(programFileName, QDate::currentDate());
     m_logFilePath = path;
-    record->m_logFilePath = path;
+    if (m_opened)
+        m_opened(path);
 
     // Secrets known by value are masked wherever a log line quotes them.
-    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_agoraToken, record->m_channelKey,
-                                  record->m_recordingKey, record->m_qqSign, RequestValues::token()})
+    for (const QString &secret : record.secrets + QStringList{record.token, RequestValues::token()})
         LogMask::addSecretValue(secret);
 
     uploadWithRetries(path);
-    uploadWithRetries(record->m_channelLogPath);
+    uploadWithRetries(record.channelLogPath);
     return openFile(path);
 }
 
@@ -189,9 +199,8 @@ bool DebugLog::isLogFileOpen() const
 
 bool DebugLog::doUpgrade_LocalLogInfo_To_Server()
 {
-    const StudentData *record = StudentData::gestance();
     uploadWithRetries(m_logFilePath);
-    uploadWithRetries(record->m_channelLogPath);
+    uploadWithRetries(lesson().channelLogPath);
     return true;
 }
 
@@ -221,16 +230,16 @@ bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
 {
     closeLogFile();
 
-    const StudentData *record = StudentData::gestance();
+    const Lesson record = lesson();
     UploadLogThread::Values values;
     values.apiVersion = RequestValues::apiVersion();
     values.appVersion = RequestValues::appVersion();
-    values.lessonId = m_rules.userNameInLessonId ? record->m_lessonId + QLatin1Char('_') + record->m_userName
-                                                 : record->m_lessonId;
-    values.token = record->m_token;
+    values.lessonId = m_rules.userNameInLessonId ? record.lessonId + QLatin1Char('_') + record.userName
+                                                 : record.lessonId;
+    values.token = record.token;
 
     UploadLogThread *worker = takeIdleWorker();
-    worker->setUpload(m_nextUploadPath, record->m_apiUrl, values);
+    worker->setUpload(m_nextUploadPath, record.apiUrl, values);
     worker->setReplyTimeout(m_replyMs);
 
     const bool inTime = BoundedWait::until(worker, &QThread::finished, m_waitMs,

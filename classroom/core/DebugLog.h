@@ -2,7 +2,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
 
 class QDate;
 class QMessageLogContext;
@@ -17,6 +20,20 @@ class DebugLog : public QObject
     Q_OBJECT
 public:
     static DebugLog *getInstance();
+
+    // What the log takes from the program's lesson record, read at each use.
+    struct Lesson
+    {
+        QStringList secrets;   // masked wherever a line quotes them
+        QString lessonId;      // the upload names the file "<lessonId>_<userName>"
+        QString userName;
+        QString token;         // secret
+        QString apiUrl;        // the platform API base, no scheme
+        QString channelLogPath; // the audio/video service's log, uploaded after ours
+    };
+    // Set by the program's start-up before openLogFile(); `opened` learns the
+    // path of the opened file. Without them the log knows no lesson.
+    void setLesson(const std::function<Lesson()> &values, const std::function<void(const QString &)> &opened = {});
 
     // The handler for qInstallMessageHandler.
     static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
@@ -69,6 +86,10 @@ private:
     // The upload of one path, tried as the rules say.
     void uploadWithRetries(const QString &path);
 
+    Lesson lesson() const;
+
+    std::function<Lesson()> m_lesson;
+    std::function<void(const QString &)> m_opened;
     UploadLogThread *m_worker = nullptr;
     // Uploads the caller stopped waiting for; they may still finish.
     QList<UploadLogThread *> m_lateWorkers;

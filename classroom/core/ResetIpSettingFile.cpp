@@ -6,6 +6,7 @@
 #include "RequestValues.h"
 #include "TemporaryParameter.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,13 @@ ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
     : QObject(parent)
     , m_httpClient(LuHttpClient::getInstance())
 {
+}
+
+ResetIpSettingFile::ResetIpSettingFile(const QString &listPath, const QString &logLabel, QObject *parent)
+    : ResetIpSettingFile(parent)
+{
+    m_listPath = listPath;
+    m_logLabel = logLabel;
 }
 
 void ResetIpSettingFile::resetIpList(const QString &launchText)
@@ -31,7 +39,10 @@ void ResetIpSettingFile::resetIpList(const QString &launchText)
         connection = QJsonDocument::fromJson(pieces.at(1).toUtf8()).object();
     const QByteArray token = connection.value(QStringLiteral("token")).toString().toLocal8Bit();
 
-    NetRequest request(QUrl(RequestValues::miniUrl() + QStringLiteral("/marketing/app/api/s/agora/ip/list?")));
+    const QString url = RequestValues::miniUrl() + m_listPath;
+    if (!m_logLabel.isEmpty())
+        qDebug().noquote() << "url::" << url;
+    NetRequest request{QUrl(url)};
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (!token.isEmpty())
         request.setCredentialHeader("X-AUTH-TOKEN", token);
@@ -40,11 +51,12 @@ void ResetIpSettingFile::resetIpList(const QString &launchText)
 
     // Only a complete answer counts: a body cut off by the wait or an error
     // page must not replace the list.
-    if (!reply.ok())
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
-    if (doc.isEmpty() || doc.isNull())
-        return;
-    TemporaryParameter::gestance()->m_longLinkIpList =
-        doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("ipList")).toArray();
+    TemporaryParameter *state = TemporaryParameter::gestance();
+    const QJsonDocument doc = reply.ok() ? QJsonDocument::fromJson(reply.body) : QJsonDocument();
+    if (!doc.isEmpty() && !doc.isNull())
+        state->m_longLinkIpList =
+            doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("ipList")).toArray();
+    if (!m_logLabel.isEmpty())
+        qDebug().noquote() << m_logLabel
+                           << QString::fromUtf8(QJsonDocument(state->m_longLinkIpList).toJson(QJsonDocument::Compact));
 }
