@@ -1,5 +1,7 @@
 #include "StudentData.h"
 
+#include "DebugLog.h"
+#include "LuHttpClient.h"
 #include "LumoSettings.h"
 #include "MessageBox.h"
 #include "ProgramPath.h"
@@ -93,6 +95,28 @@ StudentData *StudentData::gestance()
 {
     static StudentData *const instance = new StudentData;
     return instance;
+}
+
+void StudentData::handOutToSharedClasses()
+{
+    DebugLog::getInstance()->setLesson(
+        [] {
+            const StudentData *r = StudentData::gestance();
+            DebugLog::Lesson l;
+            l.secrets = QStringList{r->m_token,        r->m_md5Pwd, r->m_agoraToken,
+                                    r->m_channelKey,   r->m_recordingKey, r->m_qqSign};
+            l.lessonId = r->m_lessonId;
+            l.userName = r->m_userName;
+            l.token = r->m_token;
+            l.apiUrl = r->m_apiUrl;
+            l.channelLogPath = r->m_channelLogPath;
+            return l;
+        },
+        [](const QString &path) { StudentData::gestance()->m_logFilePath = path; });
+    LuHttpClient::setRecordValues([] {
+        const StudentData *r = StudentData::gestance();
+        return LuHttpClient::RecordValues{r->m_token, r->m_apiVersion, r->m_appVersion};
+    });
 }
 
 StudentData::StudentData(SettingFile *settings)

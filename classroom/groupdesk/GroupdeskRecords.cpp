@@ -1,12 +1,10 @@
 #include "GroupdeskRecords.h"
 
 #include "ChannelParams.h"
-#include "DebugLog.h"
 #include "ExternalCallChanncel.h"
 #include "GetOffsetImage.h"
 #include "LessonValues.h"
 #include "LuCloudClassManagerAdapter.h"
-#include "LuHttpClient.h"
 #include "StudentData.h"
 #include "TrailBoard.h"
 
@@ -107,24 +105,7 @@ private:
 
 void GroupdeskRecords::handOutEarly()
 {
-    DebugLog::getInstance()->setLesson(
-        [] {
-            const StudentData *r = StudentData::gestance();
-            DebugLog::Lesson l;
-            l.secrets = QStringList{r->m_token,        r->m_md5Pwd, r->m_agoraToken,
-                                    r->m_channelKey,   r->m_recordingKey, r->m_qqSign};
-            l.lessonId = r->m_lessonId;
-            l.userName = r->m_userName;
-            l.token = r->m_token;
-            l.apiUrl = r->m_apiUrl;
-            l.channelLogPath = r->m_channelLogPath;
-            return l;
-        },
-        [](const QString &path) { StudentData::gestance()->m_logFilePath = path; });
-    LuHttpClient::setRecordValues([] {
-        const StudentData *r = StudentData::gestance();
-        return LuHttpClient::RecordValues{r->m_token, r->m_apiVersion, r->m_appVersion};
-    });
+    StudentData::handOutToSharedClasses();
 }
 
 void GroupdeskRecords::handOut()
