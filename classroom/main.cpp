@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     CrashHandler::install();
 
     StudentData *data = StudentData::gestance();
+    GroupdeskRecords::handOutEarly();
     data->m_appPath = ProgramPath::filePath();
     data->m_appName = ProgramPath::fileName();
 

@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
 
     // Created only now: its settings file would make the launch folder.
     StudentData *data = StudentData::gestance();
+    StudentData::handOutToSharedClasses();
     data->m_appPath = appPath;
     data->m_appName = appName;
     if (!data->getRunUrl()) {

@@ -7,6 +7,7 @@
 #include "SettingFile.h"
 #include "TemporaryParameter.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,13 @@ ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
     : QObject(parent)
     , m_httpClient(LuHttpClient::getInstance())
 {
+}
+
+ResetIpSettingFile::ResetIpSettingFile(const QString &listPath, const QString &logLabel, QObject *parent)
+    : ResetIpSettingFile(parent)
+{
+    m_listPath = listPath;
+    m_logLabel = logLabel;
 }
 
 QJsonObject ResetIpSettingFile::connectionOf(const QString &launchText)
@@ -51,7 +59,10 @@ void ResetIpSettingFile::fetchList(const QJsonObject &connection)
 {
     const QByteArray token = connection.value(QStringLiteral("token")).toString().toLocal8Bit();
 
-    NetRequest request(QUrl(RequestValues::miniUrl() + QStringLiteral("/marketing/app/api/s/agora/ip/list?")));
+    const QString url = RequestValues::miniUrl() + m_listPath;
+    if (!m_logLabel.isEmpty())
+        qDebug().noquote() << "url::" << url;
+    NetRequest request{QUrl(url)};
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (!token.isEmpty())
         request.setCredentialHeader("X-AUTH-TOKEN", token);
@@ -60,9 +71,13 @@ void ResetIpSettingFile::fetchList(const QJsonObject &connection)
 
     // Only a complete answer counts: a body cut off by the wait or an error
     // page must not replace the list.
+    TemporaryParameter *state = TemporaryParameter::gestance();
     QJsonArray list;
     if (reply.ok() && ipListOf(reply.body, &list))
-        TemporaryParameter::gestance()->m_longLinkIpList = list;
+        state->m_longLinkIpList = list;
+    if (!m_logLabel.isEmpty())
+        qDebug().noquote() << m_logLabel
+                           << QString::fromUtf8(QJsonDocument(state->m_longLinkIpList).toJson(QJsonDocument::Compact));
 }
 
 bool ResetIpSettingFile::ipListOf(const QByteArray &body, QJsonArray *list)

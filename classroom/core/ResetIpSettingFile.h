@@ -14,8 +14,13 @@ class ResetIpSettingFile : public QObject
     Q_OBJECT
 public:
     static constexpr int kWaitMs = 5000;
+    static constexpr const char *kStudentListPath = "/marketing/app/api/s/agora/ip/list?";
+    static constexpr const char *kTeacherListPath = "/marketing/app/api/t/agora/ip/list?";
 
+    // listPath: below the small-group platform base. logLabel: the line that
+    // names the stored list; empty logs nothing.
     explicit ResetIpSettingFile(QObject *parent = nullptr);
+    ResetIpSettingFile(const QString &listPath, const QString &logLabel, QObject *parent = nullptr);
 
     // Removes stuconfig.ini, then fetches the list; blocks for at most waitMs().
     // A failure leaves the stored list as it was.
@@ -39,5 +44,7 @@ protected:
 
 private:
     LuHttpClient *m_httpClient = nullptr;
+    QString m_listPath = QLatin1String(kStudentListPath);
+    QString m_logLabel;
     int m_waitMs = kWaitMs;
 };

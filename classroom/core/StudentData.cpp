@@ -3,6 +3,7 @@
 #include "DebugLog.h"
 #include "LaunchText.h"
 #include "LogMask.h"
+#include "LuHttpClient.h"
 #include "LumoSettings.h"
 #include "MessageBox.h"
 #include "ProgramPath.h"
@@ -39,6 +40,15 @@ StudentData *StudentData::gestance()
 {
     static StudentData *const instance = new StudentData;
     return instance;
+}
+
+void StudentData::handOutToSharedClasses()
+{
+    // The daily log gets its upload values in openDailyLog().
+    LuHttpClient::setRecordValues([] {
+        const StudentData *r = StudentData::gestance();
+        return LuHttpClient::RecordValues{r->m_token, r->m_apiVersion, r->m_appVersion};
+    });
 }
 
 StudentData::StudentData(SettingFile *settings)

@@ -18,6 +18,9 @@ class StudentData
 {
 public:
     static StudentData *gestance();
+    // The log and the HTTP client read this record through accessors set
+    // here; the programs on this record call it before opening the log.
+    static void handOutToSharedClasses();
 
     // settings null: SettingFile::getInstance(). Tests build their own records.
     explicit StudentData(SettingFile *settings = nullptr);

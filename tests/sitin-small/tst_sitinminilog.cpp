@@ -61,6 +61,7 @@ private slots:
 void TestSitinMiniLog::initTestCase()
 {
     ProgramProfile::setCurrent(SitinMiniProfile::make());
+    StudentData::handOutToSharedClasses();
     DebugLog::getInstance()->setUploadRules(SitinMiniProfile::logUpload());
 }
 

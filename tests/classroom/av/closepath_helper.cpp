@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     record->m_appPath = dir.filePath(QStringLiteral("groupdesk"));
     record->m_appName = QStringLiteral("groupdesk");
 
+    GroupdeskRecords::handOutEarly();
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(dir.path());
     log->setUploadTimeouts(10000, 10000);

@@ -1,4 +1,5 @@
 #include "DebugLog.h"
+#include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "LogMask.h"
 #include "RequestValues.h"
@@ -76,6 +77,7 @@ private:
 
 void TestDebugLog::initTestCase()
 {
+    GroupdeskRecords::handOutEarly();
     QVERIFY(QFile::exists(probePath()));
     // One run of the probe serves every routing row.
     QProcess probe;

@@ -1,6 +1,7 @@
 #include "HttpStub.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
+#include "GroupdeskRecords.h"
 #include "RequestValues.h"
 #include "StudentData.h"
 
@@ -51,6 +52,7 @@ void TestLuHttpClient::initTestCase()
 {
     QVERIFY(m_stub.start());
     // The first access takes the launch record's values; later ones copy nothing.
+    GroupdeskRecords::handOutEarly();
     StudentData::gestance()->m_token = QStringLiteral("launch-token");
     StudentData::gestance()->m_apiVersion = QStringLiteral("3.0");
     StudentData::gestance()->m_appVersion = QStringLiteral("2.4.100");
