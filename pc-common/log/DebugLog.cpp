@@ -155,6 +155,8 @@ bool DebugLog::openFile(const QString &path)
         qDebug() << "DebugLog::openLogFile open failed:" << path;
         return false;
     }
+    // Lines quote lesson values: this user's only.
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto *stream = new QTextStream(file);
     stream->setCodec("utf-8");
     {
