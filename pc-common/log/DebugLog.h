@@ -2,7 +2,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -91,10 +90,6 @@ private:
     // The upload of one path, tried as the rules say.
     void uploadWithRetries(const QString &path);
 
-    Lesson lesson() const;
-
-    std::function<Lesson()> m_lesson;
-    std::function<void(const QString &)> m_opened;
     UploadLogThread *m_worker = nullptr;
     // Uploads the caller stopped waiting for; they may still finish.
     QList<UploadLogThread *> m_lateWorkers;
