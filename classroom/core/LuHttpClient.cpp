@@ -143,6 +143,7 @@ QByteArray LuHttpClient::httpPostMultipart(const QString &url, const QMap<QStrin
     // The backstop ends the wait too when it comes first.
     request.setTimeout(qMin(m_requestTimeoutMs, m_postBackstopMs > 0 ? m_postBackstopMs : m_requestTimeoutMs));
     const NetReply reply = request.post(form);
+    m_lastStatusCode = reply.answered() ? reply.status : 0;
 
     if (!reply.answered()) {
         qWarning() << "LuHttpClient::httpPostMultipart time out" << NetRequest::forLog(target);

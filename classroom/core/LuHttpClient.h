@@ -57,6 +57,11 @@ public:
     // error; a time-out also emits onRequstTimerOut() and onTimerOut().
     QByteArray httpPostMultipart(const QString &url, const QMap<QString, QVariant> &params);
 
+    // HTTP status of the last multipart request: 200 before the first, 0
+    // when the reply carried none (no server, time-out). Callers tell the
+    // reasons of a failed request apart by it.
+    int statusCode() const { return m_lastStatusCode; }
+
     // Tests shorten the waits.
     void setTimeouts(int requestTimeoutMs, int postBackstopMs);
     int requestTimeout() const { return m_requestTimeoutMs; }
@@ -74,4 +79,5 @@ private:
     QString m_environmentName;
     int m_requestTimeoutMs = kRequestTimeoutMs;
     int m_postBackstopMs = kPostBackstopMs;
+    int m_lastStatusCode = 200;
 };

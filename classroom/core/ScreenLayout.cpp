@@ -45,6 +45,13 @@ QString ScreenLayout::iconFor(int reservedHeight)
     return QStringLiteral(":/images/stu256.ico");
 }
 
+QString ScreenLayout::iconFor(int reservedHeight, const QString &apiBaseUrl)
+{
+    if (apiBaseUrl.contains(QLatin1String("test-api")))
+        return QStringLiteral(":/images/lumoico_public_test_stu.ico");
+    return iconFor(reservedHeight);
+}
+
 QVector<QPair<QString, int>> ScreenLayout::properties() const
 {
     QVector<QPair<QString, int>> all{

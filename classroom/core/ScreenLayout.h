@@ -12,6 +12,9 @@ public:
     static ScreenLayout compute(int screenWidth, int screenHeight, bool withFullHeightYs = false);
     // Window icon by the height the desktop reserves (task bar and the like).
     static QString iconFor(int reservedHeight);
+    // The one-to-one student's rule: a test environment (an API base holding
+    // "test-api") has its own icon, whatever the reserved height.
+    static QString iconFor(int reservedHeight, const QString &apiBaseUrl);
 
     // Name and value of every context property, in publishing order.
     QVector<QPair<QString, int>> properties() const;
