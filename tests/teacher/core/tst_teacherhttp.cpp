@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -151,8 +152,11 @@ void TestTeacherHttp::serverList()
 
     const QString settings = SettingFile::defaultFilePath();
     QFile::remove(settings);
-    if (settingsFile)
+    if (settingsFile) {
+        // A fresh home has no Documents folder yet.
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
         QVERIFY(QFile::copy(QStringLiteral(LUMO_FIXTURES_DIR "/teacher/stuconfig.ini"), settings));
+    }
 
     ResetIpSettingFile refresh(QLatin1String(ResetIpSettingFile::kTeacherListPath), QStringLiteral("优选ip列表"));
     QCOMPARE(refresh.waitMs(), 5000);
