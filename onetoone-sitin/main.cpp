@@ -4,6 +4,7 @@
 #include "DebugLog.h"
 #include "LaunchFile.h"
 #include "LogMask.h"
+#include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
 #include "ProgramPath.h"
 #include "ResetIpSettingFile.h"
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // Files read by relative name (Dodud.dll, crash.dll) are those beside the program.
     QDir::setCurrent(ProgramPath::dirPath());
+    // Until the reporter has the lesson, a crash leaves the event's own fields.
+    onetoone_sitin::QosReporterCore::armEarlyCrashRecord();
 
     // The record's first use reads the line chosen last run, before the
     // address-list reset removes the settings file.
@@ -67,6 +70,8 @@ int main(int argc, char *argv[])
     data->setDocumentParsing(launchText);
     for (const QString &secret : {data->m_token, data->m_md5Pwd})
         LogMask::addSecretValue(secret);
+
+    onetoone_sitin::LuQosManager::getInstance()->initQosManager(launchText, QStringLiteral("audit"));
 
     ProcessServerLaunch::restart(ProcessServerLaunch::Detached);
 
