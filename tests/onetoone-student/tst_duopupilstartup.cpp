@@ -312,7 +312,7 @@ int TestDuopupilStartup::run(QString *output, int timeoutMs)
     if (!p.waitForStarted())
         return -1;
     // The stub answers on this thread's event loop while the program runs.
-    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, timeoutMs);
+    QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, timeoutMs);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
@@ -368,7 +368,9 @@ void TestDuopupilStartup::earlyExits()
 
     QString err;
     QCOMPARE(run(&err), 0);
-    QVERIFY2(err.contains(message.arg(tempFolder())), qPrintable(err));
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(tempFolder());
+    QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY2(QRegularExpression(QStringLiteral("main\\.cpp\\S* \\d+")).match(err).hasMatch(), qPrintable(err));
     QVERIFY(!QFile::exists(logPath()));
     QVERIFY(!err.contains(QString::fromUtf8("不存在")));
