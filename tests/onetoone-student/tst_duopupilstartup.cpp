@@ -86,11 +86,13 @@ private slots:
     void killedFirstInstanceDoesNotBlock();
     void missingEnvironmentFileExitsOne();
     void logFileAndMaskedSecrets();
+    void windowIcon_data();
+    void windowIcon();
     void addressListAgainstTheStub_data();
     void addressListAgainstTheStub();
 
 private:
-    void prepareProgram(bool withEnvironment);
+    void prepareProgram(bool withEnvironment, const QString &environmentFixture = QStringLiteral("Dodud.dll"));
     QString tempFolder() const { return m_home->path() + QStringLiteral("/Documents/Lumo/temp"); }
     void writeLaunch(const QByteArray &text);
     QProcessEnvironment environment() const;
@@ -270,14 +272,14 @@ void TestDuopupilStartup::ownEntryStaysOutOfTheList()
     QCOMPARE(record.m_studentList.first().userName, QStringLiteral("Ben"));
 }
 
-void TestDuopupilStartup::prepareProgram(bool withEnvironment)
+void TestDuopupilStartup::prepareProgram(bool withEnvironment, const QString &environmentFixture)
 {
     const QString bin = QStringLiteral(LUMO_BIN_DIR);
     QVERIFY(QFile::copy(bin + "/duopupil", m_app->filePath("duopupil")));
     QFile::setPermissions(m_app->filePath("duopupil"), QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(QFile::copy(bin + "/lumo.ini", m_app->filePath("lumo.ini")));
     if (withEnvironment) {
-        QByteArray env = fixture(QStringLiteral("Dodud.dll"));
+        QByteArray env = fixture(environmentFixture);
         env.replace("@API@", QStringLiteral("127.0.0.1:%1/v2.4").arg(m_stub->port()).toLatin1());
         QFile f(m_app->filePath("Dodud.dll"));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -436,6 +438,31 @@ void TestDuopupilStartup::logFileAndMaskedSecrets()
     QVERIFY(!log.contains(kToken));
     QVERIFY(!log.contains(kMd5Pwd));
     QVERIFY(!log.contains("QQSIGN-5566778899"));
+}
+
+void TestDuopupilStartup::windowIcon_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("icon");
+    // Offscreen screens reserve no band.
+    QTest::newRow("formal") << "Dodud.dll" << ":/images/stu64.ico";
+    QTest::newRow("test-api") << "Dodud-test-api.dll" << ":/images/lumoico_public_test_stu.ico";
+}
+
+void TestDuopupilStartup::windowIcon()
+{
+    QFETCH(QString, environment);
+    QFETCH(QString, icon);
+    prepareProgram(true, environment);
+    writeLaunch(fixture(QStringLiteral("stutemp.ini")));
+    QProcess p;
+    p.setProcessEnvironment(this->environment());
+    p.start(m_app->filePath("duopupil"), QStringList());
+    QVERIFY(p.waitForStarted());
+    const bool shown = waitForLogLine(QStringLiteral("main: window icon ") + icon);
+    p.kill();
+    p.waitForFinished();
+    QVERIFY(shown);
 }
 
 void TestDuopupilStartup::addressListAgainstTheStub_data()
