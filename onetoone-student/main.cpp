@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -148,9 +149,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        // The render thread may swap again before the disconnection is seen.
+        auto first = std::make_shared<std::atomic<bool>>(true);
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection]() {
-            qInfo() << "main: first frame of the classroom window";
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, first]() {
+            if (first->exchange(false))
+                qInfo() << "main: first frame of the classroom window";
             QObject::disconnect(*connection);
         });
     }

@@ -368,13 +368,22 @@ void TestDuopupilStartup::earlyExits()
     if (setup == QLatin1String("lock"))
         QVERIFY(holder.tryLock());
 
+    // The day's log of an earlier run stays as it is: neither uploaded nor opened.
+    {
+        QFile earlier(logPath());
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
     QString err;
     QCOMPARE(run(&err), 0);
     if (message.contains(QLatin1String("%1")))
         message = message.arg(tempFolder());
     QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY2(QRegularExpression(QStringLiteral("main\\.cpp\\S* \\d+")).match(err).hasMatch(), qPrintable(err));
-    QVERIFY(!QFile::exists(logPath()));
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("earlier run\n"));
+    QCOMPARE(m_stub->count(), 0);
     QVERIFY(!err.contains(QString::fromUtf8("不存在")));
 }
 
