@@ -305,6 +305,7 @@ void WhiteBoard::drawPolyline(const QVector<QPointF> &points, double width, cons
 {
     if (points.isEmpty() || m_boardPixmap.isNull())
         return;
+    m_surfaceIsPage = false;
     QPainter painter(&m_boardPixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(this->width(), height());
@@ -348,6 +349,7 @@ void WhiteBoard::drawEllipseToImage(const QRectF &rect, double width, const QCol
 {
     if (m_boardPixmap.isNull())
         return;
+    m_surfaceIsPage = false;
     {
         QPainter painter(&m_boardPixmap);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -479,13 +481,68 @@ void WhiteBoard::freshSurface()
     m_boardPixmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (!m_boardPixmap.isNull())
         m_boardPixmap.fill(QColor(255, 255, 255, 0));
+    m_paintedTrails = 0;
+    m_surfaceIsPage = false;
 }
 
-void WhiteBoard::paintPageTrails()
+WhiteBoard::PaintedUnder WhiteBoard::paintedUnderNow() const
 {
-    const QList<WhiteBoardMsg> trails = m_whiteBoardCtrl->getPageTrails();
-    for (const WhiteBoardMsg &trail : trails)
-        parseDrawCommand(trail.msg);
+    PaintedUnder now;
+    now.size = m_boardPixmap.size();
+    now.height = height();
+    now.contentHeight = contentHeight();
+    now.boardHeight = m_whiteBoardCtrl ? m_whiteBoardCtrl->getBoardHeight() : 0;
+    now.offsetY = m_offsetY;
+    return now;
+}
+
+bool WhiteBoard::surfaceHoldsPaintedPage() const
+{
+    return m_surfaceIsPage && !m_boardPixmap.isNull() && m_paintedUnder == paintedUnderNow();
+}
+
+// The same pixels as painting each trail of the page through
+// parseDrawCommand(), with one painter for all of them.
+void WhiteBoard::paintPageTrails(int from)
+{
+    const QVector<WhiteBoardMsg::Trail> trails = m_whiteBoardCtrl->getPageTrailValues(from);
+    m_paintedTrails = from + trails.size();
+    m_paintedUnder = paintedUnderNow();
+    m_surfaceIsPage = true;
+    if (height() <= 0 || m_boardPixmap.isNull())
+        return;
+    const double contentH = m_paintedUnder.contentHeight;
+    const double boardHeight = m_paintedUnder.boardHeight;
+    QMutexLocker lock(&m_mutex);
+    QPainter painter(&m_boardPixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(this->width(), height());
+    QString colorText;
+    QColor color;
+    bool first = true;
+    QVector<QPointF> line;
+    for (const WhiteBoardMsg::Trail &trail : trails) {
+        if (!trail.valid || trail.points.isEmpty())
+            continue;
+        if (first || trail.color != colorText) {
+            colorText = trail.color;
+            color = QColor(QLatin1Char('#') + colorText);
+            first = false;
+        }
+        QVector<QPointF> points = trail.points;
+        for (QPointF &p : points)
+            p.setY(m_whiteBoardCtrl ? WhiteBoardMsg::contentToViewY(p.y(), height(), contentH, m_offsetY) : p.y());
+        if (points.size() < 4) {
+            const QPointF start = points.first();
+            line = {start, start + QPointF(0.0000001, 0.0000001)};
+        } else {
+            line = smoothed(points);
+        }
+        painter.setPen(QPen(QBrush(color), trail.width * boardHeight / height(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setCompositionMode(trail.pencil ? QPainter::CompositionMode_SourceOver
+                                                : QPainter::CompositionMode_Clear);
+        painter.drawPolyline(line.constData(), line.size());
+    }
 }
 
 void WhiteBoard::drawPage(QString questionId, double offsetY, bool isBlank)
@@ -498,8 +555,14 @@ void WhiteBoard::drawPage(QString questionId, double offsetY, bool isBlank)
     m_offsetY = qAbs(offsetY);
     if (offsetY != 0)
         emit sigZoomInOut(1.0, offsetY, 0.0);
-    freshSurface();
-    paintPageTrails();
+    // A page that only grew since it was painted gets only its new trails.
+    const int grewFrom = m_whiteBoardCtrl->pageGrewFrom();
+    if (grewFrom >= 0 && grewFrom == m_paintedTrails && surfaceHoldsPaintedPage()) {
+        paintPageTrails(grewFrom);
+    } else {
+        freshSurface();
+        paintPageTrails();
+    }
     update();
 }
 

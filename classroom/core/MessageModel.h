@@ -4,9 +4,15 @@
 #include <QMetaType>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class Msg;
 
-// One board page as a value. Copies are deep: each holds its own messages.
+// One board page as a value. Copies are independent, yet cost the same at
+// any page size: they share the messages, which never change once added, and
+// a copy adding to the end of what it shares adds in place (whichever copy
+// comes first; another gets its own list). Removing makes a copy's own list.
 class MessageModel
 {
 public:
@@ -22,8 +28,13 @@ public:
     ~MessageModel();
 
     void addMsg(const QString &userId, const QString &msg);
-    // Oldest first; the page keeps owning them.
-    QList<Msg *> getMsgs() const { return msgs; }
+    // Oldest first; the page keeps owning them, and other copies may share them.
+    QList<Msg *> getMsgs() const;
+    int msgCount() const { return m_count; }
+    // 0 <= index < msgCount().
+    const Msg &msgAt(int index) const;
+    // The texts of older's messages are this page's first ones.
+    bool startsWith(const MessageModel &older) const;
     void clearUserMsgs(const QString &userId);
     // Removes the latest message of userId only.
     void undo(const QString &userId);
@@ -34,9 +45,13 @@ public:
     int getCurrentPage() const { return currentPage; }
 
 private:
+    class Store;
     void swap(MessageModel &other) noexcept;
-    // Private so that only the page creates and deletes its messages.
-    QList<Msg *> msgs;
+    void keepOnly(const std::function<bool(int index, const Msg &msg)> &keep);
+    // Private so that only the page creates and deletes its messages: the
+    // first m_count messages of the store are this page's.
+    std::shared_ptr<Store> m_store;
+    int m_count = 0;
 
 public:
     int isCourseware;

@@ -36,6 +36,7 @@ private slots:
     void removal_data();
     void removal();
     void copiesAreDeep();
+    void copiesThatBothGrowStayApart();
     void carriedMembersSurviveCopies();
     void moveLeavesAValidPage();
     void networkName_data();
@@ -109,6 +110,38 @@ void TestMessageModel::copiesAreDeep()
 
     assigned = assigned;  // self-assignment keeps the messages
     QCOMPARE(contents(assigned), QStringLiteral("t1:a temp:b"));
+}
+
+void TestMessageModel::copiesThatBothGrowStayApart()
+{
+    // Past the first store's room as well, so both grow into stores of their own.
+    MessageModel original = pageOf("t1:a t1:b");
+    MessageModel first(original);
+    MessageModel second(original);
+    QStringList firstExpected{"t1:a", "t1:b"}, secondExpected = firstExpected;
+    for (int i = 0; i < 40; ++i) {
+        first.addMsg("f", QString::number(i));
+        firstExpected << "f:" + QString::number(i);
+        if (i % 3 == 0) {
+            second.addMsg("s", QString::number(i));
+            secondExpected << "s:" + QString::number(i);
+        }
+    }
+    QCOMPARE(contents(original), QStringLiteral("t1:a t1:b"));
+    QCOMPARE(contents(first), firstExpected.join(' '));
+    QCOMPARE(contents(second), secondExpected.join(' '));
+    QCOMPARE(first.msgCount(), firstExpected.size());
+    QCOMPARE(second.msgAt(2).msg, QStringLiteral("0"));
+
+    // A copy of a grown copy, then removals on either side.
+    MessageModel third(first);
+    first.undo("f");
+    third.addMsg("x", "y");
+    QCOMPARE(third.msgCount(), firstExpected.size() + 1);
+    QCOMPARE(first.msgCount(), firstExpected.size() - 1);
+    original.addMsg("o", "z");
+    QCOMPARE(contents(original), QStringLiteral("t1:a t1:b o:z"));
+    QCOMPARE(contents(second), secondExpected.join(' '));
 }
 
 void TestMessageModel::carriedMembersSurviveCopies()
