@@ -12,7 +12,13 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -501,8 +507,39 @@ bool WhiteBoard::surfaceHoldsPaintedPage() const
     return m_surfaceIsPage && !m_boardPixmap.isNull() && m_paintedUnder == paintedUnderNow();
 }
 
+namespace {
+
+// A trail ready to paint: the polyline in board fractions, its pen and the
+// pixel rows it can touch.
+struct PreparedTrail
+{
+    QVector<QPointF> line;
+    QPen pen;
+    bool clear = false;
+    int top = 0;
+    int bottom = 0;
+};
+
+void paintPrepared(QPainter &painter, const QVector<PreparedTrail> &trails, int top, int bottom)
+{
+    for (const PreparedTrail &t : trails) {
+        if (t.bottom < top || t.top >= bottom)
+            continue;
+        painter.setPen(t.pen);
+        painter.setCompositionMode(t.clear ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
+        painter.drawPolyline(t.line.constData(), t.line.size());
+    }
+}
+
+// From this many trails a whole page is painted in bands on worker threads.
+constexpr int kBandedFrom = 256;
+
+} // namespace
+
 // The same pixels as painting each trail of the page through
-// parseDrawCommand(), with one painter for all of them.
+// parseDrawCommand(), with one painter for all of them, or for a large page
+// one per horizontal band: each band's painter clips to its rows of the one
+// image and paints the trails that reach them, with the same transformation.
 void WhiteBoard::paintPageTrails(int from)
 {
     const QVector<WhiteBoardMsg::Trail> trails = m_whiteBoardCtrl->getPageTrailValues(from);
@@ -513,14 +550,14 @@ void WhiteBoard::paintPageTrails(int from)
         return;
     const double contentH = m_paintedUnder.contentHeight;
     const double boardHeight = m_paintedUnder.boardHeight;
-    QMutexLocker lock(&m_mutex);
-    QPainter painter(&m_boardPixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(this->width(), height());
+    const double w = this->width();
+    const double h = height();
+
+    QVector<PreparedTrail> prepared;
+    prepared.reserve(trails.size());
     QString colorText;
     QColor color;
     bool first = true;
-    QVector<QPointF> line;
     for (const WhiteBoardMsg::Trail &trail : trails) {
         if (!trail.valid || trail.points.isEmpty())
             continue;
@@ -531,18 +568,58 @@ void WhiteBoard::paintPageTrails(int from)
         }
         QVector<QPointF> points = trail.points;
         for (QPointF &p : points)
-            p.setY(m_whiteBoardCtrl ? WhiteBoardMsg::contentToViewY(p.y(), height(), contentH, m_offsetY) : p.y());
+            p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, m_offsetY));
+        PreparedTrail t;
         if (points.size() < 4) {
             const QPointF start = points.first();
-            line = {start, start + QPointF(0.0000001, 0.0000001)};
+            t.line = {start, start + QPointF(0.0000001, 0.0000001)};
         } else {
-            line = smoothed(points);
+            t.line = smoothed(points);
         }
-        painter.setPen(QPen(QBrush(color), trail.width * boardHeight / height(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setCompositionMode(trail.pencil ? QPainter::CompositionMode_SourceOver
-                                                : QPainter::CompositionMode_Clear);
-        painter.drawPolyline(line.constData(), line.size());
+        const double penWidth = trail.width * boardHeight / h;
+        t.pen = QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        t.clear = !trail.pencil;
+        double minY = t.line.first().y(), maxY = minY;
+        for (const QPointF &p : qAsConst(t.line)) {
+            minY = qMin(minY, p.y());
+            maxY = qMax(maxY, p.y());
+        }
+        // The pen reaches half its width beyond the line (scaled like y), and antialiasing a pixel more.
+        const double reach = qAbs(penWidth) * qMax(w, h) + 2;
+        t.top = int(std::floor(minY * h - reach));
+        t.bottom = int(std::ceil(maxY * h + reach));
+        prepared.append(t);
     }
+
+    QMutexLocker lock(&m_mutex);
+    const int bands = prepared.size() >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
+    if (bands == 1) {
+        QPainter painter(&m_boardPixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(w, h);
+        paintPrepared(painter, prepared, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        return;
+    }
+    // One image object per band over the same pixels: an image takes one painter at a time.
+    uchar *bits = m_boardPixmap.bits();
+    const int rows = m_boardPixmap.height();
+    const int bandRows = (rows + bands - 1) / bands;
+    auto paintBand = [&, bits](int band) {
+        const int top = band * bandRows;
+        const int bottom = qMin(rows, top + bandRows);
+        QImage view(bits, m_boardPixmap.width(), rows, m_boardPixmap.bytesPerLine(), m_boardPixmap.format());
+        QPainter painter(&view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(0, top, view.width(), bottom - top));
+        painter.scale(w, h);
+        paintPrepared(painter, prepared, top, bottom);
+    };
+    std::vector<std::thread> workers;
+    for (int band = 1; band < bands; ++band)
+        workers.emplace_back(paintBand, band);
+    paintBand(0);
+    for (std::thread &worker : workers)
+        worker.join();
 }
 
 void WhiteBoard::drawPage(QString questionId, double offsetY, bool isBlank)

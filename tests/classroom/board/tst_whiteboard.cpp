@@ -143,11 +143,12 @@ private slots:
     {
         // Strokes, short ones, erasing and undo, page by page grown as the
         // lesson goes; after each step the kept surface must equal a board
-        // that paints the whole page at once, and painting each trail of the
-        // board form with a painter of its own.
+        // that paints the whole page at once (in bands from a few hundred
+        // trails on), and painting each trail of the board form with a
+        // painter of its own.
         QRandomGenerator rng(4711);
         const char *colors[] = {"ff0000", "00aeef", "000000", "84c000"};
-        const int strokes = 300;
+        const int strokes = 450;
         for (int i = 0; i < strokes; ++i) {
             QJsonArray points;
             const int n = i % 7 == 0 ? 2 : 4 + int(rng.bounded(12));
@@ -178,7 +179,7 @@ private slots:
                 each.drawRemoteLine(m_ctrl->parseTrail(m->msg));
             QCOMPARE(m_board->boardImage(), each.boardImage());
         }
-        QVERIFY(m_ctrl->pageModel().msgCount() > 250);
+        QVERIFY(m_ctrl->pageModel().msgCount() > 400);
     }
 
     void storedTrailValuesEqualTheBoardForm_data()
