@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     CrashHandler::install();
 
     StudentData *data = StudentData::gestance();
+    GroupdeskRecords::handOutEarly();
     data->m_appPath = ProgramPath::filePath();
     data->m_appName = ProgramPath::fileName();
 
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
     qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
     LuQosManager::getInstance()->initQosManager(qosText, profile.qosRole);
 
-    DebugLog::getInstance()->openLogFile(profile.logBase());
+    StudentData::gestance()->openDailyLog(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 

@@ -2,11 +2,27 @@
 # executable <program>_x (without PROGRAM, as in platform/ and pc-common/: <room>_x, e.g. pc_common_x),
 # labelled <room>, <room>-<area> and <program>: `ctest -L groupdesk`, `-L pc-common`, `-L classroom-core`.
 
-# lumo_add_library(<target> [LIBS <libs>...])
-#   A static library of every .cpp/.h in the calling folder (not below it).
+# lumo_add_library(<target> [ONLY <classes>...] [EXCEPT <classes>...] [LIBS <libs>...])
+#   A static library of every .cpp/.h in the calling folder (not below it);
+#   ONLY takes just the named classes (<name>.cpp/.h), EXCEPT all but them.
+#   A folder so gives the classes that know no program a library of their
+#   own: a library's moc output is one object, and linking one of its
+#   QObject classes pulls in every class of that library.
 function(lumo_add_library target)
-  cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;SOURCES;ONLY;EXCEPT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(A_ONLY OR A_EXCEPT)
+    set(kept)
+    foreach(s ${srcs})
+      get_filename_component(stem ${s} NAME_WE)
+      list(FIND A_ONLY ${stem} in_only)
+      list(FIND A_EXCEPT ${stem} in_except)
+      if((A_ONLY AND in_only GREATER -1) OR (A_EXCEPT AND in_except EQUAL -1))
+        list(APPEND kept ${s})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endif()
   if(NOT srcs AND NOT A_SOURCES)
     # Nothing written yet: an empty interface keeps dependants linking.
     add_library(${target} INTERFACE)
@@ -107,12 +123,17 @@ macro(lumo_optional var)
   endforeach()
 endmacro()
 
-# lumo_make_qrc(<out.qrc> <folder> [ONLY <regex>] [EXCLUDE <regex>...]) : a resource file listing
-#   every file below <folder> (those matching ONLY, but none matching an
-#   EXCLUDE), written while configuring, so that tools reading it then (the
-#   QML compiler) find it.
+# lumo_make_qrc(<out.qrc> <folder> [prefix] [ONLY <regex>] [EXCLUDE <regex>...]) : a resource
+#   file listing every file below <folder> (those matching ONLY, but none
+#   matching an EXCLUDE), under "/" or the given prefix (another program's
+#   views beside the own qrc:/main.qml), written while configuring, so that
+#   tools reading it then (the QML compiler) find it.
 function(lumo_make_qrc out folder)
   cmake_parse_arguments(A "" "ONLY" "EXCLUDE" ${ARGN})
+  set(prefix "/")
+  if(A_UNPARSED_ARGUMENTS)
+    list(GET A_UNPARSED_ARGUMENTS 0 prefix)
+  endif()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
   list(FILTER files EXCLUDE REGEX "(^|/)(tests?/|\\.)|CMakeLists\\.txt$")
   if(A_ONLY)
@@ -122,7 +143,7 @@ function(lumo_make_qrc out folder)
     list(FILTER files EXCLUDE REGEX "${x}")
   endforeach()
   list(SORT files)
-  set(body "<RCC>\n  <qresource prefix=\"/\">\n")
+  set(body "<RCC>\n  <qresource prefix=\"${prefix}\">\n")
   foreach(f ${files})
     string(APPEND body "    <file alias=\"${f}\">${folder}/${f}</file>\n")
   endforeach()

@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
 
     // Created only now: its settings file would make the launch folder.
     StudentData *data = StudentData::gestance();
+    StudentData::handOutToSharedClasses();
     data->m_appPath = appPath;
     data->m_appName = appName;
     if (!data->getRunUrl()) {
@@ -68,7 +69,7 @@ int main(int argc, char *argv[])
     DebugLog *log = DebugLog::getInstance();
     log->setUploadRules(SitinMiniProfile::logUpload());
     log->setUploadTimeouts(SitinMiniProfile::kUploadWaitMs, SitinMiniProfile::kUploadWaitMs);
-    log->openLogFile(profile.logBase());
+    data->openDailyLog(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 

@@ -154,6 +154,10 @@ QString Processing_A_Channel::setAgoraLogFile()
                    + QStringLiteral("log.log");
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     qDebug().noquote() << "Processing_A_Channel::setAgoraLogFile: " + path;
+    // Made here, this user's only, before the engine appends to it.
+    QFile file(path);
+    if (file.open(QIODevice::Append))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (m_engine)
         m_engine->setLogFile(QFile::encodeName(path));
     return path;

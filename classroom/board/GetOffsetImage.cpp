@@ -49,7 +49,12 @@ GetOffsetImage *GetOffsetImage::getInstance()
 }
 
 GetOffsetImage::GetOffsetImage(QObject *parent)
-    : QObject(parent), m_slice(QSharedPointer<ImageProvider::Slice>::create())
+    : GetOffsetImage(Variant(), parent)
+{
+}
+
+GetOffsetImage::GetOffsetImage(const Variant &variant, QObject *parent)
+    : QObject(parent), m_slice(QSharedPointer<ImageProvider::Slice>::create()), m_variant(variant)
 {
     setLessonId(QString());
 }
@@ -58,15 +63,23 @@ GetOffsetImage::~GetOffsetImage() = default;
 
 void GetOffsetImage::setLessonId(const QString &lessonId)
 {
-    // The lesson id comes from the launch file: it names one folder, no more.
-    QString relative = QStringLiteral("Lumo/Image");
-    if (!lessonId.isEmpty())
-        relative += QLatin1Char('/') + PlainFileName::reduce(lessonId, lessonId);
-    const QString folder = DocumentsFolder::subFolder(relative);
-    if (folder.isEmpty())
-        qWarning().noquote() << "GetOffsetImage::setLessonId no cache folder" << relative;
-    m_imagePath = (folder.isEmpty() ? DocumentsFolder::path() + QLatin1Char('/') + relative : folder)
-        + QLatin1Char('/');
+    m_lessonId = lessonId;
+    m_imagePath = folderPath(!m_variant.folderPerFetch);
+}
+
+QString GetOffsetImage::folderPath(bool create) const
+{
+    // The lesson id comes from outside: it names one folder, no more.
+    QString relative = m_variant.cacheRoot;
+    if (!m_lessonId.isEmpty())
+        relative += QLatin1Char('/') + PlainFileName::reduce(m_lessonId, m_lessonId);
+    QString folder;
+    if (create) {
+        folder = DocumentsFolder::subFolder(relative);
+        if (folder.isEmpty())
+            qWarning().noquote() << "GetOffsetImage::setLessonId no cache folder" << relative;
+    }
+    return (folder.isEmpty() ? DocumentsFolder::path() + QLatin1Char('/') + relative : folder) + QLatin1Char('/');
 }
 
 void GetOffsetImage::setLayout(const Layout &layout)
@@ -89,9 +102,14 @@ QImage GetOffsetImage::currentSlice() const
 
 QString GetOffsetImage::cacheFileName(const QString &address)
 {
+    return cacheFileName(address, false);
+}
+
+QString GetOffsetImage::cacheFileName(const QString &address, bool hashShortNames)
+{
     const QStringList parts = address.split(QLatin1Char('/'));
     if (parts.size() <= 2)
-        return QStringLiteral("temp.jpg");
+        return hashShortNames ? PlainFileName::reduce(QString(), address, QStringLiteral(".jpg")) : QStringLiteral("temp.jpg");
     const QString name = parts.at(parts.size() - 2) + parts.last();
     return PlainFileName::reduce(name, address, QStringLiteral(".jpg"));
 }
@@ -103,7 +121,19 @@ bool GetOffsetImage::enlarged() const
 
 QImage GetOffsetImage::downLoadImage(const QString &address)
 {
-    const QString path = m_imagePath + cacheFileName(address);
+    if (m_variant.reportDownloads)
+        emit sigDownLoadSuccess(true);
+    if (m_variant.folderPerFetch)
+        m_imagePath = folderPath(true);
+    const QImage image = fetch(address);
+    if (m_variant.reportDownloads)
+        emit sigDownLoadSuccess(false);
+    return image;
+}
+
+QImage GetOffsetImage::fetch(const QString &address)
+{
+    const QString path = m_imagePath + cacheFileName(address, m_variant.hashShortNames);
     if (QFile::exists(path)) {
         m_image = QImage(path);
         if (m_image.isNull())
@@ -148,7 +178,7 @@ void GetOffsetImage::showSlice(const QImage &slice)
         QMutexLocker lock(&m_slice->lock);
         m_slice->image = slice;
     }
-    emit reShowOffsetImage();
+    emit reShowOffsetImage(slice.width(), slice.height());
 }
 
 void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)

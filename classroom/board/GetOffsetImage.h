@@ -23,11 +23,25 @@ public:
         double fullHeight = 0;
     };
 
+    // Where programs differ in their page images.
+    struct Variant
+    {
+        QString cacheRoot = QStringLiteral("Lumo/Image"); // below the Documents folder
+        // The cache folder is made at every fetch (none before the first).
+        bool folderPerFetch = false;
+        // An address of fewer than three parts gets a hashed name, not "temp.jpg"
+        // (which would hand one picture's file to another).
+        bool hashShortNames = false;
+        // sigDownLoadSuccess(true) before and (false) after every fetch.
+        bool reportDownloads = false;
+    };
+
     static GetOffsetImage *getInstance();
 
     // The program's start-up hands in the lesson id and the layout before the
     // first page is shown.
     explicit GetOffsetImage(QObject *parent = nullptr);
+    explicit GetOffsetImage(const Variant &variant, QObject *parent = nullptr);
     ~GetOffsetImage() override;
 
     // Names the cache folder, created here.
@@ -45,6 +59,7 @@ public:
     // Second-to-last and last part of the address joined, "temp.jpg" for
     // fewer than three parts, reduced to a plain file name.
     static QString cacheFileName(const QString &address);
+    static QString cacheFileName(const QString &address, bool hashShortNames);
 
     // From the cache, else downloaded, scaled to midWidth and cached.
     QImage downLoadImage(const QString &address);
@@ -60,8 +75,10 @@ public:
     void setDownloadTimeoutMs(int ms) { m_downloadTimeoutMs = ms; }
 
 signals:
-    void reShowOffsetImage();
+    // A new slice is in the provider, of this size.
+    void reShowOffsetImage(int width, int height);
     void sigCurrentImageHeight(double imageHeight);
+    void sigDownLoadSuccess(bool downStatus);
 
 public slots:
     void getOffSetImage(double offSetY);
@@ -70,6 +87,8 @@ public slots:
 
 private:
     void showSlice(const QImage &slice);
+    QImage fetch(const QString &address);
+    QString folderPath(bool create) const;
     bool enlarged() const;
 
     QSharedPointer<ImageProvider::Slice> m_slice;
@@ -82,6 +101,8 @@ private:
     QImage m_shownImage;
     double m_shownImageHeight = 0;
     QString m_imagePath;
+    QString m_lessonId;
+    Variant m_variant;
     Layout m_layout;
     int m_downloadTimeoutMs = 15000;
 };

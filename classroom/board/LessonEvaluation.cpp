@@ -5,6 +5,7 @@
 #include <LuHttpClientUtils.h>
 #include <NetRequest.h>
 #include <ProcessEnd.h>
+#include <ProgramProfile.h>
 #include <SocketHandler.h>
 #include <StudentData.h>
 #include <TemporaryParameter.h>
@@ -197,7 +198,7 @@ void LessonEvaluation::setSendTopicContent(bool status1, bool status2, bool stat
         params.insert(keys.at(i), values[i]);
     params.insert(QStringLiteral("param4"), tags);
     CommonParams::addTokenAndTime(params, record->m_token);
-    params.insert(QStringLiteral("type"), QStringLiteral("STU"));
+    params.insert(QStringLiteral("type"), ProgramProfile::current().roomUserType);
     params.insert(QStringLiteral("userId"), record->m_self.userId);
 
     NetRequest request = formRequest(QStringLiteral("/lesson/finishLesson?"));

@@ -3,11 +3,12 @@
 #include "BlockingDownload.h"
 #include "CommonParams.h"
 #include "DocumentsFolder.h"
+#include "LessonValues.h"
 #include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
 #include "NetRequest.h"
 #include "PlainFileName.h"
-#include "StudentData.h"
+#include "ProgramProfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -77,13 +78,13 @@ void LoadInforMation::uploadFileIamge(QString paths)
         return;
     }
 
-    const StudentData *record = StudentData::gestance();
+    const LessonValues lesson = LessonValues::current();
     QMap<QString, QVariant> params;
-    params.insert(QStringLiteral("teacherId"), record->m_teacher.userId);
-    params.insert(QStringLiteral("lessonId"), record->m_lessonId);
-    params.insert(QStringLiteral("type"), QStringLiteral("STU"));
-    CommonParams::addVersions(params, record->m_apiVersion, record->m_appVersion);
-    CommonParams::addTokenAndTime(params, record->m_token);
+    params.insert(QStringLiteral("teacherId"), lesson.teacherId);
+    params.insert(QStringLiteral("lessonId"), lesson.lessonId);
+    params.insert(QStringLiteral("type"), ProgramProfile::current().roomUserType);
+    CommonParams::addVersions(params, lesson.apiVersion, lesson.appVersion);
+    CommonParams::addTokenAndTime(params, lesson.token);
     const QByteArray query = LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Utf8);
 
     QHttpPart image;
@@ -93,7 +94,7 @@ void LoadInforMation::uploadFileIamge(QString paths)
     image.setBodyDevice(m_uploadFile);
     form->append(image);
 
-    const QUrl url = QUrl::fromEncoded("http://" + record->m_apiUrl.toUtf8() + "/file/uploadLessonImg?" + query);
+    const QUrl url = QUrl::fromEncoded("http://" + lesson.apiUrl.toUtf8() + "/file/uploadLessonImg?" + query);
     NetRequest request(url);
     request.setTimeout(0); // an upload takes what it takes; the user sees its progress
     QNetworkReply *reply = request.startPost(form, this);

@@ -198,7 +198,7 @@ double MiniStuWhiteBoardCtrl::getBoardHeight()
 QList<WhiteBoardMsg> MiniStuWhiteBoardCtrl::getPageTrails()
 {
     QList<WhiteBoardMsg> trails;
-    const QList<Msg *> msgs = m_pageModel.getMsgs();
+    const QList<const Msg *> msgs = m_pageModel.getMsgs();
     trails.reserve(msgs.size());
     for (const Msg *msg : msgs)
         trails.append(WhiteBoardMsg(kTemp, parseTrail(msg->msg)));

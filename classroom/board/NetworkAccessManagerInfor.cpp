@@ -1,10 +1,10 @@
 #include "NetworkAccessManagerInfor.h"
 
 #include "CommonParams.h"
+#include "LessonValues.h"
 #include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
 #include "NetRequest.h"
-#include "StudentData.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -24,7 +24,7 @@ QJsonObject objectOf(const QString &text)
 
 QString apiBase()
 {
-    return QStringLiteral("http://") + StudentData::gestance()->m_apiUrl;
+    return QStringLiteral("http://") + LessonValues::current().apiUrl;
 }
 
 } // namespace
@@ -42,13 +42,14 @@ NetworkAccessManagerInfor::~NetworkAccessManagerInfor() = default;
 
 NetworkAccessManagerInfor::Params NetworkAccessManagerInfor::listParams()
 {
-    const StudentData *record = StudentData::gestance();
+    const LessonValues lesson = LessonValues::current();
     Params params;
-    params.insert(QStringLiteral("userId"), record->m_teacher.userId);
-    params.insert(QStringLiteral("lessonId"), record->m_lessonId);
+    // The lesson teacher's courseware list.
+    params.insert(QStringLiteral("userId"), lesson.teacherId);
+    params.insert(QStringLiteral("lessonId"), lesson.lessonId);
     params.insert(QStringLiteral("type"), QStringLiteral("TEA"));
-    CommonParams::addVersions(params, record->m_apiVersion, record->m_appVersion);
-    CommonParams::addTokenAndTime(params, record->m_token);
+    CommonParams::addVersions(params, lesson.apiVersion, lesson.appVersion);
+    CommonParams::addTokenAndTime(params, lesson.token);
     return params;
 }
 
@@ -195,7 +196,7 @@ void NetworkAccessManagerInfor::sendCoursewareNameInfor(QString names)
     const QStringList children = m_docChildren.value(names);
     const QString docId = m_docIds.value(names);
     const QString pageIndex = QString::number(TemporaryParameter::gestance()->m_coursewarePageIndex.value(docId, 1));
-    const QString teacherId = QString::fromLatin1(QUrl::toPercentEncoding(StudentData::gestance()->m_teacher.userId));
+    const QString teacherId = QString::fromLatin1(QUrl::toPercentEncoding(LessonValues::current().teacherId));
 
     QJsonArray urls;
     for (const QString &child : children) {

@@ -1,5 +1,6 @@
 #include "WhiteBoard.h"
 
+#include "BoardPainter.h"
 #include "WhiteBoardCtrlBase.h"
 #include "WhiteBoardMsg.h"
 
@@ -12,17 +13,12 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 #include <QTimer>
-
-#include <cmath>
-#include <limits>
-#include <thread>
-#include <vector>
 
 namespace {
 
 const double kShapeWidth = 0.000977;
+const double kTrailDotStep = 0.0000001;
 const QPointF kPointerShift(5, 35);
 
 // Texts of the board form, numbers where a panel hands numbers.
@@ -287,51 +283,21 @@ void WhiteBoard::sendStroke()
 
 QVector<QPointF> WhiteBoard::smoothed(const QVector<QPointF> &points)
 {
-    QVector<QPointF> out;
-    if (points.size() < 3)
-        return out;
-    out.reserve(11 * (points.size() - 2));
-    for (int i = 2; i < points.size(); ++i) {
-        const QPointF &a = points.at(i - 2);
-        const QPointF &b = points.at(i - 1);
-        const QPointF &c = points.at(i);
-        for (int k = 0; k <= 10; ++k) {
-            const double t = k * 0.1;
-            const double wa = 0.5 * (1 - t) * (1 - t);
-            const double wb = 0.5 + t - t * t;
-            const double wc = 0.5 * t * t;
-            out.append(QPointF(float(wa * a.x() + wb * b.x() + wc * c.x()),
-                               float(wa * a.y() + wb * b.y() + wc * c.y())));
-        }
-    }
-    return out;
+    return BoardPainter::smoothed(points);
 }
 
 void WhiteBoard::drawPolyline(const QVector<QPointF> &points, double width, const QColor &color, bool clear)
 {
-    if (points.isEmpty() || m_boardPixmap.isNull())
-        return;
     m_surfaceIsPage = false;
-    QPainter painter(&m_boardPixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(this->width(), height());
-    painter.setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (clear)
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.drawPolyline(points.constData(), points.size());
+    BoardPainter::polyline(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, clear);
 }
 
 void WhiteBoard::drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int type)
 {
-    if (points.isEmpty())
-        return;
     QMutexLocker lock(&m_mutex);
-    if (points.size() < 4) {
-        const QPointF first = points.first();
-        drawPolyline({first, first + QPointF(0.0000001, 0.0000001)}, width, color, type == 2);
-        return;
-    }
-    drawPolyline(smoothed(points), width, color, type == 2);
+    m_surfaceIsPage = false;
+    BoardPainter::stroke(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, type == 2, true,
+                         kTrailDotStep);
 }
 
 void WhiteBoard::drawLocalLineSegment()
@@ -356,15 +322,7 @@ void WhiteBoard::drawEllipseToImage(const QRectF &rect, double width, const QCol
     if (m_boardPixmap.isNull())
         return;
     m_surfaceIsPage = false;
-    {
-        QPainter painter(&m_boardPixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(this->width() * (rect.x() + rect.width() / 2), height() * (rect.y() + rect.height() / 2));
-        painter.rotate(angle);
-        painter.scale(this->width(), height());
-        painter.setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawEllipse(QRectF(-rect.width() / 2, -rect.height() / 2, rect.width(), rect.height()));
-    }
+    BoardPainter::ellipse(m_boardPixmap, QSizeF(this->width(), height()), rect, width, color, angle);
     update();
 }
 
@@ -507,39 +465,8 @@ bool WhiteBoard::surfaceHoldsPaintedPage() const
     return m_surfaceIsPage && !m_boardPixmap.isNull() && m_paintedUnder == paintedUnderNow();
 }
 
-namespace {
-
-// A trail ready to paint: the polyline in board fractions, its pen and the
-// pixel rows it can touch.
-struct PreparedTrail
-{
-    QVector<QPointF> line;
-    QPen pen;
-    bool clear = false;
-    int top = 0;
-    int bottom = 0;
-};
-
-void paintPrepared(QPainter &painter, const QVector<PreparedTrail> &trails, int top, int bottom)
-{
-    for (const PreparedTrail &t : trails) {
-        if (t.bottom < top || t.top >= bottom)
-            continue;
-        painter.setPen(t.pen);
-        painter.setCompositionMode(t.clear ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
-        painter.drawPolyline(t.line.constData(), t.line.size());
-    }
-}
-
-// From this many trails a whole page is painted in bands on worker threads.
-constexpr int kBandedFrom = 256;
-
-} // namespace
-
 // The same pixels as painting each trail of the page through
-// parseDrawCommand(), with one painter for all of them, or for a large page
-// one per horizontal band: each band's painter clips to its rows of the one
-// image and paints the trails that reach them, with the same transformation.
+// parseDrawCommand(), in one pass of the board painter.
 void WhiteBoard::paintPageTrails(int from)
 {
     const QVector<WhiteBoardMsg::Trail> trails = m_whiteBoardCtrl->getPageTrailValues(from);
@@ -550,11 +477,11 @@ void WhiteBoard::paintPageTrails(int from)
         return;
     const double contentH = m_paintedUnder.contentHeight;
     const double boardHeight = m_paintedUnder.boardHeight;
-    const double w = this->width();
+    const QSizeF item(this->width(), height());
     const double h = height();
 
-    QVector<PreparedTrail> prepared;
-    prepared.reserve(trails.size());
+    QVector<BoardPainter::Line> lines;
+    lines.reserve(trails.size());
     QString colorText;
     QColor color;
     bool first = true;
@@ -569,57 +496,11 @@ void WhiteBoard::paintPageTrails(int from)
         QVector<QPointF> points = trail.points;
         for (QPointF &p : points)
             p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, m_offsetY));
-        PreparedTrail t;
-        if (points.size() < 4) {
-            const QPointF start = points.first();
-            t.line = {start, start + QPointF(0.0000001, 0.0000001)};
-        } else {
-            t.line = smoothed(points);
-        }
-        const double penWidth = trail.width * boardHeight / h;
-        t.pen = QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        t.clear = !trail.pencil;
-        double minY = t.line.first().y(), maxY = minY;
-        for (const QPointF &p : qAsConst(t.line)) {
-            minY = qMin(minY, p.y());
-            maxY = qMax(maxY, p.y());
-        }
-        // The pen reaches half its width beyond the line (scaled like y), and antialiasing a pixel more.
-        const double reach = qAbs(penWidth) * qMax(w, h) + 2;
-        t.top = int(std::floor(minY * h - reach));
-        t.bottom = int(std::ceil(maxY * h + reach));
-        prepared.append(t);
+        lines.append(BoardPainter::strokeLine(item, points, trail.width * boardHeight / h, color, !trail.pencil, true,
+                                              kTrailDotStep));
     }
-
     QMutexLocker lock(&m_mutex);
-    const int bands = prepared.size() >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
-    if (bands == 1) {
-        QPainter painter(&m_boardPixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(w, h);
-        paintPrepared(painter, prepared, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        return;
-    }
-    // One image object per band over the same pixels: an image takes one painter at a time.
-    uchar *bits = m_boardPixmap.bits();
-    const int rows = m_boardPixmap.height();
-    const int bandRows = (rows + bands - 1) / bands;
-    auto paintBand = [&, bits](int band) {
-        const int top = band * bandRows;
-        const int bottom = qMin(rows, top + bandRows);
-        QImage view(bits, m_boardPixmap.width(), rows, m_boardPixmap.bytesPerLine(), m_boardPixmap.format());
-        QPainter painter(&view);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(QRect(0, top, view.width(), bottom - top));
-        painter.scale(w, h);
-        paintPrepared(painter, prepared, top, bottom);
-    };
-    std::vector<std::thread> workers;
-    for (int band = 1; band < bands; ++band)
-        workers.emplace_back(paintBand, band);
-    paintBand(0);
-    for (std::thread &worker : workers)
-        worker.join();
+    BoardPainter::lines(m_boardPixmap, item, lines);
 }
 
 void WhiteBoard::drawPage(QString questionId, double offsetY, bool isBlank)

@@ -43,8 +43,7 @@ public:
     QColor penColor() const { return m_penColor; }
     double offsetY() const { return m_offsetY; }
 
-    // Three consecutive points Pa, Pb, Pc give eleven points for t = 0, 0.1 ... 1:
-    // 0.5(1-t)^2 Pa + (0.5 + t - t^2) Pb + 0.5 t^2 Pc, rounded to single precision.
+    // BoardPainter::smoothed.
     static QVector<QPointF> smoothed(const QVector<QPointF> &points);
 
     Q_INVOKABLE void setPenColor(int pencolors);

@@ -17,7 +17,7 @@ QString LaunchFile::fileName()
     return ProgramProfile::current().launchFileName;
 }
 
-LaunchFile LaunchFile::read(const QString &folder, const QString &fileName)
+LaunchFile LaunchFile::read(const QString &folder, const QString &fileName, bool quiet)
 {
     LaunchFile result;
     QString dir = folder;
@@ -47,7 +47,7 @@ LaunchFile LaunchFile::read(const QString &folder, const QString &fileName)
             }
         }
     }
-    if (!result.ok())
+    if (!result.ok() && !quiet)
         qDebug().noquote() << "LaunchFile::read" << result.m_message;
     return result;
 }

@@ -16,7 +16,9 @@ public:
     // Reads folder + fileName as UTF-8. A failure is logged with its own
     // text ("Dir: %1 does not existed", "File: %1 does not existed",
     // "Open file: %1 failed.", "backData.length() < 1"), also kept in message().
-    static LaunchFile read(const QString &folder = tempFolder(), const QString &fileName = LaunchFile::fileName());
+    // quiet: the caller logs the failure in its own words.
+    static LaunchFile read(const QString &folder = tempFolder(), const QString &fileName = LaunchFile::fileName(),
+                           bool quiet = false);
 
     Status status() const { return m_status; }
     bool ok() const { return m_status == Read; }

@@ -1,17 +1,52 @@
 #include "LuHttpClient.h"
 
+#include "LumoSettings.h"
+#include "MessageBox.h"
 #include "NetRequest.h"
+#include "PlatformGet.h"
+#include "ProcessEnd.h"
+#include "ProgramPath.h"
 #include "RequestValues.h"
-#include "StudentData.h"
+#include "RunEnvironmentReader.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QStringList>
 #include <QUrl>
 
+
 LuHttpClient::LuHttpClient(QObject *parent)
     : QObject(parent)
 {
+}
+
+namespace {
+std::function<LuHttpClient::RecordValues()> &recordValues()
+{
+    static std::function<LuHttpClient::RecordValues()> values;
+    return values;
+}
+
+struct Environment
+{
+    QString file;
+    QString cache[2];
+    QMap<QString, QString> pages;
+    bool publicTest = false;
+    bool stage = false;
+};
+
+Environment &environment()
+{
+    static Environment e;
+    return e;
+}
+}
+
+void LuHttpClient::setRecordValues(const std::function<RecordValues()> &values)
+{
+    recordValues() = values;
 }
 
 LuHttpClient *LuHttpClient::getInstance()
@@ -19,12 +54,72 @@ LuHttpClient *LuHttpClient::getInstance()
     static LuHttpClient *instance = nullptr;
     if (!instance) {
         instance = new LuHttpClient;
-        StudentData *data = StudentData::gestance();
-        RequestValues::token() = data->m_token;
-        RequestValues::apiVersion() = data->m_apiVersion;
-        RequestValues::appVersion() = data->m_appVersion;
+        if (recordValues()) {
+            const RecordValues v = recordValues()();
+            RequestValues::token() = v.token;
+            RequestValues::apiVersion() = v.apiVersion;
+            RequestValues::appVersion() = v.appVersion;
+        }
     }
     return instance;
+}
+
+void LuHttpClient::setEnvironmentFile(const QString &path)
+{
+    Environment &e = environment();
+    e = Environment();
+    e.file = path;
+}
+
+QString LuHttpClient::pageUrl(const QString &key)
+{
+    return environment().pages.value(key);
+}
+
+bool LuHttpClient::isPublicTest()
+{
+    return environment().publicTest;
+}
+
+bool LuHttpClient::isStageEnvironment()
+{
+    return environment().stage;
+}
+
+QString LuHttpClient::getRunUrl(int urlType)
+{
+    Environment &e = environment();
+    const bool cached = urlType == 0 || urlType == 1;
+    if (cached && !e.cache[urlType].isEmpty())
+        return e.cache[urlType];
+
+    const QString path = e.file.isEmpty() ? ProgramPath::beside(QStringLiteral("Dodud.dll")) : e.file;
+    qDebug().noquote() << "LuHttpClient::getRunUrl" << path;
+    const RunEnvironmentReader::Reading r =
+        RunEnvironmentReader::read(path, urlType, LumoSettings::text(QStringLiteral("Environment/defaultApiUrl")));
+    if (!r.fileFound) {
+        MessageBox::show(QMessageBox::Critical, LumoSettings::text(QStringLiteral("Environment/displayName")),
+                         QStringLiteral("文件: %1, 不存在, 程序将退出.").arg(path));
+        qCritical().noquote() << "LuHttpClient::getRunUrl file not exist, file: " + path;
+        ProcessEnd::endOwnProcess(1);
+    }
+    if (r.publicTest == 1)
+        e.publicTest = true;
+    if (r.type == 0)
+        e.stage = true;
+    RequestValues::miniUrl() = r.miniUrl;
+    RequestValues::miniH5() = r.miniH5;
+    m_environmentType = r.type;
+    m_environmentName = r.name;
+    qDebug().noquote() << "LuHttpClient::getRunUrl: " << r.name;
+    for (const auto &page : r.pages)
+        e.pages.insert(page.first, page.second);
+    if (cached && e.cache[urlType].isEmpty())
+        e.cache[urlType] = r.base;
+    if (urlType == 1 && m_baseUrl.isEmpty())
+        m_baseUrl = r.base;
+    qDebug().noquote() << "LuHttpClient::getRunUrl: " << r.base;
+    return r.base;
 }
 
 void LuHttpClient::setTimeouts(int requestTimeoutMs, int postBackstopMs)
@@ -33,42 +128,10 @@ void LuHttpClient::setTimeouts(int requestTimeoutMs, int postBackstopMs)
     m_postBackstopMs = postBackstopMs;
 }
 
-static QString commonParams(const QMap<QString, QVariant> &params)
-{
-    QStringList pairs;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        pairs.append(it.key() + QLatin1Char('=') + it.value().toString());
-    return pairs.join(QLatin1Char('&'));
-}
-
 QByteArray LuHttpClient::httpGetRequest(const QString &url, const QMap<QString, QVariant> &params)
 {
-    NetRequest request(QUrl(url, QUrl::TolerantMode));
-    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
-    request.setCredentialHeader("X-AUTH-TOKEN", RequestValues::token().toLatin1());
-    request.request().setRawHeader("Common-Params", commonParams(params).toLatin1());
-    request.setTimeout(m_requestTimeoutMs);
-    request.setFollowRedirects(1);
-
-    const NetReply reply = request.get();
-    switch (reply.outcome) {
-    case NetReply::RedirectRefused:
-        qWarning() << "LuHttpClient::httpGetRequest redirect refused" << NetRequest::forLog(reply.refusedTarget);
-        return QByteArray();
-    case NetReply::TooLarge:
-        qWarning() << "LuHttpClient::httpGetRequest reply too large" << NetRequest::forLog(reply.url);
-        return QByteArray();
-    case NetReply::TimedOut:
-        qWarning() << "LuHttpClient::httpGetRequest time out" << NetRequest::forLog(reply.url);
-        return QByteArray();
-    case NetReply::Answered:
-        break;
-    }
-    if (reply.error != QNetworkReply::NoError) {
-        qWarning() << "LuHttpClient::httpGetRequest error" << reply.error << NetRequest::forLog(reply.url);
-        return QByteArray();
-    }
-    return reply.body;
+    return PlatformGet::run(url, params, RequestValues::token().toLatin1(), m_requestTimeoutMs,
+                            "LuHttpClient::httpGetRequest");
 }
 
 QByteArray LuHttpClient::httpPostMultipart(const QString &url, const QMap<QString, QVariant> &params)
@@ -80,6 +143,7 @@ QByteArray LuHttpClient::httpPostMultipart(const QString &url, const QMap<QStrin
     // The backstop ends the wait too when it comes first.
     request.setTimeout(qMin(m_requestTimeoutMs, m_postBackstopMs > 0 ? m_postBackstopMs : m_requestTimeoutMs));
     const NetReply reply = request.post(form);
+    m_lastStatusCode = reply.answered() ? reply.status : 0;
 
     if (!reply.answered()) {
         qWarning() << "LuHttpClient::httpPostMultipart time out" << NetRequest::forLog(target);

@@ -29,19 +29,54 @@ std::vector<std::string> LuTCPSocket::backupAddresses(Backups source)
     return backups;
 }
 
-LuTCPSocket::LuTCPSocket(QObject *parent, Backups source) : MessageTransport(parent)
+namespace {
+QStringList fromStd(const std::vector<std::string> &list)
 {
-    const std::vector<std::string> backups = backupAddresses(source);
+    QStringList out;
+    for (const std::string &s : list)
+        out.append(QString::fromStdString(s));
+    return out;
+}
+} // namespace
 
-    const StudentData *data = StudentData::gestance();
-    LongLinkManager *manager = LongLinkManager::getInstance();
+LuTCPSocket::LuTCPSocket(QObject *parent, Backups source)
     // The port's low 16 bits.
-    manager->setLongLinkAddress(data->m_address.toUtf8().toStdString(), static_cast<uint16_t>(data->m_tcpPort),
-                                std::string());
+    : LuTCPSocket(Deferred, StudentData::gestance()->m_address, static_cast<quint16>(StudentData::gestance()->m_tcpPort),
+                  fromStd(backupAddresses(source)), parent)
+{
+    connectLongLink();
+}
+
+LuTCPSocket::LuTCPSocket(const QString &host, quint16 port, const QStringList &backups, QObject *parent)
+    : LuTCPSocket(Deferred, host, port, backups, parent)
+{
+    connectLongLink();
+}
+
+LuTCPSocket::LuTCPSocket(DeferredStart, const QString &host, quint16 port, const QStringList &backups, QObject *parent)
+    : MessageTransport(parent)
+    , m_host(host)
+    , m_port(port)
+    , m_backups(backups)
+{
+}
+
+void LuTCPSocket::connectLongLink()
+{
+    LongLinkManager *manager = LongLinkManager::getInstance();
+    manager->setLongLinkAddress(m_host.toUtf8().toStdString(), m_port, std::string());
+    std::vector<std::string> backups;
+    for (const QString &b : qAsConst(m_backups))
+        backups.push_back(b.toUtf8().toStdString());
     manager->setBackupIpList(backups);
     manager->setPushObserver(CommTask::kMessageCmdId, this);
     manager->setStateObserver(LongLinkManager::kStateObserverKey, this);
     manager->makeSureConnected();
+}
+
+void LuTCPSocket::disconnectLongLink()
+{
+    LongLinkManager::getInstance()->stop();
 }
 
 LuTCPSocket::~LuTCPSocket()
@@ -54,6 +89,11 @@ LuTCPSocket::~LuTCPSocket()
 }
 
 void LuTCPSocket::sendMsg(const QString &msg)
+{
+    startTask(msg);
+}
+
+void LuTCPSocket::startTask(const QString &msg)
 {
     auto *task = new CommTask;
     task->m_cmdId = CommTask::kMessageCmdId;

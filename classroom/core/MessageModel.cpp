@@ -31,7 +31,9 @@ MessageModel::MessageModel(int isCourseware, const QString &bgimg, double width,
 }
 
 MessageModel::MessageModel(const MessageModel &other)
-    : isCourseware(other.isCourseware)
+    : m_store(other.m_store)
+    , m_count(other.m_count)
+    , isCourseware(other.isCourseware)
     , bgimg(other.bgimg)
     , width(other.width)
     , height(other.height)
@@ -47,8 +49,11 @@ MessageModel::MessageModel(const MessageModel &other)
     , offsetX(other.offsetX)
     , offsetY(other.offsetY)
     , zoomRate(other.zoomRate)
-    , m_store(other.m_store)
-    , m_count(other.m_count)
+    , columnId(other.columnId)
+    , columnType(other.columnType)
+    , itemIndex(other.itemIndex)
+    , item(other.item)
+    , pageType(other.pageType)
 {
 }
 
@@ -96,6 +101,11 @@ void MessageModel::swap(MessageModel &other) noexcept
     swap(offsetX, other.offsetX);
     swap(offsetY, other.offsetY);
     swap(zoomRate, other.zoomRate);
+    swap(columnId, other.columnId);
+    swap(columnType, other.columnType);
+    swap(itemIndex, other.itemIndex);
+    item.swap(other.item);
+    swap(pageType, other.pageType);
 }
 
 void MessageModel::addMsg(const QString &userId, const QString &msg)
@@ -119,9 +129,9 @@ void MessageModel::addMsg(const QString &userId, const QString &msg)
     ++m_count;
 }
 
-QList<Msg *> MessageModel::getMsgs() const
+QList<const Msg *> MessageModel::getMsgs() const
 {
-    QList<Msg *> out;
+    QList<const Msg *> out;
     out.reserve(m_count);
     for (int i = 0; i < m_count; ++i)
         out.append(m_store->cells[size_t(i)].get());
@@ -191,4 +201,22 @@ void MessageModel::setPage(int totalPage, int currentPage)
 {
     this->totalPage = totalPage;
     this->currentPage = currentPage;
+}
+
+MessageModel MessageModel::oneToOnePage(int isCourseware, const QString &bgimg, double width, double height, int pageType)
+{
+    MessageModel page(isCourseware, bgimg, width, height);
+    page.pageType = pageType;
+    return page;
+}
+
+void MessageModel::setLessonPlan(int columnId, int columnType, int itemIndex, const QString &questionId,
+                                 const QJsonObject &item)
+{
+    this->columnId = columnId;
+    this->columnType = columnType;
+    this->itemIndex = itemIndex;
+    this->questionId = questionId;
+    this->item = item;
+    pageType = 2;
 }

@@ -28,8 +28,9 @@ public:
     ~MessageModel();
 
     void addMsg(const QString &userId, const QString &msg);
-    // Oldest first; the page keeps owning them, and other copies may share them.
-    QList<Msg *> getMsgs() const;
+    // Oldest first; the page keeps owning them, and other copies may share
+    // them, hence read-only.
+    QList<const Msg *> getMsgs() const;
     int msgCount() const { return m_count; }
     // 0 <= index < msgCount().
     const Msg &msgAt(int index) const;
@@ -41,6 +42,12 @@ public:
     void clearMsgs();
 
     void setPage(int totalPage, int currentPage);
+
+    // A one-to-one page: flag, background, rates and page type (1 courseware
+    // or blank, 2 lesson plan).
+    static MessageModel oneToOnePage(int isCourseware, const QString &bgimg, double width, double height, int pageType);
+    // Makes the page a lesson-plan page (page type 2) of that column and item.
+    void setLessonPlan(int columnId, int columnType, int itemIndex, const QString &questionId, const QJsonObject &item);
     int getTotalPage() const { return totalPage; }
     int getCurrentPage() const { return currentPage; }
 
@@ -70,6 +77,12 @@ public:
     double offsetX = 0.0;
     double offsetY;   // in board heights
     double zoomRate = 1.0;
+    // The one-to-one lesson-plan members; the small-group pages leave them.
+    int columnId = -1;
+    int columnType = -1;
+    int itemIndex = 0;
+    QJsonObject item;
+    int pageType = 1;
 };
 
 Q_DECLARE_METATYPE(MessageModel)

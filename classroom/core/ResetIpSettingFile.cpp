@@ -4,11 +4,14 @@
 #include "LuHttpClient.h"
 #include "NetRequest.h"
 #include "RequestValues.h"
+#include "SettingFile.h"
 #include "TemporaryParameter.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QUrl>
 
 ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
@@ -17,21 +20,49 @@ ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
 {
 }
 
-void ResetIpSettingFile::resetIpList(const QString &launchText)
+ResetIpSettingFile::ResetIpSettingFile(const QString &listPath, const QString &logLabel, QObject *parent)
+    : ResetIpSettingFile(parent)
 {
-    // The preferred address is already in StudentData; the home application
+    m_listPath = listPath;
+    m_logLabel = logLabel;
+}
+
+QJsonObject ResetIpSettingFile::connectionOf(const QString &launchText)
+{
+    const QStringList pieces = launchText.split(QStringLiteral("###"));
+    if (pieces.size() != 2)
+        return QJsonObject();
+    return QJsonDocument::fromJson(pieces.at(1).toUtf8()).object();
+}
+
+void ResetIpSettingFile::removeSettingsFile()
+{
+    // The preferred address is already in the record; the home application
     // writes the file again before the next launch.
+    QSettings *settings = SettingFile::getInstance()->settings();
+    if (settings)
+        settings->sync();
     const QString folder = DocumentsFolder::subFolder(QStringLiteral("Lumo/temp"));
     if (!folder.isEmpty())
         QFile::remove(folder + QStringLiteral("/stuconfig.ini"));
+    if (settings)
+        settings->sync();
+}
 
-    const QStringList pieces = launchText.split(QStringLiteral("###"));
-    QJsonObject connection;
-    if (pieces.size() == 2)
-        connection = QJsonDocument::fromJson(pieces.at(1).toUtf8()).object();
+void ResetIpSettingFile::resetIpList(const QString &launchText)
+{
+    removeSettingsFile();
+    fetchList(connectionOf(launchText));
+}
+
+void ResetIpSettingFile::fetchList(const QJsonObject &connection)
+{
     const QByteArray token = connection.value(QStringLiteral("token")).toString().toLocal8Bit();
 
-    NetRequest request(QUrl(RequestValues::miniUrl() + QStringLiteral("/marketing/app/api/s/agora/ip/list?")));
+    const QString url = RequestValues::miniUrl() + m_listPath;
+    if (!m_logLabel.isEmpty())
+        qDebug().noquote() << "url::" << url;
+    NetRequest request{QUrl(url)};
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (!token.isEmpty())
         request.setCredentialHeader("X-AUTH-TOKEN", token);
@@ -40,11 +71,20 @@ void ResetIpSettingFile::resetIpList(const QString &launchText)
 
     // Only a complete answer counts: a body cut off by the wait or an error
     // page must not replace the list.
-    if (!reply.ok())
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+    TemporaryParameter *state = TemporaryParameter::gestance();
+    QJsonArray list;
+    if (reply.ok() && ipListOf(reply.body, &list))
+        state->m_longLinkIpList = list;
+    if (!m_logLabel.isEmpty())
+        qDebug().noquote() << m_logLabel
+                           << QString::fromUtf8(QJsonDocument(state->m_longLinkIpList).toJson(QJsonDocument::Compact));
+}
+
+bool ResetIpSettingFile::ipListOf(const QByteArray &body, QJsonArray *list)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (doc.isEmpty() || doc.isNull())
-        return;
-    TemporaryParameter::gestance()->m_longLinkIpList =
-        doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("ipList")).toArray();
+        return false;
+    *list = doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("ipList")).toArray();
+    return true;
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-ScreenLayout ScreenLayout::compute(int w, int h)
+ScreenLayout ScreenLayout::compute(int w, int h, bool withFullHeightYs)
 {
     ScreenLayout l;
+    l.publishesFullHeightYs = withFullHeightYs;
     const int left = w * 86 / 1440;
     const int right = w * 200 / 1440;
     const int u = static_cast<int>(std::min((h - w / 16) / 9.0, w * 0.0625));
@@ -16,6 +17,7 @@ ScreenLayout ScreenLayout::compute(int w, int h)
     l.fullHeight = 9 * u;
     l.fullWidthX = (w - l.fullWidth) / 2;
     l.fullHeightY = (h - l.fullHeight) / 2;
+    l.fullHeightYs = (h - 8 * u) / 2;
     l.midWidth = 16 * v;
     l.midHeight = 9 * v;
     l.midWidthX = left + (w - l.midWidth - right - left) / 2;
@@ -43,9 +45,16 @@ QString ScreenLayout::iconFor(int reservedHeight)
     return QStringLiteral(":/images/stu256.ico");
 }
 
+QString ScreenLayout::iconFor(int reservedHeight, const QString &apiBaseUrl)
+{
+    if (apiBaseUrl.contains(QLatin1String("test-api")))
+        return QStringLiteral(":/images/lumoico_public_test_stu.ico");
+    return iconFor(reservedHeight);
+}
+
 QVector<QPair<QString, int>> ScreenLayout::properties() const
 {
-    return {
+    QVector<QPair<QString, int>> all{
         {QStringLiteral("fullWidths"), fullWidths},     {QStringLiteral("fullHeights"), fullHeights},
         {QStringLiteral("fullWidth"), fullWidth},       {QStringLiteral("fullHeight"), fullHeight},
         {QStringLiteral("fullWidthX"), fullWidthX},     {QStringLiteral("fullHeightY"), fullHeightY},
@@ -58,6 +67,9 @@ QVector<QPair<QString, int>> ScreenLayout::properties() const
         {QStringLiteral("rightHeight"), rightHeight},   {QStringLiteral("rightWidthX"), rightWidthX},
         {QStringLiteral("rightWidthY"), rightWidthY},
     };
+    if (publishesFullHeightYs)
+        all.insert(6, qMakePair(QStringLiteral("fullHeightYs"), fullHeightYs));
+    return all;
 }
 
 int ScreenLayout::value(const QString &name) const

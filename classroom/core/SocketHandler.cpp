@@ -4,6 +4,7 @@
 #include "CompactMessage.h"
 #include "ContentReader.h"
 #include "LogMask.h"
+#include "NetworkKind.h"
 #include "LuTCPSocket.h"
 #include "MessageTransport.h"
 #include "ProcessEnd.h"
@@ -161,12 +162,7 @@ void SocketHandler::setSession(const SocketHandlerSession &session)
 
 int SocketHandler::networkCode(const QString &interfaceName)
 {
-    if (interfaceName.contains(QLatin1String("wireless")) || interfaceName.startsWith(QLatin1String("wl")))
-        return 3;
-    if (!interfaceName.isEmpty()
-        && QNetworkInterface::interfaceFromName(interfaceName).type() == QNetworkInterface::Wifi)
-        return 3;
-    return 4;
+    return NetworkKind::isWireless(interfaceName) ? 3 : 4;
 }
 
 // ---- Building and sending -------------------------------------------------

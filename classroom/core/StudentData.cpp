@@ -1,5 +1,9 @@
 #include "StudentData.h"
 
+#include "DebugLog.h"
+#include "LaunchText.h"
+#include "LogMask.h"
+#include "LuHttpClient.h"
 #include "LumoSettings.h"
 #include "MessageBox.h"
 #include "ProgramPath.h"
@@ -15,74 +19,17 @@
 #include <QSysInfo>
 #include <QTime>
 
+#include <cmath>
+
 namespace {
-
-// Launch values are JSON texts: anything else reads as the empty text.
-QString textOf(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-int portOf(const QJsonObject &o, const char *key)
-{
-    const QString t = textOf(o, key);
-    if (t.isEmpty())
-        return 0;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-    }
-    bool ok = false;
-    const int port = t.toInt(&ok);
-    return ok ? port : 0;
-}
-
-// An integral JSON number as decimal text; empty when it is not one.
-QString integerTextOf(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return QString();
-    const double d = v.toDouble();
-    if (d != static_cast<double>(static_cast<qint64>(d)))
-        return QString();
-    return QString::number(static_cast<qint64>(d));
-}
-
-QString cleaned(QString text)
-{
-    text.remove(QLatin1Char('#'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
-
-// "yyyy-MM-dd hh:mm:ss" without a time zone, so that the lesson length does
-// not move with daylight saving.
-QDateTime lessonTimeOf(const QString &text)
-{
-    if (text.size() != 19 || text.at(10) != QLatin1Char(' '))
-        return QDateTime();
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss"));
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, Qt::UTC);
-}
-
-QString removedAll(QString text, const QString &part)
-{
-    if (!part.isEmpty())
-        text.remove(part, Qt::CaseSensitive);
-    return text;
-}
 
 Student studentOf(const QJsonObject &o)
 {
     Student s;
-    s.headImage = textOf(o, "headImage");
-    s.userName = textOf(o, "userName");
-    s.userId = textOf(o, "userId");
-    s.type = textOf(o, "type");
+    s.headImage = LaunchText::textOf(o, "headImage");
+    s.userName = LaunchText::textOf(o, "userName");
+    s.userId = LaunchText::textOf(o, "userId");
+    s.type = LaunchText::textOf(o, "type");
     s.uid = o.value(QLatin1String("uid")).toInt();
     return s;
 }
@@ -95,6 +42,15 @@ StudentData *StudentData::gestance()
     return instance;
 }
 
+void StudentData::handOutToSharedClasses()
+{
+    // The daily log gets its upload values in openDailyLog().
+    LuHttpClient::setRecordValues([] {
+        const StudentData *r = StudentData::gestance();
+        return LuHttpClient::RecordValues{r->m_token, r->m_apiVersion, r->m_appVersion};
+    });
+}
+
 StudentData::StudentData(SettingFile *settings)
 {
     m_apiUrl = LumoSettings::text(QStringLiteral("Environment/defaultApiUrl"));
@@ -104,8 +60,8 @@ StudentData::StudentData(SettingFile *settings)
         if (!preferred.isEmpty())
             m_preferredAddress = preferred;
     }
-    m_osName = cleaned(QSysInfo::prettyProductName());
-    m_deviceInfo = cleaned(QSysInfo::buildCpuArchitecture());
+    m_osName = LaunchText::cleaned(QSysInfo::prettyProductName());
+    m_deviceInfo = LaunchText::cleaned(QSysInfo::buildCpuArchitecture());
 }
 
 StudentData::~StudentData() = default;
@@ -124,7 +80,7 @@ void StudentData::setDocumentParsing(const QString &text)
         connectionObject = connection.object();
         readConnection(connectionObject);
     }
-    if (textOf(connectionObject, "id").isEmpty())
+    if (LaunchText::textOf(connectionObject, "id").isEmpty())
         return;
 
     const QJsonDocument lesson = QJsonDocument::fromJson(lessonText.toUtf8(), &error);
@@ -143,37 +99,37 @@ void StudentData::readConnection(const QJsonObject &doc)
     if (!m_preferredAddress.isEmpty()) {
         m_address = m_preferredAddress;
     } else {
-        m_address = textOf(doc, "address");
+        m_address = LaunchText::textOf(doc, "address");
         m_preferredAddress = m_address;
     }
-    m_tcpPort = portOf(doc, "tcpPort");
+    m_tcpPort = LaunchText::portOf(doc, "tcpPort");
     m_tcpPort2 = m_tcpPort;
-    m_httpPort = portOf(doc, "httpPort");
-    m_udpPort = portOf(doc, "udpPort");
-    m_lessonType = textOf(doc, "lessonType");
-    m_apiVersion = textOf(doc, "apiVersion");
+    m_httpPort = LaunchText::portOf(doc, "httpPort");
+    m_udpPort = LaunchText::portOf(doc, "udpPort");
+    m_lessonType = LaunchText::textOf(doc, "lessonType");
+    m_apiVersion = LaunchText::textOf(doc, "apiVersion");
     RequestValues::apiVersion() = m_apiVersion;
-    m_appVersion = textOf(doc, "appVersion");
+    m_appVersion = LaunchText::textOf(doc, "appVersion");
     RequestValues::appVersion() = m_appVersion;
-    m_token = textOf(doc, "token");
+    m_token = LaunchText::textOf(doc, "token");
     RequestValues::token() = m_token;
-    m_logTime = textOf(doc, "logTime");
-    m_userName = textOf(doc, "userName");
-    m_md5Pwd = textOf(doc, "MD5Pwd");
-    m_deviceInfo = textOf(doc, "deviceInfo");
-    m_mobileNo = textOf(doc, "mobileNo");
-    m_lat = textOf(doc, "lat");
+    m_logTime = LaunchText::textOf(doc, "logTime");
+    m_userName = LaunchText::textOf(doc, "userName");
+    m_md5Pwd = LaunchText::textOf(doc, "MD5Pwd");
+    m_deviceInfo = LaunchText::textOf(doc, "deviceInfo");
+    m_mobileNo = LaunchText::textOf(doc, "mobileNo");
+    m_lat = LaunchText::textOf(doc, "lat");
     if (m_lat.isEmpty())
         m_lat = QStringLiteral("0");
-    m_lng = textOf(doc, "lng");
+    m_lng = LaunchText::textOf(doc, "lng");
     if (m_lng.isEmpty())
         m_lng = QStringLiteral("0");
 }
 
 void StudentData::readLesson(const QJsonObject &data)
 {
-    m_qqSign = textOf(data, "qqSign");
-    const QString lessonId = integerTextOf(data.value(m_readerOptions.titleIdKey));
+    m_qqSign = LaunchText::textOf(data, "qqSign");
+    const QString lessonId = LaunchText::integerTextOf(data.value(m_readerOptions.titleIdKey));
     m_lessonId = lessonId.isEmpty() ? QStringLiteral("0") : lessonId;
 
     const QJsonValue socketFlag = data.value(QLatin1String("socketFlag"));
@@ -184,8 +140,8 @@ void StudentData::readLesson(const QJsonObject &data)
             m_socketFlag = false;
     }
 
-    const QDateTime start = lessonTimeOf(textOf(data, "startTime"));
-    const QDateTime end = lessonTimeOf(textOf(data, "endTime"));
+    const QDateTime start = LaunchText::lessonTimeOf(LaunchText::textOf(data, "startTime"));
+    const QDateTime end = LaunchText::lessonTimeOf(LaunchText::textOf(data, "endTime"));
     const QString startClock = start.isValid() ? start.toString(QStringLiteral("hh:mm")) : QString();
     const QString endClock = end.isValid() ? end.toString(QStringLiteral("hh:mm")) : QString();
     m_lessonTime = startClock + QStringLiteral(" - ") + endClock;
@@ -193,38 +149,38 @@ void StudentData::readLesson(const QJsonObject &data)
     if (m_readerOptions.minutesAtLeastZero && m_lessonMinutes < 0)
         m_lessonMinutes = 0;
 
-    QString titleShort = textOf(data, "title_short");
-    titleShort = removedAll(titleShort, m_lessonId);
-    titleShort = removedAll(titleShort, startClock);
-    titleShort = removedAll(titleShort, endClock);
-    titleShort = removedAll(titleShort, QStringLiteral("-"));
-    m_titleShort = removedAll(titleShort, QStringLiteral(" "));
+    QString titleShort = LaunchText::textOf(data, "title_short");
+    titleShort = LaunchText::removedAll(titleShort, m_lessonId);
+    titleShort = LaunchText::removedAll(titleShort, startClock);
+    titleShort = LaunchText::removedAll(titleShort, endClock);
+    titleShort = LaunchText::removedAll(titleShort, QStringLiteral("-"));
+    m_titleShort = LaunchText::removedAll(titleShort, QStringLiteral(" "));
 
-    m_title = textOf(data, "title");
+    m_title = LaunchText::textOf(data, "title");
     m_courseTitle = m_title;
 
     const QJsonObject agora = data.value(QLatin1String("agoraAuth")).toObject();
-    m_channelKey = textOf(agora, "channelKey");
-    m_channelName = textOf(agora, "channelName");
-    m_recordingKey = textOf(agora, "recordingKey");
-    m_agoraToken = textOf(agora, "token");
-    m_agoraUid = integerTextOf(agora.value(QLatin1String("uid")));
+    m_channelKey = LaunchText::textOf(agora, "channelKey");
+    m_channelName = LaunchText::textOf(agora, "channelName");
+    m_recordingKey = LaunchText::textOf(agora, "recordingKey");
+    m_agoraToken = LaunchText::textOf(agora, "token");
+    m_agoraUid = LaunchText::integerTextOf(agora.value(QLatin1String("uid")));
 
-    m_currentUserId = textOf(data, "currentUserId");
+    m_currentUserId = LaunchText::textOf(data, "currentUserId");
     RequestValues::currentUserId() = m_currentUserId;
 
     m_endTimeNumber = data.value(QLatin1String("endTime")).toDouble(0);
     m_startTimeNumber = data.value(QLatin1String("startTime")).toDouble(0);
 
-    m_liveroomId = textOf(data, "liveroomId");
+    m_liveroomId = LaunchText::textOf(data, "liveroomId");
     RequestValues::liveroomId() = m_liveroomId;
     m_lessonId = m_liveroomId;
 
     const QJsonObject teacher = data.value(QLatin1String("teacher")).toObject();
-    m_teacher.headImage = textOf(teacher, "headImage");
-    m_teacher.userName = textOf(teacher, "userName");
-    m_teacher.userId = textOf(teacher, "userId");
-    m_teacher.phone = textOf(teacher, "phone");
+    m_teacher.headImage = LaunchText::textOf(teacher, "headImage");
+    m_teacher.userName = LaunchText::textOf(teacher, "userName");
+    m_teacher.userId = LaunchText::textOf(teacher, "userId");
+    m_teacher.phone = LaunchText::textOf(teacher, "phone");
     m_teacher.uid = teacher.value(QLatin1String("uid")).toInt();
 
     const QJsonArray students = data.value(QLatin1String("students")).toArray();
@@ -311,4 +267,29 @@ QString StudentData::getUserAvRight(const QString &userId) const
 {
     const auto it = m_avRights.constFind(userId);
     return it == m_avRights.constEnd() ? QStringLiteral("1") : it->second;
+}
+
+bool StudentData::openDailyLog(const QString &programFileName)
+{
+    // Secrets known by value are masked wherever a log line quotes them.
+    for (const QString &secret : {m_token, m_md5Pwd, m_agoraToken, m_channelKey, m_recordingKey, m_qqSign,
+                                  RequestValues::token()})
+        LogMask::addSecretValue(secret);
+
+    DebugLog *log = DebugLog::getInstance();
+    // Read at each upload, as the record may change during the lesson.
+    log->setUploadSource([this] {
+        DebugLog::Upload u;
+        u.apiUrl = m_apiUrl;
+        u.apiVersion = RequestValues::apiVersion();
+        u.appVersion = RequestValues::appVersion();
+        u.lessonId = m_lessonId;
+        u.userName = m_userName;
+        u.token = m_token;
+        u.channelLogPath = m_channelLogPath;
+        return u;
+    });
+    const bool opened = log->openLogFile(programFileName);
+    m_logFilePath = log->logFilePath();
+    return opened;
 }

@@ -18,6 +18,9 @@ class StudentData
 {
 public:
     static StudentData *gestance();
+    // The log and the HTTP client read this record through accessors set
+    // here; the programs on this record call it before opening the log.
+    static void handOutToSharedClasses();
 
     // settings null: SettingFile::getInstance(). Tests build their own records.
     explicit StudentData(SettingFile *settings = nullptr);
@@ -44,6 +47,10 @@ public:
     // Reads Dodud.dll beside the program. False when the file is missing: the
     // caller shows showRunFileMissing() and ends with exit code 1.
     bool getRunUrl();
+    // The daily log with what its uploads send taken from this record, the
+    // record's secrets masked in every line; the record keeps the file path.
+    // Called once the launch file is read.
+    bool openDailyLog(const QString &programFileName);
     bool getRunUrl(const QString &environmentFilePath);
     static QString runFilePath();
     static void showRunFileMissing(const QString &environmentFilePath);

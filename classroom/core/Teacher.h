@@ -14,6 +14,8 @@ public:
     QString headImage;
     QString userName;
     QString phone;
+    // The one-to-one classrooms: the id of the teacher in the room.
+    QString roomTeacherId;
     QString status1 = QStringLiteral("1");
     QString status2 = QStringLiteral("1");
     // Numeric audio/video id.

@@ -57,4 +57,9 @@ public:
     bool m_endLessonRequested = false;
     QString m_ipChangeState = QStringLiteral("N");
     QString m_bitrate;
+    // The teacher classroom's: the socket plug-in's last network description,
+    // and whether the class was begun before and is running now.
+    QString m_networkDescription;
+    bool m_isAlreadyClass = false;
+    bool m_isHavingClass = false;
 };

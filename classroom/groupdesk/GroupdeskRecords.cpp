@@ -103,8 +103,14 @@ private:
 
 } // namespace
 
+void GroupdeskRecords::handOutEarly()
+{
+    StudentData::handOutToSharedClasses();
+}
+
 void GroupdeskRecords::handOut()
 {
+    handOutEarly();
     static RecordAccess access;
     const StudentData *record = StudentData::gestance();
     LessonValues::setAccessor(&RecordAccess::values);

@@ -8,4 +8,7 @@ class GroupdeskRecords
 {
 public:
     static void handOut();
+    // The part the log and the HTTP client need from the first line of main
+    // on; handOut() includes it.
+    static void handOutEarly();
 };

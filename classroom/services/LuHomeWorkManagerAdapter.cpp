@@ -1,13 +1,13 @@
 #include "LuHomeWorkManagerAdapter.h"
 
 #include "CommonParams.h"
+#include "LessonValues.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
 #include "LumoSettings.h"
 #include "NetRequest.h"
 #include "RequestValues.h"
-#include "StudentData.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -352,10 +352,10 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
         planPart = coursewareParts.at(0);
         itemPart = coursewareParts.at(1);
     }
-    StudentData *record = StudentData::gestance();
+    const LessonValues lesson = LessonValues::current();
     // One pass over the pattern: a "%2" inside a value stays as it is.
     const QString key = QStringLiteral("lessonPlan/%1/student/%2/%3/%4/%5/%6")
-                            .arg(record->m_lessonId, planPart, itemPart, orderNumber, kind, fileName);
+                            .arg(lesson.lessonId, planPart, itemPart, orderNumber, kind, fileName);
 
     const QString localPath = QString::fromUtf8(QByteArray::fromPercentEncoding(path.toUtf8()));
     auto *file = new QFile(localPath);
@@ -368,7 +368,7 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
     // Encoded so that a "&" or "#" in a file name cannot change the query.
     Params signedParams;
     signedParams.insert(QStringLiteral("key"), key);
-    CommonParams::addTokenAndTime(signedParams, record->m_token);
+    CommonParams::addTokenAndTime(signedParams, lesson.token);
     const QByteArray query = LuHttpClientUtils::encodedSignedQuery(signedParams, LuHttpClientUtils::Utf8, "/");
 
     auto *body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -381,7 +381,7 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
     m_uploadFile = file;
     m_uploadBody = body;
 
-    const QUrl url = QUrl::fromEncoded(QByteArray("http://") + record->m_studyUrl.toUtf8()
+    const QUrl url = QUrl::fromEncoded(QByteArray("http://") + lesson.studyUrl.toUtf8()
                                        + "/api/lesson/upload/image?" + query);
     NetRequest request(url);
     request.setTimeout(m_uploadWaitMs);

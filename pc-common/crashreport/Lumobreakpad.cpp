@@ -1,6 +1,7 @@
 #include "Lumobreakpad.h"
 
 #include "CrashClientRecord.h"
+#include "CrashDumpClient.h"
 #include "CrashDumpServer.h"
 #include "HttpClient.h"
 #include "HttpUploader.h"
@@ -64,6 +65,18 @@ QString Lumobreakpad::GetPushUrl()
     }
     qDebug().noquote() << "###########GetPushUrl()################" << url;
     return url;
+}
+
+bool Lumobreakpad::install(const Params &crashRecord, int timeoutMs)
+{
+    CrashDumpClient::Entries entries;
+    for (auto it = crashRecord.constBegin(); it != crashRecord.constEnd(); ++it)
+        entries.append({it.key(), it.value()});
+    const bool installed = CrashDumpClient::install(entries, timeoutMs);
+    // Names only: the record holds the token.
+    qDebug().noquote() << "Lumobreakpad::install" << (installed ? "registered" : "no crash-dump server, not registered")
+                       << entries.size() << "entries";
+    return installed;
 }
 
 QString Lumobreakpad::pushUrl() const

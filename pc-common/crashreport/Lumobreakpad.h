@@ -36,6 +36,16 @@ public:
     // Today's folder once the server runs.
     QString dumpFolder() const { return m_dumpFolder; }
 
+    // The client side, for a program whose crashes the process server
+    // reports: registers this process on "crash-services" with the record's
+    // entries in key order, values whole (up to the layer's 4096 bytes), and
+    // arms the crash handler to write the dump the server hands back. Waits
+    // at most timeoutMs for the server; false, with one log line and nothing
+    // armed, when none answers or the socket folder is refused. Once
+    // installed, later calls change nothing.
+    bool install(const Params &crashRecord, int timeoutMs = kInstallTimeoutMs);
+    static constexpr int kInstallTimeoutMs = 1000;
+
     // Reads "Dodud.dll" in the working directory: returns the crash-record
     // URL and keeps it, with the log-service base of that environment.
     QString GetPushUrl();

@@ -17,6 +17,7 @@ bool ClassStartRecord::markStarted(const QString &lessonId) const
         qDebug().noquote() << "ClassStartRecord::markStarted cannot open" << m_path;
         return false;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray id = lessonId.toUtf8();
     // The whole file is the last lesson's id: a part of a longer id, or the
     // rest of an older one, must not count as this lesson.

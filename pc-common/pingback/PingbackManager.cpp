@@ -30,14 +30,12 @@ bool companyOf(const QString &text, LogEntry::Company *out)
 
 bool userTypeOf(const QString &text, LogEntry::UserType *out)
 {
-    static const QMap<QString, LogEntry::UserType> types{
-        {QStringLiteral("STU"), LogEntry::STU}, {QStringLiteral("TEA"), LogEntry::TEA},
-        {QStringLiteral("CC"), LogEntry::CC},   {QStringLiteral("CR"), LogEntry::CR},
-        {QStringLiteral("AUDIT"), LogEntry::AUDIT}};
-    const auto it = types.constFind(text);
-    if (it == types.constEnd())
+    // The schema's value names are the wire texts of the user types; its
+    // default value is no user type.
+    LogEntry::UserType type = LogEntry::USERTYPE_DEFAULT;
+    if (!LogEntry::UserType_Parse(text.toStdString(), &type) || type == LogEntry::USERTYPE_DEFAULT)
         return false;
-    *out = it.value();
+    *out = type;
     return true;
 }
 

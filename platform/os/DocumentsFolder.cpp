@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 QString DocumentsFolder::path()
@@ -23,6 +24,16 @@ QString DocumentsFolder::subFolder(const QString &relative, bool create)
     if (create && !QDir().mkpath(full)) {
         qWarning() << "DocumentsFolder::subFolder cannot create" << full;
         return QString();
+    }
+    // The programs' folders below Documents hold logs and lesson files: this
+    // user's only, also where an earlier run made them readable to all.
+    if (create) {
+        QString folder = path();
+        for (const QString &part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            folder += QLatin1Char('/') + part;
+            if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                qWarning() << "DocumentsFolder::subFolder cannot make private" << folder;
+        }
     }
     return full;
 }

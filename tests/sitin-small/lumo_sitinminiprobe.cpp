@@ -6,6 +6,7 @@
 #include "DebugLog.h"
 #include "ProgramPath.h"
 #include "SitinMiniProfile.h"
+#include "StudentData.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(QString::fromLocal8Bit(argv[1]));
     log->setUploadRules(SitinMiniProfile::logUpload());
-    if (!log->openLogFile(ProgramProfile::current().logBase()))
+    if (!StudentData::gestance()->openDailyLog(ProgramProfile::current().logBase()))
         return 3;
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(ProgramPath::fileName());

@@ -61,6 +61,7 @@ private slots:
 void TestSitinMiniLog::initTestCase()
 {
     ProgramProfile::setCurrent(SitinMiniProfile::make());
+    StudentData::handOutToSharedClasses();
     DebugLog::getInstance()->setUploadRules(SitinMiniProfile::logUpload());
 }
 
@@ -135,7 +136,7 @@ void TestSitinMiniLog::uploadAtStart()
     const QtMessageHandler previous = qInstallMessageHandler(&captureLine);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(log->openLogFile(QStringLiteral("sitinmini")));
+    QVERIFY(StudentData::gestance()->openDailyLog(QStringLiteral("sitinmini")));
     const qint64 took = clock.elapsed();
     qInstallMessageHandler(previous);
     log->closeLogFile();
@@ -180,7 +181,7 @@ void TestSitinMiniLog::signedQuery()
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(dir.path());
     log->setUploadTimeouts(SitinMiniProfile::kUploadWaitMs, SitinMiniProfile::kUploadWaitMs);
-    QVERIFY(log->openLogFile(QStringLiteral("sitinmini")));
+    QVERIFY(StudentData::gestance()->openDailyLog(QStringLiteral("sitinmini")));
     log->closeLogFile();
     QCOMPARE(stub.count(kUploadPath), 1);
 

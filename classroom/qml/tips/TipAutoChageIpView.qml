@@ -32,6 +32,7 @@ Item {
 
     Timer {
         id: closeTimer
+        objectName: "closeTimer"
         interval: tip.failStepMs
         repeat: false
         onTriggered: tip.sigCloseAllWidget()

@@ -19,6 +19,7 @@ Rectangle {
     property int secondMs: 1000
     readonly property bool leadInRunning: leadInTimer.running
     readonly property bool contestRunning: contestTimer.running
+    readonly property int contestMs: contestTimer.interval
 
     signal sigStuStartResponder()
     signal sigCloseResponderView()

@@ -177,6 +177,7 @@ Rectangle {
 
     Timer {
         id: addTimer
+        objectName: "addTimer"
         interval: timerView.secondMs
         repeat: true
         onTriggered: timerView.addTimerTick()
@@ -184,6 +185,7 @@ Rectangle {
 
     Timer {
         id: countDownTimer
+        objectName: "countDownTimer"
         interval: timerView.secondMs
         repeat: true
         onTriggered: {

@@ -50,10 +50,11 @@ int main(int argc, char **argv)
     record->m_appPath = dir.filePath(QStringLiteral("groupdesk"));
     record->m_appName = QStringLiteral("groupdesk");
 
+    GroupdeskRecords::handOutEarly();
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(dir.path());
     log->setUploadTimeouts(10000, 10000);
-    if (!log->openLogFile(QStringLiteral("groupdesk")))
+    if (!StudentData::gestance()->openDailyLog(QStringLiteral("groupdesk")))
         return 4;
     DebugLog::installMessageHandler();
     qInfo() << "a line so that the log is not empty";

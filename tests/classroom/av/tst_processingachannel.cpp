@@ -107,6 +107,11 @@ void tst_ProcessingAChannel::initialisesAsLiveBroadcast()
     // The record learns where the engine logs, for the final upload.
     QCOMPARE(m_logPath, todayLogPath());
     QVERIFY(QFileInfo::exists(todayLogPath()));
+    // The engine's log and its folder are this user's only.
+    const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                      | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(!(QFile::permissions(todayLogPath()) & others));
+    QVERIFY(!(QFile::permissions(QFileInfo(todayLogPath()).path()) & others));
     QCOMPARE(m_channel->frameObserver()->previewWidth(), 160);
     QCOMPARE(m_channel->frameObserver()->previewHeight(), 120);
 }

@@ -3,6 +3,7 @@
 // link, and small helpers for page images served by the HTTP stub.
 
 #include "../core/FakeTransport.h"
+#include "GroupdeskProfile.h"
 #include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "SocketHandler.h"
@@ -51,6 +52,8 @@ inline void setRecords()
     sd->fullWidth = fullWidth;
     sd->fullHeight = fullHeight;
     TemporaryParameter::gestance()->m_networkName = "eth0";
+    // The board runs as groupdesk: its requests carry groupdesk's user type.
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
     GroupdeskRecords::handOut();
 }
 

@@ -1,5 +1,6 @@
 // The lesson end against the platform stub. The paths that end the program
 // run in a child: this same binary started with "--ending <case> <port>".
+#include <GroupdeskProfile.h>
 #include <HttpStub.h>
 
 #include <BoardMessageChannel.h>
@@ -64,6 +65,7 @@ QByteArray rawValue(const QByteArray &body, const QByteArray &key)
 // Child side: one ending path, reported on stdout line by line.
 int runEnding(const QString &name, quint16 port)
 {
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
     StudentData *record = StudentData::gestance();
     fillLesson(record, port);
     SilentTransport transport;
@@ -126,6 +128,8 @@ private:
 
 void tst_LessonEvaluation::initTestCase()
 {
+    // The requests carry groupdesk's user type.
+    ProgramProfile::setCurrent(GroupdeskProfile::make());
     QVERIFY(m_stub.start());
 }
 

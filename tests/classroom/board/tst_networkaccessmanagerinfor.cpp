@@ -2,6 +2,7 @@
 // bodies the platform checks, what each answer builds, and answers that are
 // late, broken or missing.
 
+#include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "NetManager.h"
 #include "NetworkAccessManagerInfor.h"
@@ -83,6 +84,8 @@ void TestNetworkAccessManagerInfor::initTestCase()
 {
     QVERIFY(m_stub.start());
     m_stub.setSignEncoding(HttpStub::SignEncoding::Latin1);
+    // The requests take the lesson values from groupdesk's record.
+    GroupdeskRecords::handOut();
     StudentData *record = StudentData::gestance();
     record->m_apiUrl = m_stub.baseUrl().mid(int(qstrlen("http://")));
     record->m_teacher.userId = QStringLiteral("9001");

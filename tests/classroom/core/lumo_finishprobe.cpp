@@ -4,6 +4,7 @@
 // Once in the room it queues one stroke, which the stand-in may leave
 // unacknowledged to hold the exit back.
 #include "DebugLog.h"
+#include "GroupdeskRecords.h"
 #include "GroupdeskProfile.h"
 #include "LongLinkKit.h"
 #include "ProgramPath.h"
@@ -34,9 +35,10 @@ int main(int argc, char **argv)
     // Nothing here may reach a real platform, not even a log upload.
     sd->m_apiUrl = QStringLiteral("127.0.0.1:9");
 
+    GroupdeskRecords::handOutEarly();
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(folder);
-    if (!log->openLogFile(sd->m_appName))
+    if (!StudentData::gestance()->openDailyLog(sd->m_appName))
         return 3;
     DebugLog::installMessageHandler();
 

@@ -3,6 +3,7 @@
 //   lumo_logprobe <folder> lines|fatal|segv|overflow
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "GroupdeskRecords.h"
 #include "ProcessEnd.h"
 #include "ProgramPath.h"
 #include "StudentData.h"
@@ -38,13 +39,14 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QByteArray mode = argv[2];
 
+    GroupdeskRecords::handOutEarly();
     StudentData *record = StudentData::gestance();
     record->m_token = QStringLiteral("tok-Zq81-secret");
     record->m_md5Pwd = QStringLiteral("5f4dcc3b5aa765d61d8327deb882cf99");
 
     DebugLog *log = DebugLog::getInstance();
     log->setProgramFolder(folder);
-    if (!log->openLogFile(ProgramPath::fileName()))
+    if (!StudentData::gestance()->openDailyLog(ProgramPath::fileName()))
         return 3;
     DebugLog::installMessageHandler();
 

@@ -1,4 +1,5 @@
 #include "DebugLog.h"
+#include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "LogMask.h"
 #include "RequestValues.h"
@@ -76,6 +77,7 @@ private:
 
 void TestDebugLog::initTestCase()
 {
+    GroupdeskRecords::handOutEarly();
     QVERIFY(QFile::exists(probePath()));
     // One run of the probe serves every routing row.
     QProcess probe;
@@ -264,7 +266,7 @@ void TestDebugLog::uploadAtStart()
     QSignalSpy uploaded(log, &DebugLog::logUploaded);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(log->openLogFile(QStringLiteral("groupdesk.exe")));
+    QVERIFY(StudentData::gestance()->openDailyLog(QStringLiteral("groupdesk.exe")));
     QVERIFY(clock.elapsed() < waitMs + 2000);
     QCOMPARE(log->logFilePath(), logPath);
     QCOMPARE(record->m_logFilePath, logPath);
@@ -324,7 +326,7 @@ void TestDebugLog::missingFileSendsNothing()
     log->setProgramFolder(dir.path());
     log->setUploadTimeouts(5000, 5000);
     QSignalSpy uploaded(log, &DebugLog::logUploaded);
-    QVERIFY(log->openLogFile(QStringLiteral("groupdesk")));
+    QVERIFY(StudentData::gestance()->openDailyLog(QStringLiteral("groupdesk")));
     QVERIFY(log->isLogFileOpen());
     QTRY_COMPARE(uploaded.size(), 2);
     QCOMPARE(uploaded.at(0).at(1).toBool(), false);

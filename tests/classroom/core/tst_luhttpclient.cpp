@@ -1,6 +1,7 @@
 #include "HttpStub.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
+#include "GroupdeskRecords.h"
 #include "RequestValues.h"
 #include "StudentData.h"
 
@@ -29,6 +30,8 @@ private slots:
 
     void failures_data();
     void failures();
+    void multipartKeepsItsLastStatus_data();
+    void multipartKeepsItsLastStatus();
     void nestedRequestsKeepTheirOwnTimer_data();
     void nestedRequestsKeepTheirOwnTimer();
     void redirect_data();
@@ -51,10 +54,12 @@ void TestLuHttpClient::initTestCase()
 {
     QVERIFY(m_stub.start());
     // The first access takes the launch record's values; later ones copy nothing.
+    GroupdeskRecords::handOutEarly();
     StudentData::gestance()->m_token = QStringLiteral("launch-token");
     StudentData::gestance()->m_apiVersion = QStringLiteral("3.0");
     StudentData::gestance()->m_appVersion = QStringLiteral("2.4.100");
     m_client = LuHttpClient::getInstance();
+    QCOMPARE(m_client->statusCode(), 200);
     QCOMPARE(RequestValues::token(), QStringLiteral("launch-token"));
     QCOMPARE(RequestValues::apiVersion(), QStringLiteral("3.0"));
     QCOMPARE(RequestValues::appVersion(), QStringLiteral("2.4.100"));
@@ -269,6 +274,33 @@ void TestLuHttpClient::failures()
     const QStringList expected = timeoutSignals ? QStringList{"onRequstTimerOut", "onTimerOut"} : QStringList();
     QCOMPARE(emitted, expected);
     QVERIFY2(elapsed < 2500, qPrintable(QString::number(elapsed)));
+}
+
+void TestLuHttpClient::multipartKeepsItsLastStatus_data()
+{
+    QTest::addColumn<int>("status"); // 0: the server never answers
+    QTest::addColumn<int>("expected");
+    QTest::newRow("200") << 200 << 200;
+    QTest::newRow("500") << 500 << 500;
+    QTest::newRow("404") << 404 << 404;
+    QTest::newRow("no answer: 0") << 0 << 0;
+}
+
+void TestLuHttpClient::multipartKeepsItsLastStatus()
+{
+    QFETCH(int, status);
+    QFETCH(int, expected);
+    const QString path = QStringLiteral("/status/%1").arg(status);
+    if (status == 0)
+        m_stub.setNeverAnswer(path);
+    else
+        m_stub.setStatus(path, status, R"({"result":"x"})");
+    m_client->setTimeouts(300, 400);
+    m_client->httpPostMultipart(m_stub.url(path), Params{{"k", "v"}});
+    QCOMPARE(m_client->statusCode(), expected);
+    // A GET leaves it as it was.
+    m_client->httpGetRequest(m_stub.url(QStringLiteral("/status/other")), Params());
+    QCOMPARE(m_client->statusCode(), expected);
 }
 
 void TestLuHttpClient::nestedRequestsKeepTheirOwnTimer_data()

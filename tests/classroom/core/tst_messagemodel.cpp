@@ -37,6 +37,8 @@ private slots:
     void removal();
     void copiesAreDeep();
     void copiesThatBothGrowStayApart();
+    void copiesShareUntilOneChanges();
+    void lessonPlanPage();
     void carriedMembersSurviveCopies();
     void moveLeavesAValidPage();
     void networkName_data();
@@ -142,6 +144,34 @@ void TestMessageModel::copiesThatBothGrowStayApart()
     original.addMsg("o", "z");
     QCOMPARE(contents(original), QStringLiteral("t1:a t1:b o:z"));
     QCOMPARE(contents(second), secondExpected.join(' '));
+}
+
+void TestMessageModel::copiesShareUntilOneChanges()
+{
+    const MessageModel original = pageOf("t1:a t2:b");
+    MessageModel copy(original);
+    QCOMPARE(copy.getMsgs(), original.getMsgs());  // the same messages, not copies
+    copy.addMsg("s1", "c");
+    // Messages never change once added, so the grown copy still shares the old ones.
+    QCOMPARE(copy.getMsgs().mid(0, 2), original.getMsgs());
+    QCOMPARE(contents(original), QStringLiteral("t1:a t2:b"));
+    QCOMPARE(contents(copy), QStringLiteral("t1:a t2:b s1:c"));
+}
+
+void TestMessageModel::lessonPlanPage()
+{
+    MessageModel page = MessageModel::oneToOnePage(1, QString(), 1.0, 1.0, 1);
+    QCOMPARE(page.pageType, 1);
+    QCOMPARE(page.columnId, -1);
+    QCOMPARE(page.columnType, -1);
+    QCOMPARE(page.itemIndex, 0);
+    page.setLessonPlan(7, 0, 2, QStringLiteral("q9"), QJsonObject{{"id", 3}});
+    QCOMPARE(page.pageType, 2);
+    const MessageModel copy = page;
+    QCOMPARE(copy.columnId, 7);
+    QCOMPARE(copy.itemIndex, 2);
+    QCOMPARE(copy.questionId, QStringLiteral("q9"));
+    QCOMPARE(copy.item.value("id").toInt(), 3);
 }
 
 void TestMessageModel::carriedMembersSurviveCopies()

@@ -179,6 +179,14 @@ void TestStudentData::parse_data()
         QStringLiteral("{\"data\":{\"lessonId\":12.5,\"title_short\":\"a0b\"}}###{\"id\":\"s\"}"),
         {{"m_titleShort", "ab"}, {"m_lessonId", ""}});
 
+    // Beyond the 64-bit range: no undefined cast, the value is missing.
+    for (const char *number : {"1e300", "-1e300", "9223372036854775808", "1e19"}) {
+        add(qPrintable(QStringLiteral("lessonId %1").arg(QLatin1String(number))),
+            QStringLiteral("{\"data\":{\"lessonId\":%1,\"agoraAuth\":{\"uid\":%1}}}###{\"id\":\"1\"}")
+                .arg(QLatin1String(number)),
+            {{"m_lessonId", ""}, {"m_agoraUid", ""}});
+    }
+
     add("end time unreadable",
         QStringLiteral("{\"data\":{\"startTime\":\"2024-03-05 19:00:00\",\"endTime\":\"19:45\"}}###{\"id\":\"s\"}"),
         {{"m_lessonTime", "19:00 - "}});

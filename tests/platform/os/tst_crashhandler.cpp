@@ -96,6 +96,13 @@ ChildResult runChild(Fault fault, const QString &dir, bool registerLog = true)
 }
 }
 
+// The handler's console report, from its first line on.
+static QByteArray reportOf(const QByteArray &console)
+{
+    const int at = console.indexOf("ErrorCode: ");
+    return at < 0 ? QByteArray() : console.mid(at);
+}
+
 class TestCrashHandler : public QObject
 {
     Q_OBJECT
@@ -148,8 +155,10 @@ void TestCrashHandler::crashIsReported()
     // The frames name the module that crashed.
     QVERIFY(r.log.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()));
 
-    QVERIFY(r.console.startsWith("ErrorCode: " + code.toLatin1()));
-    QVERIFY(r.console.contains("\nCallStack:\n"));
+    // A sanitizer of the build may speak first: the report is what follows.
+    const QByteArray report = reportOf(r.console);
+    QVERIFY2(report.startsWith("ErrorCode: " + code.toLatin1()), r.console.constData());
+    QVERIFY(report.contains("\nCallStack:\n"));
 }
 
 void TestCrashHandler::withoutLogTheConsoleStillGetsTheReport()
@@ -159,7 +168,7 @@ void TestCrashHandler::withoutLogTheConsoleStillGetsTheReport()
     QVERIFY(WIFEXITED(r.status));
     QCOMPARE(WEXITSTATUS(r.status), CrashHandler::exitCodeFor(SIGSEGV));
     QVERIFY(r.log.isEmpty());
-    QVERIFY(r.console.startsWith("ErrorCode: 0000000B, Address: 00000000, Flags: "));
+    QVERIFY2(reportOf(r.console).startsWith("ErrorCode: 0000000B, Address: 00000000, Flags: "), r.console.constData());
 }
 
 void TestCrashHandler::cleanRunWritesNothing()

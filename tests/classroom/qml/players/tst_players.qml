@@ -92,8 +92,7 @@ Item {
             tryCompare(gaveUp, "count", 1, 5000);
             verify(!player.playStatues);
             verify(!playing(player));
-            wait(300);
-            verify(!player.startWait.running);
+            tryCompare(player.startWait, "running", false, 300);
         }
 
         // A media address that never answers: nothing plays, the wait ends,

@@ -276,7 +276,8 @@ Item {
             compare(spies.sigCloseAllWidget.count, 0);
             tryCompare(spies.sigCloseAllWidget, "count", 1, 1000);
             verify(!popup.visible);
-            wait(150);
+            // Nothing is left that could close it a second time.
+            verify(!popup.hideTimer.running);
             compare(spies.sigCloseAllWidget.count, 1);
         }
 

@@ -37,13 +37,14 @@ Item {
             tip.setAutoChangeIpFail();
             // A second report during the wait starts nothing new.
             tip.setAutoChangeIpFail();
-            wait(60);
             compare(tip.tagNameContent, "正在重新链接教室，请稍后……");
             tryCompare(tip, "tagNameContent", "连接失败，请退出后重新进入教室（3秒后自动退出教室）", 1000);
             compare(findChild(tip, "tagText").text, tip.tagNameContent);
             compare(closes.count, 0);
             closes.wait(1000);
-            wait(400);
+            // Neither timer runs again: no second close can come.
+            verify(!findChild(tip, "failTextTimer").running);
+            verify(!findChild(tip, "closeTimer").running);
             compare(closes.count, 1);
             // The failure text stays.
             compare(tip.tagNameContent, "连接失败，请退出后重新进入教室（3秒后自动退出教室）");

@@ -67,8 +67,8 @@ Item {
             compare(view.addRunNum, 2);
             compare(view.currentViewType, 2);
             tryCompare(view, "currentViewType", 1, 1000);
-            // The first contest time would have ended by now; the new one still runs.
-            wait(200);
+            // The contest clock started again with the new time.
+            compare(view.contestMs, 20 * view.secondMs);
             compare(view.currentViewType, 1);
             verify(view.contestRunning);
         }
@@ -94,7 +94,8 @@ Item {
             compare(findChild(view, "stateText").text, "小红  抢答成功 ");
             verify(!view.contestRunning);
             // Neither the lead-in nor the old contest time changes the view now.
-            wait(300);
+            tryCompare(view, "leadInRunning", false, 1000);
+            verify(!view.contestRunning);
             compare(view.currentViewType, 4);
         }
 

@@ -32,6 +32,11 @@ Item {
             return view;
         }
 
+        // Neither clock runs: the digits cannot change any more.
+        function clocksStopped(view) {
+            return !findChild(view, "addTimer").running && !findChild(view, "countDownTimer").running;
+        }
+
         function test_countdownFromFive() {
             var view = make();
             view.resetViewData({ flag: 1, type: 2, time: 5 });
@@ -40,7 +45,7 @@ Item {
             compare(view.timeText, "00:05");
             tryCompare(view, "timeText", "00:00", 2000);
             // It stops at zero and the view stays open.
-            wait(150);
+            verify(clocksStopped(view));
             compare(view.timeText, "00:00");
             compare(view.lessTimerCount, 0);
             verify(!view.timerIsRunning);
@@ -74,7 +79,7 @@ Item {
             view.resetViewData({ flag: 2, type: 1, time: 90 });
             // Paused: the count takes the time, the digits stay.
             var shownAtPause = view.timeText;
-            wait(120);
+            verify(clocksStopped(view));
             compare(view.timeText, shownAtPause);
             compare(view.addTimeCount, 90);
             verify(!view.timerIsRunning);
@@ -97,8 +102,7 @@ Item {
             view.resetViewData({ flag: row.flag, type: row.type, time: 7 });
             compare(view.visible, row.visible);
             compare(view.timeText, row.text);
-            verify(!view.timerIsRunning);
-            wait(80);
+            verify(clocksStopped(view));
             compare(view.timeText, row.text);
         }
 

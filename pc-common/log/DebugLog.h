@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QDate;
 class QMessageLogContext;
 class UploadLogThread;
@@ -11,12 +13,30 @@ class UploadLogThread;
 // The program's daily log: one message handler for every thread, the file
 // "<program base name>_<yyyy-MM-dd>.log" in the program folder, and its upload
 // to the platform's log service (at start for a file left by an earlier run of
-// the same day, and at the end of the lesson).
+// the same day, and at the end of the lesson). It knows no program's record:
+// the program hands in what an upload sends through setUploadSource().
 class DebugLog : public QObject
 {
     Q_OBJECT
 public:
+    // What an upload sends, read on the GUI thread just before each upload.
+    struct Upload
+    {
+        QString apiUrl; // host[:port][/prefix] of the platform's log service
+        QString apiVersion;
+        QString appVersion;
+        QString lessonId;
+        QString userName; // joined to the lesson id as the upload rules say
+        QString token;
+        QString channelLogPath; // the audio/video service's log; uploaded after the daily log
+    };
+    using UploadSource = std::function<Upload()>;
+
     static DebugLog *getInstance();
+
+    // Set by the program's start-up before openLogFile(); without it an
+    // upload has no service to go to and the file stays.
+    void setUploadSource(UploadSource source);
 
     // The handler for qInstallMessageHandler.
     static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
@@ -66,6 +86,7 @@ private:
     DebugLog();
     bool openFile(const QString &path);
     UploadLogThread *takeIdleWorker();
+    Upload upload() const;
     // The upload of one path, tried as the rules say.
     void uploadWithRetries(const QString &path);
 
@@ -75,6 +96,7 @@ private:
     QString m_logFilePath;
     QString m_nextUploadPath;
     QString m_programFolder;
+    UploadSource m_uploadSource;
     int m_waitMs = 5000;
     int m_replyMs = 5000;
     UploadRules m_rules;

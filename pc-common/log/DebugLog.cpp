@@ -5,8 +5,6 @@
 #include "LogMask.h"
 #include "ProcessEnd.h"
 #include "ProgramPath.h"
-#include "RequestValues.h"
-#include "StudentData.h"
 #include "UploadLogThread.h"
 
 #include <QDate>
@@ -124,20 +122,23 @@ void DebugLog::setUploadTimeouts(int waitMs, int replyMs)
     m_replyMs = replyMs;
 }
 
+void DebugLog::setUploadSource(UploadSource source)
+{
+    m_uploadSource = std::move(source);
+}
+
+DebugLog::Upload DebugLog::upload() const
+{
+    return m_uploadSource ? m_uploadSource() : Upload();
+}
+
 bool DebugLog::openLogFile(const QString &programFileName)
 {
-    StudentData *record = StudentData::gestance();
     const QString path = programFolder() + QLatin1Char('/') + logFileName(programFileName, QDate::currentDate());
     m_logFilePath = path;
-    record->m_logFilePath = path;
-
-    // Secrets known by value are masked wherever a log line quotes them.
-    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_agoraToken, record->m_channelKey,
-                                  record->m_recordingKey, record->m_qqSign, RequestValues::token()})
-        LogMask::addSecretValue(secret);
 
     uploadWithRetries(path);
-    uploadWithRetries(record->m_channelLogPath);
+    uploadWithRetries(upload().channelLogPath);
     return openFile(path);
 }
 
@@ -154,6 +155,8 @@ bool DebugLog::openFile(const QString &path)
         qDebug() << "DebugLog::openLogFile open failed:" << path;
         return false;
     }
+    // Lines quote lesson values: this user's only.
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto *stream = new QTextStream(file);
     stream->setCodec("utf-8");
     {
@@ -189,9 +192,8 @@ bool DebugLog::isLogFileOpen() const
 
 bool DebugLog::doUpgrade_LocalLogInfo_To_Server()
 {
-    const StudentData *record = StudentData::gestance();
     uploadWithRetries(m_logFilePath);
-    uploadWithRetries(record->m_channelLogPath);
+    uploadWithRetries(upload().channelLogPath);
     return true;
 }
 
@@ -221,16 +223,16 @@ bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
 {
     closeLogFile();
 
-    const StudentData *record = StudentData::gestance();
+    const Upload target = upload();
     UploadLogThread::Values values;
-    values.apiVersion = RequestValues::apiVersion();
-    values.appVersion = RequestValues::appVersion();
-    values.lessonId = m_rules.userNameInLessonId ? record->m_lessonId + QLatin1Char('_') + record->m_userName
-                                                 : record->m_lessonId;
-    values.token = record->m_token;
+    values.apiVersion = target.apiVersion;
+    values.appVersion = target.appVersion;
+    values.lessonId = m_rules.userNameInLessonId ? target.lessonId + QLatin1Char('_') + target.userName
+                                                 : target.lessonId;
+    values.token = target.token;
 
     UploadLogThread *worker = takeIdleWorker();
-    worker->setUpload(m_nextUploadPath, record->m_apiUrl, values);
+    worker->setUpload(m_nextUploadPath, target.apiUrl, values);
     worker->setReplyTimeout(m_replyMs);
 
     const bool inTime = BoundedWait::until(worker, &QThread::finished, m_waitMs,

@@ -1,0 +1,77 @@
+#include "LaunchText.h"
+
+#include <QDate>
+#include <QJsonValue>
+#include <QTime>
+
+#include <cmath>
+
+QString LaunchText::textOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+int LaunchText::portOf(const QJsonObject &o, const char *key)
+{
+    const QString t = textOf(o, key);
+    if (t.isEmpty())
+        return 0;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    bool ok = false;
+    const int port = t.toInt(&ok);
+    return ok ? port : 0;
+}
+
+QString LaunchText::integerTextOf(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return QString();
+    const QVariant exact = v.toVariant();
+    if (exact.type() == QVariant::LongLong)
+        return QString::number(exact.toLongLong());
+    const double d = v.toDouble();
+    // Beyond 64 bits the conversion would be undefined.
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18 || d != std::floor(d))
+        return QString();
+    return QString::number(static_cast<qint64>(d));
+}
+
+QString LaunchText::cleaned(QString text)
+{
+    text.remove(QLatin1Char('#'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+QDateTime LaunchText::lessonTimeOf(const QString &text)
+{
+    if (text.size() != 19 || text.at(10) != QLatin1Char(' '))
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+int LaunchText::lessonMinutes(const QDateTime &start, const QDateTime &end)
+{
+    if (!start.isValid() || !end.isValid())
+        return 0;
+    const qint64 seconds = start.secsTo(end);
+    if (seconds <= 0)
+        return 0;
+    return int(qMin<qint64>(seconds / 60, std::numeric_limits<int>::max()));
+}
+
+QString LaunchText::removedAll(QString text, const QString &part)
+{
+    if (!part.isEmpty())
+        text.remove(part, Qt::CaseSensitive);
+    return text;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "ProgramProfile.h"
+
+// Names and identity of the home application `lumopelk`.
+class HomeProfile
+{
+public:
+    static ProgramProfile make();
+};

@@ -1,0 +1,1191 @@
+#include "SocketHandler.h"
+
+#include "LuTCPSocket.h"
+#include "NetworkKind.h"
+#include "StudentData.h"
+#include "TemporaryParameter.h"
+#include "CompactMessage.h"
+#include "TextFrame.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include "../../classroom/core/TemporaryParameter.h"
+
+namespace onetoone_sitin {
+
+namespace {
+QString systemNetworkName()
+{
+    return ::TemporaryParameter::pickNetworkName(::TemporaryParameter::systemInterfaces());
+}
+
+int networkTypeOf(const QString &name)
+{
+    return NetworkKind::isWireless(name) ? 3 : 4;
+}
+
+QString portText(const QVariant &v)
+{
+    return v.toString();
+}
+} // namespace
+
+SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
+                             const Reporter &reporter)
+    : QObject(parent)
+    , m_timing(timing)
+    , m_reporter(reporter)
+{
+    m_sendTimer = new QTimer(this);
+    connect(m_sendTimer, &QTimer::timeout, this, qOverload<>(&SocketHandler::sendMessage));
+    m_audioQualityTimer = new QTimer(this);
+    connect(m_audioQualityTimer, &QTimer::timeout, this, &SocketHandler::sendAudioQuality);
+    m_networkTimer = new QTimer(this);
+    connect(m_networkTimer, &QTimer::timeout, this, &SocketHandler::interNetworkChange);
+    m_networkTimer->start(m_timing.networkPollMs);
+
+    restGoodIpList();
+
+    m_socket = transport ? transport : new LuTCPSocket(this);
+    if (!m_socket->parent())
+        m_socket->setParent(this);
+    connect(m_socket, &MessageTransport::readMsg, this, &SocketHandler::readMessage);
+    connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justNetConnect);
+    connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justChangeIp);
+
+    emit sigInterNetChange(networkTypeOf(TemporaryParameter::gestance()->m_networkName));
+
+    m_inFlightSince = now();
+    m_sendTimer->start(m_timing.pumpMs);
+    m_audioQualityTimer->start(m_timing.audioQualityMs);
+}
+
+SocketHandler::~SocketHandler() = default;
+
+qint64 SocketHandler::now() const
+{
+    return m_timing.now ? m_timing.now() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void SocketHandler::report(const QString &event, const QJsonObject &fields)
+{
+    if (m_reporter)
+        m_reporter(event, fields);
+}
+
+QString SocketHandler::buildEnterRoomMsg() const
+{
+    const StudentData *d = StudentData::gestance();
+    EnterRoomValues v;
+    v.appVersion = d->m_appVersion;
+    v.md5Pwd = d->m_md5Pwd;
+    v.userId = d->m_selfInfo.userId;
+    v.userType = QStringLiteral("audit");
+    v.sysInfo = d->m_osName;
+    v.phone = d->m_mobileNo;
+    v.lessonId = d->m_lessonId;
+    v.deviceInfo = d->m_deviceInfo;
+    v.lat = d->m_lat;
+    v.lng = d->m_lng;
+    v.netType = QString::number(networkTypeOf(TemporaryParameter::gestance()->m_networkName));
+    v.lessonType = QString::number(d->m_lessonType);
+    const QString text = enterRoomFrame(v);
+    // The password digest stays out of the log.
+    v.md5Pwd.clear();
+    qDebug().noquote() << "==m_enterRoomMsg==" << enterRoomFrame(v);
+    return text;
+}
+
+QStringList SocketHandler::queued() const
+{
+    QMutexLocker lock(&m_queueMutex);
+    return m_queue;
+}
+
+void SocketHandler::setLessonStarted(bool started)
+{
+    m_lessonStarted = started;
+    TemporaryParameter::gestance()->m_lessonStarted = started;
+}
+
+void SocketHandler::sendLocalMessage(const QString &msg, bool queued, bool redraw)
+{
+    qDebug().noquote() << "SocketHandler::sendLocalMessage" << msg << m_lessonStarted << queued;
+    applyLocalMessage(msg, redraw);
+    // The leaving path (exitRoom and the like) is not a class command: it
+    // leaves whether or not the lesson has started.
+    const bool systemFrame = msg.startsWith(QLatin1String("0#SYSTEM"));
+    if (!m_lessonStarted && !systemFrame)
+        return;
+    if (queued && !systemFrame) {
+        QMutexLocker lock(&m_queueMutex);
+        m_queue.append(msg);
+    } else {
+        sendMessage(msg);
+    }
+}
+
+void SocketHandler::sendMessage(const QString &msg)
+{
+    if (msg.contains(QLatin1String("questionAnswer")))
+        m_lastAnswer = msg;
+    m_socket->sendMsg(msg);
+}
+
+void SocketHandler::sendTracked(const QString &frame)
+{
+    m_inFlight = frame;
+    m_acknowledged = false;
+    m_inFlightSince = now();
+    sendMessage(frame);
+}
+
+void SocketHandler::sendMessage()
+{
+    if (!m_acknowledged) {
+        if (now() - m_inFlightSince > m_timing.resendAfterMs) {
+            m_inFlightSince = now();
+            m_socket->sendMsg(m_inFlight);
+        }
+        return;
+    }
+    if (!m_queueOpen)
+        return;
+    QString frame;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        if (m_queue.isEmpty())
+            return;
+        ++m_counter;
+        frame = QString::number(m_counter) + QLatin1Char('#') + m_queue.takeFirst();
+    }
+    sendTracked(frame);
+}
+
+void SocketHandler::readMessage(const QString &line)
+{
+    const InboundFrame frame = readFrame(line);
+    if (!frame.valid) {
+        qDebug().noquote() << "SocketHandler::readMessage dropped a line without the frame shape:" << line;
+        return;
+    }
+    // Frames numbered 0 (the link-up notice, the own entry confirmation) are
+    // untracked: neither acknowledged nor a history position.
+    if (frame.number != QLatin1String("0")) {
+        sendMessage(acknowledgement(frame.number));
+        if (frame.number == m_lastInboundNumber && frame.json == m_lastInboundText)
+            return;
+        m_lastInboundNumber = frame.number;
+        m_lastInboundText = frame.json;
+    }
+    if (frame.serverTime != 0)
+        TemporaryParameter::gestance()->m_playSetting.serverTs = frame.serverTime;
+    qDebug().noquote() << "==SocketHandler::readMessage==" << frame.number << frame.senderId << frame.json;
+    parseMsg(frame.number, frame.senderId, frame.json);
+}
+
+void SocketHandler::parseMsg(const QString &number, const QString &senderId, const QString &json)
+{
+    m_lastInboundSender = senderId;
+    qDebug().noquote() << "SocketHandler::parseMsg" << number << senderId << json;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote() << "error ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~" << json << error.errorString();
+        return;
+    }
+    if (!doc.isObject())
+        return;
+    const QJsonObject o = doc.object();
+    const QString domain = o.value(QLatin1String("domain")).toString();
+    const QString command = o.value(QLatin1String("command")).toString();
+    const QJsonValue content = o.value(QLatin1String("content"));
+
+    // The entry chain carries no rights: taken from any sender.
+    if (domain == QLatin1String("server")) {
+        if (command == QLatin1String("response")) {
+            m_acknowledged = true;
+            return;
+        }
+        if (command == QLatin1String("reLogin")) {
+            onReLogin();
+            return;
+        }
+        if (command == QLatin1String("enterRoom")) {
+            onEnterRoom(content.toObject(), number);
+            return;
+        }
+        if (command == QLatin1String("synchronize")) {
+            onSynchronize(content.toObject());
+            return;
+        }
+        if (command == QLatin1String("onlineState")) {
+            onOnlineState(content);
+            return;
+        }
+    }
+    if (parseClassCommand(domain, command, content, number, senderId))
+        return;
+    if (!senderAllowed(domain, command, senderId)) {
+        qDebug().noquote() << "SocketHandler::parseMsg refused" << domain + QLatin1Char('/') + command << "from" << senderId;
+        return;
+    }
+    if (domain == QLatin1String("server"))
+        parseServer(command, content, senderId);
+    else if (domain == QLatin1String("draw"))
+        parseDraw(command, content, json);
+    else if (domain == QLatin1String("page"))
+        parsePage(json);
+    else if (domain == QLatin1String("auth"))
+        parseAuth(command, content.toObject());
+    else if (domain == QLatin1String("control"))
+        parseControl(command, content);
+}
+
+bool SocketHandler::isEntryChain(const QString &frame)
+{
+    const int hash = frame.indexOf(QLatin1Char('#'));
+    const QString body = frame.mid(hash + 1);
+    if (body.contains(QLatin1String("\"enterRoom\"")) && body.contains(QLatin1String("\"system\"")))
+        return true;
+    // A history request put back would replay the history twice.
+    return body.startsWith(QLatin1String("SYSTEM"))
+        && (body.contains(QLatin1String("\"command\":\"synchronize\""))
+            || body.contains(QLatin1String("\"command\":\"onlineState\"")));
+}
+
+void SocketHandler::onReLogin()
+{
+    if (!m_acknowledged && !m_inFlight.isEmpty() && !isEntryChain(m_inFlight)) {
+        QMutexLocker lock(&m_queueMutex);
+        m_queue.prepend(m_inFlight.mid(m_inFlight.indexOf(QLatin1Char('#')) + 1));
+    }
+    m_queueOpen = false;
+    sendTracked(enterRoomMessage());
+    enterRoomSent();
+}
+
+QString SocketHandler::enterRoomMessage()
+{
+    // Built at the first entry, not in the constructor: a program's own
+    // buildEnterRoomMsg() takes effect there.
+    if (m_enterRoomMsg.isEmpty())
+        m_enterRoomMsg = buildEnterRoomMsg();
+    return m_enterRoomMsg;
+}
+
+void SocketHandler::enterRoomSent()
+{
+}
+
+void SocketHandler::onEnterRoom(const QJsonObject &content, const QString &number)
+{
+    StudentData *d = StudentData::gestance();
+    const QString userId = content.value(QLatin1String("userId")).toString();
+    if (userId == d->m_selfInfo.userId) {
+        if (number != QLatin1String("0"))
+            return;
+        emit sigEnterOrSync(1);
+        sendTracked(synchronizeFrame(++m_counter, m_lastInboundNumber, m_includeSelfMsg));
+        d->m_usersInRoom.insert(userId);
+        emit sigEnterOrSync(4);
+        report(QStringLiteral("lessonBaseInfo"), {{QStringLiteral("result"), QStringLiteral("1")},
+                                                 {QStringLiteral("errMsg"), QString()}});
+        return;
+    }
+    d->m_otherUserEntered = true;
+    d->m_usersInRoom.insert(userId);
+    emit sigEnterOrSync(4);
+}
+
+void SocketHandler::onSynchronize(const QJsonObject &content)
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    const QJsonArray commands = content.value(QLatin1String("commands")).toArray();
+    for (const QJsonValue &v : commands) {
+        const QString entry = v.toString();
+        const InboundFrame f = readFrame(entry);
+        if (entry.contains(QLatin1String("startClass")))
+            t->m_startClassTimeText = QString::number(f.serverTime);
+        if (entry.contains(QLatin1String("avControl")))
+            t->m_playSetting.avTimestamp = f.serverTime;
+        applyHistoryEntry(f.senderId, f.json);
+        m_lastReplayed = f.json;
+    }
+    if (content.value(QLatin1String("state")).toString() != QLatin1String("complete")) {
+        sendTracked(synchronizeFrame(++m_counter, m_lastInboundNumber, m_includeSelfMsg));
+        return;
+    }
+    if (!m_supplierChanged) {
+        t->m_supplier = QStringLiteral("1");
+        t->m_videoType = QStringLiteral("1");
+    }
+    sendTracked(onlineStateFrame(++m_counter));
+    m_includeSelfMsg = QStringLiteral("0");
+    historyComplete();
+}
+
+void SocketHandler::onOnlineState(const QJsonValue &content)
+{
+    StudentData *d = StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_teacherOnline = false;
+    t->m_studentOnline = false;
+    const QJsonArray ids = content.toArray();
+    if (ids.size() >= 2) {
+        for (const QJsonValue &v : ids) {
+            const QString id = v.toString();
+            if (id == d->m_teacher.roomTeacherId)
+                t->m_teacherOnline = true;
+            d->m_otherUserEntered = true;
+            d->m_usersInRoom.insert(id);
+            for (const Student &s : qAsConst(d->m_studentList)) {
+                if (s.userId == id && s.type.contains(QLatin1Char('A')))
+                    t->m_studentOnline = true;
+            }
+        }
+        emit sigEnterOrSync(4);
+    }
+    m_queueOpen = true;
+}
+
+bool SocketHandler::parseClassCommand(const QString &, const QString &, const QJsonValue &, const QString &,
+                                      const QString &)
+{
+    return false;
+}
+
+// Sender checks: the server's own notices come from "null"; the teacher's
+// grants from the lesson's teacher (or "null"); a change of teacher from
+// anyone who is neither a listed student nor this observer.
+bool SocketHandler::senderAllowed(const QString &domain, const QString &command, const QString &senderId) const
+{
+    static const QStringList serverOnly{QStringLiteral("kickOut"), QStringLiteral("changeCmd"),
+                                        QStringLiteral("enterFailed"), QStringLiteral("changeAudio"),
+                                        QStringLiteral("deviceInfos"), QStringLiteral("exitRoom"),
+                                        QStringLiteral("disconnect"), QStringLiteral("currentVideoSpanResponse")};
+    static const QStringList grants{QStringLiteral("control"), QStringLiteral("gotoPage"), QStringLiteral("exit"),
+                                    QStringLiteral("enterRoom"), QStringLiteral("finishResp")};
+    const bool fromServer = senderId == QLatin1String("null");
+    const StudentData *d = StudentData::gestance();
+    auto isStudentOrSelf = [d, &senderId] {
+        if (senderId == d->m_selfInfo.userId)
+            return true;
+        for (const Student &s : d->m_studentList) {
+            if (s.userId == senderId)
+                return true;
+        }
+        return false;
+    };
+    if (domain == QLatin1String("server")) {
+        if (serverOnly.contains(command))
+            return fromServer;
+        if (command == QLatin1String("startClass"))
+            return fromServer || !isStudentOrSelf();
+        return true;
+    }
+    if (domain == QLatin1String("auth")) {
+        if (command == QLatin1String("smResp"))
+            return fromServer || !isStudentOrSelf();
+        if (grants.contains(command))
+            return fromServer || senderId == d->m_teacher.userId
+                || (!d->m_teacher.roomTeacherId.isEmpty() && senderId == d->m_teacher.roomTeacherId);
+    }
+    return true;
+}
+
+void SocketHandler::applyHistoryEntry(const QString &senderId, const QString &json)
+{
+    ++m_historyEntries;
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    const QString domain = o.value(QLatin1String("domain")).toString();
+    const QString command = o.value(QLatin1String("command")).toString();
+    if (!senderAllowed(domain, command, senderId)) {
+        qDebug().noquote() << "SocketHandler::applyHistoryEntry refused" << domain + QLatin1Char('/') + command << "from"
+                           << senderId;
+        return;
+    }
+    applyMessage(json, senderId);
+}
+
+void SocketHandler::applyLocalMessage(const QString &msg, bool redraw)
+{
+    // Local texts may carry their frame's "0#" or "SYSTEM" in front.
+    QString json = msg;
+    const int brace = json.indexOf(QLatin1Char('{'));
+    if (brace > 0)
+        json = json.mid(brace);
+    applyMessage(json, StudentData::gestance()->m_selfInfo.userId);
+    if (redraw)
+        drawCurrentPage();
+}
+
+void SocketHandler::historyComplete()
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    if (m_pages.currentPage() < m_pages.currentPageCount()) {
+        t->m_brushRights = m_brushRights;
+        emit sigAuthtrail(m_brushRights);
+        emit sigEnterOrSync(52);
+        if (m_coursewareType == 2 && m_lessonPlanContent.isObject())
+            emit sigShowNewCourseware(m_lessonPlanContent);
+        drawCurrentPage();
+        emit sigEnterOrSync(2);
+    }
+    if (m_lessonPlan.lessonListIsEmpty && m_lessonPlan.lessonListIsEmpty()) {
+        qDebug().noquote() << "SocketHandler::parseMsg sigGetLessonListFail: ";
+        emit sigGetLessonListFail();
+    }
+}
+
+void SocketHandler::drawPage(int index)
+{
+    emit sigDrawPage(m_pages.drawingCopy(index));
+}
+
+void SocketHandler::drawCurrentPage()
+{
+    MessageModel copy = m_pages.drawingCopy(m_pages.currentPage());
+    // A lesson-plan item without a base image is announced for the board to show.
+    if (m_coursewareType == 2 && copy.bgimg.isEmpty() && !copy.item.isEmpty())
+        emit sigShowNewCoursewareItem(copy.item);
+    emit sigDrawPage(copy);
+}
+
+namespace {
+QString textOf(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return QString();
+}
+
+double numberOf(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+} // namespace
+
+void SocketHandler::applyMessage(const QString &json, const QString &userId)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return;
+    const QJsonObject o = doc.object();
+    const QString domain = o.value(QLatin1String("domain")).toString();
+    const QString command = o.value(QLatin1String("command")).toString();
+    const QJsonValue contentValue = o.value(QLatin1String("content"));
+    const QJsonObject content = contentValue.toObject();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    StudentData *d = StudentData::gestance();
+    auto is = [&](const char *dom, const char *cmd) { return domain == QLatin1String(dom) && command == QLatin1String(cmd); };
+    // Whatever a rule did, the current page stays inside its document.
+    struct Clamp
+    {
+        PageStore &pages;
+        ~Clamp() { pages.ensureValid(); }
+    } clamp{m_pages};
+
+    if (is("draw", "courware")) {
+        m_coursewareType = 1;
+        QStringList urls;
+        for (const QJsonValue &u : content.value(QLatin1String("urls")).toArray())
+            urls << u.toString();
+        m_pages.courseware(textOf(content.value(QLatin1String("docId"))), urls);
+    } else if (is("draw", "lessonPlan")) {
+        m_pages.rememberCurrent();
+        const QString planId = textOf(content.value(QLatin1String("planId")));
+        const QJsonArray columns = content.value(QLatin1String("columns")).toArray();
+        if (columns.isEmpty())
+            return;
+        qDebug().noquote() << "command lessonPlan lessonPlan " << m_pages.currentCourse() << m_pages.documentIds().size()
+                           << m_pages.currentPage();
+        m_coursewareType = 2;
+        m_lessonPlanContent = contentValue;
+        for (const QJsonValue &c : columns) {
+            const QJsonObject column = c.toObject();
+            const QString columnId = textOf(column.value(QLatin1String("columnId")));
+            const int columnType = column.value(QLatin1String("columnType")).toInt();
+            const QString docId = planId + QStringLiteral("qzv") + columnId;
+            m_currentColumnId = columnId;
+            m_currentPlanId = planId;
+            const QJsonArray items = columnType == 0
+                ? (m_lessonPlan.columnItems ? m_lessonPlan.columnItems(planId, columnId) : QJsonArray())
+                : column.value(QLatin1String("questions")).toArray();
+            if (m_pages.openColumn(docId)) {
+                for (int i = 0; i < items.size(); ++i) {
+                    MessageModel page = MessageModel::oneToOnePage(1, QString(), 1.0, 1.0, 2);
+                    page.setLessonPlan(columnId.toInt(), columnType, i, columnType == 0 ? QString() : items.at(i).toString(),
+                                       columnType == 0 ? items.at(i).toObject() : QJsonObject());
+                    m_pages.appendPage(docId, page);
+                }
+            }
+            m_pages.rememberCurrent();
+        }
+    } else if (is("draw", "column")) {
+        m_pages.rememberCurrent();
+        qDebug().noquote() << "m_currentCourse" << m_pages.currentCourse();
+        m_coursewareType = 2;
+        m_columnContent = contentValue;
+        m_currentColumnId = textOf(content.value(QLatin1String("columnId")));
+        const int mark = m_pages.currentCourse().indexOf(QLatin1String("qzv"));
+        if (mark > 0)
+            m_currentPlanId = m_pages.currentCourse().left(mark);
+        m_pages.column(m_currentColumnId, textOf(content.value(QLatin1String("pageIndex"))).toInt());
+    } else if (is("page", "goto")) {
+        if (m_coursewareType == 2 && m_columnContent.isObject()) {
+            QJsonObject column = m_columnContent.toObject();
+            column.insert(QStringLiteral("pageIndex"), QString::number(m_pages.currentPage()));
+            m_columnContent = column;
+        }
+        m_pages.gotoPage(textOf(content.value(QLatin1String("page"))).toInt());
+    } else if (is("page", "insert")) {
+        m_pages.insertBlank();
+    } else if (is("page", "delete")) {
+        m_pages.deleteCurrent();
+    } else if (is("draw", "picture")) {
+        m_pages.insertPicture(content.value(QLatin1String("url")).toString(), numberOf(content.value(QLatin1String("width"))),
+                              numberOf(content.value(QLatin1String("height"))));
+    } else if (is("draw", "pictureReport")) {
+        QList<MessageModel> pictures;
+        for (const QJsonValue &v : content.value(QLatin1String("urls")).toArray()) {
+            const QJsonObject e = v.toObject();
+            pictures << MessageModel::oneToOnePage(0, e.value(QLatin1String("imageUrl")).toString(),
+                                                   numberOf(e.value(QLatin1String("width"))),
+                                                   numberOf(e.value(QLatin1String("height"))), 1);
+        }
+        m_pages.insertPictures(pictures);
+    } else if (is("auth", "control")) {
+        const QString id = content.value(QLatin1String("userId")).toString();
+        m_brushRights[id] = content.value(QLatin1String("auth")).toString();
+        t->m_brushRights = m_brushRights;
+    } else if (is("auth", "gotoPage")) {
+        const QString id = content.value(QLatin1String("userId")).toString();
+        const QString auth = content.value(QLatin1String("auth")).toString();
+        m_pageRights[id] = auth;
+        if (id == d->m_selfInfo.userId)
+            t->m_pageRight = auth;
+    } else if (is("server", "changeAudio")) {
+        m_supplier = content.value(QLatin1String("supplier")).toString();
+        m_videoType = content.value(QLatin1String("videoType")).toString();
+        m_supplierChanged = true;
+        t->m_supplier = m_supplier;
+        t->m_videoType = m_videoType;
+    } else if (command == QLatin1String("trail") || command == QLatin1String("polygon") || command == QLatin1String("ellipse")) {
+        if (domain == QLatin1String("draw"))
+            m_pages.addMessage(json, userId);
+    } else if (is("draw", "undo")) {
+        m_pages.undo(userId);
+    } else if (is("draw", "clear")) {
+        m_pages.clear();
+    } else if (is("server", "startClass")) {
+        setLessonStarted(true);
+        if (d->m_teacherVersion.isEmpty())
+            d->m_teacherVersion = content.value(QLatin1String("recordVersion")).toString();
+    } else if (is("control", "settinginfo")) {
+        const QJsonObject infos = content.value(QLatin1String("infos")).toObject();
+        d->m_userStatus[content.value(QLatin1String("userId")).toString()] =
+            qMakePair(infos.value(QLatin1String("camera")).toString(), infos.value(QLatin1String("microphone")).toString());
+    } else if (is("control", "avControl")) {
+        AudioVideoPlaySetting &p = t->m_playSetting;
+        p.avType = content.value(QLatin1String("avType")).toString();
+        p.startTime = textOf(content.value(QLatin1String("startTime")));
+        m_avStartTime = p.startTime;
+        m_avAdvanced = false;
+        p.controlType = content.value(QLatin1String("controlType")).toString();
+        p.avUrl = content.value(QLatin1String("avUrl")).toString();
+    } else if (is("control", "zoomInOut")) {
+        m_offsetX = numberOf(content.value(QLatin1String("offsetX")));
+        m_offsetY = numberOf(content.value(QLatin1String("offsetY")));
+        m_zoomRate = numberOf(content.value(QLatin1String("zoomRate")));
+        if (m_pages.currentPageValid()) {
+            MessageModel &page = m_pages.page(m_pages.currentPage());
+            page.offsetX = m_offsetX;
+            page.offsetY = m_offsetY;
+            page.zoomRate = m_zoomRate;
+        }
+    } else if (is("draw", "question")) {
+        m_questionContent = contentValue;
+    } else if (is("draw", "stopQuestion") || is("draw", "questionAnswer")) {
+        m_questionContent = QJsonValue(QString());
+    } else if (is("control", "openCorrect")) {
+        m_correcting = true;
+        m_correctionContent = contentValue;
+    } else if (is("control", "correct")) {
+        m_correcting = true;
+        emit sigCorrect(contentValue);
+    } else if (is("control", "closeCorrect")) {
+        m_correcting = false;
+        m_correctionContent = contentValue;
+        emit sigCloseCorrect(contentValue);
+    }
+}
+
+void SocketHandler::addPage()
+{
+    sendLocalMessage(QStringLiteral("{\"domain\":\"page\",\"command\":\"insert\",\"content\":{\"page\":\"%1\"}}")
+                         .arg(m_pages.currentPage()),
+                     true, true);
+}
+
+void SocketHandler::deletePage()
+{
+    if (m_pages.currentPageValid() && m_pages.page(m_pages.currentPage()).isCourseware == 1) {
+        emit sigEnterOrSync(12);
+        return;
+    }
+    sendLocalMessage(QStringLiteral("{\"domain\":\"page\",\"command\":\"delete\",\"content\":{\"page\":\"%1\"}}")
+                         .arg(m_pages.currentPage()),
+                     true, true);
+}
+
+void SocketHandler::clearScreen()
+{
+    sendLocalMessage(QStringLiteral("{\"domain\":\"draw\",\"command\":\"clear\",\"content\":{\"page\":\"%1\"}}")
+                         .arg(m_pages.currentPage()),
+                     true, true);
+}
+
+void SocketHandler::undo()
+{
+    sendLocalMessage(QStringLiteral("{\"domain\":\"draw\",\"command\":\"undo\",\"content\":{\"pageIndex\":\"%1\"}}")
+                         .arg(m_pages.currentPage()),
+                     true, true);
+}
+
+void SocketHandler::picture(const QString &url, double width, double height)
+{
+    sendLocalMessage(CompactMessage::fillFrame(
+                         QStringLiteral("{\"domain\":\"draw\",\"command\":\"picture\",\"content\":{\"pageIndex\":\"%1\","
+                                        "\"url\":\"%2\",\"width\":\"%3\",\"height\":\"%4\"}}"),
+                         {QString::number(m_pages.currentPage()), url, QString::number(width, 'f', 6),
+                          QString::number(height, 'f', 6)}),
+                     true, true);
+}
+
+void SocketHandler::goPage(int pageIndex)
+{
+    qDebug().noquote() << "SocketHandler::goPage(" << pageIndex;
+    if (!TemporaryParameter::gestance()->m_classStarted || pageIndex < 0 || pageIndex >= m_pages.currentPageCount())
+        return;
+    sendLocalMessage(QStringLiteral("{\"domain\":\"page\",\"command\":\"goto\",\"content\":{\"page\":\"%1\"}}").arg(pageIndex),
+                     true, true);
+}
+
+void SocketHandler::resetPageModels()
+{
+    if (m_lessonStarted)
+        return;
+    m_pages.reset(m_coursewareType);
+    drawPage(0);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_supplier = QStringLiteral("1");
+    t->m_videoType = QStringLiteral("1");
+    setLessonStarted(true);
+}
+
+bool SocketHandler::advancePlayStart()
+{
+    // Only media whose control was recorded in the history, once, and from
+    // the start time it gave: a time stamp of 0 would jump by decades.
+    AudioVideoPlaySetting &p = TemporaryParameter::gestance()->m_playSetting;
+    if (p.avTimestamp == 0 || m_avStartTime.isEmpty())
+        return false;
+    if (!m_avAdvanced) {
+        const qint64 seconds = (p.serverTs - p.avTimestamp) / 1000;
+        p.startTime = QString::number(m_avStartTime.toLongLong() + seconds);
+        m_avAdvanced = true;
+    }
+    return true;
+}
+
+void SocketHandler::emitPlaySetting()
+{
+    const AudioVideoPlaySetting &p = TemporaryParameter::gestance()->m_playSetting;
+    emit sigAvUrl(p.avType, p.startTime, p.controlType, p.avUrl);
+}
+
+void SocketHandler::teacherChanged(const QString &senderId)
+{
+    StudentData *d = StudentData::gestance();
+    const QString id = senderId.trimmed();
+    if (!id.isEmpty() && id != QLatin1String("null") && id != d->m_teacher.userId) {
+        d->m_teacher.userId = id;
+        emit sigEnterOrSync(1101);
+    }
+}
+
+void SocketHandler::parseServer(const QString &command, const QJsonValue &contentValue, const QString &senderId)
+{
+    StudentData *d = StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    const QJsonObject content = contentValue.toObject();
+    if (command == QLatin1String("exitRoom")) {
+        const QString id = content.value(QLatin1String("userId")).toString();
+        d->m_usersInRoom.remove(id);
+        qDebug().noquote() << "SocketHandler::parseMsg22";
+        if (id == d->m_teacher.roomTeacherId) {
+            t->m_classStarted = false;
+            t->m_playSetting.controlType = QStringLiteral("stop");
+            emitPlaySetting();
+            emit sigExitRoomIds(id);
+            emit sigEnterOrSync(4);
+        }
+    } else if (command == QLatin1String("changeAudio")) {
+        report(QStringLiteral("changeAuidoChannel"),
+               {{QStringLiteral("currentChannel"), t->m_supplier},
+                {QStringLiteral("doChangeChannel"), content.value(QLatin1String("supplier")).toString()},
+                {QStringLiteral("currentAudioType"), t->m_videoType},
+                {QStringLiteral("actionType"), QStringLiteral("passive")}});
+        t->m_previousSupplier = t->m_supplier;
+        applyMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"domain", "server"}, {"command", "changeAudio"},
+                                                                {"content", content}}).toJson(QJsonDocument::Compact)),
+                     senderId);
+        emit sigEnterOrSync(61);
+    } else if (command == QLatin1String("enterFailed")) {
+        emit sigEnterOrSync(0);
+        report(QStringLiteral("lessonBaseInfo"), {{QStringLiteral("result"), QStringLiteral("0")},
+                                                 {QStringLiteral("errMsg"), content.value(QLatin1String("reason")).toString()}});
+    } else if (command == QLatin1String("startClass")) {
+        t->m_classStarted = true;
+        emit sigStartClassTimeData(textOf(content.value(QLatin1String("totalTime"))));
+        if (!t->m_playSetting.playedOnce) {
+            t->m_playSetting.playedOnce = true;
+            if (advancePlayStart())
+                emitPlaySetting();
+        }
+        resetPageModels();
+        emit sigEnterOrSync(61);
+        if (m_questionRunning)
+            emit sigStarAnswerQuestion(m_questionContent);
+        qDebug().noquote() << "server startClass" << senderId << d->m_teacher.userId;
+        teacherChanged(senderId);
+        if (senderId != QLatin1String("null"))
+            d->m_teacher.roomTeacherId = senderId;
+        d->m_otherUserEntered = true;
+        d->m_usersInRoom.insert(senderId);
+        emit sigEnterOrSync(4);
+        t->m_teacherOnline = true;
+        t->m_studentOnline = true;
+    } else if (command == QLatin1String("disconnect")) {
+        qDebug().noquote() << "=============disconnect==============";
+        const QString id = content.value(QLatin1String("userId")).toString();
+        if (id == d->m_teacher.roomTeacherId)
+            emit sigDroppedRoomIds(id);
+    } else if (command == QLatin1String("deviceInfos")) {
+        deviceInfos(contentValue.toArray());
+    } else if (command == QLatin1String("changeCmd")) {
+        if (content.value(QLatin1String("cmd")).toString() == QLatin1String("server")) {
+            d->m_address = content.value(QLatin1String("data")).toString();
+            d->m_port = textOf(content.value(QLatin1String("port"))).toInt();
+            t->m_enterFlag = QStringLiteral("C");
+        }
+    } else if (command == QLatin1String("kickOut")) {
+        emit sigEnterOrSync(80);
+    } else if (command == QLatin1String("currentVideoSpanResponse")) {
+        emit sigVideoSpan(textOf(content.value(QLatin1String("videoSpan"))));
+    }
+}
+
+int SocketHandler::teacherVersionNumber(const QString &appVersion)
+{
+    const QStringList parts = appVersion.split(QLatin1Char('.'));
+    auto padded = [](const QString &p) { return p.size() == 1 ? QLatin1Char('0') + p : p; };
+    QString text = QStringLiteral("0");
+    if (parts.size() == 3) {
+        QString third = parts.at(2);
+        third.chop(3);
+        text += padded(parts.at(0)) + padded(parts.at(1)) + padded(third);
+    } else if (parts.size() > 3) {
+        text += parts.at(0) + parts.at(1) + padded(parts.at(2));
+    }
+    return text.toInt();
+}
+
+void SocketHandler::deviceInfos(const QJsonArray &entries)
+{
+    StudentData *d = StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_deviceTable.clear();
+    t->m_deviceTable2.clear();
+    if (entries.size() <= 1)
+        return;
+    for (const QJsonValue &v : entries) {
+        const QJsonObject e = v.toObject();
+        const QString id = e.value(QLatin1String("userId")).toString();
+        const QString appVersion = e.value(QLatin1String("appVersion")).toString();
+        if (id != d->m_selfInfo.userId && e.value(QLatin1String("qqvoiceVersion")).toString() == QLatin1String("1.8.2"))
+            t->m_clientVersion = QStringLiteral("1.8.2");
+        t->m_deviceTable[id] = appVersion;
+        t->m_deviceTable2[id] = e.value(QLatin1String("sysInfo")).toString();
+        if (e.value(QLatin1String("userType")).toString() != QLatin1String("teacher"))
+            continue;
+        const int number = teacherVersionNumber(appVersion);
+        if (!d->m_teacherVersion.isEmpty()) {
+            if (d->m_teacherVersion == QLatin1String("2.3.2")) {
+                d->m_couldUseNewBoard = false;
+                emit sigCouldUseNewBoard(false);
+            } else {
+                d->m_couldUseNewBoard = true;
+                emit sigCouldUseNewBoard(true);
+                if (number < 31135)
+                    emit sigTeaChangeVersionToOld();
+            }
+        } else if (number < 31135) {
+            d->m_couldUseNewBoard = false;
+            emit sigCouldUseNewBoard(false);
+            d->m_teacherVersion = QStringLiteral("2.3.2");
+        } else {
+            d->m_couldUseNewBoard = true;
+            emit sigCouldUseNewBoard(true);
+            d->m_teacherVersion = QStringLiteral("3.10.19");
+        }
+    }
+}
+
+void SocketHandler::parseDraw(const QString &command, const QJsonValue &content, const QString &json)
+{
+    const QString senderId = m_lastInboundSender;
+    applyMessage(json, senderId);
+    if (command == QLatin1String("lessonPlan")) {
+        qDebug().noquote() << "command == lessonPlan " << QJsonDocument(content.toObject()).toJson(QJsonDocument::Compact);
+        if (!m_currentColumnId.isEmpty() && m_pages.currentCourse() != QLatin1String("DEFAULT")) {
+            emit sigShowNewCourseware(content);
+            emit sigDrawPage(m_pages.drawingCopy(m_pages.currentPageCount() > 1 ? 1 : 0));
+        }
+    } else if (command == QLatin1String("column")) {
+        m_columnSwitched = true;
+        const int count = m_pages.currentPageCount();
+        drawPage(count <= 1 || m_pages.currentPage() >= count ? 0 : m_pages.currentPage());
+        qDebug().noquote() << "change page number draw cloumn";
+    } else if (command == QLatin1String("question")) {
+        m_questionRunning = true;
+        emit sigStarAnswerQuestion(content);
+    } else if (command == QLatin1String("stopQuestion")) {
+        m_questionRunning = false;
+        emit sigStopAnswerQuestion(content);
+    } else if (command == QLatin1String("autoPicture")) {
+        m_questionRunning = false;
+        if (m_lessonPlan.reloadLessonList)
+            m_lessonPlan.reloadLessonList();
+        const QString url = content.toObject().value(QLatin1String("imageUrl")).toString();
+        MessageModel copy = m_pages.drawingCopy(m_pages.currentPage());
+        if (m_pages.currentPageValid()) {
+            MessageModel &stored = m_pages.page(m_pages.currentPage());
+            stored.bgimg = url;
+            stored.width = 1.0;
+            stored.height = 1.0;
+        }
+        copy.bgimg = url;
+        emit sigDrawPage(copy);
+        emit sigAutoPicture(content);
+        emit sigZoomInOut(0, 0, m_zoomRate);
+    } else if (command == QLatin1String("trail") || command == QLatin1String("polygon") || command == QLatin1String("ellipse")) {
+        emit sigDrawLine(json);
+    } else {
+        drawCurrentPage();
+    }
+}
+
+void SocketHandler::parsePage(const QString &json)
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    if (json.contains(QLatin1String("goto")) && m_questionRunning) {
+        qDebug().noquote() << "m_currentCourse == domain == page";
+        return;
+    }
+    applyMessage(json, m_lastInboundSender);
+    drawCurrentPage();
+    if (m_reShowQuestion && m_questionContent.isObject()) {
+        emit sigStarAnswerQuestion(m_questionContent);
+        m_questionRunning = true;
+    }
+    m_reShowQuestion = false;
+    if (t->m_pageRight == QLatin1String("1")) {
+        if (m_columnSwitched) {
+            m_columnSwitched = false;
+        } else if (m_stateFlag != 0) {
+            t->m_pageRight = QStringLiteral("0");
+            emit sigEnterOrSync(72);
+        }
+        ++m_stateFlag;
+    } else {
+        t->m_pageRight = QStringLiteral("0");
+        qDebug().noquote() << "m_currentCourse ==333333333333333333333333";
+    }
+}
+
+void SocketHandler::parseAuth(const QString &command, const QJsonObject &content)
+{
+    StudentData *d = StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    const QString userId = content.value(QLatin1String("userId")).toString();
+    const QString auth = content.value(QLatin1String("auth")).toString();
+    const bool own = userId == d->m_selfInfo.userId;
+    if (command == QLatin1String("gotoPageRequest")) {
+        t->m_pageRequestUserId = userId;
+        emit sigEnterOrSync(8);
+    } else if (command == QLatin1String("exitRequest")) {
+        t->m_exitRequestUserId = userId;
+        emit sigEnterOrSync(10);
+    } else if (command == QLatin1String("enterRoomRequest")) {
+        t->m_enterRequestUserId = userId;
+        emit sigEnterOrSync(11);
+    } else if (command == QLatin1String("finishResp")) {
+        emit sigEnterOrSync(auth == QLatin1String("1") ? 56 : 64);
+    } else if (command == QLatin1String("enterRoom")) {
+        if (!own)
+            return;
+        if (auth == QLatin1String("1")) {
+            emit sigEnterOrSync(66);
+            t->m_classStarted = true;
+            if (advancePlayStart())
+                emitPlaySetting();
+        } else {
+            emit sigEnterOrSync(67);
+        }
+    } else if (command == QLatin1String("control")) {
+        m_brushRights[userId] = auth;
+        t->m_brushRights = m_brushRights;
+        t->m_lastBrushUserId = userId;
+        emit sigAuthtrail(m_brushRights);
+    } else if (command == QLatin1String("exit")) {
+        if (own)
+            emit sigEnterOrSync(auth == QLatin1String("1") ? 63 : 64);
+    } else if (command == QLatin1String("gotoPage")) {
+        if (!own)
+            return;
+        qDebug().noquote() << "dsddddddddddd 2222222222222";
+        if (t->m_pageRight == QLatin1String("1") && auth == QLatin1String("0")) {
+            t->m_pageRight = QStringLiteral("0");
+            emit sigEnterOrSync(72);
+        } else {
+            t->m_pageRight = auth;
+            emit sigEnterOrSync(auth == QLatin1String("1") ? 70 : 71);
+        }
+    } else if (command == QLatin1String("smResp")) {
+        d->m_teacher.roomTeacherId = userId;
+        qDebug().noquote() << "stu_smResp";
+        teacherChanged(userId);
+        d->m_teacher.roomTeacherId = userId;
+        d->m_otherUserEntered = true;
+        d->m_usersInRoom.insert(userId);
+        emit sigEnterOrSync(4);
+        t->m_teacherOnline = true;
+        t->m_studentOnline = true;
+    }
+}
+
+void SocketHandler::parseControl(const QString &command, const QJsonValue &contentValue)
+{
+    StudentData *d = StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    const QJsonObject content = contentValue.toObject();
+    auto has = [&command](const char *word) { return command.contains(QLatin1String(word)); };
+    if (has("magicface")) {
+        const QString emotion = contentValue.toString();
+        if (!emotion.isEmpty())
+            emit sigSendHttpUrl(emotion);
+    } else if (has("finishClass")) {
+        emit sigEnterOrSync(56);
+    } else if (has("settinginfo")) {
+        const QString userId = content.value(QLatin1String("userId")).toString();
+        const QJsonObject infos = content.value(QLatin1String("infos")).toObject();
+        const QString camera = infos.value(QLatin1String("camera")).toString();
+        const QString microphone = infos.value(QLatin1String("microphone")).toString();
+        d->m_userStatus[userId] = qMakePair(camera, microphone);
+        emit sigUserIdCameraMicrophone(userId, camera, microphone);
+        emit sigEnterOrSync(68);
+    } else if (has("avControl")) {
+        AudioVideoPlaySetting &p = t->m_playSetting;
+        p.avType = content.value(QLatin1String("avType")).toString();
+        p.startTime = textOf(content.value(QLatin1String("startTime")));
+        p.controlType = content.value(QLatin1String("controlType")).toString();
+        p.avUrl = content.value(QLatin1String("avUrl")).toString();
+        qDebug().noquote() << "avType ==" << p.avType << p.startTime << p.controlType << p.avUrl;
+        emitPlaySetting();
+    } else if (has("cursor")) {
+        emit sigPointerPosition(numberOf(content.value(QLatin1String("X"))), numberOf(content.value(QLatin1String("Y"))));
+    } else if (command == QLatin1String("openAnswerParsing")) {
+        qDebug().noquote() << "command == sigOpenAnswerParsing ";
+        emit sigOpenAnswerParsing(contentValue);
+    } else if (command == QLatin1String("closeAnswerParsing")) {
+        qDebug().noquote() << "command == sigCloseAnswerParsing ";
+        emit sigCloseAnswerParsing(contentValue);
+    } else if (command == QLatin1String("openCorrect")) {
+        if (m_lessonPlan.reloadLessonList)
+            m_lessonPlan.reloadLessonList();
+        if (m_lessonPlan.currentItemBaseImage && m_pages.currentPageValid())
+            m_lessonPlan.currentItemBaseImage(m_columnContent, m_pages.page(m_pages.currentPage()).itemIndex);
+        m_correcting = true;
+        emit sigOpenCorrect(contentValue, true);
+        qDebug().noquote() << "sigOpenCorrect ";
+    } else if (command == QLatin1String("correct")) {
+        m_correcting = true;
+        emit sigCorrect(contentValue);
+        if (m_lessonPlan.reloadLessonList)
+            m_lessonPlan.reloadLessonList();
+    } else if (command == QLatin1String("closeCorrect")) {
+        m_correcting = false;
+        emit sigCloseCorrect(contentValue);
+        qDebug().noquote() << "command == closeCorrect ";
+    } else if (command == QLatin1String("zoomInOut")) {
+        if (!m_pages.currentPageValid())
+            return;
+        applyMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"domain", "control"}, {"command", "zoomInOut"},
+                                                                {"content", content}}).toJson(QJsonDocument::Compact)),
+                     m_lastInboundSender);
+        emit sigZoomInOut(m_offsetX, m_offsetY, m_zoomRate);
+    }
+}
+
+// Link failover and the network watch.
+
+void SocketHandler::restGoodIpList()
+{
+    StudentData *d = StudentData::gestance();
+    QVariantList &list = TemporaryParameter::gestance()->m_preferredAddresses;
+    bool found = false;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).toMap().value(QStringLiteral("ip")).toString() == d->m_address) {
+            qDebug().noquote() << QString::fromUtf8("重设优化ip列表") << i;
+            qDebug().noquote() << "restGoodIpList() has has ";
+            list.swapItemsAt(i, list.size() - 1);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("port"), QString::number(d->m_port));
+        entry.insert(QStringLiteral("udpPort"), QString::number(d->m_udpPort));
+        entry.insert(QStringLiteral("ip"), d->m_address);
+        list.append(entry);
+        qDebug().noquote() << "restGoodIpList() fasle ";
+    }
+    qDebug() << "restGoodIpList()" << list;
+}
+
+void SocketHandler::justChangeIp(bool isSuccess)
+{
+    StudentData *d = StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    QJsonObject fields{{QStringLiteral("currentSocketIp"), d->m_address}};
+    if (t->m_leaving) {
+        fields.insert(QStringLiteral("errMsg"), QString::fromUtf8("正常退出"));
+        report(QStringLiteral("socketDisconnect"), fields);
+        return;
+    }
+    qDebug() << "justChangeIp(bool isSuccess)" << isSuccess;
+    if (isSuccess)
+        return;
+    fields.insert(QStringLiteral("errMsg"), QString::fromUtf8("连接失败"));
+    report(QStringLiteral("socketDisconnect"), fields);
+    qDebug().noquote() << QString::fromUtf8("掉线重连判断ing");
+    if (++m_dropCount < 3)
+        return;
+    qDebug().noquote() << QString::fromUtf8("3次掉线 ~~~~~~11111~~~~~  ");
+    emit autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
+    t->m_enterFlag = QStringLiteral("C");
+    const bool empty = t->m_preferredAddresses.isEmpty();
+    autoChangeIp();
+    m_dropCount = 0;
+    if (empty)
+        return;
+    qDebug().noquote() << QString::fromUtf8("掉线自动重连1");
+    report(QStringLiteral("changeSocketNetworkFinished"),
+           {{QStringLiteral("beforeSocketIp"), d->m_previousAddress},
+            {QStringLiteral("currentSocketIp"), d->m_address},
+            {QStringLiteral("result"), 0},
+            {QStringLiteral("errMsg"), QString::fromUtf8("连接失败")}});
+    qDebug().noquote() << QString::fromUtf8("掉线自动重连2");
+}
+
+void SocketHandler::autoChangeIp()
+{
+    StudentData *d = StudentData::gestance();
+    const QVariantList &list = TemporaryParameter::gestance()->m_preferredAddresses;
+    QJsonObject fields{{QStringLiteral("currentSocketIp"), d->m_address}};
+    d->m_previousAddress = d->m_address;
+    qDebug().noquote() << "current ip " << d->m_address << d->m_port;
+    if (list.isEmpty()) {
+        qDebug().noquote() << QString::fromUtf8("优选Ip列表为空 ~~~~~~~~~~~~  ");
+        emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
+        return;
+    }
+    int next = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).toMap().value(QStringLiteral("ip")).toString() != d->m_address)
+            continue;
+        qDebug().noquote() << QString::fromUtf8("当前被链接Ip位置") << i;
+        if (i != list.size() - 1) {
+            qDebug().noquote() << "1111111111111111111111" << i << list.size();
+            next = i + 1;
+        } else {
+            qDebug().noquote() << "222222222222222222";
+        }
+        break;
+    }
+    const QVariantMap entry = list.at(next).toMap();
+    d->m_address = entry.value(QStringLiteral("ip")).toString();
+    d->m_port = portText(entry.value(QStringLiteral("port"))).toInt();
+    d->m_udpPort = portText(entry.value(QStringLiteral("udpPort"))).toInt();
+    qDebug().noquote() << QString::fromUtf8("自动切换Iping ~~~~~~~~~~~  ") << m_switchCount << d->m_address << d->m_port;
+    if (m_switchCount == list.size()) {
+        qDebug().noquote() << QString::fromUtf8("全部切换完毕 掉线退出~~~~~~~~~~~  ");
+        emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
+        return;
+    }
+    ++m_switchCount;
+    fields.insert(QStringLiteral("doChangeSocketIp"), d->m_address);
+    report(QStringLiteral("changeSocketNetwork"), fields);
+}
+
+void SocketHandler::interNetworkChange()
+{
+    QString name = m_timing.networkName ? m_timing.networkName() : systemNetworkName();
+    name.remove(QLatin1Char('#'));
+    name.remove(QLatin1Char('\n'));
+    qDebug().noquote() << "====netTypeStr====" << name;
+    const int type = networkTypeOf(name);
+    if (type == m_networkType)
+        return;
+    m_networkType = type;
+    report(QStringLiteral("network"), {{QStringLiteral("socketIp"), StudentData::gestance()->m_address}});
+}
+
+void SocketHandler::sendAudioQuality()
+{
+    const TemporaryParameter *t = TemporaryParameter::gestance();
+    for (auto it = t->m_audioQuality.constBegin(); it != t->m_audioQuality.constEnd(); ++it) {
+        const QString frame = audioQualityFrame(it.key(), it.value(), t->m_bitrate, t->m_supplier, t->m_videoType);
+        if (!frame.isEmpty())
+            sendMessage(frame);
+    }
+}
+
+void SocketHandler::sendC2cDelay(qint64 teaS, qint64 serverS, qint64 timeDifference)
+{
+    sendMessage(c2cDelayFrame(teaS, serverS, now() + timeDifference));
+}
+
+void SocketHandler::disconnectSocket(bool)
+{
+    // The exit notice just sent gets its moment to leave.
+    QEventLoop loop;
+    QTimer::singleShot(m_timing.disconnectMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (qobject_cast<::LuTCPSocket *>(m_socket))
+        ::LuTCPSocket::disconnectLongLink();
+}
+
+} // namespace onetoone_sitin

@@ -1,0 +1,238 @@
+#pragma once
+#include "PageStore.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class MessageTransport;
+class QTimer;
+
+namespace onetoone_sitin {
+
+// Intervals and clocks of the session, injectable for tests.
+struct SessionTiming
+{
+    int pumpMs = 50;
+    int resendAfterMs = 3000;
+    int networkPollMs = 60000;
+    int audioQualityMs = 120000;
+    int disconnectMs = 200;
+    // Milliseconds since the epoch; unset: the system clock.
+    std::function<qint64()> now;
+    // Name of the interface in use; unset: the first running, non-loopback one.
+    std::function<QString()> networkName;
+};
+
+// What the engine asks of the lesson-plan service; unset: nothing.
+struct LessonPlanServices
+{
+    // The items of an item column.
+    std::function<QJsonArray(const QString &planId, const QString &columnId)> columnItems;
+    std::function<void()> reloadLessonList;
+    std::function<bool()> lessonListIsEmpty;
+    std::function<void(const QJsonValue &columnContent, int itemIndex)> currentItemBaseImage;
+};
+
+// The one-to-one message engine: enters the room over the text-frame link,
+// follows the history chain to the online check, sends its own numbered
+// frames one at a time (resent until the server answers), acknowledges and
+// de-duplicates the server's frames, and moves to the next preferred server
+// after repeated link failures. The one-to-one student classroom varies it
+// through the protected hooks.
+class SocketHandler : public QObject
+{
+    Q_OBJECT
+public:
+    using Timing = SessionTiming;
+    // Quality-of-service events: name and fields.
+    using Reporter = std::function<void(const QString &event, const QJsonObject &fields)>;
+
+    // transport null: the one-to-one link to the record's server.
+    explicit SocketHandler(QObject *parent = nullptr, MessageTransport *transport = nullptr,
+                           const Timing &timing = Timing(), const Reporter &reporter = Reporter());
+    ~SocketHandler() override;
+
+    // The enterRoom frame, built on first use.
+    QString enterRoomMessage();
+    bool queueOpen() const { return m_queueOpen; }
+    bool acknowledged() const { return m_acknowledged; }
+    QString inFlight() const { return m_inFlight; }
+    QStringList queued() const;
+    QString lastInboundNumber() const { return m_lastInboundNumber; }
+    int networkType() const { return m_networkType; }
+    int historyEntriesApplied() const { return m_historyEntries; }
+    const PageStore &pages() const { return m_pages; }
+    int coursewareType() const { return m_coursewareType; }
+    QMap<QString, QString> brushRights() const { return m_brushRights; }
+    bool questionRunning() const { return m_questionRunning; }
+    void setLessonPlanServices(const LessonPlanServices &services) { m_lessonPlan = services; }
+
+    // One class command on the page store and the class state, as a message of userId.
+    void applyMessage(const QString &json, const QString &userId);
+    // The teacher version number of an app version text ("3.11.35123" gives 31135).
+    static int teacherVersionNumber(const QString &appVersion);
+    bool lessonStarted() const { return m_lessonStarted; }
+    void setLessonStarted(bool started);
+
+    // Puts the server in use last in the preferred list (appended when missing).
+    void restGoodIpList();
+
+public slots:
+    // A command made here: applied to the pages, then queued or sent once the
+    // lesson has started (the leaving path's system frames at any time).
+    void sendLocalMessage(const QString &msg, bool queued, bool redraw);
+    // Straight to the link, untracked.
+    void sendMessage(const QString &msg);
+    // The send pump.
+    void sendMessage();
+    void readMessage(const QString &line);
+    void justChangeIp(bool isSuccess);
+    void autoChangeIp();
+    void interNetworkChange();
+    void sendAudioQuality();
+    void sendC2cDelay(qint64 teaS, qint64 serverS, qint64 timeDifference);
+    void disconnectSocket(bool leaving);
+    void setStateFlag(int flag) { m_stateFlag = flag; }
+    void addPage();
+    void deletePage();
+    void clearScreen();
+    void undo();
+    void picture(const QString &url, double width, double height);
+    void goPage(int pageIndex);
+    void resetPageModels();
+
+signals:
+    void sigEnterOrSync(int sync);
+    void justNetConnect(bool status);
+    void autoChangeIpResult(QString result);
+    void sigInterNetChange(int netType);
+    void sigAuthtrail(QMap<QString, QString> rights);
+    void sigDrawPage(MessageModel model);
+    void sigDrawLine(QString command);
+    void sigStartClassTimeData(QString totalTime);
+    void sigAvUrl(QString avType, QString startTime, QString controlType, QString avUrl);
+    void sigExitRoomIds(QString userId);
+    void sigDroppedRoomIds(QString userId);
+    void sigCouldUseNewBoard(bool could);
+    void sigTeaChangeVersionToOld();
+    void sigVideoSpan(QString videoSpan);
+    void sigShowNewCourseware(QJsonValue content);
+    void sigShowNewCoursewareItem(QJsonValue item);
+    void sigStarAnswerQuestion(QJsonValue content);
+    void sigStopAnswerQuestion(QJsonValue content);
+    void sigOpenAnswerParsing(QJsonValue content);
+    void sigCloseAnswerParsing(QJsonValue content);
+    void sigOpenCorrect(QJsonValue content, bool isVisible);
+    void sigCloseCorrect(QJsonValue content);
+    void sigCorrect(QJsonValue content);
+    void sigAutoPicture(QJsonValue content);
+    void sigZoomInOut(double offsetX, double offsetY, double zoomRate);
+    void sigGetLessonListFail();
+    void sigSendHttpUrl(QString emotion);
+    void sigUserIdCameraMicrophone(QString userId, QString camera, QString microphone);
+    void sigPointerPosition(double x, double y);
+
+protected:
+    // One inbound frame after acknowledgement and de-duplication.
+    void parseMsg(const QString &number, const QString &senderId, const QString &json);
+    // The enterRoom frame this program sends (asked at the first entry).
+    virtual QString buildEnterRoomMsg() const;
+    // Right after every enterRoom went out (a program's join time-out starts here).
+    virtual void enterRoomSent();
+    // Commands outside the entry chain; false: not handled (logged).
+    virtual bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &content,
+                                   const QString &number, const QString &senderId);
+    // One history entry, as a message of its sender.
+    virtual void applyHistoryEntry(const QString &senderId, const QString &json);
+    // A local command applied to the pages before it may leave.
+    virtual void applyLocalMessage(const QString &msg, bool redraw);
+    // The last history batch has been replayed (before the online check).
+    virtual void historyComplete();
+
+    qint64 now() const;
+    void report(const QString &event, const QJsonObject &fields);
+    void sendTracked(const QString &frame);
+
+    // Who may send a command with effect (refused ones are logged and ignored).
+    bool senderAllowed(const QString &domain, const QString &command, const QString &senderId) const;
+    // The current page as the board draws it (sigDrawPage).
+    void drawPage(int index);
+    void drawCurrentPage();
+    bool advancePlayStart();
+    void emitPlaySetting();
+
+    PageStore m_pages;
+    int m_coursewareType = 1;
+    QString m_currentPlanId;
+    QString m_currentColumnId;
+    QJsonValue m_lessonPlanContent;
+    QJsonValue m_columnContent;
+    double m_offsetX = 0;
+    double m_offsetY = 0;
+    double m_zoomRate = 0;
+    bool m_correcting = false;
+    QJsonValue m_correctionContent;
+    bool m_reShowQuestion = true;
+    QJsonValue m_questionContent;
+    bool m_questionRunning = false;
+    bool m_columnSwitched = false;
+    QString m_supplier;
+    QString m_videoType;
+    LessonPlanServices m_lessonPlan;
+    QMap<QString, QString> m_brushRights;
+    QMap<QString, QString> m_pageRights;
+    QString m_includeSelfMsg = QStringLiteral("1");
+    bool m_supplierChanged = false;
+    QString m_lastReplayed;
+    QString m_lastAnswer;
+    int m_stateFlag = 0;
+
+private:
+    void onReLogin();
+    void onEnterRoom(const QJsonObject &content, const QString &number);
+    void onSynchronize(const QJsonObject &content);
+    void onOnlineState(const QJsonValue &content);
+    void parseServer(const QString &command, const QJsonValue &content, const QString &senderId);
+    void parseDraw(const QString &command, const QJsonValue &content, const QString &json);
+    void parsePage(const QString &json);
+    void parseAuth(const QString &command, const QJsonObject &content);
+    void parseControl(const QString &command, const QJsonValue &content);
+    void teacherChanged(const QString &senderId);
+    void deviceInfos(const QJsonArray &entries);
+    static bool isEntryChain(const QString &frame);
+
+    MessageTransport *m_socket = nullptr;
+    Timing m_timing;
+    Reporter m_reporter;
+    QTimer *m_sendTimer = nullptr;
+    QTimer *m_networkTimer = nullptr;
+    QTimer *m_audioQualityTimer = nullptr;
+    mutable QMutex m_queueMutex;
+    QStringList m_queue;
+    bool m_acknowledged = true;
+    QString m_inFlight;
+    int m_counter = 1;
+    QString m_lastInboundNumber = QStringLiteral("0");
+    QString m_lastInboundText;
+    qint64 m_inFlightSince = 0;
+    QString m_enterRoomMsg;
+    bool m_queueOpen = false;
+    bool m_lessonStarted = false;
+    int m_dropCount = 0;
+    int m_switchCount = 0;
+    int m_networkType = -1;
+    int m_historyEntries = 0;
+    QString m_lastInboundSender;
+    QString m_avStartTime;   // the start time the recorded media control gave
+    bool m_avAdvanced = false;
+};
+
+} // namespace onetoone_sitin

@@ -1,0 +1,107 @@
+// sitinroom: the one-to-one sit-in classroom. The home application starts it
+// without arguments after writing the launch file for an observer.
+#include "CrashHandler.h"
+#include "DebugLog.h"
+#include "LaunchFile.h"
+#include "LogMask.h"
+#include "ProcessServerLaunch.h"
+#include "ProgramPath.h"
+#include "ResetIpSettingFile.h"
+#include "ScreenLayout.h"
+#include "SingleInstanceLock.h"
+#include "SitinProfile.h"
+#include "StudentData.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+#include <QTextCodec>
+
+#include <memory>
+
+using onetoone_sitin::StudentData;
+
+int main(int argc, char *argv[])
+{
+    ProgramProfile::setCurrent(onetoone_sitin::SitinProfile::make());
+    const ProgramProfile &profile = ProgramProfile::current();
+
+    QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/stu64.ico")));
+    CrashHandler::install();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Files read by relative name (Dodud.dll, crash.dll) are those beside the program.
+    QDir::setCurrent(ProgramPath::dirPath());
+
+    // The record's first use reads the line chosen last run, before the
+    // address-list reset removes the settings file.
+    StudentData *data = StudentData::gestance();
+    data->m_programPath = ProgramPath::filePath();
+    data->m_programName = ProgramPath::fileName();
+
+    SingleInstanceLock instance(profile.lockKey);
+    if (!instance.tryLock()) {
+        qDebug().noquote() << QStringLiteral("%1 has already been running, please exit and run again.")
+                                  .arg(profile.lockKey)
+                           << __FILE__ << __LINE__;
+        return 0;
+    }
+
+    const LaunchFile launch = LaunchFile::read();
+    if (!launch.ok())
+        return 0;
+    const QString launchText = launch.text();
+
+    if (!data->getRunUrl()) {
+        StudentData::showRunFileMissing(StudentData::runFilePath());
+        return 1;
+    }
+
+    onetoone_sitin::ResetIpSettingFile resetIp;
+    resetIp.resetIpList(launchText);
+
+    data->setDocumentParsing(launchText);
+    for (const QString &secret : {data->m_token, data->m_md5Pwd})
+        LogMask::addSecretValue(secret);
+
+    ProcessServerLaunch::restart(ProcessServerLaunch::Detached);
+
+    DebugLog::getInstance()->openLogFile(data->m_programName);
+    DebugLog::installMessageHandler();
+    qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_programName);
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+
+    data->midHeight = layout.midHeight;
+    data->midWidth = layout.midWidth;
+    data->fullWidth = layout.fullWidth;
+    data->fullHeight = layout.fullHeight;
+
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    QQmlContext *context = engine->rootContext();
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        // Without a window nobody could end this process, and it would hold the
+        // single-instance key for good.
+        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
+        DebugLog::getInstance()->closeLogFile();
+        return 2;
+    }
+    qInfo() << "main: sitinroom window shown";
+
+    const int result = app.exec();
+    engine.reset();
+    return result;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "ProgramProfile.h"
+
+// duopupil's own profile, as its start-up sets it.
+class DuopupilProfile
+{
+public:
+    static ProgramProfile make();
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include "PlaybackRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QJsonObject;
+class QJsonValue;
+
+// A recorded lesson read from its record file: the records split into audio
+// segments at each "start", the segment's audio file and its length.
+class PlaybackLesson
+{
+public:
+    // The record file as text, one entry per line (empty ones too); opened false
+    // when the file cannot be read.
+    static QStringList readTextLines(const QString &path, bool *opened = nullptr);
+    // The data stream form: strings of the scrambled line form, decoded. A
+    // stream that ends or breaks inside a string keeps what came before it.
+    static QStringList readEncryptedLines(const QString &path, bool *opened = nullptr);
+
+    // The commands the player replays ("start" aside, which the loader takes).
+    static bool isKept(const QString &cmd);
+    static PlaybackRecord recordOf(const QString &text, const QJsonObject &object);
+    // "uid" as text: a string as it is, a whole number as its decimal text.
+    static QString uidText(const QJsonValue &value);
+
+    // Reads folder + "/" + file (protocol 1: data stream, else text) and appends
+    // its records; the durations and total are computed anew. False when the
+    // file cannot be opened.
+    bool load(const QString &folder, const QString &fileName, int protocolType);
+    // Appends parsed lines (the load after reading).
+    void addLines(const QString &folder, const QStringList &lines);
+    void computeDurations();
+
+    QList<QList<PlaybackRecord>> segments;
+    QStringList audioFiles;       // one per segment, same index
+    QList<int> segmentDurations;  // seconds, one per segment (0 for uncounted ones)
+    int totalTime = 0;            // seconds
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "ProgramProfile.h"
+
+// rewinder's own profile, as its start-up sets it.
+class PlayerProfile
+{
+public:
+    static ProgramProfile make();
+};

@@ -1,0 +1,3 @@
+#include "Student.h"
+
+Student::~Student() = default;

@@ -1,0 +1,3 @@
+#include "Teacher.h"
+
+Teacher::~Teacher() = default;

@@ -1,0 +1,126 @@
+// grouplead: the small-group classroom, teacher side. Started by the teacher
+// host, which writes the launch file first.
+#include "CrashHandler.h"
+#include "DebugLog.h"
+#include "GetOffsetImage.h"
+#include "LaunchFile.h"
+#include "LuHttpClient.h"
+#include "LuQosManager.h"
+#include "PingbackManager.h"
+#include "ProgramPath.h"
+#include "ResetIpSettingFile.h"
+#include "ScreenLayout.h"
+#include "SingleInstanceLock.h"
+#include "StudentData.h"
+#include "TeacherProfile.h"
+#include "TeacherRecords.h"
+#include "TeacherReporting.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+#include <QTextCodec>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    ProgramProfile::setCurrent(TeacherProfile::make());
+    const ProgramProfile &profile = ProgramProfile::current();
+
+    QApplication app(argc, argv);
+    CrashHandler::install();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QString programPath = ProgramPath::filePath();
+    const QString programName = ProgramPath::fileName();
+
+    // Until the log is open these lines go to the console; each ends with
+    // the number the teacher host's support scripts look for.
+    SingleInstanceLock instance(profile.lockKey);
+    if (!instance.tryLock()) {
+        qDebug().noquote() << "classroom has already been running, please exit and run again." << 50;
+        return 0;
+    }
+    const QString folder = LaunchFile::tempFolder();
+    if (!QDir(folder).exists()) {
+        qDebug().noquote() << "!isDir.exists" << folder << 75;
+        return 0;
+    }
+    const LaunchFile launch = LaunchFile::read(folder, profile.launchFileName, true);
+    switch (launch.status()) {
+    case LaunchFile::NoFolder:
+        qDebug().noquote() << "!isDir.exists" << folder << 75;
+        return 0;
+    case LaunchFile::NoFile:
+        qDebug().noquote() << "!QFile.exists" << launch.filePath() << 81;
+        return 0;
+    case LaunchFile::OpenFailed:
+        qDebug().noquote() << "!file.open" << 89;
+        return 0;
+    case LaunchFile::Empty:
+        qDebug().noquote() << "backData.length() < 1" << 99;
+        return 0;
+    case LaunchFile::Read:
+        break;
+    }
+    const QString launchText = launch.text();
+
+    // The record reads the preferred address before the server list step
+    // removes the settings file.
+    StudentData *record = StudentData::getInstance();
+    record->programPath = programPath;
+    record->programName = programName;
+    TeacherRecords::handOut(record);
+
+    // The first use reads the run environment; without it the program ends.
+    LuHttpClient::getInstance()->getRunUrl(1);
+    ResetIpSettingFile resetIp(QLatin1String(ResetIpSettingFile::kTeacherListPath), QStringLiteral("优选ip列表"));
+    resetIp.resetIpList(launchText);
+
+    record->setDocumentParsing(launchText);
+    TeacherReporting::startQuality(launchText, LuQosManager::getInstance());
+
+    TeacherRecords::openDailyLog(record, profile.logBase());
+    DebugLog::installMessageHandler();
+    qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(programName);
+
+    TeacherReporting::startUsage(*record, lumopingback::PingbackManager::getInstance());
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height(), true);
+    record->midHeight = layout.midHeight;
+    record->midWidth = layout.midWidth;
+    record->fullWidth = layout.fullWidth;
+    record->fullHeight = layout.fullHeight;
+    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    pageImages->setLessonId(record->lessonId);
+    pageImages->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
+
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    QQmlContext *context = engine->rootContext();
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+    engine->addImportPath(ProgramPath::dirPath());
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        // Without a window nobody could end this process, and it would hold the key.
+        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
+        DebugLog::getInstance()->closeLogFile();
+        return 2;
+    }
+    qInfo() << "main: the teacher window is up";
+    const int result = app.exec();
+    engine.reset();
+    return result;
+}

@@ -1,0 +1,258 @@
+// The record file loader: segments, audio files and durations from the two
+// file forms, and what it does with lines it cannot use.
+#include "PainterBoard.h"
+#include "PlaybackLesson.h"
+#include "ScrambleFrame.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kLessons = QStringLiteral(LUMO_FIXTURES_DIR "/player");
+
+// The suite's line form, written here with its own scramble: every byte
+// XORed with each key byte, then Base64.
+QString fixtureLine(const QString &text)
+{
+    QSettings ini(QStringLiteral(LUMO_BIN_DIR "/lumo.ini"), QSettings::IniFormat);
+    const QByteArray key = ini.value(QStringLiteral("MessageScramble/key")).toString().toLatin1();
+    QByteArray bytes = text.toUtf8();
+    for (char &b : bytes)
+        for (char k : key)
+            b = char(b ^ k);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// Qt 5's string form of a data stream: a 32-bit length, UTF-16 big-endian.
+QByteArray streamString(const QString &s)
+{
+    QByteArray out;
+    QDataStream d(&out, QIODevice::WriteOnly);
+    d << s;
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineCodec_data();
+    void lineCodec();
+    void segments_data();
+    void segments();
+    void startLeadsItsSegment();
+    void uidAndTs();
+    void dataStreamTwin();
+    void unreadableFile();
+    void badInput_data();
+    void badInput();
+    void brokenStream_data();
+    void brokenStream();
+};
+
+void TestLoader::lineCodec_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("a record") << QStringLiteral("{\"cmd\":\"trail\",\"domain\":\"draw\",\"uid\":\"1\"}");
+    QTest::newRow("non-ASCII") << QStringLiteral("【编号7001】 分数");
+}
+
+void TestLoader::lineCodec()
+{
+    QFETCH(QString, text);
+    QCOMPARE(encodeLine(text), fixtureLine(text));
+    QCOMPARE(decodeLine(fixtureLine(text)), text);
+    // The decoded text ends at a zero byte.
+    QCOMPARE(decodeLine(fixtureLine(text + QChar(0) + QStringLiteral("tail"))), text);
+}
+
+void TestLoader::segments_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QStringList>("audio");
+    QTest::addColumn<QList<int>>("durations");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("first start num 3: one segment, 3.mp3, 1000 to 62999 is 61 s")
+        << "start3" << QList<int>{3} << QStringList{"3.mp3"} << QList<int>{61} << 61;
+    QTest::newRow("enterRoom then start: one segment")
+        << "enterroom" << QList<int>{3} << QStringList{"1.mp3"} << QList<int>{10} << 10;
+    QTest::newRow("CRLF lines read as LF lines")
+        << "crlf" << QList<int>{3} << QStringList{"1.mp3"} << QList<int>{10} << 10;
+    QTest::newRow("two trails then start: implicit segment 0 counts 0")
+        << "trails" << QList<int>{2, 3} << QStringList{"0.mp3", "1.mp3"} << QList<int>{0, 30} << 30;
+    QTest::newRow("first record without ts: passed over, 0")
+        << "nots" << QList<int>{2} << QStringList{"1.mp3"} << QList<int>{0} << 0;
+    QTest::newRow("empty, non-JSON, no cmd, enterRoom, muteAll dropped")
+        << "badlines" << QList<int>{2} << QStringList{"1.mp3"} << QList<int>{3} << 3;
+}
+
+void TestLoader::segments()
+{
+    QFETCH(QString, lesson);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QStringList, audio);
+    QFETCH(QList<int>, durations);
+    QFETCH(int, total);
+
+    const QString folder = kLessons + QLatin1Char('/') + lesson;
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(folder, QStringLiteral("1.txt"), 2));
+    QList<int> got;
+    for (const auto &segment : loaded.segments)
+        got.append(segment.size());
+    QCOMPARE(got, sizes);
+    QStringList expectedAudio;
+    for (const QString &a : audio)
+        expectedAudio.append(folder + QLatin1Char('/') + a);
+    QCOMPARE(loaded.audioFiles, expectedAudio);
+    QCOMPARE(loaded.segmentDurations, durations);
+    QCOMPARE(loaded.totalTime, total);
+}
+
+void TestLoader::startLeadsItsSegment()
+{
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(kLessons + QStringLiteral("/enterroom"), QStringLiteral("1.txt"), 2));
+    QVERIFY(loaded.segments.at(0).at(0).text.contains(QLatin1String("\"cmd\":\"start\"")));
+    // The start record is held once.
+    int starts = 0;
+    for (const PlaybackRecord &r : loaded.segments.at(0))
+        starts += r.text.contains(QLatin1String("\"start\"")) ? 1 : 0;
+    QCOMPARE(starts, 1);
+}
+
+void TestLoader::uidAndTs()
+{
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(kLessons + QStringLiteral("/uids"), QStringLiteral("1.txt"), 2));
+    QCOMPARE(loaded.segments.at(0).size(), 3);
+    for (const PlaybackRecord &r : loaded.segments.at(0)) {
+        QCOMPARE(r.uid, QStringLiteral("12345"));
+        QVERIFY(r.spare.isEmpty());
+    }
+    QCOMPARE(loaded.segments.at(0).at(1).ts, qint64(2000));
+
+    PlaybackLesson noTs;
+    QVERIFY(noTs.load(kLessons + QStringLiteral("/nots"), QStringLiteral("1.txt"), 2));
+    QCOMPARE(noTs.segments.at(0).at(0).ts, qint64(0));
+}
+
+void TestLoader::dataStreamTwin()
+{
+    const QString folder = kLessons + QStringLiteral("/trails");
+    PlaybackLesson text;
+    QVERIFY(text.load(folder, QStringLiteral("1.txt"), 2));
+
+    QTemporaryDir dir;
+    QByteArray stream;
+    for (const QString &line : PlaybackLesson::readTextLines(folder + QStringLiteral("/1.txt")))
+        stream += streamString(fixtureLine(line));
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"), stream));
+
+    PlaybackLesson scrambled;
+    QVERIFY(scrambled.load(dir.path(), QStringLiteral("1.txt"), 1));
+    QCOMPARE(scrambled.segments.size(), text.segments.size());
+    for (int s = 0; s < text.segments.size(); ++s) {
+        QCOMPARE(scrambled.segments.at(s).size(), text.segments.at(s).size());
+        for (int i = 0; i < text.segments.at(s).size(); ++i) {
+            QCOMPARE(scrambled.segments.at(s).at(i).text, text.segments.at(s).at(i).text);
+            QCOMPARE(scrambled.segments.at(s).at(i).uid, text.segments.at(s).at(i).uid);
+            QCOMPARE(scrambled.segments.at(s).at(i).ts, text.segments.at(s).at(i).ts);
+        }
+    }
+    QCOMPARE(scrambled.segmentDurations, text.segmentDurations);
+    QCOMPARE(scrambled.totalTime, text.totalTime);
+}
+
+void TestLoader::unreadableFile()
+{
+    PainterBoard board;
+    QSignalSpy total(&board, &PainterBoard::sigSetTotalTime);
+    const QString path = kLessons + QStringLiteral("/nowhere/9.txt");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open file error:file path = ") + path));
+    board.setData(QStringLiteral("7001"), QStringLiteral("201902"), kLessons + QStringLiteral("/nowhere"),
+                  QStringLiteral("9.txt"), 2);
+    QCOMPARE(total.count(), 1);
+    QCOMPARE(total.at(0).at(0).toInt(), 0);
+    QVERIFY(board.lesson().segments.isEmpty());
+
+    PainterBoard loaded;
+    QSignalSpy loadedTotal(&loaded, &PainterBoard::sigSetTotalTime);
+    loaded.setData(QStringLiteral("7001"), QStringLiteral("201902"), kLessons + QStringLiteral("/start3"),
+                   QStringLiteral("1.txt"), 2);
+    QCOMPARE(loadedTotal.count(), 1);
+    QCOMPARE(loadedTotal.at(0).at(0).toInt(), 61);
+}
+
+void TestLoader::badInput_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("kept");
+
+    const QByteArray good = "{\"cmd\":\"start\",\"uid\":\"1\",\"ts\":1000,\"content\":{\"num\":1}}\n"
+                            "{\"cmd\":\"trail\",\"uid\":\"1\",\"ts\":3000,\"content\":{}}\n";
+    QTest::newRow("20 MiB of one line before good lines") << QByteArray(20 << 20, 'x') + "\n" + good << 2;
+    QTest::newRow("20 MiB of one JSON string") << "{\"cmd\":\"trail\",\"x\":\"" + QByteArray(20 << 20, 'y') + "\"}\n" + good << 3;
+    QTest::newRow("wrong types")
+        << QByteArray("{\"cmd\":5}\n{\"cmd\":[\"trail\"]}\n{\"cmd\":\"start\",\"content\":\"x\",\"ts\":\"abc\"}\n"
+                      "{\"cmd\":\"trail\",\"uid\":[1],\"ts\":1e300,\"content\":7}\n{\"cmd\":\"trail\",\"uid\":{},\"ts\":-5}\n")
+        << 3;
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\x01 garbage\n") + good << 2;
+}
+
+void TestLoader::badInput()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, kept);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"), file));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("1.txt"), 2));
+    int records = 0;
+    for (const auto &segment : loaded.segments)
+        records += segment.size();
+    QCOMPARE(records, kept);
+    QCOMPARE(loaded.segmentDurations.size(), loaded.segments.size());
+    QVERIFY(loaded.totalTime >= 0);
+}
+
+void TestLoader::brokenStream_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    const QByteArray third = streamString(fixtureLine(QStringLiteral("{\"cmd\":\"trail\",\"ts\":9000}")));
+    QTest::newRow("cut in the middle of a string") << third.left(third.size() / 2);
+    QTest::newRow("cut inside the length") << third.left(2);
+    QTest::newRow("a length far beyond the file") << QByteArray("\x7f\xff\xff\xf0\x00\x41", 6);
+    QTest::newRow("an odd length") << QByteArray("\x00\x00\x00\x03\x00\x41\x00", 7);
+}
+
+void TestLoader::brokenStream()
+{
+    QFETCH(QByteArray, tail);
+    QByteArray stream = streamString(fixtureLine(QStringLiteral("{\"cmd\":\"start\",\"ts\":1000,\"content\":{\"num\":2}}")))
+                        + streamString(fixtureLine(QStringLiteral("{\"cmd\":\"trail\",\"ts\":5000}"))) + tail;
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/2.txt"), stream));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("2.txt"), 1));
+    QCOMPARE(loaded.segments.size(), 1);
+    QCOMPARE(loaded.segments.at(0).size(), 2);
+    QCOMPARE(loaded.totalTime, 4);
+}
+
+QTEST_MAIN(TestLoader)
+#include "tst_loader.moc"
