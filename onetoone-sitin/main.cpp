@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     // Files read by relative name (Dodud.dll, crash.dll) are those beside the program.
     QDir::setCurrent(ProgramPath::dirPath());
     // Until the reporter has the lesson, a crash leaves the event's own fields.
-    onetoone_sitin::QosReporterCore::armEarlyCrashRecord();
+    onetoone_sitin::LuQosManager::armEarlyCrashRecord();
 
     // The record's first use reads the line chosen last run, before the
     // address-list reset removes the settings file.

@@ -75,14 +75,14 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QByteArray mode = argv[2];
     QDir::setCurrent(folder);
-    onetoone_sitin::QosReporterCore::armEarlyCrashRecord();
+    onetoone_sitin::LuQosManager::armEarlyCrashRecord();
     if (mode == "early")
         lumoSitinCrashNow();
 
-    onetoone_sitin::QosReporterCore::Config config;
-    config.apiBase = QStringLiteral("127.0.0.1:9/v2.4");
+    QosRecordReporter::Config config = onetoone_sitin::LuQosManager::defaultConfig();
+    config.apiAddress = QStringLiteral("127.0.0.1:9/v2.4");
     config.timeRequestTimeoutMs = 1000;
-    auto *qos = new onetoone_sitin::LuQosManager(config);
+    auto *qos = new onetoone_sitin::LuQosManager(config, true);
     qos->initQosManager(QStringLiteral(R"({"data":{"lessonId":1234,"lessonType":2}}###{"appVersion":"2.4.001","id":"5001","userName":"Ann"})"),
                         QStringLiteral("audit"));
 

@@ -145,14 +145,13 @@ void TestSitinCrash::nextStartPushesFirst()
     collector.http().setJson(QStringLiteral("/client"), R"({"result":"success"})");
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    onetoone_sitin::LuQosManager::Config config;
+    QosRecordReporter::Config config = onetoone_sitin::LuQosManager::defaultConfig();
     config.formalHost = collector.hostAndPort();
     config.testHost = collector.hostAndPort();
-    config.apiBase = QStringLiteral("127.0.0.1:9/v2.4");
+    config.apiAddress = QStringLiteral("127.0.0.1:9/v2.4");
     config.timeRequestTimeoutMs = 500;
     config.pumpIntervalMs = 5;
-    config.armCrashRecord = false;
-    onetoone_sitin::LuQosManager qos(config);
+    onetoone_sitin::LuQosManager qos(config, false);
     qos.initQosManager(QStringLiteral("{}###{}"), QStringLiteral("audit"));
     qos.addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("a")}});
     QVERIFY(!QFile::exists(QStringLiteral("crash.dll")));

@@ -72,7 +72,7 @@ private slots:
     void crashRecordTemplate();
 
 private:
-    LuQosManager::Config config(int pumpMs = 3600000) const;
+    QosRecordReporter::Config config(int pumpMs = 3600000) const;
     std::unique_ptr<LuQosManager> started(const QString &launch = launchText(), int pumpMs = 3600000);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -111,23 +111,23 @@ void TestSitinQos::cleanup()
     m_dir.reset();
 }
 
-LuQosManager::Config TestSitinQos::config(int pumpMs) const
+QosRecordReporter::Config TestSitinQos::config(int pumpMs) const
 {
-    LuQosManager::Config c;
+    QosRecordReporter::Config c = LuQosManager::defaultConfig();
+    c.environmentFile = QStringLiteral("Dodud.dll");
     c.formalHost = m_collector->hostAndPort();
     c.testHost = QStringLiteral("127.0.0.1:1"); // only type 1 reaches the stub
-    c.apiBase = QStringLiteral("127.0.0.1:%1/v2.4").arg(m_api->port());
+    c.apiAddress = QStringLiteral("127.0.0.1:%1/v2.4").arg(m_api->port());
     c.pumpIntervalMs = pumpMs;
     c.timeRequestTimeoutMs = 2000;
     c.pushTimeoutMs = 5000;
     c.clockMs = [] { return kNow; };
-    c.armCrashRecord = false;
     return c;
 }
 
 std::unique_ptr<LuQosManager> TestSitinQos::started(const QString &launch, int pumpMs)
 {
-    auto qos = std::make_unique<LuQosManager>(config(pumpMs));
+    auto qos = std::make_unique<LuQosManager>(config(pumpMs), false);
     qos->initQosManager(launch, QStringLiteral("audit"));
     return qos;
 }
@@ -259,8 +259,8 @@ void TestSitinQos::events()
 
     auto qos = started(QString::fromUtf8(lesson) + QStringLiteral("###") + QString::fromUtf8(kConnection));
     qos->addBePushedMsg(event, json(fields));
-    QCOMPARE(qos->pendingRecords().size(), 1);
-    const QJsonObject record = json(qos->pendingRecords().first().toUtf8());
+    QCOMPARE(qos->reporter()->pendingRecords().size(), 1);
+    const QJsonObject record = json(qos->reporter()->pendingRecords().first().toUtf8());
     QCOMPARE(record.value(QLatin1String("msgType")).toString(), msgType);
     const QJsonObject data = record.value(QLatin1String("data")).toObject();
     const QJsonObject want = json(expected);
@@ -289,11 +289,11 @@ void TestSitinQos::timeDifference()
         m_api->setJson(QStringLiteral("/v2.4/now"), QStringLiteral(R"({"success":true,"data":%1})").arg(kNow + 1000).toUtf8());
     else if (kind == 2)
         m_api->setNeverAnswer(QStringLiteral("/v2.4/now"));
-    LuQosManager::Config c = config();
+    QosRecordReporter::Config c = config();
     c.timeRequestTimeoutMs = 300;
     QElapsedTimer t;
     t.start();
-    LuQosManager qos(c);
+    LuQosManager qos(c, false);
     QVERIFY(t.elapsed() < 5000);
     QCOMPARE(m_api->count(QStringLiteral("/v2.4/now")), 1);
     const HttpStub::Request request = m_api->lastRequest(QStringLiteral("/v2.4/now"));
@@ -303,7 +303,7 @@ void TestSitinQos::timeDifference()
 
     qos.initQosManager(launchText(), QStringLiteral("audit"));
     qos.addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("a")}});
-    const QJsonObject data = json(qos.pendingRecords().first().toUtf8()).value(QLatin1String("data")).toObject();
+    const QJsonObject data = json(qos.reporter()->pendingRecords().first().toUtf8()).value(QLatin1String("data")).toObject();
     QCOMPARE(qint64(data.value(QLatin1String("actionTime")).toDouble()), kNow + difference);
 }
 
@@ -314,7 +314,7 @@ void TestSitinQos::duplicatesQueuedOnce()
     qos->addBePushedMsg(QStringLiteral("network"), fields);
     qos->addBePushedMsg(QStringLiteral("network"), fields);
     qos->addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("b")}});
-    QCOMPARE(qos->pendingRecords().size(), 2);
+    QCOMPARE(qos->reporter()->pendingRecords().size(), 2);
 }
 
 void TestSitinQos::failedRecordGoesLast_data()
@@ -330,16 +330,16 @@ void TestSitinQos::failedRecordGoesLast()
     QFETCH(bool, unreachable);
     HttpStub &http = m_collector->http();
     http.setStatus(QStringLiteral("/client"), 500);
-    LuQosManager::Config c = config();
+    QosRecordReporter::Config c = config();
     if (unreachable)
         c.formalHost = QStringLiteral("127.0.0.1:1");
-    LuQosManager qos(c);
+    LuQosManager qos(c, false);
     qos.initQosManager(launchText(), QStringLiteral("audit"));
     qos.addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("a")}});
     qos.addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("b")}});
     const auto order = [&qos] {
         QStringList out;
-        for (const QString &r : qos.pendingRecords())
+        for (const QString &r : qos.reporter()->pendingRecords())
             out.append(json(r.toUtf8()).value(QLatin1String("data")).toObject().value(QLatin1String("socketIp")).toString());
         return out;
     };
@@ -361,9 +361,9 @@ void TestSitinQos::failedRecordAlreadyQueued()
     QVERIFY(http.waitForRequests(QStringLiteral("/client"), 1));
     // The same text again while the first is in flight and about to fail.
     qos->addBePushedMsg(QStringLiteral("network"), fields);
-    QCOMPARE(qos->pendingRecords().size(), 1);
+    QCOMPARE(qos->reporter()->pendingRecords().size(), 1);
     QVERIFY(http.waitForRequests(QStringLiteral("/client"), 2));
-    QTRY_VERIFY(qos->pendingRecords().isEmpty());
+    QTRY_VERIFY(qos->reporter()->pendingRecords().isEmpty());
     QVERIFY(!http.waitForRequests(QStringLiteral("/client"), 3, 500));
 }
 
@@ -390,7 +390,7 @@ void TestSitinQos::repliesThatDrop()
     // The answered record is never sent again: the next push is the next record.
     const QJsonObject second = json(http.requests(QStringLiteral("/client")).at(1).body);
     QCOMPARE(second.value(QLatin1String("data")).toObject().value(QLatin1String("socketIp")).toString(), QStringLiteral("b"));
-    QTRY_VERIFY(qos->pendingRecords().isEmpty());
+    QTRY_VERIFY(qos->reporter()->pendingRecords().isEmpty());
 }
 
 void TestSitinQos::notFoundStopsAtTwenty()
@@ -399,11 +399,11 @@ void TestSitinQos::notFoundStopsAtTwenty()
     http.setStatus(QStringLiteral("/client"), 404);
     auto qos = started(launchText(), 1);
     qos->addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("a")}});
-    QTRY_COMPARE_WITH_TIMEOUT(qos->notFoundCount(), 20, 30000);
-    QVERIFY(!qos->pushing());
+    QTRY_COMPARE_WITH_TIMEOUT(qos->reporter()->notFoundCount(), 20, 30000);
+    QVERIFY(!qos->reporter()->isPumping());
     QCOMPARE(http.count(QStringLiteral("/client")), 20);
     qos->addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("b")}});
-    QCOMPARE(qos->pendingRecords().size(), 2);
+    QCOMPARE(qos->reporter()->pendingRecords().size(), 2);
     qos->checkPushMsgToServe(); // a step by hand still sends; the cycle itself has stopped
     QVERIFY(http.waitForRequests(QStringLiteral("/client"), 21));
 }
@@ -418,10 +418,10 @@ void TestSitinQos::successResetsNotFound()
     auto qos = started(launchText(), 1);
     qos->addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("a")}});
     qos->addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("b")}});
-    QTRY_VERIFY_WITH_TIMEOUT(!qos->pushing(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!qos->reporter()->isPumping(), 30000);
     // 19 not found, one success, then twenty more in a row.
     QCOMPARE(http.count(QStringLiteral("/client")), 40);
-    QCOMPARE(qos->pendingRecords().size(), 1);
+    QCOMPARE(qos->reporter()->pendingRecords().size(), 1);
 }
 
 void TestSitinQos::bufferFileReplaced()
@@ -440,7 +440,7 @@ void TestSitinQos::bufferFileReplaced()
     const QJsonObject record = json(text);
     QCOMPARE(record.value(QLatin1String("msgType")).toString(), QStringLiteral("crash"));
     QCOMPARE(record.value(QLatin1String("data")).toObject().value(QLatin1String("crashType")).toString(), QStringLiteral("2"));
-    QVERIFY(qos->pendingRecords().isEmpty());
+    QVERIFY(qos->reporter()->pendingRecords().isEmpty());
 }
 
 void TestSitinQos::bufferQueuedFirstAtNextStart()
@@ -451,7 +451,7 @@ void TestSitinQos::bufferQueuedFirstAtNextStart()
     const QByteArray left = sample.readAll();
     sample.close();
 
-    auto qos = std::make_unique<LuQosManager>(config(5));
+    auto qos = std::make_unique<LuQosManager>(config(5), false);
     qos->initQosManager(launchText(), QStringLiteral("audit"));
     QVERIFY(!QFile::exists(QStringLiteral("crash.dll")));
     qos->addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("run")}});
@@ -466,12 +466,12 @@ void TestSitinQos::bufferNotJsonDeleted()
     QFile::setPermissions(QStringLiteral("crash.dll"), QFile::ReadOwner | QFile::WriteOwner);
     auto qos = started();
     QVERIFY(!QFile::exists(QStringLiteral("crash.dll")));
-    QVERIFY(qos->pendingRecords().isEmpty());
+    QVERIFY(qos->reporter()->pendingRecords().isEmpty());
 }
 
 void TestSitinQos::beforeInit()
 {
-    LuQosManager qos(config());
+    LuQosManager qos(config(), false);
     QCOMPARE(qos.getH5NeedBasicData(),
              QStringLiteral("&appType=lumo&appDeviceType=PC&deviceInfo=&deviceIdentity=&osVersion=&appVersion=&operatorType=&netType="));
     QCOMPARE(qos.getJoinMicActionId(), QStringLiteral("123456"));
@@ -493,7 +493,7 @@ void TestSitinQos::beforeInit()
 
     // Records before initialisation carry the event's fields and the time only.
     qos.addBePushedMsg(QStringLiteral("network"), {{QStringLiteral("socketIp"), QStringLiteral("a")}});
-    const QJsonObject data = json(qos.pendingRecords().first().toUtf8()).value(QLatin1String("data")).toObject();
+    const QJsonObject data = json(qos.reporter()->pendingRecords().first().toUtf8()).value(QLatin1String("data")).toObject();
     QCOMPARE(data.keys(), (QStringList{"actionTime", "socketIp"}));
 
     // Fewer than two parts: empty texts and lesson "0".
