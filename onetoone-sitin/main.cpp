@@ -11,6 +11,7 @@
 #include "ScreenLayout.h"
 #include "SingleInstanceLock.h"
 #include "SitinProfile.h"
+#include "SitinQmlTypes.h"
 #include "StudentData.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     data->fullWidth = layout.fullWidth;
     data->fullHeight = layout.fullHeight;
 
+    SitinQmlTypes::registerAll();
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
