@@ -1,6 +1,10 @@
 #include "SitinMiniTypes.h"
 
+#include "sitin_small/TrailBoard.h"
+
+#include <QtQml>
+
 void registerSitinMiniTypes()
 {
-    // The window's types join here as the window takes them on.
+    qmlRegisterType<sitin_small::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
 }

@@ -4,6 +4,7 @@
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
+#include "GroupdeskRecords.h"
 #include "LaunchFile.h"
 #include "ProgramPath.h"
 #include "ScreenLayout.h"
@@ -11,7 +12,6 @@
 #include "SitinMiniProfile.h"
 #include "SitinMiniTypes.h"
 #include "StudentData.h"
-#include "sitin_small/SocketHandler.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -73,10 +73,6 @@ int main(int argc, char *argv[])
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 
-    // The observer's message engine joins the room as soon as the link is up.
-    // The board takes it as its child once the board is built.
-    auto messages = std::make_unique<sitin_small::SocketHandler>(nullptr);
-
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect avail = screen ? screen->availableGeometry() : full;
@@ -88,6 +84,8 @@ int main(int argc, char *argv[])
     data->midWidth = layout.midWidth;
     data->fullWidth = layout.fullWidth;
     data->fullHeight = layout.fullHeight;
+    // The shared board, channel and page classes read the lesson through it.
+    GroupdeskRecords::handOut();
 
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
@@ -113,6 +111,5 @@ int main(int argc, char *argv[])
 
     const int result = app.exec();
     engine.reset();
-    messages.reset();
     return result;
 }

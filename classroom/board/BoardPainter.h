@@ -24,6 +24,10 @@ public:
     // through them, smoothed when asked; none paints nothing.
     static void stroke(QImage &surface, const QSizeF &item, const QVector<QPointF> &points, double width,
                        const QColor &color, bool erase, bool smooth, double dotStep = kDotStep);
+    // The newest segment of a stroke in progress, as the pointer moves: the
+    // last three points smoothed, or the line through the last two.
+    static void segment(QImage &surface, const QSizeF &item, const QVector<QPointF> &strokePoints, double width,
+                        const QColor &color, bool erase);
     // The ellipse of rect, rotated by angle degrees about its centre.
     static void ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,
                         double angle);
