@@ -3,9 +3,14 @@
 #include "AudioVideoManager.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "ExternalCallChanncel.h"
 #include "GetOffsetImage.h"
 #include "GroupdeskRecords.h"
 #include "LaunchFile.h"
+#include "Processing_A_Channel.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "ProgramPath.h"
 #include "ScreenLayout.h"
 #include "SingleInstanceLock.h"
@@ -86,10 +91,16 @@ int main(int argc, char *argv[])
     data->fullHeight = layout.fullHeight;
     // The shared board, channel and page classes read the lesson through it.
     GroupdeskRecords::handOut();
+    ExternalCallChanncel::setOptions(SitinMiniProfile::channel());
 
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    // The four channels the teacher may name; each exists before any QML item asks for it.
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
     AudioVideoManager::getInstance();
 
     QQmlContext *context = engine->rootContext();
