@@ -355,7 +355,7 @@ void TestSitinMiniBoard::writing()
 
     QCOMPARE(m_handed.size(), chunkStarts.size());
     const QStringList queued = m_engine->queued();
-    const QList<Msg *> kept = m_board->currentPage().getMsgs();
+    const auto kept = m_board->currentPage().getMsgs();
     QCOMPARE(kept.size(), chunkStarts.size());
     for (int k = 0; k < chunkStarts.size(); ++k) {
         const Handed &h = m_handed.at(k);
