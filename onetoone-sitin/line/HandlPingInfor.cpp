@@ -3,6 +3,7 @@
 #include "CommonParams.h"
 #include "DeviceDescriptors.h"
 #include "LineContext.h"
+#include "LineGrade.h"
 #include "LuHttpClientUtils.h"
 #include "LumoSettings.h"
 #include "NetRequest.h"
@@ -30,34 +31,6 @@ namespace {
 LineContext *g_defaultContext = nullptr;
 HandlPingInfor::Options g_defaultOptions;
 
-int number(const QString &text)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok ? v : 0;
-}
-
-QString chineseNumber(int n)
-{
-    static const char *const digits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    const auto digit = [](int d) { return QString::fromUtf8(digits[d]); };
-    if (n < 10)
-        return digit(n);
-    if (n < 100) {
-        const int tens = n / 10;
-        const int ones = n % 10;
-        return (tens > 1 ? digit(tens) : QString()) + QStringLiteral("十") + (ones ? digit(ones) : QString());
-    }
-    const int rest = n % 100;
-    QString text = chineseNumber(n / 100) + QStringLiteral("百");
-    if (rest == 0)
-        return text;
-    if (rest < 10)
-        return text + QStringLiteral("零") + digit(rest);
-    // "一百一十" rather than "一百十".
-    return text + (rest < 20 ? QStringLiteral("一") : QString()) + chineseNumber(rest);
-}
-
 QByteArray formBody(const QList<QPair<QString, QString>> &fields)
 {
     QByteArray body;
@@ -67,13 +40,6 @@ QByteArray formBody(const QList<QPair<QString, QString>> &fields)
         body += QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);
     }
     return body;
-}
-
-QString jsonText(const QString &value)
-{
-    // The value as a JSON string, quotes included.
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 } // namespace
@@ -134,8 +100,7 @@ void HandlPingInfor::construct()
         }
     }
 
-    for (int n = 1; n <= 30; ++n)
-        m_lineLabels.append(lineLabel(n));
+    m_lineLabels = LineGrade::lineLabels();
 
     if (m_context) {
         PingThread *current = startPing(m_context->serverAddress());
@@ -152,39 +117,6 @@ PingThread *HandlPingInfor::startPing(const QString &address)
     // Started after the caller connected its slot: the next event loop turn.
     QTimer::singleShot(0, thread, [thread, address] { thread->startPing(address); });
     return thread;
-}
-
-QPair<QString, QString> HandlPingInfor::grade(const QString &lost, const QString &delay)
-{
-    const int l = number(lost);
-    const int d = number(delay);
-    if (l > 0)
-        return {QStringLiteral("差"), QStringLiteral("3")};
-    if (d <= 30)
-        return {QStringLiteral("优"), QStringLiteral("1")};
-    if (d > 100)
-        return {QStringLiteral("差"), QStringLiteral("3")};
-    return {QStringLiteral("良"), QStringLiteral("2")};
-}
-
-QString HandlPingInfor::lineLabel(int n)
-{
-    return QStringLiteral("线路") + chineseNumber(qMax(1, n)) + QLatin1Char(':');
-}
-
-bool HandlPingInfor::watchStatus(const QString &delay, int *status, int *value)
-{
-    if (delay.contains(QLatin1Char('%')) || delay == QLatin1String("-1")) {
-        *status = 0;
-        *value = 0;
-        return true;
-    }
-    const int d = number(delay);
-    if (d < 0 || d > 999)
-        return false;
-    *status = d <= 60 ? 3 : d <= 150 ? 2 : 1;
-    *value = d;
-    return true;
 }
 
 QStringList HandlPingInfor::distinct(const QStringList &addresses)
@@ -224,10 +156,9 @@ void HandlPingInfor::getPingIpNet()
 
 void HandlPingInfor::getCurrentIpNetValue(const QString &, const QString &, const QString &delay)
 {
-    int status = 0;
-    int value = 0;
-    if (watchStatus(delay, &status, &value))
-        emit sigCurrentNetworkStatus(status, value);
+    LineGrade::Status status;
+    if (LineGrade::statusOf(delay, &status))
+        emit sigCurrentNetworkStatus(status.status, status.value);
 }
 
 void HandlPingInfor::getCurrentConnectServerDelay()
@@ -239,26 +170,18 @@ void HandlPingInfor::getCurrentConnectServerDelay()
 
 void HandlPingInfor::onCurrentConnectServerDelay(const QString &address, const QString &lost, const QString &delay)
 {
-    // The texts go in as JSON strings: an address from the platform cannot
-    // change the message's shape.
-    const QString message = QStringLiteral("{\"domain\":\"system\",\"command\":\"currentDelay\",\"content\":{\"delay\":%1,\"lost\":%2,\"serverIp\":%3}}")
-                                .arg(jsonText(delay), jsonText(lost), jsonText(address));
+    const QString message = LineGrade::currentDelayText(address, lost, delay);
     if (reportable(delay) && m_context)
         m_context->report(QStringLiteral("socketIpNetworkQuality"),
                           {{QStringLiteral("currentSocketIp"), address},
                            {QStringLiteral("lost"), lost},
                            {QStringLiteral("delay"), delay}});
-    const int l = number(lost);
-    const int d = number(delay);
-    bool send = false;
-    if (m_lastDelay == -100) {
-        send = true;
-    } else if (l > 0 || (m_lastLost > 0 && l == 0) || (m_lastLost == 0 && l == 0 && std::abs(d - m_lastDelay) >= 20)) {
-        qDebug() << " up  Delay Data" << m_lastLost << m_lastDelay << d - m_lastDelay;
-        send = true;
-    }
-    if (!send)
+    const int l = LineGrade::number(lost);
+    const int d = LineGrade::number(delay);
+    if (!LineGrade::reportsDelay(m_lastLost, m_lastDelay, l, d))
         return;
+    if (m_lastDelay != -100)
+        qDebug() << " up  Delay Data" << m_lastLost << m_lastDelay << d - m_lastDelay;
     m_lastDelay = d;
     m_lastLost = l;
     emit sigSendIpLostDelay(message);
@@ -435,12 +358,12 @@ void HandlPingInfor::onSigSendAddressLostDelayInfro(const LostDelay &addressLost
             settings->setSelectItem(QStringLiteral("ipitem"), chosen);
         const bool selected = (!stored.isEmpty() && stored == address) || chosen == address;
         const QString marker = selected ? address : QStringLiteral("0.0.0.0");
-        const QPair<QString, QString> g = grade(lost, delay);
         if (selected)
-            emit sigSendCurrentNetwork(g.second);
+            emit sigSendCurrentNetwork(LineGrade::gradeNumber(lost, delay));
         // Lines beyond the thirtieth go on counting.
-        const QString label = count < m_lineLabels.size() ? m_lineLabels.at(count) : lineLabel(count + 1);
-        items.append(address + QLatin1Char('=') + label + QLatin1Char('=') + g.first + QLatin1Char('=') + marker);
+        const QString label = count < m_lineLabels.size() ? m_lineLabels.at(count) : LineGrade::lineLabel(count);
+        items.append(address + QLatin1Char('=') + label + QLatin1Char('=') + LineGrade::gradeText(lost, delay)
+                     + QLatin1Char('=') + marker);
         ++count;
     }
     emit sigSendAddressLostDelayStatues(items);
@@ -486,8 +409,8 @@ void HandlPingInfor::uploadSeverAddress()
     for (auto it = m_webLostDelay.constBegin(); it != m_webLostDelay.constEnd(); ++it) {
         tests.append(QJsonObject{{QStringLiteral("testIp"), it.key()},
                                  {QStringLiteral("pingTime"), it.value().second},
-                                 {QStringLiteral("packetLoss"), QString::number(number(it.value().first))},
-                                 {QStringLiteral("pingResult"), grade(it.value().first, it.value().second).first}});
+                                 {QStringLiteral("packetLoss"), QString::number(LineGrade::number(it.value().first))},
+                                 {QStringLiteral("pingResult"), LineGrade::gradeText(it.value().first, it.value().second)}});
     }
     const QByteArray body = formBody({{QStringLiteral("apiVersion"), m_context->apiVersion()},
                                       {QStringLiteral("appIp"), m_localIp},

@@ -42,13 +42,6 @@ public:
     HandlPingInfor(LineContext *context, const Options &options, QObject *parent = nullptr);
     ~HandlPingInfor() override;
 
-    // Grade of a line: ("优", "1") up to 30 ms, ("良", "2") up to 100 ms, ("差", "3") beyond or with a loss.
-    static QPair<QString, QString> grade(const QString &lost, const QString &delay);
-    // The n-th line's label (n from 1): "线路" + the number in Chinese numerals + ":".
-    static QString lineLabel(int n);
-    // The watch's (status, value) for a delay text; false: no signal.
-    static bool watchStatus(const QString &delay, int *status, int *value);
-
     QString routerIp() const { return m_routerIp; }
     QString localIp() const { return m_localIp; }
     QString macAddress() const { return m_macAddress; }

@@ -5,6 +5,7 @@
 #include "FakePing.h"
 #include "HandlPingInfor.h"
 #include "HttpStub.h"
+#include "LineGrade.h"
 #include "LineContext.h"
 #include "PingThread.h"
 #include "RouteTable.h"
@@ -170,7 +171,8 @@ void TestSitinLineQuality::grades()
     QFETCH(QString, delay);
     QFETCH(QString, text);
     QFETCH(QString, number);
-    QCOMPARE(HandlPingInfor::grade(lost, delay), qMakePair(text, number));
+    QCOMPARE(onetoone_sitin::LineGrade::gradeText(lost, delay), text);
+    QCOMPARE(onetoone_sitin::LineGrade::gradeNumber(lost, delay), number);
 }
 
 void TestSitinLineQuality::labels_data()
@@ -192,7 +194,7 @@ void TestSitinLineQuality::labels()
 {
     QFETCH(int, n);
     QFETCH(QString, label);
-    QCOMPARE(HandlPingInfor::lineLabel(n), label);
+    QCOMPARE(onetoone_sitin::LineGrade::lineLabel(n - 1), label);
 }
 
 void TestSitinLineQuality::watchStatus_data()
