@@ -38,10 +38,18 @@ QString portText(const QVariant &v)
 
 SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
                              const Reporter &reporter)
+    : SocketHandler(parent, transport, timing, reporter, {})
+{
+}
+
+SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
+                             const Reporter &reporter, const std::function<void(SocketHandler *)> &firstStep)
     : QObject(parent)
     , m_timing(timing)
     , m_reporter(reporter)
 {
+    if (firstStep)
+        firstStep(this);
     m_sendTimer = new QTimer(this);
     connect(m_sendTimer, &QTimer::timeout, this, qOverload<>(&SocketHandler::sendMessage));
     m_audioQualityTimer = new QTimer(this);

@@ -141,6 +141,11 @@ signals:
     void sigPointerPosition(double x, double y);
 
 protected:
+    // For a program whose own part comes first, before the timers and the
+    // link (the student's lesson-plan adapter).
+    SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing, const Reporter &reporter,
+                  const std::function<void(SocketHandler *)> &firstStep);
+
     // One inbound frame after acknowledgement and de-duplication.
     void parseMsg(const QString &number, const QString &senderId, const QString &json);
     // The enterRoom frame this program sends (asked at the first entry).
