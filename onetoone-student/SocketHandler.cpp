@@ -7,6 +7,7 @@
 #include "../onetoone-sitin/link/TextFrame.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QTimer>
 
 namespace onetoone_student {
@@ -35,14 +36,10 @@ void createLessonPlan(onetoone_sitin::SocketHandler *handler)
 SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
                              const Reporter &reporter)
     : onetoone_sitin::SocketHandler(parent, transport, timing, reporter, &createLessonPlan)
+    , m_serverTimeDifference(timing.serverTimeDifference)
 {
     if (LuCloudClassManagerAdapter *adapter = lessonPlanAdapter())
         connect(adapter, &::LuCloudClassManagerAdapter::sigGetLessonListFail, this, &SocketHandler::sigGetLessonListFail);
-    // The server's answer to the own entry.
-    connect(this, &SocketHandler::sigEnterOrSync, this, [this](int sync) {
-        if (sync == 1)
-            m_enterRoomAnswered = true;
-    });
 
     m_socketTimeOutTimer = new QTimer(this);
     m_socketTimeOutTimer->setSingleShot(true);
@@ -100,6 +97,89 @@ void SocketHandler::socketTimeOut()
     report(QStringLiteral("lessonBaseInfo"), {{QStringLiteral("result"), QStringLiteral("0")},
                                              {QStringLiteral("server_ip"), StudentData::gestance()->m_address},
                                              {QStringLiteral("errMsg"), QStringLiteral("socket连接超时")}});
+}
+
+void SocketHandler::entryAnswered(const QJsonObject &content, const QString &)
+{
+    m_enterRoomAnswered = true;
+    StudentData *d = StudentData::gestance();
+    d->m_enteredRoom = true;
+    d->m_userTypes.insert(content.value(QLatin1String("userId")).toString(),
+                          content.value(QLatin1String("userType")).toString());
+}
+
+bool SocketHandler::parseClassCommand(const QString &domain, const QString &command, const QJsonValue &content,
+                                      const QString &number, const QString &senderId)
+{
+    const bool server = domain == QLatin1String("server");
+    const bool ending = domain == QLatin1String("control") && command.contains(QLatin1String("finishClass"));
+    const bool own = server && (command == QLatin1String("exitRoom") || command == QLatin1String("c2cDelay"));
+    if (!own && !ending) {
+        // The user types are the student's; the rest of the roster is shared.
+        if (server && command == QLatin1String("deviceInfos") && senderAllowed(domain, command, senderId))
+            storeUserTypes(content.toArray());
+        return onetoone_sitin::SocketHandler::parseClassCommand(domain, command, content, number, senderId);
+    }
+    // The class end and the delay probe are the teacher's or the server's.
+    const bool allowed = command == QLatin1String("exitRoom") ? senderAllowed(domain, command, senderId)
+                                                              : fromTeacherOrServer(senderId);
+    if (!allowed) {
+        qDebug().noquote() << "SocketHandler::parseClassCommand refused" << domain + QLatin1Char('/') + command << "from"
+                           << senderId;
+        return true;
+    }
+    if (ending) {
+        onetoone_sitin::TemporaryParameter::gestance()->m_classEnded = true;
+        m_classFinished = true;
+        emit sigStudentEndClass(senderId);
+    } else if (command == QLatin1String("exitRoom")) {
+        onExitRoom(content.toObject().value(QLatin1String("userId")).toString());
+    } else {
+        onC2cDelay(content.toObject());
+    }
+    return true;
+}
+
+void SocketHandler::onExitRoom(const QString &userId)
+{
+    StudentData *d = StudentData::gestance();
+    onetoone_sitin::TemporaryParameter *t = onetoone_sitin::TemporaryParameter::gestance();
+    d->m_usersInRoom.remove(userId);
+    if (userId != d->m_teacher.roomTeacherId) {
+        emit sigExitRoomIds(userId);
+        return;
+    }
+    t->m_classStarted = false;
+    t->m_playSetting.controlType = QStringLiteral("stop");
+    emitPlaySetting();
+    // After the end of the class the teacher's leaving is no surprise.
+    if (!m_classFinished)
+        emit sigExitRoomIds(userId);
+    emit sigEnterOrSync(4);
+}
+
+void SocketHandler::onC2cDelay(const QJsonObject &content)
+{
+    const qint64 difference = m_serverTimeDifference ? m_serverTimeDifference() : 0;
+    const QString teaS = content.value(QLatin1String("tea_s")).toString();
+    const QString serverS = content.value(QLatin1String("server_s")).toString();
+    report(QStringLiteral("c2cDelay"), {{QStringLiteral("socketIp"), StudentData::gestance()->m_address},
+                                        {QStringLiteral("tea_s"), teaS},
+                                        {QStringLiteral("server_s"), serverS},
+                                        {QStringLiteral("stu"), QString::number(now() + difference)}});
+    // A value that is no number counts as 0.
+    sendC2cDelay(teaS.toLongLong(), serverS.toLongLong(), difference);
+}
+
+void SocketHandler::storeUserTypes(const QJsonArray &entries)
+{
+    if (entries.size() <= 1)
+        return;
+    StudentData *d = StudentData::gestance();
+    for (const QJsonValue &v : entries) {
+        const QJsonObject e = v.toObject();
+        d->m_userTypes.insert(e.value(QLatin1String("userId")).toString(), e.value(QLatin1String("userType")).toString());
+    }
 }
 
 void SocketHandler::reSubmitAnswer()

@@ -12,6 +12,8 @@ struct StudentSessionTiming : onetoone_sitin::SessionTiming
 {
     int answerMs = 15000;      // the answer resubmit
     int joinTimeOutMs = 30000; // no room entry answer by then: reported
+    // Server time minus local time, ms; unset: 0.
+    std::function<qint64()> serverTimeDifference;
 };
 
 // The student's message handler: the one-to-one session with the
@@ -29,6 +31,7 @@ public:
     ~SocketHandler() override;
 
     bool enterRoomAnswered() const { return m_enterRoomAnswered; }
+    bool classFinished() const { return m_classFinished; }
     LuCloudClassManagerAdapter *lessonPlanAdapter() const;
     QTimer *answerTimer() const { return m_answerTimer; }
 
@@ -38,11 +41,23 @@ public slots:
     void socketTimeOut();
     void reSubmitAnswer();
 
+signals:
+    void sigStudentEndClass(QString userId);
+
 protected:
     QString buildEnterRoomMsg() const override;
+    void entryAnswered(const QJsonObject &content, const QString &number) override;
+    bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &content,
+                           const QString &number, const QString &senderId) override;
 
 private:
+    void onExitRoom(const QString &userId);
+    void onC2cDelay(const QJsonObject &content);
+    void storeUserTypes(const QJsonArray &entries);
+
+    std::function<qint64()> m_serverTimeDifference;
     bool m_enterRoomAnswered = false;
+    bool m_classFinished = false;
     QTimer *m_socketTimeOutTimer = nullptr;
     QTimer *m_answerTimer = nullptr;
 };

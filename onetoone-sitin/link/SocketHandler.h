@@ -152,6 +152,8 @@ protected:
     virtual QString buildEnterRoomMsg() const;
     // Right after every enterRoom went out (a program's join time-out starts here).
     virtual void enterRoomSent();
+    // The server's enterRoom answer, for anyone, before the entry chain goes on.
+    virtual void entryAnswered(const QJsonObject &content, const QString &number);
     // Commands outside the entry chain; false: not handled (logged).
     virtual bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &content,
                                    const QString &number, const QString &senderId);
@@ -168,6 +170,8 @@ protected:
 
     // Who may send a command with effect (refused ones are logged and ignored).
     bool senderAllowed(const QString &domain, const QString &command, const QString &senderId) const;
+    // The lesson's teacher (launch or in the room) or the server.
+    bool fromTeacherOrServer(const QString &senderId) const;
     // The current page as the board draws it (sigDrawPage).
     void drawPage(int index);
     void drawCurrentPage();

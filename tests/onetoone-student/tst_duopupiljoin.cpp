@@ -1,7 +1,8 @@
 // The student's message handler on a fake link (clock turned by the test):
 // its enterRoom frame, the queue and its numbers, the join time-out, the
-// network type, the page per column and bad pushes; then the frame on the
-// wire of the classroom-server stand-in.
+// network type, the page per column, bad pushes and the inbound commands
+// only the student handles; then the frame on the wire of the
+// classroom-server stand-in.
 #include "ClassroomServerStub.h"
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
@@ -53,12 +54,24 @@ private slots:
     void badPushes_data();
     void badPushes();
     void lessonPlansBeforeTheLink();
+    void entryAnswers_data();
+    void entryAnswers();
+    void onlineList_data();
+    void onlineList();
+    void userTypesAndBoardVersion_data();
+    void userTypesAndBoardVersion();
+    void classEnd_data();
+    void classEnd();
+    void leavingAfterTheEnd();
+    void c2cDelay_data();
+    void c2cDelay();
     void entryOnTheWire();
 
 private:
     Handler *make(int joinTimeOutMs = 1000000);
     void join();
     void tick(qint64 ms);
+    QList<int> codes(const QSignalSpy &spy) const;
 
     HttpStub m_platform;
     QTemporaryDir m_dir;
@@ -138,6 +151,14 @@ void TestDuopupilJoin::init()
     d->m_plat = QStringLiteral("S");
     d->m_cloudLessonFlag = false;
     d->m_usersInRoom.clear();
+    d->m_userTypes.clear();
+    d->m_enteredRoom = false;
+    d->m_teacherVersion.clear();
+    d->m_teacher.userId = QStringLiteral("501");
+    d->m_teacher.roomTeacherId = QStringLiteral("501");
+    d->m_studentList = {onetoone_sitin::Student()};
+    d->m_studentList[0].userId = QStringLiteral("8001");
+    d->m_studentList[0].type = QStringLiteral("B");
     TemporaryParameter *t = TemporaryParameter::gestance();
     t->m_preferredAddresses = {QVariantMap{{"ip", "127.0.0.1"}, {"port", "5122"}, {"udpPort", 5120}}};
     t->m_enterFlag = QStringLiteral("N");
@@ -164,6 +185,7 @@ Handler *TestDuopupilJoin::make(int joinTimeOutMs)
     timing.joinTimeOutMs = joinTimeOutMs;
     timing.now = [this] { return m_now; };
     timing.networkName = [] { return QStringLiteral("eth0"); };
+    timing.serverTimeDifference = [] { return qint64(250); };
     m_handler = new Handler(nullptr, m_link, timing,
                             [this](const QString &e, const QJsonObject &o) { m_reports.append({e, o}); });
     return m_handler;
@@ -418,6 +440,194 @@ void TestDuopupilJoin::lessonPlansBeforeTheLink()
     QVERIFY(m_handler->lessonPlanAdapter());
     QCOMPARE(m_handler->lessonPlanAdapter()->fetchCount(), 1);
     QVERIFY(m_link->sent.isEmpty());
+}
+
+QList<int> TestDuopupilJoin::codes(const QSignalSpy &spy) const
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toInt();
+    return out;
+}
+
+void TestDuopupilJoin::entryAnswers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("history"); // a synchronize request follows
+    QTest::newRow("own, seq 0") << frame(0, "null", server("enterRoom", R"({"userId":"7","userType":"A"})"))
+                                << QList<int>{1, 4} << true;
+    QTest::newRow("own, another seq") << frame(5, "null", server("enterRoom", R"({"userId":"7","userType":"A"})"))
+                                      << QList<int>{} << false;
+    QTest::newRow("another user") << frame(0, "null", server("enterRoom", R"({"userId":"8001","userType":"B"})"))
+                                  << QList<int>{4} << false;
+}
+
+void TestDuopupilJoin::entryAnswers()
+{
+    QFETCH(QString, line);
+    QFETCH(QList<int>, expected);
+    QFETCH(bool, history);
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    m_link->sent.clear();
+    m_link->push(line);
+    QCOMPARE(codes(sync), expected);
+    QVERIFY(m_handler->enterRoomAnswered());
+    const onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    QVERIFY(d->m_enteredRoom);
+    const QString id = line.contains(QLatin1String("\"userId\":\"7\"")) ? QStringLiteral("7") : QStringLiteral("8001");
+    QCOMPARE(d->m_userTypes.value(id), id == QLatin1String("7") ? QStringLiteral("A") : QStringLiteral("B"));
+    QCOMPARE(m_link->sent.filter(QStringLiteral("\"command\":\"synchronize\"")).size(), history ? 1 : 0);
+    if (history)
+        QCOMPARE(m_link->sent.last(),
+                 QStringLiteral(R"(2#SYSTEM{"command":"synchronize","content":{"currentIndex":"0","includeSelfMsg":"1"},"domain":"system"})"));
+}
+
+void TestDuopupilJoin::onlineList_data()
+{
+    QTest::addColumn<QString>("ownType");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("only the student") << "A" << R"(["7"])" << QList<int>{};
+    QTest::newRow("two, type A") << "A" << R"(["7","501"])" << QList<int>{4};
+    QTest::newRow("two, type B") << "B" << R"(["7","501"])" << QList<int>{4, 6};
+}
+
+void TestDuopupilJoin::onlineList()
+{
+    QFETCH(QString, ownType);
+    QFETCH(QString, ids);
+    QFETCH(QList<int>, expected);
+    onetoone_student::StudentData::gestance()->m_selfInfo.type = ownType;
+    make();
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    QVERIFY(!m_handler->queueOpen());
+    m_link->push(frame(0, "null", server("onlineState", ids)));
+    QCOMPARE(codes(sync), expected);
+    QVERIFY(m_handler->queueOpen());
+}
+
+void TestDuopupilJoin::userTypesAndBoardVersion_data()
+{
+    QTest::addColumn<QString>("boardBefore");
+    QTest::addColumn<QString>("appVersion");
+    QTest::addColumn<bool>("newBoard");
+    QTest::addColumn<bool>("toOld");
+    QTest::addColumn<QString>("boardAfter");
+    QTest::newRow("3.11.35001") << "" << "3.11.35001" << true << false << "3.10.19";
+    QTest::newRow("3.11.35") << "" << "3.11.35" << true << false << "3.10.19";
+    QTest::newRow("2.9.10000") << "" << "2.9.10000" << false << false << "2.3.2";
+    QTest::newRow("old board already") << "2.3.2" << "3.11.35001" << false << false << "2.3.2";
+    QTest::newRow("new board, old teacher") << "3.10.19" << "2.9.10000" << true << true << "3.10.19";
+}
+
+void TestDuopupilJoin::userTypesAndBoardVersion()
+{
+    QFETCH(QString, boardBefore);
+    QFETCH(QString, appVersion);
+    QFETCH(bool, newBoard);
+    QFETCH(bool, toOld);
+    QFETCH(QString, boardAfter);
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_teacherVersion = boardBefore;
+    make();
+    QSignalSpy could(m_handler, &Handler::sigCouldUseNewBoard);
+    QSignalSpy old(m_handler, &Handler::sigTeaChangeVersionToOld);
+    m_link->push(frame(6, "null", server("deviceInfos", QStringLiteral(R"([{"userId":"501","userType":"teacher","appVersion":"%1","sysInfo":"mac"},)"
+                                                                    R"({"userId":"7","userType":"A","appVersion":"3.0.1","sysInfo":"linux"}])")
+                                                         .arg(appVersion))));
+    QCOMPARE(d->m_userTypes.value("501"), QStringLiteral("teacher"));
+    QCOMPARE(d->m_userTypes.value("7"), QStringLiteral("A"));
+    QCOMPARE(could.size(), 1);
+    QCOMPARE(could.at(0).at(0).toBool(), newBoard);
+    QCOMPARE(old.size(), toOld ? 1 : 0);
+    QCOMPARE(d->m_teacherVersion, boardAfter);
+}
+
+void TestDuopupilJoin::classEnd_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("teacher, finishClass") << "501" << "finishClass" << true;
+    QTest::newRow("teacher, finishClassNow") << "501" << "finishClassNow" << true;
+    QTest::newRow("server") << "null" << "finishClass" << true;
+    QTest::newRow("a student") << "8001" << "finishClass" << false;
+    QTest::newRow("a stranger") << "4242" << "finishClass" << false;
+}
+
+void TestDuopupilJoin::classEnd()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, command);
+    QFETCH(bool, ends);
+    TemporaryParameter::gestance()->m_classEnded = false;
+    make();
+    QSignalSpy end(m_handler, &Handler::sigStudentEndClass);
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    m_link->push(frame(7, sender, QStringLiteral(R"({"domain":"control","command":"%1","content":{}})").arg(command)));
+    // Answered either way.
+    QVERIFY(m_link->sent.last().contains(QLatin1String("\"currentIndex\":\"7\"")));
+    QCOMPARE(end.size(), ends ? 1 : 0);
+    if (ends)
+        QCOMPARE(end.at(0).at(0).toString(), sender);
+    QCOMPARE(m_handler->classFinished(), ends);
+    QCOMPARE(TemporaryParameter::gestance()->m_classEnded, ends);
+    QVERIFY(sync.isEmpty());
+}
+
+void TestDuopupilJoin::leavingAfterTheEnd()
+{
+    make();
+    QSignalSpy left(m_handler, &Handler::sigExitRoomIds);
+    const QString teacherLeaves = frame(8, "null", server("exitRoom", R"({"userId":"501"})"));
+    m_link->push(teacherLeaves);
+    QCOMPARE(left.size(), 1);
+    m_link->push(frame(9, "null", server("exitRoom", R"({"userId":"8001"})")));
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.at(1).at(0).toString(), QStringLiteral("8001"));
+    m_link->push(frame(10, "501", R"({"domain":"control","command":"finishClass","content":{}})"));
+    m_link->push(frame(11, "null", server("exitRoom", R"({"userId":"501"})")));
+    QCOMPARE(left.size(), 2);
+    m_link->push(frame(12, "null", server("exitRoom", R"({"userId":"8001"})")));
+    QCOMPARE(left.size(), 3);
+    // Only the server reports a leaving.
+    m_link->push(frame(13, "8001", server("exitRoom", R"({"userId":"7"})")));
+    QCOMPARE(left.size(), 3);
+}
+
+void TestDuopupilJoin::c2cDelay_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("teaS");
+    QTest::addColumn<QString>("sentTeaS"); // empty: refused
+    QTest::newRow("numbers") << "501" << "100" << "100";
+    QTest::newRow("tea_s not a number") << "null" << "abc" << "0";
+    QTest::newRow("from a student") << "8001" << "100" << "";
+}
+
+void TestDuopupilJoin::c2cDelay()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, teaS);
+    QFETCH(QString, sentTeaS);
+    make();
+    m_link->push(frame(14, sender, server("c2cDelay", QStringLiteral(R"({"tea_s":"%1","server_s":"200"})").arg(teaS))));
+    const QString stu = QString::number(m_now + 250);
+    if (sentTeaS.isEmpty()) {
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(m_link->sent.filter(QStringLiteral("c2cDelay")).isEmpty());
+        return;
+    }
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports.at(0).first, QStringLiteral("c2cDelay"));
+    QCOMPARE(m_reports.at(0).second,
+             (QJsonObject{{"socketIp", "127.0.0.1"}, {"tea_s", teaS}, {"server_s", "200"}, {"stu", stu}}));
+    QCOMPARE(m_link->sent.last(),
+             QStringLiteral(R"(0#SYSTEM{"command":"c2cDelay","content":{"tea_s":"%1","server_s":"200","stu":"%2"},"domain":"system"})")
+                 .arg(sentTeaS, stu));
 }
 
 void TestDuopupilJoin::entryOnTheWire()
