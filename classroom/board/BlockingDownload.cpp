@@ -13,9 +13,12 @@ BlockingDownload::Result BlockingDownload::get(const QUrl &url, int timeoutMs, c
     for (const Header &h : headers)
         request.request().setRawHeader(h.first, h.second);
     request.setTimeout(timeoutMs);
+    request.setMaxReplyBytes(kMaxBytes);
     const NetReply reply = request.get();
 
-    if (!reply.answered()) {
+    if (reply.outcome == NetReply::TooLarge) {
+        result.error = QStringLiteral("larger than %1 bytes").arg(kMaxBytes);
+    } else if (!reply.answered()) {
         result.error = QStringLiteral("time out after %1 ms").arg(timeoutMs);
     } else if (reply.error != QNetworkReply::NoError) {
         result.error = reply.errorString;

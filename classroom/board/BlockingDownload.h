@@ -14,6 +14,8 @@ class BlockingDownload
 {
 public:
     using Header = QPair<QByteArray, QByteArray>;
+    // Page images, pictures and animations; anything larger fails.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
     struct Result
     {

@@ -5,6 +5,7 @@
 #include "NetManager.h"
 #include "RedirectRule.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -59,7 +60,11 @@ QNetworkReply *NetRequest::issue(const QNetworkRequest &request, const Operation
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
             if (received <= cap && total <= cap)
                 return;
+            if (reply->property(kTooLarge).toBool())
+                return;
             reply->setProperty(kTooLarge, true);
+            qWarning().noquote() << "NetRequest::issue reply above the cap of" << cap << "bytes, aborted:" << forLog(reply->url())
+                                 << "announced" << total;
             if (reply->isRunning())
                 reply->abort();
         });

@@ -433,24 +433,30 @@ void TestNetRequest::commonParams()
 
 void TestNetRequest::sizeCap_data()
 {
-    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<qint64>("cap"); // -1: the default
+    QTest::addColumn<int>("size");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("no cap: the whole body") << qint64(0) << true;
-    QTest::newRow("cap above the size") << qint64(100000) << true;
-    QTest::newRow("cap below the size: aborted") << qint64(1000) << false;
+    QTest::newRow("no cap: the whole body") << qint64(0) << 50000 << true;
+    QTest::newRow("cap above the size") << qint64(100000) << 50000 << true;
+    QTest::newRow("cap below the size: aborted") << qint64(1000) << 50000 << false;
+    QTest::newRow("default cap: a JSON-sized answer") << qint64(-1) << 50000 << true;
+    QTest::newRow("default cap: 5 MiB aborted")
+        << qint64(-1) << int(NetRequest::kDefaultMaxReplyBytes + 1024 * 1024) << false;
 }
 
 void TestNetRequest::sizeCap()
 {
     QFETCH(qint64, cap);
+    QFETCH(int, size);
     QFETCH(bool, kept);
-    const QByteArray big(50000, 'x');
+    const QByteArray big(size, 'x');
     HttpStub::Reply r;
     r.body = big;
     m_stub.setReply(QStringLiteral("/big"), r);
 
     NetRequest request{QUrl(m_stub.url(QStringLiteral("/big")))};
-    request.setMaxReplyBytes(cap);
+    if (cap >= 0)
+        request.setMaxReplyBytes(cap);
     const NetReply reply = request.get();
     QCOMPARE(reply.ok(), kept);
     QCOMPARE(int(reply.outcome), kept ? int(NetReply::Answered) : int(NetReply::TooLarge));
