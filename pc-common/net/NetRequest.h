@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QHttpMultiPart;
+class QIODevice;
 class QNetworkReply;
 class QObject;
 
@@ -59,6 +60,10 @@ public:
     // A reply that announces or brings more is aborted and logged, a blocking
     // call then gives TooLarge (default kDefaultMaxReplyBytes; 0: no cap).
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // A blocking call writes the body of a 2xx answer into `sink` as it
+    // arrives instead of keeping it in NetReply::body (a download that never
+    // sits whole in memory); NetReply::bodyBytes counts what was written.
+    void setBodySink(QIODevice *sink) { m_sink = sink; }
 
     NetReply get();
     NetReply post(const QByteArray &body);
@@ -103,4 +108,5 @@ private:
     int m_transferTimeoutMs = 0;
     int m_redirects = 0;
     qint64 m_maxReplyBytes = kDefaultMaxReplyBytes;
+    QIODevice *m_sink = nullptr;
 };

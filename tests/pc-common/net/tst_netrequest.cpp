@@ -7,6 +7,7 @@
 #include "RedirectRule.h"
 #include "TlsHttpStub.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -56,6 +57,8 @@ private slots:
 
     void sizeCap_data();
     void sizeCap();
+    void bodySink_data();
+    void bodySink();
     void oneManagerPerThread();
     void noCookiesBetweenRequests();
 
@@ -461,6 +464,47 @@ void TestNetRequest::sizeCap()
     QCOMPARE(reply.ok(), kept);
     QCOMPARE(int(reply.outcome), kept ? int(NetReply::Answered) : int(NetReply::TooLarge));
     QCOMPARE(reply.body, kept ? big : QByteArray());
+}
+
+void TestNetRequest::bodySink_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("inSink"); // else in NetReply::body
+    QTest::newRow("2xx: streamed to the sink") << 200 << qint64(0) << int(NetReply::Answered) << true;
+    QTest::newRow("error page: kept in the reply") << 404 << qint64(0) << int(NetReply::Answered) << false;
+    QTest::newRow("above the cap: aborted") << 200 << qint64(1000) << int(NetReply::TooLarge) << false;
+}
+
+void TestNetRequest::bodySink()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, cap);
+    QFETCH(int, outcome);
+    QFETCH(bool, inSink);
+    const QByteArray big(200000, 'y');
+    HttpStub::Reply r;
+    r.status = status;
+    r.body = big;
+    m_stub.setReply(QStringLiteral("/sink"), r);
+
+    QByteArray written;
+    QBuffer sink(&written);
+    QVERIFY(sink.open(QIODevice::WriteOnly));
+    NetRequest request{QUrl(m_stub.url(QStringLiteral("/sink")))};
+    request.setMaxReplyBytes(cap);
+    request.setBodySink(&sink);
+    const NetReply reply = request.get();
+    QCOMPARE(int(reply.outcome), outcome);
+    QVERIFY(!reply.sinkFailed);
+    if (outcome != int(NetReply::Answered)) {
+        QVERIFY(written.size() <= cap);
+        return;
+    }
+    QCOMPARE(reply.bodyBytes, qint64(big.size()));
+    QCOMPARE(written, inSink ? big : QByteArray());
+    QCOMPARE(reply.body, inSink ? QByteArray() : big);
 }
 
 void TestNetRequest::oneManagerPerThread()
