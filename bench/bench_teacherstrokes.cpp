@@ -1,12 +1,14 @@
 // The teacher classroom's inbound strokes: texts through readMessage onto one
-// page (acknowledgement, page store, one redraw signal each) against parsing
-// the same texts with QJsonDocument alone. The ratio of the two at 1 000 and
-// at 10 000 strokes shows whether a stroke costs more as the page fills.
+// page (acknowledgement, page store, one redraw signal each), and the same
+// texts as a class history replayed after the room entry, against parsing the
+// same texts with QJsonDocument alone. The ratios at 1 000 and at 10 000
+// strokes show whether a stroke costs more as the page fills.
 #include "FakeSocketCtrl.h"
 #include "MessageModel.h"
 #include "SettingFile.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
+#include "TeacherHistorySync.h"
 #include "TemporaryParameter.h"
 
 #include <benchmark/benchmark.h>
@@ -73,10 +75,36 @@ void BM_TeacherStrokesOnOnePage(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_TeacherHistoryReplay(benchmark::State &state)
+{
+    QJsonArray msgs;
+    for (const QString &t : strokes(int(state.range(0))))
+        msgs.append(t);
+    QTemporaryDir dir;
+    SettingFile settings(dir.filePath(QStringLiteral("stuconfig.ini")));
+    StudentData record(&settings);
+    record.currentUserId = QStringLiteral("10001");
+    record.teacher.userId = record.currentUserId;
+    record.liveroomId = QStringLiteral("9001");
+    TemporaryParameter parameters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<SocketHandler>(&record, &parameters, QString());
+        engine->bindSocketPlugin(new FakeSocketCtrl, QStringLiteral("in-process"));
+        state.ResumeTiming();
+        engine->history().replay(msgs);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TeacherStrokesOnOnePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TeacherHistoryReplay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

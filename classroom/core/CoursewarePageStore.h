@@ -47,6 +47,8 @@ public:
     bool has(const QString &dockId) const { return m_lists.contains(dockId); }
     QList<MessageModel> pages(const QString &dockId) const { return m_lists.value(dockId); }
     QStringList dockIds() const { return m_lists.keys(); }
+    // The page index last saved for dockId, absent when none was.
+    int savedPageIndex(const QString &dockId, int absent) const { return m_pageIndex.value(dockId, absent); }
     // The pages of dockId as handed in (an empty list included).
     void setPages(const QString &dockId, const QList<MessageModel> &pages) { m_lists.insert(dockId, pages); }
     // Pages of the current courseware; 0 when it has no list.

@@ -9,6 +9,7 @@
 #include "ProcessEnd.h"
 #include "StudentData.h"
 #include "TeacherCommands.h"
+#include "TeacherHistorySync.h"
 #include "TeacherPageStore.h"
 #include "TemporaryParameter.h"
 
@@ -47,9 +48,12 @@ SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, con
     , m_state(state)
     , m_pages(std::make_unique<TeacherPageStore>())
     , m_commands(std::make_unique<TeacherCommands>(*this, *m_pages))
+    , m_history(std::make_unique<TeacherHistorySync>(*this))
     , m_leaveBound(new QTimer(this))
 {
     qRegisterMetaType<MessageModel>("MessageModel");
+    qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+    m_historySync = {[this] { m_history->run(); }, [this] { m_history->syncUserHistoryComplete(); }};
     m_pages->setMirror({[this](const QString &dockId) { m_state->m_currentCoursewareId = dockId; }, nullptr});
     m_state->m_currentCoursewareId = m_pages->currentDockId();
     m_leaveBound->setSingleShot(true);
@@ -74,6 +78,13 @@ SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, con
 SocketHandler::~SocketHandler()
 {
     unbindSocketPlugin();
+}
+
+void SocketHandler::holdInbound(bool hold)
+{
+    m_holdInbound = hold;
+    while (!m_holdInbound && !m_heldInbound.isEmpty())
+        takeMessage(m_heldInbound.takeFirst());
 }
 
 void SocketHandler::setLeaveConfirmMs(int ms)
@@ -474,6 +485,10 @@ void SocketHandler::readMessage(const QString &message)
 void SocketHandler::takeMessage(const QString &message)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    if (m_holdInbound) {
+        m_heldInbound.append(message);
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {

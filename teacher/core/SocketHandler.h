@@ -16,6 +16,7 @@ class ISocketMessageCtrl;
 class QTimer;
 class StudentData;
 class TeacherCommands;
+class TeacherHistorySync;
 class TeacherPageStore;
 class TemporaryParameter;
 
@@ -106,6 +107,10 @@ public:
     };
     void setHistorySync(const HistorySync &sync) { m_historySync = sync; }
     const HistorySync &historySync() const { return m_historySync; }
+    // The teacher's history sync, which the own room entry runs unless replaced.
+    TeacherHistorySync &history() const { return *m_history; }
+    // While held, received texts wait; released, they are handled in order.
+    void holdInbound(bool hold);
 
     // The end: the plug-in unbound, the log flushed, this process ended with 0.
     void killProcess();
@@ -182,7 +187,10 @@ private:
 
     std::unique_ptr<TeacherPageStore> m_pages;
     std::unique_ptr<TeacherCommands> m_commands;
+    std::unique_ptr<TeacherHistorySync> m_history;
     HistorySync m_historySync;
+    bool m_holdInbound = false;
+    QStringList m_heldInbound;
     std::function<void()> m_processEnd;
     QTimer *m_leaveBound = nullptr;
     QString m_classStartPath;

@@ -162,6 +162,8 @@ void TeacherCommands::ownEntry(const QString &uid)
     m_engine.record()->addUserInRoom(uid);
     askReply(QStringLiteral("enterRoom"));
     const SocketHandler::HistorySync &sync = m_engine.historySync();
+    // What comes in while the history is asked for waits for the replay.
+    m_engine.holdInbound(true);
     if (sync.run)
         sync.run();
     if (!m_firstSyncDone)
@@ -169,6 +171,7 @@ void TeacherCommands::ownEntry(const QString &uid)
     m_firstSyncDone = true;
     if (sync.complete)
         sync.complete();
+    m_engine.holdInbound(false);
 }
 
 void TeacherCommands::otherEntry(const QString &uid)

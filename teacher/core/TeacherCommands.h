@@ -39,6 +39,7 @@ public:
     bool drawCurrentPage();
 
     qint64 lastRecvSn() const { return m_lastRecvSn; }
+    void setLastRecvSn(qint64 sn) { m_lastRecvSn = sn; }
     bool isSynStatus() const { return m_isSynStatus; }
     void setSynStatus(bool synced) { m_isSynStatus = synced; }
     bool firstSyncDone() const { return m_firstSyncDone; }
