@@ -5,7 +5,13 @@
 #include <QFile>
 #include <QThread>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace bench_support {
 
@@ -35,6 +41,70 @@ inline double statusMb(qint64 pid, const QByteArray &field)
             return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// Keeps the console output and remembers each run's processor time per
+// iteration (the machine may be shared: the wall clock would count others'
+// work) and its counters, for the ratios printed at the end.
+class RunTimes : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            for (const auto &counter : run.counters)
+                counters[run.benchmark_name() + "#" + counter.first] = counter.second.value;
+        }
+    }
+    // By the run's name, or its name up to a "/" (ignoring "/iterations:3" and the like).
+    double time(const std::string &name) const { return find(times, name); }
+    double counter(const std::string &name, const std::string &key) const
+    {
+        for (const auto &c : counters) {
+            const std::string::size_type hash = c.first.rfind('#');
+            if (c.first.compare(hash + 1, std::string::npos, key) == 0 && matches(c.first.substr(0, hash), name))
+                return c.second;
+        }
+        return -1;
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, double> counters;
+
+private:
+    static bool matches(const std::string &run, const std::string &name)
+    {
+        auto startsWith = [&run](const std::string &head) { return run.compare(0, head.size(), head) == 0; };
+        return run == name || startsWith(name + "/iterations:") || startsWith(name + "/manual_time");
+    }
+    static double find(const std::map<std::string, double> &values, const std::string &name)
+    {
+        for (const auto &v : values)
+            if (matches(v.first, name))
+                return v.second;
+        return -1;
+    }
+};
+
+// Processor time of the calling thread, in ms.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// One line of the table scripts/bench prints: figure | value | reference | target.
+inline void printRatio(const char *figure, double value, const char *reference, const char *target)
+{
+    if (value < 0)
+        std::printf("RATIO %s | not measured | %s | %s\n", figure, reference, target);
+    else
+        std::printf("RATIO %s | %.2f | %s | %s\n", figure, value, reference, target);
+    std::fflush(stdout);
 }
 
 } // namespace bench_support

@@ -188,7 +188,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    const std::string name = "BM_StartupAgainstMinimalWindow";
+    bench_support::printRatio("start-up to the first frame", runs.counter(name, "startup_ratio"),
+                              "minimal Qt Quick window, same imports", "<= 3");
+    bench_support::printRatio("memory after entering the room", runs.counter(name, "memory_ratio"),
+                              "minimal Qt Quick window, same imports", "<= 2");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,8 @@
-// Channel A's own table conversion of I420 frames to RGB888, against
-// libyuv's I420ToARGB and against a plain copy of the RGB888 bytes the
-// conversion writes. Prints both ratios at the end.
+// Channel A's conversion of I420 frames to RGB888, against libyuv's
+// I420ToARGB, against the plain table loop it equals, and against a copy of
+// the RGB888 bytes it writes. Prints the ratios at the end.
+#include "BenchSupport.h"
+
 #include <YuvRgbTable.h>
 
 #include <benchmark/benchmark.h>
@@ -43,6 +45,18 @@ void BM_TableToRgb888(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * f.width * f.height * 3);
 }
 
+void BM_TableLoopToRgb888(benchmark::State &state)
+{
+    const Frame f(int(state.range(0)), int(state.range(1)));
+    QByteArray out;
+    const int cw = (f.width + 1) / 2;
+    for (auto _ : state) {
+        YuvRgbTable::toRgb888ByTable(f.width, f.height, f.y.data(), f.width, f.u.data(), cw, f.v.data(), cw, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.width * f.height * 3);
+}
+
 void BM_LibyuvI420ToARGB(benchmark::State &state)
 {
     const Frame f(int(state.range(0)), int(state.range(1)));
@@ -77,7 +91,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> times;
@@ -86,6 +100,7 @@ public:
 } // namespace
 
 BENCHMARK(BM_TableToRgb888)->Args({640, 480})->Args({1280, 720});
+BENCHMARK(BM_TableLoopToRgb888)->Args({640, 480})->Args({1280, 720});
 BENCHMARK(BM_LibyuvI420ToARGB)->Args({640, 480})->Args({1280, 720});
 BENCHMARK(BM_MemcpyRgb888)->Args({640, 480})->Args({1280, 720});
 
@@ -97,10 +112,15 @@ int main(int argc, char **argv)
     for (const char *size : {"640/480", "1280/720"}) {
         const double table = reporter.times[std::string("BM_TableToRgb888/") + size];
         const double yuv = reporter.times[std::string("BM_LibyuvI420ToARGB/") + size];
+        const double loop = reporter.times[std::string("BM_TableLoopToRgb888/") + size];
         const double copy = reporter.times[std::string("BM_MemcpyRgb888/") + size];
-        if (table > 0 && yuv > 0 && copy > 0)
-            std::printf("%s: table / libyuv I420ToARGB = %.2f, table / memcpy = %.2f\n", size, table / yuv,
-                        table / copy);
+        if (table > 0 && yuv > 0 && copy > 0 && loop > 0) {
+            std::printf("%s: conversion / libyuv I420ToARGB = %.2f, table loop / libyuv = %.2f, "
+                        "conversion / memcpy = %.2f\n",
+                        size, table / yuv, loop / yuv, table / copy);
+            bench_support::printRatio((std::string("I420 to RGB ") + size).c_str(), table / yuv, "libyuv I420ToARGB",
+                                      "<= 1.5");
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,10 @@
-// Applying inbound strokes in the message engine (parse, page store, signal),
-// with the student's and with the sit-in's rules, and replaying a history of
-// the same strokes, against parsing the same texts with QJsonDocument alone:
-// the ratio of each to BM_ParseOnly is the engine's cost per message.
+// Applying inbound strokes in the message engine (parse, acknowledgement,
+// page store, redraw signal) against parsing the same texts with
+// QJsonDocument alone: 1,000, 10,000 and 100,000 messages, all on one page
+// and 100 per page. Linear when each ratio holds across the three sizes.
+// Where the sit-in classroom is built, 10,000 strokes with its rules and a
+// replay of them as its history, too.
+#include "BenchSupport.h"
 #include "MessageModel.h"
 #include "MessageTransport.h"
 #include "SocketHandler.h"
@@ -19,11 +22,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
-
-constexpr int kMessages = 10000;
 
 class NullTransport : public MessageTransport
 {
@@ -33,10 +37,10 @@ public:
 };
 
 // A stroke as the teacher's board sends it; perPage 0 keeps all on one page.
-QStringList strokes(int perPage)
+QStringList strokes(int count, int perPage)
 {
     QStringList out;
-    for (int i = 0; i < kMessages; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (perPage && i && i % perPage == 0)
             out.append(QStringLiteral(R"({"cmd":"page","content":{"type":2},"lid":"9001","sn":%1,"uid":"2002","v":1})")
                            .arg(i + 1));
@@ -52,9 +56,20 @@ QStringList strokes(int perPage)
     return out;
 }
 
+// The texts of one size and layout, made once.
+const QStringList &texts(int count, int perPage)
+{
+    static std::map<std::pair<int, int>, QStringList> made;
+    auto it = made.find({count, perPage});
+    if (it == made.end())
+        it = made.emplace(std::make_pair(count, perPage), strokes(count, perPage)).first;
+    return it->second;
+}
+
 void applyStrokes(benchmark::State &state, int perPage, const SocketHandlerProfile &profile = SocketHandlerProfile())
 {
-    const QStringList texts = strokes(perPage);
+    const int count = int(state.range(0));
+    const QStringList &all = texts(count, perPage);
     StudentData::gestance()->m_currentUserId = QStringLiteral("1001");
     StudentData::gestance()->m_teacher.userId = QStringLiteral("2002");
     SocketHandlerTiming timing;
@@ -70,12 +85,12 @@ void applyStrokes(benchmark::State &state, int perPage, const SocketHandlerProfi
         engine->setSession(StudentSession::read());
         QObject::connect(engine.get(), &SocketHandler::sigDrawPage, [&pages](const MessageModel &) { ++pages; });
         state.ResumeTiming();
-        for (const QString &t : texts)
+        for (const QString &t : all)
             link->push(t);
     }
     engine.reset();
     benchmark::DoNotOptimize(pages);
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_ApplyStrokesOnOnePage(benchmark::State &state)
@@ -94,11 +109,12 @@ void BM_SitInStrokesOnOnePage(benchmark::State &state)
     applyStrokes(state, 0, sitin_small::SocketHandler::sitInProfile());
 }
 
-// The history of a join: 10,000 strokes replayed through the sit-in's rules.
+// The history of a join: the strokes replayed through the sit-in's rules.
 void BM_SitInHistoryReplay(benchmark::State &state)
 {
+    const int count = int(state.range(0));
     QJsonArray history;
-    for (const QString &t : strokes(0))
+    for (const QString &t : texts(count, 0))
         history.append(t);
     StudentData::gestance()->m_currentUserId = QStringLiteral("1001");
     StudentData::gestance()->m_teacher.userId = QStringLiteral("2002");
@@ -116,28 +132,31 @@ void BM_SitInHistoryReplay(benchmark::State &state)
         engine->replayHistory(history);
     }
     engine.reset();
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 #endif
 
 void BM_ParseOnly(benchmark::State &state)
 {
-    const QStringList texts = strokes(0);
+    const int count = int(state.range(0));
+    const QStringList &all = texts(count, 0);
     for (auto _ : state) {
-        for (const QString &t : texts)
+        for (const QString &t : all)
             benchmark::DoNotOptimize(QJsonDocument::fromJson(t.toUtf8()));
     }
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(state.iterations() * count);
 }
+
+const int kSizes[] = {1000, 10000, 100000};
 
 } // namespace
 
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyStrokes100PerPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyStrokesOnOnePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyStrokes100PerPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyStrokesOnOnePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 #ifdef LUMO_BENCH_SITIN
-BENCHMARK(BM_SitInStrokesOnOnePage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SitInHistoryReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SitInStrokesOnOnePage)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SitInHistoryReplay)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 int main(int argc, char **argv)
@@ -150,7 +169,19 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    for (const int n : kSizes) {
+        const std::string size = "/" + std::to_string(n);
+        const double parse = runs.time("BM_ParseOnly" + size);
+        for (const auto &layout : {std::make_pair("100 per page", "BM_ApplyStrokes100PerPage"),
+                                   std::make_pair("one page", "BM_ApplyStrokesOnOnePage")}) {
+            const double engine = runs.time(layout.second + size);
+            const std::string figure = std::to_string(n) + " trail messages, " + layout.first;
+            bench_support::printRatio(figure.c_str(), parse > 0 && engine > 0 ? engine / parse : -1,
+                                      "parsing the same texts", "<= 2");
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,23 @@
-// Replaying and painting a page of 10,000 strokes of 10 points on the drawing
-// board at 1536x864 (board form of every stored stroke, smoothing, painting,
-// then the item painted into a frame), against a bare QPainter drawing the
-// same polylines into a QImage. Counters: ms_per_frame of each, and ratio
-// (board / bare); the smoothed bare run shows the painting share.
+// The drawing board at 1536x864:
+// - first paint of a page of 10,000 strokes of 10 points (the stored texts
+//   read, smoothing, painting, then the item painted into a frame), against a
+//   bare QPainter drawing the same polylines into a QImage;
+// - one new stroke on a page that already has 1,000 / 10,000 strokes;
+// - a scripted lesson of 40 pages x 500 strokes through the message engine,
+//   the slowest and the mean new stroke;
+// - the room history replay of 10,000 messages with the board against the
+//   engine alone.
+// Each prints its ratio or time at the end. The first paint (which paints
+// in bands on worker threads) and its reference are timed by the wall clock,
+// the rest by the processor time of the thread.
+#include "BenchSupport.h"
+#include "GroupdeskRecords.h"
 #include "MessageModel.h"
+#include "MessageTransport.h"
 #include "MiniStuWhiteBoardCtrl.h"
+#include "SocketHandler.h"
 #include "StudentData.h"
+#include "StudentSession.h"
 #include "WhiteBoard.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,6 +41,25 @@ constexpr int kPoints = 10;
 constexpr int kWidth = 1536;
 constexpr int kHeight = 864;
 constexpr double kPenWidth = 0.002;
+
+QString strokeText(QRandomGenerator &rng, qint64 sn, QVector<QPointF> *line = nullptr)
+{
+    QJsonArray pts;
+    double x = rng.bounded(0.9), y = rng.bounded(0.9);
+    for (int i = 0; i < kPoints; ++i) {
+        x += rng.bounded(0.01);
+        y += rng.bounded(0.01);
+        pts.append(qint64(x * 1000000));
+        pts.append(qint64(y * 1000000));
+        if (line)
+            line->append(QPointF(x, y));
+    }
+    const QJsonObject content{{"pts", pts}, {"width", int(kPenWidth * 1000000)}, {"color", "ff0000"},
+                              {"type", 1}, {"dockId", "000000"}, {"pageId", "0"}};
+    const QJsonObject o{{"cmd", "trail"}, {"content", content}, {"lid", "9001"},
+                        {"sn", sn},       {"uid", "2002"},      {"v", 1}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 struct Page
 {
@@ -41,21 +73,8 @@ const Page &page()
         Page p;
         QRandomGenerator rng(20261216);
         for (int s = 0; s < kStrokes; ++s) {
-            QJsonArray pts;
             QVector<QPointF> line;
-            double x = rng.bounded(0.9), y = rng.bounded(0.9);
-            for (int i = 0; i < kPoints; ++i) {
-                x += rng.bounded(0.01);
-                y += rng.bounded(0.01);
-                pts.append(qint64(x * 1000000));
-                pts.append(qint64(y * 1000000));
-                line.append(QPointF(x, y));
-            }
-            const QJsonObject content{{"pts", pts}, {"width", int(kPenWidth * 1000000)}, {"color", "ff0000"},
-                                      {"type", 1}, {"dockId", "000000"}, {"pageId", "0"}};
-            const QJsonObject o{{"cmd", "trail"}, {"content", content}, {"lid", "9001"},
-                                {"sn", s + 1},    {"uid", "2002"},      {"v", 1}};
-            p.model.addMsg("2002", QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+            p.model.addMsg("2002", strokeText(rng, s + 1, &line));
             p.polylines.append(line);
         }
         return p;
@@ -70,8 +89,8 @@ double bareFrameMs(int rounds, bool smoothed = false)
         for (QVector<QPointF> &line : lines)
             line = WhiteBoard::smoothed(line);
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    QElapsedTimer t;
-    t.start();
+    QElapsedTimer clock;
+    clock.start();
     for (int r = 0; r < rounds; ++r) {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
@@ -82,7 +101,7 @@ double bareFrameMs(int rounds, bool smoothed = false)
             painter.drawPolyline(line.constData(), line.size());
     }
     benchmark::DoNotOptimize(frame.constBits());
-    return t.nsecsElapsed() / 1e6 / rounds;
+    return clock.nsecsElapsed() / 1e6 / rounds;
 }
 
 void BM_BarePolylines(benchmark::State &state)
@@ -102,22 +121,23 @@ void BM_BareSmoothedPolylines(benchmark::State &state)
     state.counters["ms_per_frame"] = total / state.iterations();
 }
 
+// A fresh controller and board per round: each paint is a first paint.
 void BM_BoardReplayAndPaint(benchmark::State &state)
 {
-    MiniStuWhiteBoardCtrl ctrl(nullptr);
-    WhiteBoard board(&ctrl);
-    board.setSize(QSizeF(kWidth, kHeight));
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     double total = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        MiniStuWhiteBoardCtrl ctrl(nullptr);
+        WhiteBoard board(&ctrl);
+        board.setSize(QSizeF(kWidth, kHeight));
+        QElapsedTimer clock;
+        clock.start();
         ctrl.onDrawPage(page().model);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         board.paint(&painter);
         painter.end();
-        total += t.nsecsElapsed() / 1e6;
+        total += clock.nsecsElapsed() / 1e6;
     }
     benchmark::DoNotOptimize(frame.constBits());
     const double boardMs = total / state.iterations();
@@ -127,11 +147,168 @@ void BM_BoardReplayAndPaint(benchmark::State &state)
     state.counters["ratio"] = boardMs / bareMs;
 }
 
+// One stroke added to a painted page of range(0) strokes, as each inbound stroke does.
+void BM_NewStrokeOnPage(benchmark::State &state)
+{
+    const int before = int(state.range(0));
+    MiniStuWhiteBoardCtrl ctrl(nullptr);
+    WhiteBoard board(&ctrl);
+    board.setSize(QSizeF(kWidth, kHeight));
+    MessageModel model;
+    for (int i = 0; i < before; ++i)
+        model.addMsg("2002", page().model.msgAt(i).msg);
+    ctrl.onDrawPage(model);
+    QRandomGenerator rng(99);
+    QStringList fresh;
+    for (int i = 0; i < 1000; ++i)
+        fresh.append(strokeText(rng, before + i + 1));
+    int next = 0;
+    for (auto _ : state) {
+        model.addMsg("2002", fresh.at(next++ % fresh.size()));
+        ctrl.onDrawPage(model);
+    }
+    benchmark::DoNotOptimize(board.boardImage().constBits());
+}
+
+class NullTransport : public MessageTransport
+{
+public:
+    void sendMsg(const QString &) override {}
+    void push(const QString &text) { emit readMsg(text); }
+};
+
+struct Classroom
+{
+    Classroom()
+    {
+        SocketHandlerTiming timing;
+        timing.sendIntervalMs = timing.resendCheckMs = timing.audioQualityMs = 3600 * 1000;
+        engine.reset(new SocketHandler(&link, timing));
+        engine->setSession(StudentSession::read());
+    }
+    void withBoard()
+    {
+        ctrl.reset(new MiniStuWhiteBoardCtrl(engine.get()));
+        board.reset(new WhiteBoard(ctrl.get()));
+        board->setSize(QSizeF(kWidth, kHeight));
+    }
+    NullTransport link;
+    std::unique_ptr<SocketHandler> engine;
+    std::unique_ptr<MiniStuWhiteBoardCtrl> ctrl;
+    std::unique_ptr<WhiteBoard> board;
+};
+
+QString pageTurn(qint64 sn, int page)
+{
+    return QStringLiteral(R"({"cmd":"page","content":{"type":2,"pageNo":%1,"totalNum":%2},"lid":"9001","sn":%3,"uid":"2002","v":1})")
+        .arg(page)
+        .arg(page + 1)
+        .arg(sn);
+}
+
+// 40 pages of 500 strokes: the teacher adds a page, then draws on it. Each
+// stroke timed from its arrival to the board's surface holding it.
+void BM_LessonOf40PagesBy500Strokes(benchmark::State &state)
+{
+    constexpr int kPages = 40;
+    constexpr int kPerPage = 500;
+    QRandomGenerator rng(7);
+    QStringList texts;
+    for (int i = 0; i < kPages * kPerPage; ++i)
+        texts.append(strokeText(rng, 0));
+    double worstMs = 0, totalMs = 0;
+    qint64 strokes = 0;
+    QVector<double> times;
+    {
+        // What the first stroke of a process pays once (the painter's first use) is not a lesson's.
+        Classroom warm;
+        warm.withBoard();
+        QString text = texts.first();
+        warm.link.push(text.replace(QLatin1String("\"sn\":0"), QLatin1String("\"sn\":1")));
+    }
+    for (auto _ : state) {
+        Classroom room;
+        room.withBoard();
+        qint64 sn = 0;
+        for (int p = 0; p < kPages; ++p) {
+            if (p)
+                room.link.push(pageTurn(++sn, p));
+            for (int s = 0; s < kPerPage; ++s) {
+                QString text = texts.at(p * kPerPage + s);
+                text.replace(QLatin1String("\"sn\":0"), QStringLiteral("\"sn\":%1").arg(++sn));
+                const double start = bench_support::threadCpuMs();
+                room.link.push(text);
+                const double ms = bench_support::threadCpuMs() - start;
+                worstMs = std::max(worstMs, ms);
+                times.append(ms);
+                totalMs += ms;
+                ++strokes;
+            }
+        }
+        if (room.ctrl->pageModel().msgCount() != kPerPage)
+            state.SkipWithError("the last page does not hold its strokes");
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["mean_stroke_ms"] = totalMs / strokes;
+    state.counters["worst_stroke_ms"] = worstMs;
+    state.counters["p999_stroke_ms"] = times.isEmpty() ? -1 : times.at(int(times.size() * 0.999));
+}
+
+QJsonArray history(int perPage)
+{
+    QRandomGenerator rng(11);
+    QJsonArray msgs;
+    qint64 sn = 0;
+    for (int i = 0; i < kStrokes; ++i) {
+        if (perPage && i && i % perPage == 0)
+            msgs.append(pageTurn(++sn, i / perPage));
+        QString text = strokeText(rng, 0);
+        text.replace(QLatin1String("\"sn\":0"), QStringLiteral("\"sn\":%1").arg(++sn));
+        msgs.append(text);
+    }
+    return msgs;
+}
+
+// Entering a room with 10,000 messages of history: the replay, then the
+// page shown; range(0) 1 with the board on the engine, 0 the engine alone.
+void replay(benchmark::State &state, int perPage)
+{
+    const QJsonArray msgs = history(perPage);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Classroom room;
+        if (state.range(0))
+            room.withBoard();
+        state.ResumeTiming();
+        room.engine->replayHistory(msgs);
+        room.engine->syncUserHistoryComplete();
+        state.PauseTiming();
+        room.board.reset();
+        room.ctrl.reset();
+        room.engine.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_HistoryReplay100PerPage(benchmark::State &state)
+{
+    replay(state, 100);
+}
+
+void BM_HistoryReplayOnOnePage(benchmark::State &state)
+{
+    replay(state, 0);
+}
+
 } // namespace
 
 BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSmoothedPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardReplayAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewStrokeOnPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_LessonOf40PagesBy500Strokes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HistoryReplay100PerPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReplayOnOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -147,8 +324,34 @@ int main(int argc, char **argv)
     sd->midWidth = kWidth;
     sd->midHeight = kHeight;
     sd->m_lessonId = QStringLiteral("9001");
+    sd->m_liveroomId = QStringLiteral("9001");
+    sd->m_currentUserId = QStringLiteral("1001");
+    sd->m_teacher.userId = QStringLiteral("2002");
+    sd->fullWidth = kWidth;
+    sd->fullHeight = kHeight;
+    // The page images take the layout from here: the pen widths follow the board's height.
+    GroupdeskRecords::handOut();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    using bench_support::printRatio;
+    printRatio("first paint of 10,000 strokes", runs.counter("BM_BoardReplayAndPaint", "ratio"),
+               "bare QPainter polylines", "<= 1.3");
+    for (const char *size : {"1000", "10000"}) {
+        const double us = runs.time(std::string("BM_NewStrokeOnPage/") + size);
+        printRatio((std::string("one new stroke on ") + size + " strokes, ms").c_str(), us < 0 ? -1 : us / 1000,
+                   "absolute", "< 0.5 ms, constant");
+    }
+    printRatio("lesson 40 x 500, worst new stroke, ms",
+               runs.counter("BM_LessonOf40PagesBy500Strokes", "worst_stroke_ms"), "absolute", "< 0.5 ms");
+    printRatio("lesson 40 x 500, mean new stroke, ms",
+               runs.counter("BM_LessonOf40PagesBy500Strokes", "mean_stroke_ms"), "absolute", "< 0.5 ms");
+    for (const char *layout : {"100PerPage", "OnOnePage"}) {
+        const double alone = runs.time(std::string("BM_HistoryReplay") + layout + "/0");
+        const double board = runs.time(std::string("BM_HistoryReplay") + layout + "/1");
+        printRatio((std::string("history replay of 10,000, ") + layout + ", board's added share").c_str(),
+                   alone > 0 && board > 0 ? board / alone - 1 : -1, "the engine alone", "<= 0.5");
+    }
     benchmark::Shutdown();
     return 0;
 }

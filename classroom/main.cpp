@@ -4,6 +4,7 @@
 #include "ClassroomTypes.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "FirstFrameLog.h"
 #include "GetOffsetImage.h"
 #include "GroupdeskProfile.h"
 #include "GroupdeskRecords.h"
@@ -34,7 +35,6 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
@@ -159,6 +159,9 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
+    // Start-up time is measured up to this line; watched from before the
+    // loading, which may show the window before it returns.
+    FirstFrameLog firstFrame("main: first frame of the classroom window");
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {
         // Without a window nobody could end this process, and it would hold the
@@ -167,15 +170,6 @@ int main(int argc, char *argv[])
         DebugLog::getInstance()->closeLogFile();
         return 2;
     }
-    // Start-up time is measured up to this line.
-    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection]() {
-            qInfo() << "main: first frame of the classroom window";
-            QObject::disconnect(*connection);
-        });
-    }
-
     const int result = app.exec();
     engine.reset();
     return result;

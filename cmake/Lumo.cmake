@@ -123,22 +123,39 @@ macro(lumo_optional var)
   endforeach()
 endmacro()
 
-# lumo_make_qrc(<out.qrc> <folder> [prefix]) : a resource file listing every file below <folder>,
-# under "/" or the given prefix (another program's views beside the own qrc:/main.qml).
+# lumo_make_qrc(<out.qrc> <folder> [prefix] [ONLY <regex>] [EXCLUDE <regex>...]) : a resource
+#   file listing every file below <folder> (those matching ONLY, but none
+#   matching an EXCLUDE), under "/" or the given prefix (another program's
+#   views beside the own qrc:/main.qml), written while configuring, so that
+#   tools reading it then (the QML compiler) find it.
 function(lumo_make_qrc out folder)
+  cmake_parse_arguments(A "" "ONLY" "EXCLUDE" ${ARGN})
   set(prefix "/")
-  if(ARGC GREATER 2)
-    set(prefix ${ARGV2})
+  if(A_UNPARSED_ARGUMENTS)
+    list(GET A_UNPARSED_ARGUMENTS 0 prefix)
   endif()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
   list(FILTER files EXCLUDE REGEX "(^|/)(tests?/|\\.)|CMakeLists\\.txt$")
+  if(A_ONLY)
+    list(FILTER files INCLUDE REGEX "${A_ONLY}")
+  endif()
+  foreach(x ${A_EXCLUDE})
+    list(FILTER files EXCLUDE REGEX "${x}")
+  endforeach()
   list(SORT files)
   set(body "<RCC>\n  <qresource prefix=\"${prefix}\">\n")
   foreach(f ${files})
     string(APPEND body "    <file alias=\"${f}\">${folder}/${f}</file>\n")
   endforeach()
   string(APPEND body "  </qresource>\n</RCC>\n")
-  file(GENERATE OUTPUT ${out} CONTENT "${body}")
+  # Rewritten only when it changes, so nothing rebuilds for nothing.
+  set(old "")
+  if(EXISTS ${out})
+    file(READ ${out} old)
+  endif()
+  if(NOT old STREQUAL body)
+    file(WRITE ${out} "${body}")
+  endif()
 endfunction()
 
 # lumo_add_quick_test(<tst_name> QML_DIR <dir> SOURCES <main.cpp>... [PROGRAM p] [LIBS ...] [TIMEOUT s])

@@ -1,5 +1,6 @@
 #include "LuAccountManagerAdapter.h"
 
+#include "DebugLog.h"
 #include "HomeSession.h"
 #include "InstallerSignature.h"
 #include "LuAccountManager.h"
@@ -138,6 +139,11 @@ QString LuAccountManagerAdapter::getUserId()
 int LuAccountManagerAdapter::getValuationResult()
 {
     return m_service->getValuationResult();
+}
+
+void LuAccountManagerAdapter::doUplaodLogFile()
+{
+    home::DebugLog::getInstance()->uploadCurrentLog();
 }
 
 void LuAccountManagerAdapter::upLoadChangeRoleEvent(const QString &roleText)

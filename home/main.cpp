@@ -1,6 +1,7 @@
 // lumopelk: the home application. A student logs in, sees the lessons and
 // enters them; it starts the classroom programs, the previewer, the players
 // and the process server from its own folder.
+#include "DebugLog.h"
 #include "HomeProfile.h"
 #include "HomeQmlTypes.h"
 #include "HomeSession.h"
@@ -86,7 +87,8 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("appversion"), session.appVersion);
     context->setContextProperty(QStringLiteral("userInfo"), account->getUserLoginInfo());
 
-    // The daily log file comes with the shared log core; until then the lines go to the console.
+    home::DebugLog::getInstance()->openLogFile(session.programFileName);
+    home::DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(session.programFileName);
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));

@@ -6,7 +6,9 @@
 //   R = Y + [1.402 (V-128)], G = Y - [0.34414 (U-128)] - [0.71414 (V-128)],
 //   B = Y + [1.772 (U-128)]
 // ([x] rounded half away from zero) are looked up, then clamped to 0-255.
-// No floating point per pixel.
+// No floating point per pixel. toRgb888 computes the same terms in vector
+// registers where the processor allows; toRgb888ByTable is the plain table
+// loop it must equal byte for byte.
 class YuvRgbTable
 {
 public:
@@ -20,6 +22,8 @@ public:
     // a size outside 1-16384 or a stride shorter than its row.
     static bool toRgb888(int width, int height, const uchar *y, int yStride, const uchar *u, int uStride,
                          const uchar *v, int vStride, QByteArray &out);
+    static bool toRgb888ByTable(int width, int height, const uchar *y, int yStride, const uchar *u, int uStride,
+                                const uchar *v, int vStride, QByteArray &out);
 
     static bool isUsable(int width, int height, const uchar *y, int yStride, const uchar *u, int uStride,
                          const uchar *v, int vStride);

@@ -2,11 +2,31 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 QPen penOf(const QColor &color, double width)
 {
     return QPen(QBrush(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// From this many lines a surface is painted in bands on worker threads.
+constexpr int kBandedFrom = 256;
+
+void paintLines(QPainter &painter, const QVector<BoardPainter::Line> &lines, int top, int bottom)
+{
+    for (const BoardPainter::Line &l : lines) {
+        if (l.points.isEmpty() || l.bottom < top || l.top >= bottom)
+            continue;
+        painter.setPen(l.pen);
+        painter.setCompositionMode(l.erase ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
+        painter.drawPolyline(l.points.constData(), l.points.size());
+    }
 }
 } // namespace
 
@@ -35,6 +55,69 @@ void BoardPainter::stroke(QImage &surface, const QSizeF &item, const QVector<QPo
         return;
     }
     polyline(surface, item, smooth ? smoothed(points) : points, width, color, erase);
+}
+
+BoardPainter::Line BoardPainter::strokeLine(const QSizeF &item, const QVector<QPointF> &points, double width,
+                                            const QColor &color, bool erase, bool smooth, double dotStep)
+{
+    Line line;
+    if (points.isEmpty())
+        return line;
+    if (points.size() < 4) {
+        const QPointF first = points.first();
+        line.points = {first, first + QPointF(dotStep, dotStep)};
+    } else {
+        line.points = smooth ? smoothed(points) : points;
+    }
+    line.pen = penOf(color, width);
+    line.erase = erase;
+    double minY = line.points.first().y(), maxY = minY;
+    for (const QPointF &p : qAsConst(line.points)) {
+        minY = qMin(minY, p.y());
+        maxY = qMax(maxY, p.y());
+    }
+    // The pen reaches half its width beyond the line (scaled like y), and antialiasing a pixel more.
+    const double reach = std::abs(width) * qMax(item.width(), item.height()) + 2;
+    const double top = std::floor(minY * item.height() - reach);
+    const double bottom = std::ceil(maxY * item.height() + reach);
+    // Out of range (or not a number): any row.
+    line.top = top >= -1e9 && top <= 1e9 ? int(top) : std::numeric_limits<int>::min();
+    line.bottom = bottom >= -1e9 && bottom <= 1e9 ? int(bottom) : std::numeric_limits<int>::max();
+    return line;
+}
+
+void BoardPainter::lines(QImage &surface, const QSizeF &item, const QVector<Line> &lines)
+{
+    if (surface.isNull() || lines.isEmpty())
+        return;
+    const int bands = lines.size() >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
+    if (bands == 1) {
+        QPainter painter(&surface);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(item.width(), item.height());
+        paintLines(painter, lines, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        return;
+    }
+    // One image object per band over the same pixels: an image takes one painter at a time.
+    uchar *bits = surface.bits();
+    const int rows = surface.height();
+    const int bandRows = (rows + bands - 1) / bands;
+    auto paintBand = [&, bits](int band) {
+        const int top = band * bandRows;
+        const int bottom = qMin(rows, top + bandRows);
+        QImage view(bits, surface.width(), rows, surface.bytesPerLine(), surface.format());
+        QPainter painter(&view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(0, top, view.width(), bottom - top));
+        painter.scale(item.width(), item.height());
+        paintLines(painter, lines, top, bottom);
+    };
+    std::vector<std::thread> workers;
+    for (int band = 1; band < bands; ++band)
+        workers.emplace_back(paintBand, band);
+    paintBand(0);
+    for (std::thread &worker : workers)
+        worker.join();
 }
 
 void BoardPainter::ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,

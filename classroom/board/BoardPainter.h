@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -16,6 +17,16 @@ class BoardPainter
 public:
     static constexpr double kDotStep = 0.000001;
 
+    // A stroke ready to paint: its polyline, pen and the pixel rows it can reach.
+    struct Line
+    {
+        QVector<QPointF> points;
+        QPen pen;
+        bool erase = false;
+        int top = 0;
+        int bottom = 0;
+    };
+
     // One open polyline.
     static void polyline(QImage &surface, const QSizeF &item, const QVector<QPointF> &points, double width,
                          const QColor &color, bool erase);
@@ -24,6 +35,13 @@ public:
     // through them, smoothed when asked; none paints nothing.
     static void stroke(QImage &surface, const QSizeF &item, const QVector<QPointF> &points, double width,
                        const QColor &color, bool erase, bool smooth, double dotStep = kDotStep);
+    // What stroke() paints, as a line for lines(); no points: an empty line.
+    static Line strokeLine(const QSizeF &item, const QVector<QPointF> &points, double width, const QColor &color,
+                           bool erase, bool smooth, double dotStep = kDotStep);
+    // The same pixels as painting each line in turn with stroke(), with one
+    // painter; many lines are painted in horizontal bands on worker threads,
+    // each band's painter clipped to its rows of the one surface.
+    static void lines(QImage &surface, const QSizeF &item, const QVector<Line> &lines);
     // The ellipse of rect, rotated by angle degrees about its centre.
     static void ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,
                         double angle);

@@ -118,6 +118,21 @@ bool LessonEvaluation::checkReduceLesson()
     return reply.ok() && isReduceLessonReply(reply.body);
 }
 
+void LessonEvaluation::checkReduceLessonThenGetOptions()
+{
+    Params params;
+    params.insert(QStringLiteral("token"), lesson()->m_token);
+    NetRequest request = formRequest(QStringLiteral("/reduceLesson/checkReduceLesson?"));
+    QNetworkReply *reply = request.startPost(signedForm(params), this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        qDebug() << "LessonEvaluation::checkReduceLesson Data :" << body;
+        if (reply->error() == QNetworkReply::NoError && isReduceLessonReply(body))
+            getUnsatisfactoryOptions();
+    });
+}
+
 void LessonEvaluation::getUnsatisfactoryOptions()
 {
     Params params;

@@ -44,6 +44,9 @@ public:
 
     Q_INVOKABLE bool checkReduceLesson();
     Q_INVOKABLE void getUnsatisfactoryOptions();
+    // The same check without waiting for it: its answer, when it names the
+    // evaluation, asks for the unsatisfactory options.
+    Q_INVOKABLE void checkReduceLessonThenGetOptions();
     // False while the student stays in the view; on success the program ends.
     Q_INVOKABLE bool setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason);
     // Ends the program after the reply or the time-out.

@@ -198,10 +198,21 @@ double MiniStuWhiteBoardCtrl::getBoardHeight()
 QList<WhiteBoardMsg> MiniStuWhiteBoardCtrl::getPageTrails()
 {
     QList<WhiteBoardMsg> trails;
-    const QList<Msg *> msgs = m_pageModel.getMsgs();
+    const QList<const Msg *> msgs = m_pageModel.getMsgs();
     trails.reserve(msgs.size());
     for (const Msg *msg : msgs)
         trails.append(WhiteBoardMsg(kTemp, parseTrail(msg->msg)));
+    return trails;
+}
+
+QVector<WhiteBoardMsg::Trail> MiniStuWhiteBoardCtrl::getPageTrailValues(int from)
+{
+    // Straight from the stored texts, with the values their board form would give.
+    QVector<WhiteBoardMsg::Trail> trails;
+    const int count = m_pageModel.msgCount();
+    trails.reserve(qMax(0, count - from));
+    for (int i = qMax(0, from); i < count; ++i)
+        trails.append(WhiteBoardMsg::wireTrail(m_pageModel.msgAt(i).msg));
     return trails;
 }
 
@@ -267,6 +278,7 @@ QString MiniStuWhiteBoardCtrl::parseTrail(QString message)
 
 void MiniStuWhiteBoardCtrl::onDrawPage(MessageModel model)
 {
+    m_grewFrom = model.startsWith(m_pageModel) ? m_pageModel.msgCount() : -1;
     m_pageModel.clearMsgs();
     m_pageModel = model;
     const QString &type = m_pageModel.currentCoursewareType;

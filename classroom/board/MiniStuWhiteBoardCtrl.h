@@ -35,6 +35,8 @@ public slots:
     bool clearTrails() override;
     double getBoardHeight() override;
     QList<WhiteBoardMsg> getPageTrails() override;
+    QVector<WhiteBoardMsg::Trail> getPageTrailValues(int from) override;
+    int pageGrewFrom() override { return m_grewFrom; }
     double getCurrentImageHeight() override;
     void setCurrentImageHeight(double height) override;
     void setCurrentImage(const QImage &image) override;
@@ -54,4 +56,5 @@ private:
     GetOffsetImage *m_images;
     BoardMessageChannel m_channel;
     MessageModel m_pageModel;
+    int m_grewFrom = -1;
 };

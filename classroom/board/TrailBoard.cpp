@@ -476,6 +476,11 @@ void TrailBoard::getUnsatisfactoryOptions()
     m_evaluation->getUnsatisfactoryOptions();
 }
 
+void TrailBoard::checkReduceLessonThenGetOptions()
+{
+    m_evaluation->checkReduceLessonThenGetOptions();
+}
+
 bool TrailBoard::setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason)
 {
     return m_evaluation->setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason);

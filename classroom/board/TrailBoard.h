@@ -101,6 +101,7 @@ public:
     // The end of the lesson, done by the board's LessonEvaluation.
     Q_INVOKABLE bool checkReduceLesson();
     Q_INVOKABLE void getUnsatisfactoryOptions();
+    Q_INVOKABLE void checkReduceLessonThenGetOptions();
     Q_INVOKABLE bool setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason);
     Q_INVOKABLE void setSendTopicContent(bool status1, bool status2, bool status3, QString tags);
     Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);

@@ -18,6 +18,7 @@
 namespace {
 
 const double kShapeWidth = 0.000977;
+const double kTrailDotStep = 0.0000001;
 const QPointF kPointerShift(5, 35);
 
 // Texts of the board form, numbers where a panel hands numbers.
@@ -287,14 +288,16 @@ QVector<QPointF> WhiteBoard::smoothed(const QVector<QPointF> &points)
 
 void WhiteBoard::drawPolyline(const QVector<QPointF> &points, double width, const QColor &color, bool clear)
 {
+    m_surfaceIsPage = false;
     BoardPainter::polyline(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, clear);
 }
 
 void WhiteBoard::drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int type)
 {
     QMutexLocker lock(&m_mutex);
+    m_surfaceIsPage = false;
     BoardPainter::stroke(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, type == 2, true,
-                         0.0000001);
+                         kTrailDotStep);
 }
 
 void WhiteBoard::drawLocalLineSegment()
@@ -318,6 +321,7 @@ void WhiteBoard::drawEllipseToImage(const QRectF &rect, double width, const QCol
 {
     if (m_boardPixmap.isNull())
         return;
+    m_surfaceIsPage = false;
     BoardPainter::ellipse(m_boardPixmap, QSizeF(this->width(), height()), rect, width, color, angle);
     update();
 }
@@ -441,13 +445,62 @@ void WhiteBoard::freshSurface()
     m_boardPixmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (!m_boardPixmap.isNull())
         m_boardPixmap.fill(QColor(255, 255, 255, 0));
+    m_paintedTrails = 0;
+    m_surfaceIsPage = false;
 }
 
-void WhiteBoard::paintPageTrails()
+WhiteBoard::PaintedUnder WhiteBoard::paintedUnderNow() const
 {
-    const QList<WhiteBoardMsg> trails = m_whiteBoardCtrl->getPageTrails();
-    for (const WhiteBoardMsg &trail : trails)
-        parseDrawCommand(trail.msg);
+    PaintedUnder now;
+    now.size = m_boardPixmap.size();
+    now.height = height();
+    now.contentHeight = contentHeight();
+    now.boardHeight = m_whiteBoardCtrl ? m_whiteBoardCtrl->getBoardHeight() : 0;
+    now.offsetY = m_offsetY;
+    return now;
+}
+
+bool WhiteBoard::surfaceHoldsPaintedPage() const
+{
+    return m_surfaceIsPage && !m_boardPixmap.isNull() && m_paintedUnder == paintedUnderNow();
+}
+
+// The same pixels as painting each trail of the page through
+// parseDrawCommand(), in one pass of the board painter.
+void WhiteBoard::paintPageTrails(int from)
+{
+    const QVector<WhiteBoardMsg::Trail> trails = m_whiteBoardCtrl->getPageTrailValues(from);
+    m_paintedTrails = from + trails.size();
+    m_paintedUnder = paintedUnderNow();
+    m_surfaceIsPage = true;
+    if (height() <= 0 || m_boardPixmap.isNull())
+        return;
+    const double contentH = m_paintedUnder.contentHeight;
+    const double boardHeight = m_paintedUnder.boardHeight;
+    const QSizeF item(this->width(), height());
+    const double h = height();
+
+    QVector<BoardPainter::Line> lines;
+    lines.reserve(trails.size());
+    QString colorText;
+    QColor color;
+    bool first = true;
+    for (const WhiteBoardMsg::Trail &trail : trails) {
+        if (!trail.valid || trail.points.isEmpty())
+            continue;
+        if (first || trail.color != colorText) {
+            colorText = trail.color;
+            color = QColor(QLatin1Char('#') + colorText);
+            first = false;
+        }
+        QVector<QPointF> points = trail.points;
+        for (QPointF &p : points)
+            p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, m_offsetY));
+        lines.append(BoardPainter::strokeLine(item, points, trail.width * boardHeight / h, color, !trail.pencil, true,
+                                              kTrailDotStep));
+    }
+    QMutexLocker lock(&m_mutex);
+    BoardPainter::lines(m_boardPixmap, item, lines);
 }
 
 void WhiteBoard::drawPage(QString questionId, double offsetY, bool isBlank)
@@ -460,8 +513,14 @@ void WhiteBoard::drawPage(QString questionId, double offsetY, bool isBlank)
     m_offsetY = qAbs(offsetY);
     if (offsetY != 0)
         emit sigZoomInOut(1.0, offsetY, 0.0);
-    freshSurface();
-    paintPageTrails();
+    // A page that only grew since it was painted gets only its new trails.
+    const int grewFrom = m_whiteBoardCtrl->pageGrewFrom();
+    if (grewFrom >= 0 && grewFrom == m_paintedTrails && surfaceHoldsPaintedPage()) {
+        paintPageTrails(grewFrom);
+    } else {
+        freshSurface();
+        paintPageTrails();
+    }
     update();
 }
 

@@ -102,7 +102,9 @@ private:
     void sendPointer(const QPointF &p);
     void sendStroke();
     void freshSurface();
-    void paintPageTrails();
+    // Paints the page's trails from message `from` on, with one painter.
+    void paintPageTrails(int from = 0);
+    bool surfaceHoldsPaintedPage() const;
     void parseDrawCommand(const QString &text);
     void paintTrail(const QJsonObject &content);
     void paintPolygon(const QJsonObject &content);
@@ -132,4 +134,23 @@ private:
     QString m_currentImgUrl;
     QTimer *m_pointerTimer = nullptr;
     WhiteBoardCtrlBase *m_whiteBoardCtrl = nullptr;
+    // What the surface holds: the first m_paintedTrails trails of the page
+    // under these values, and nothing else when m_surfaceIsPage.
+    struct PaintedUnder
+    {
+        QSize size;
+        double height = 0;
+        double contentHeight = 0;
+        double boardHeight = 0;
+        double offsetY = 0;
+        bool operator==(const PaintedUnder &o) const
+        {
+            return size == o.size && height == o.height && contentHeight == o.contentHeight
+                && boardHeight == o.boardHeight && offsetY == o.offsetY;
+        }
+    };
+    PaintedUnder paintedUnderNow() const;
+    PaintedUnder m_paintedUnder;
+    int m_paintedTrails = 0;
+    bool m_surfaceIsPage = false;
 };

@@ -24,3 +24,12 @@ QString WhiteBoardCtrlBase::parseTrail(QString message)
     Q_UNUSED(message)
     return QString();
 }
+
+QVector<WhiteBoardMsg::Trail> WhiteBoardCtrlBase::getPageTrailValues(int from)
+{
+    const QList<WhiteBoardMsg> trails = getPageTrails();
+    QVector<WhiteBoardMsg::Trail> out;
+    for (int i = qMax(0, from); i < trails.size(); ++i)
+        out.append(WhiteBoardMsg::boardTrail(trails.at(i).msg));
+    return out;
+}

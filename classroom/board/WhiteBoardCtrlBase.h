@@ -34,6 +34,12 @@ public slots:
     virtual bool clearTrails() = 0;
     virtual double getBoardHeight() = 0;
     virtual QList<WhiteBoardMsg> getPageTrails() = 0;
+    // The page's trails from message `from` on, one per message, as the
+    // board paints them (by default read from getPageTrails()).
+    virtual QVector<WhiteBoardMsg::Trail> getPageTrailValues(int from);
+    // When the page of the latest sigDrawPage only added messages to the
+    // one before it: that page's message count; else -1.
+    virtual int pageGrewFrom() { return -1; }
     virtual double getCurrentImageHeight() = 0;
     virtual void setCurrentImageHeight(double height) = 0;
     virtual void setCurrentImage(const QImage &image) = 0;

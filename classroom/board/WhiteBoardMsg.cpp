@@ -1,6 +1,20 @@
 #include "WhiteBoardMsg.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cmath>
+
+namespace {
+
+// Texts of the board form, numbers where a panel hands numbers.
+double number(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toDouble() : value.toDouble();
+}
+
+} // namespace
 
 WhiteBoardMsg::~WhiteBoardMsg() = default;
 
@@ -40,4 +54,58 @@ double WhiteBoardMsg::contentToViewY(double y, double boardHeight, double conten
     if (boardHeight <= 0)
         return y;
     return (contentHeight * y - boardHeight * offsetY) / boardHeight;
+}
+
+double WhiteBoardMsg::boardValue(double wire)
+{
+    // An integer below 2^53 divided by 10^6 is the double nearest the exact
+    // quotient, and so is the six-decimal text of it read back: no text needed.
+    if (wire == std::trunc(wire) && std::fabs(wire) < 9.0e15)
+        return fromWire(wire);
+    return text6(fromWire(wire)).toDouble();
+}
+
+WhiteBoardMsg::Trail WhiteBoardMsg::boardTrail(const QString &boardText)
+{
+    Trail t;
+    const QJsonDocument doc = QJsonDocument::fromJson(boardText.toUtf8());
+    if (!doc.isObject())
+        return t;
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("domain")).toString() != QLatin1String("draw")
+        || o.value(QStringLiteral("command")).toString() != QLatin1String("trail"))
+        return t;
+    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
+    const QJsonArray trail = content.value(QStringLiteral("trail")).toArray();
+    t.points.reserve(trail.size());
+    for (const QJsonValue &p : trail) {
+        const QJsonObject point = p.toObject();
+        t.points.append(QPointF(number(point.value(QStringLiteral("x"))), number(point.value(QStringLiteral("y")))));
+    }
+    t.width = number(content.value(QStringLiteral("width")));
+    t.pencil = content.value(QStringLiteral("type")).toString() == QLatin1String("pencil");
+    t.color = content.value(QStringLiteral("color")).toString();
+    t.valid = true;
+    return t;
+}
+
+WhiteBoardMsg::Trail WhiteBoardMsg::wireTrail(const QString &wireText)
+{
+    Trail t;
+    const QJsonDocument doc = QJsonDocument::fromJson(wireText.toUtf8());
+    if (!doc.isObject())
+        return t;
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("cmd")).toString() != QLatin1String("trail"))
+        return t;
+    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
+    const QJsonArray pts = content.value(QStringLiteral("pts")).toArray();
+    t.points.reserve(pts.size() / 2);
+    for (int i = 0; i + 1 < pts.size(); i += 2)
+        t.points.append(QPointF(boardValue(pts.at(i).toDouble()), boardValue(pts.at(i + 1).toDouble())));
+    t.width = boardValue(content.value(QStringLiteral("width")).toDouble());
+    t.pencil = content.value(QStringLiteral("type")).toDouble(-1) == 1;
+    t.color = content.value(QStringLiteral("color")).toString();
+    t.valid = true;
+    return t;
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include "Msg.h"
 
+#include <QPointF>
 #include <QString>
+#include <QVector>
+
+class QJsonObject;
 
 // One board message as the drawing board repaints it, and the coordinate
 // rules every board message follows.
@@ -24,6 +28,26 @@ public:
     static QString text6(double value);
     // General format with six significant digits ("1" for 1.0).
     static QString general6(double value);
+
+    // text6(fromWire(wire)) read back as a number, as the board form gives it.
+    static double boardValue(double wire);
+
+    // A trail as the board paints it: content-fraction points, width and
+    // colour text as the board form carries them; valid false for anything
+    // that is no trail.
+    struct Trail
+    {
+        bool valid = false;
+        bool pencil = false;
+        double width = 0;
+        QString color;
+        QVector<QPointF> points;
+    };
+    // From a board-form text ({"command":"trail","domain":"draw",...}).
+    static Trail boardTrail(const QString &boardText);
+    // From a compact message as stored ({"cmd":"trail",...}), with the same
+    // values boardTrail() reads from its board form.
+    static Trail wireTrail(const QString &wireText);
 
     // boardHeight h, contentHeight H (already max(image, h)), offset o in board heights.
     static double viewToContentY(double y, double boardHeight, double contentHeight, double offsetY);

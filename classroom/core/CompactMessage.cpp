@@ -19,6 +19,26 @@ QString CompactMessage::build(const QString &cmd, qint64 sn, quint64 lid, quint6
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+QString CompactMessage::buildAck(qint64 sn, quint64 lid, quint64 uid, qint64 ackedSn)
+{
+    constexpr qint64 kExact = qint64(1) << 53;
+    if (sn > kExact || sn < -kExact || ackedSn > kExact || ackedSn < -kExact)
+        return build(ClassroomWords::keyAck, sn, lid, uid,
+                     QJsonObject{{ClassroomWords::keyRwnd, 1}, {ClassroomWords::keySn, ackedSn}});
+    QString text;
+    text.reserve(96);
+    text += QLatin1String(R"({"cmd":"ack","content":{"rwnd":1,"sn":)");
+    text += QString::number(ackedSn);
+    text += QLatin1String(R"(},"lid":")");
+    text += QString::number(lid);
+    text += QLatin1String(R"(","sn":)");
+    text += QString::number(sn);
+    text += QLatin1String(R"(,"uid":")");
+    text += QString::number(uid);
+    text += QLatin1String(R"(","v":1})");
+    return text;
+}
+
 quint64 CompactMessage::wireId(const QString &id)
 {
     bool ok = false;

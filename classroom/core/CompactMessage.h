@@ -10,6 +10,10 @@ class CompactMessage
 public:
     // content is left out when empty.
     static QString build(const QString &cmd, qint64 sn, quint64 lid, quint64 uid, const QJsonObject &content);
+    // The acknowledgement of ackedSn with window 1, the same text as build()
+    // writes, without an object in between (build() itself for numbers a
+    // JSON number may not hold exactly).
+    static QString buildAck(qint64 sn, quint64 lid, quint64 uid, qint64 ackedSn);
 
     // An id text as the wire carries it: read as a signed 64-bit decimal
     // (anything else is 0), written back unsigned.

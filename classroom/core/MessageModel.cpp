@@ -2,23 +2,24 @@
 
 #include "Msg.h"
 
+#include <atomic>
 #include <utility>
 
-namespace {
-std::shared_ptr<QList<Msg *>> newList()
+// Room for `capacity` messages; `used` of them are taken. Cells are written
+// once, by the copy that took them, and read only by copies made after that.
+class MessageModel::Store
 {
-    return std::shared_ptr<QList<Msg *>>(new QList<Msg *>, [](QList<Msg *> *list) {
-        qDeleteAll(*list);
-        delete list;
-    });
-}
-} // namespace
+public:
+    explicit Store(int capacity) : capacity(capacity), cells(new std::shared_ptr<Msg>[size_t(capacity)]) {}
+    const int capacity;
+    std::atomic<int> used{0};
+    std::unique_ptr<std::shared_ptr<Msg>[]> cells;
+};
 
 MessageModel::MessageModel(int isCourseware, const QString &bgimg, double width, double height,
                            const QString &questionId, const QString &currentCoursewareType, double offsetY,
                            bool reservedFlag)
-    : msgs(newList())
-    , isCourseware(isCourseware)
+    : isCourseware(isCourseware)
     , bgimg(bgimg)
     , width(width)
     , height(height)
@@ -30,7 +31,8 @@ MessageModel::MessageModel(int isCourseware, const QString &bgimg, double width,
 }
 
 MessageModel::MessageModel(const MessageModel &other)
-    : msgs(other.msgs)
+    : m_store(other.m_store)
+    , m_count(other.m_count)
     , isCourseware(other.isCourseware)
     , bgimg(other.bgimg)
     , width(other.width)
@@ -78,21 +80,11 @@ MessageModel &MessageModel::operator=(MessageModel &&other) noexcept
 
 MessageModel::~MessageModel() = default;
 
-void MessageModel::detach()
-{
-    if (msgs.use_count() <= 1)
-        return;
-    std::shared_ptr<QList<Msg *>> own = newList();
-    own->reserve(msgs->size());
-    for (const Msg *m : qAsConst(*msgs))
-        own->append(new Msg(m->userId, m->msg));
-    msgs = own;
-}
-
 void MessageModel::swap(MessageModel &other) noexcept
 {
     using std::swap;
-    msgs.swap(other.msgs);
+    m_store.swap(other.m_store);
+    swap(m_count, other.m_count);
     swap(isCourseware, other.isCourseware);
     bgimg.swap(other.bgimg);
     swap(width, other.width);
@@ -118,29 +110,82 @@ void MessageModel::swap(MessageModel &other) noexcept
 
 void MessageModel::addMsg(const QString &userId, const QString &msg)
 {
-    detach();
-    msgs->append(new Msg(userId, msg));
+    auto added = std::make_shared<Msg>(userId, msg);
+    if (m_store && m_count < m_store->capacity) {
+        int expected = m_count;
+        if (m_store->used.compare_exchange_strong(expected, m_count + 1)) {
+            m_store->cells[size_t(m_count)] = std::move(added);
+            ++m_count;
+            return;
+        }
+    }
+    // Full, or another copy has added here first: an own store with room to grow.
+    auto store = std::make_shared<Store>(qMax(16, 2 * (m_count + 1)));
+    for (int i = 0; i < m_count; ++i)
+        store->cells[size_t(i)] = m_store->cells[size_t(i)];
+    store->cells[size_t(m_count)] = std::move(added);
+    store->used.store(m_count + 1);
+    m_store = std::move(store);
+    ++m_count;
+}
+
+QList<const Msg *> MessageModel::getMsgs() const
+{
+    QList<const Msg *> out;
+    out.reserve(m_count);
+    for (int i = 0; i < m_count; ++i)
+        out.append(m_store->cells[size_t(i)].get());
+    return out;
+}
+
+const Msg &MessageModel::msgAt(int index) const
+{
+    Q_ASSERT(index >= 0 && index < m_count);
+    return *m_store->cells[size_t(index)];
+}
+
+bool MessageModel::startsWith(const MessageModel &older) const
+{
+    if (older.m_count > m_count)
+        return false;
+    // Cells below both counts of one store are the same messages.
+    if (older.m_store == m_store)
+        return true;
+    for (int i = 0; i < older.m_count; ++i) {
+        const std::shared_ptr<Msg> &mine = m_store->cells[size_t(i)];
+        const std::shared_ptr<Msg> &theirs = older.m_store->cells[size_t(i)];
+        if (mine != theirs && mine->msg != theirs->msg)
+            return false;
+    }
+    return true;
+}
+
+void MessageModel::keepOnly(const std::function<bool(int, const Msg &)> &keep)
+{
+    if (!m_count)
+        return;
+    auto store = std::make_shared<Store>(qMax(16, m_count));
+    int kept = 0;
+    for (int i = 0; i < m_count; ++i) {
+        const std::shared_ptr<Msg> &m = m_store->cells[size_t(i)];
+        if (keep(i, *m))
+            store->cells[size_t(kept++)] = m;
+    }
+    store->used.store(kept);
+    m_store = std::move(store);
+    m_count = kept;
 }
 
 void MessageModel::clearUserMsgs(const QString &userId)
 {
-    detach();
-    for (auto it = msgs->begin(); it != msgs->end();) {
-        if ((*it)->userId == userId) {
-            delete *it;
-            it = msgs->erase(it);
-        } else {
-            ++it;
-        }
-    }
+    keepOnly([&userId](int, const Msg &m) { return m.userId != userId; });
 }
 
 void MessageModel::undo(const QString &userId)
 {
-    detach();
-    for (int i = msgs->size() - 1; i >= 0; --i) {
-        if (msgs->at(i)->userId == userId) {
-            delete msgs->takeAt(i);
+    for (int i = m_count - 1; i >= 0; --i) {
+        if (m_store->cells[size_t(i)]->userId == userId) {
+            keepOnly([i](int index, const Msg &) { return index != i; });
             return;
         }
     }
@@ -148,12 +193,8 @@ void MessageModel::undo(const QString &userId)
 
 void MessageModel::clearMsgs()
 {
-    if (msgs.use_count() > 1) {
-        msgs = newList();
-        return;
-    }
-    qDeleteAll(*msgs);
-    msgs->clear();
+    m_store.reset();
+    m_count = 0;
 }
 
 void MessageModel::setPage(int totalPage, int currentPage)

@@ -2,13 +2,17 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
-#include <memory>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 class Msg;
 
-// One board page as a value. Copies share their messages until one of them
-// changes its list; the messages are read only through getMsgs().
+// One board page as a value. Copies are independent, yet cost the same at
+// any page size: they share the messages, which never change once added, and
+// a copy adding to the end of what it shares adds in place (whichever copy
+// comes first; another gets its own list). Removing makes a copy's own list.
 class MessageModel
 {
 public:
@@ -24,8 +28,14 @@ public:
     ~MessageModel();
 
     void addMsg(const QString &userId, const QString &msg);
-    // Oldest first; the page keeps owning them.
-    QList<Msg *> getMsgs() const { return *msgs; }
+    // Oldest first; the page keeps owning them, and other copies may share
+    // them, hence read-only.
+    QList<const Msg *> getMsgs() const;
+    int msgCount() const { return m_count; }
+    // 0 <= index < msgCount().
+    const Msg &msgAt(int index) const;
+    // The texts of older's messages are this page's first ones.
+    bool startsWith(const MessageModel &older) const;
     void clearUserMsgs(const QString &userId);
     // Removes the latest message of userId only.
     void undo(const QString &userId);
@@ -42,11 +52,13 @@ public:
     int getCurrentPage() const { return currentPage; }
 
 private:
+    class Store;
     void swap(MessageModel &other) noexcept;
-    // Before a change: a list shared with a copy becomes this page's own.
-    void detach();
-    // Private so that only the page creates and deletes its messages.
-    std::shared_ptr<QList<Msg *>> msgs;
+    void keepOnly(const std::function<bool(int index, const Msg &msg)> &keep);
+    // Private so that only the page creates and deletes its messages: the
+    // first m_count messages of the store are this page's.
+    std::shared_ptr<Store> m_store;
+    int m_count = 0;
 
 public:
     int isCourseware;

@@ -231,7 +231,11 @@ QString SocketHandler::sendNow(const QString &cmd, const QJsonObject &content, c
 
 QString SocketHandler::sendAck()
 {
-    return sendNow(W::keyAck, QJsonObject{{W::keyRwnd, 1}, {W::keySn, m_lastRecvSn}}, m_session.liveroomId);
+    // One per inbound message: written directly rather than through an object.
+    const QString text = CompactMessage::buildAck(m_queue->takeNumber(W::keyAck), CompactMessage::wireId(m_session.liveroomId),
+                                                  CompactMessage::wireId(m_session.userId), m_lastRecvSn);
+    sendMessage(text);
+    return text;
 }
 
 QString SocketHandler::sendHeartbeat()

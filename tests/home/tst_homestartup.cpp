@@ -23,6 +23,7 @@ private slots:
     void icon_data();
     void icon();
     void startReplacesTheProcessServerAndLogs();
+    void earlierLogOfTheDayIsUploaded();
     void secondStartIsRefused();
     void missingEnvironmentFileEnds();
 
@@ -99,17 +100,20 @@ QString TestHomeStartup::logPath(const LaunchRecorderFolder &folder) const
 }
 
 namespace {
-bool waitForOutput(QProcess &p, const QByteArray &text, int timeoutMs = 20000)
+QByteArray fileText(const QString &path)
 {
-    QByteArray seen;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitForText(const QString &path, const QByteArray &text, int timeoutMs = 20000)
+{
     QElapsedTimer t;
     t.start();
-    while (!seen.contains(text)) {
-        if (t.elapsed() > timeoutMs || p.state() == QProcess::NotRunning)
+    while (!fileText(path).contains(text)) {
+        if (t.elapsed() > timeoutMs)
             return false;
-        // The stub answers the program from this event loop.
         QTest::qWait(20);
-        seen += p.readAll();
     }
     return true;
 }
@@ -135,11 +139,9 @@ void TestHomeStartup::startReplacesTheProcessServerAndLogs()
 
     QProcess home;
     home.setWorkingDirectory(QDir::tempPath());
-    home.setProcessChannelMode(QProcess::MergedChannels);
     home.start(folder->filePath("lumopelk"), QStringList());
     QVERIFY(home.waitForStarted(5000));
-    QVERIFY(waitForOutput(home, "============================================= Begin to run lumopelk."));
-    QCOMPARE(home.state(), QProcess::Running);
+    QVERIFY(waitForText(logPath(*folder), "============================================= Begin to run lumopelk."));
 
     QVERIFY(folder->waitForRecords("lumoPrcSvr", 2));
     const QJsonObject server = folder->records("lumoPrcSvr").last();
@@ -154,6 +156,26 @@ void TestHomeStartup::startReplacesTheProcessServerAndLogs()
     QCOMPARE(folder->runningPids("lumoPrcSvr"), QList<qint64>{after});
     folder->endAll();
     QVERIFY(folder->waitUntilEnded(QString()));
+}
+
+void TestHomeStartup::earlierLogOfTheDayIsUploaded()
+{
+    auto folder = installed();
+    QVERIFY(folder);
+    QVERIFY(folder->writeFile(QFileInfo(logPath(*folder)).fileName(), "an earlier run of today\n"));
+    m_stub.clearRequests();
+
+    QProcess home;
+    home.start(folder->filePath("lumopelk"), QStringList());
+    QVERIFY(home.waitForStarted(5000));
+    QVERIFY(waitForText(logPath(*folder), "Begin to run lumopelk."));
+    endProgram(home);
+
+    QCOMPARE(m_stub.count("/v2.4/log/logUpload"), 1);
+    const HttpStub::Request upload = m_stub.lastRequest("/v2.4/log/logUpload");
+    QVERIFY(upload.signValid);
+    QCOMPARE(upload.partBody("multipartFile"), QByteArray("an earlier run of today\n"));
+    QVERIFY(!fileText(logPath(*folder)).contains("an earlier run"));
 }
 
 void TestHomeStartup::secondStartIsRefused()

@@ -386,8 +386,8 @@ Item {
             height: boardView.height
             Component.onCompleted: {
                 currentCourwareType = trailBoard.getCurrentCourwareType();
-                if (trailBoard.checkReduceLesson())
-                    trailBoard.getUnsatisfactoryOptions();
+                // Not waited for: the window shows while the platform answers.
+                trailBoard.checkReduceLessonThenGetOptions();
             }
         }
 

@@ -6,7 +6,8 @@ import "CoursewareUrl.js" as CoursewareUrl
 
 // H5 courseware: the page runs in the web engine, the classroom steers it
 // through window.lumoNative in the page, and the page calls back through the
-// "lumoNative" object of the web channel.
+// "lumoNative" object of the web channel. The web view (the web engine's
+// context and its helper processes) is made when a page is first shown.
 Item {
     id: h5EngineView
     anchors.fill: parent
@@ -19,7 +20,8 @@ Item {
     // The courseware address as given, without the token; its origin alone
     // receives page rights.
     property string coursewareUrl: ""
-    readonly property alias webView: webEngineView
+    // null until createView().
+    readonly property var webView: webLoader.item
 
     signal sigAnimationNotification(var animationIndex)
 
@@ -37,46 +39,56 @@ Item {
         registeredObjects: [bridge]
     }
 
-    WebEngineView {
-        id: webEngineView
+    Loader {
+        id: webLoader
         anchors.fill: parent
-        webChannel: channel
+        active: false
+        sourceComponent: webComponent
+    }
 
-        settings.pluginsEnabled: true
-        settings.autoLoadImages: true
-        settings.javascriptEnabled: true
-        settings.errorPageEnabled: true
-        settings.fullScreenSupportEnabled: true
-        settings.autoLoadIconsForPage: true
-        settings.touchIconsEnabled: true
-        settings.screenCaptureEnabled: true
+    Component {
+        id: webComponent
+        WebEngineView {
+            id: webEngineView
+            anchors.fill: parent
+            webChannel: channel
 
-        Component.onCompleted: {
-            // Courseware changes under the same address between lessons.
-            profile.clearHttpCache();
-            reload();
-            console.log("===cachePath===", profile.cachePath);
-        }
+            settings.pluginsEnabled: true
+            settings.autoLoadImages: true
+            settings.javascriptEnabled: true
+            settings.errorPageEnabled: true
+            settings.fullScreenSupportEnabled: true
+            settings.autoLoadIconsForPage: true
+            settings.touchIconsEnabled: true
+            settings.screenCaptureEnabled: true
 
-        onUrlChanged: console.log("====onUrlChanged=====", CoursewareUrl.withoutToken(url));
+            Component.onCompleted: {
+                // Courseware changes under the same address between lessons.
+                profile.clearHttpCache();
+                reload();
+                console.log("===cachePath===", profile.cachePath);
+            }
 
-        onFeaturePermissionRequested: {
-            var granted = CoursewareUrl.sameOrigin(securityOrigin, h5EngineView.coursewareUrl);
-            console.log("===featurePermission===", feature, CoursewareUrl.withoutToken(securityOrigin), granted);
-            grantFeaturePermission(securityOrigin, feature, granted);
-        }
+            onUrlChanged: console.log("====onUrlChanged=====", CoursewareUrl.withoutToken(url));
 
-        onNewViewRequested: function (request) {
-            webEngineView.url = request.requestedUrl;
-        }
+            onFeaturePermissionRequested: {
+                var granted = CoursewareUrl.sameOrigin(securityOrigin, h5EngineView.coursewareUrl);
+                console.log("===featurePermission===", feature, CoursewareUrl.withoutToken(securityOrigin), granted);
+                grantFeaturePermission(securityOrigin, feature, granted);
+            }
 
-        onContextMenuRequested: function (request) {
-            request.accepted = true;
-        }
+            onNewViewRequested: function (request) {
+                webEngineView.url = request.requestedUrl;
+            }
 
-        onJavaScriptConsoleMessage: {
-            if (String(message).indexOf("webLoadFinshed") !== -1)
-                h5EngineView.setPlanInfo(h5EngineView.jsonObject);
+            onContextMenuRequested: function (request) {
+                request.accepted = true;
+            }
+
+            onJavaScriptConsoleMessage: {
+                if (String(message).indexOf("webLoadFinshed") !== -1)
+                    h5EngineView.setPlanInfo(h5EngineView.jsonObject);
+            }
         }
     }
 
@@ -86,36 +98,49 @@ Item {
         height: 5
         from: 0
         to: 100
-        value: webEngineView.loadProgress < 100 ? webEngineView.loadProgress : 0
+        value: webView && webView.loadProgress < 100 ? webView.loadProgress : 0
         background: Item {}
     }
 
+    // The web view, made now if it was not yet (clearing the cache and
+    // reloading as it is made).
+    function createView() {
+        webLoader.active = true;
+        return webLoader.item;
+    }
+
     function stopLoadPage() {
-        webEngineView.stop();
+        if (webView)
+            webView.stop();
     }
 
     function setBeShowedH5CourseWareUrl(urls, token) {
+        var view = createView();
         coursewareUrl = String(urls);
-        webEngineView.url = CoursewareUrl.withToken(urls, token);
-        webEngineView.visible = true;
+        view.url = CoursewareUrl.withToken(urls, token);
+        view.visible = true;
     }
 
     function setWebEngineViewVisible(visibles) {
-        webEngineView.visible = visibles;
+        if (webView)
+            webView.visible = visibles;
     }
 
     function removeWebEngineViewUrl() {
-        webEngineView.url = "";
+        if (webView)
+            webView.url = "";
     }
 
     function runJavaScriptInterface(queryStr) {
         console.log("===runJavaScriptInterface===", CoursewareUrl.withoutToken(queryStr),
-                    CoursewareUrl.withoutToken(webEngineView.url));
-        webEngineView.runJavaScript(queryStr);
+                    webView ? CoursewareUrl.withoutToken(webView.url) : "no page");
+        if (webView)
+            webView.runJavaScript(queryStr);
     }
 
     function reloadPage() {
-        webEngineView.reload();
+        if (webView)
+            webView.reload();
     }
 
     function goBackPage() {

@@ -2,7 +2,8 @@ import QtQuick 2.7
 import QtMultimedia 5.9 as QtMultimedia
 
 // The lesson's audio: invisible, started at the position the command gives
-// once the media's duration is known.
+// once the media's duration is known. The media object (and the media
+// framework under it) is made at the first address given.
 Rectangle {
     id: audioPlayer
 
@@ -11,23 +12,28 @@ Rectangle {
     property int endtimeContentTime: 0
     property int playTipContentTime: 0
     property int playTipContentTimes: 0
-    readonly property alias media: audio
+    // null until the first address.
+    readonly property var media: audioLoader.item
     readonly property alias startWait: startTimer
 
     color: "#ff8000"
     visible: false
 
-    onPlayStatuesChanged: playStatues ? audio.play() : audio.pause()
+    onPlayStatuesChanged: {
+        if (media)
+            playStatues ? media.play() : media.pause();
+    }
 
     function stopVideo() {
         playStatues = false;
-        audio.stop();
+        if (media)
+            media.stop();
     }
 
     // A stopped media stays stopped (Qt Multimedia would turn it to paused).
     function pauseVideo() {
-        if (audio.playbackState === QtMultimedia.MediaPlayer.PlayingState)
-            audio.pause();
+        if (media && media.playbackState === QtMultimedia.MediaPlayer.PlayingState)
+            media.pause();
     }
 
     function setPlayTipContents(contents) {
@@ -36,6 +42,8 @@ Rectangle {
 
     function setAudioUrl(urls) {
         playStatues = false;
+        audioLoader.active = true;
+        var audio = media;
         if (String(audio.source) !== String(urls)) {
             endtimeContentTime = 0;
             console.log("urls ==", urls);
@@ -56,21 +64,24 @@ Rectangle {
         startPosition: audioPlayer.playTipContentTimes
         duration: audioPlayer.endtimeContentTime
         onReady: {
-            audio.seek(audioPlayer.playTipContentTimes);
+            audioPlayer.media.seek(audioPlayer.playTipContentTimes);
             audioPlayer.playStatues = true;
         }
     }
 
-    QtMultimedia.Audio {
-        id: audio
-        volume: 1.0
-        autoLoad: true
-        onDurationChanged: audioPlayer.endtimeContentTime = duration
-        onPositionChanged: audioPlayer.playTipContentTime = position
-        onStatusChanged: {
-            console.log("AudioPlayer status", status);
-            if (status === QtMultimedia.Audio.EndOfMedia && audioPlayer.playTipContentTime >= audioPlayer.endtimeContentTime)
-                audioPlayer.playStatues = false;
+    Loader {
+        id: audioLoader
+        active: false
+        sourceComponent: QtMultimedia.Audio {
+            volume: 1.0
+            autoLoad: true
+            onDurationChanged: audioPlayer.endtimeContentTime = duration
+            onPositionChanged: audioPlayer.playTipContentTime = position
+            onStatusChanged: {
+                console.log("AudioPlayer status", status);
+                if (status === QtMultimedia.Audio.EndOfMedia && audioPlayer.playTipContentTime >= audioPlayer.endtimeContentTime)
+                    audioPlayer.playStatues = false;
+            }
         }
     }
 }

@@ -5,7 +5,9 @@ import "../Configuration.js" as Cfg
 import "PlayerTime.js" as PlayerTime
 
 // The lesson's video in a movable window that can go full screen. The media
-// starts at the position the command gives once its duration is known.
+// starts at the position the command gives once its duration is known. The
+// media object (and the media framework under it) is made at the first
+// address given.
 Rectangle {
     id: mediaPlayer
 
@@ -27,7 +29,8 @@ Rectangle {
     property int endtimeContentTime: 0
     property int playTipContentTime: 0
     property int playTipContentTimes: 0
-    readonly property alias media: video
+    // null until the first address.
+    readonly property var media: videoLoader.item
     readonly property alias startWait: startTimer
 
     color: "#3c3c3e"
@@ -41,7 +44,10 @@ Rectangle {
         y = yPressedPosition;
     }
 
-    onPlayStatuesChanged: playStatues ? video.play() : video.pause()
+    onPlayStatuesChanged: {
+        if (media)
+            playStatues ? media.play() : media.pause();
+    }
 
     onFullScreenStatusChanged: {
         if (fullScreenStatus) {
@@ -63,14 +69,15 @@ Rectangle {
 
     function stopVideo() {
         playStatues = false;
-        video.stop();
+        if (media)
+            media.stop();
     }
 
     // A stopped media stays stopped (Qt Multimedia would turn it to paused),
     // so that the next play command of the same address loads it again.
     function pauseVideo() {
-        if (video.playbackState === QtMultimedia.MediaPlayer.PlayingState)
-            video.pause();
+        if (media && media.playbackState === QtMultimedia.MediaPlayer.PlayingState)
+            media.pause();
     }
 
     function setPlayTipContents(contents) {
@@ -80,13 +87,14 @@ Rectangle {
     function reload(urls) {
         endtimeContentTime = 0;
         playTipContentTime = 0;
-        video.source = "";
-        video.source = urls;
+        media.source = "";
+        media.source = urls;
     }
 
     function setAudioUrl(urls) {
         playStatues = false;
-        if (String(video.source) !== String(urls)) {
+        videoLoader.active = true;
+        if (String(media.source) !== String(urls)) {
             console.log("urls ==", urls);
             reload(urls);
         } else if (playbackStateIsStop) {
@@ -106,8 +114,8 @@ Rectangle {
         startPosition: mediaPlayer.playTipContentTimes
         duration: mediaPlayer.endtimeContentTime
         onReady: {
-            video.play();
-            video.seek(mediaPlayer.playTipContentTimes);
+            mediaPlayer.media.play();
+            mediaPlayer.media.seek(mediaPlayer.playTipContentTimes);
             mediaPlayer.playStatues = true;
         }
     }
@@ -126,25 +134,28 @@ Rectangle {
         font.pixelSize: 17 * mediaPlayer.ratesRates
     }
 
-    QtMultimedia.Video {
-        id: video
+    Loader {
+        id: videoLoader
+        active: false
         y: 32 * mediaPlayer.heightRates
         width: parent.width
         height: 250 * mediaPlayer.heightRates
         z: 3
-        volume: 1.0
-        autoLoad: true
-        onDurationChanged: {
-            if (duration !== 0)
-                mediaPlayer.endtimeContentTime = duration;
-        }
-        onPositionChanged: mediaPlayer.playTipContentTime = position
-        onPlaybackStateChanged: mediaPlayer.playbackStateIsStop = playbackState === QtMultimedia.MediaPlayer.StoppedState
-        onStatusChanged: {
-            console.log("MediaPlayer status", status);
-            if (status === QtMultimedia.MediaPlayer.EndOfMedia && mediaPlayer.playTipContentTime >= mediaPlayer.endtimeContentTime
-                    && mediaPlayer.endtimeContentTime > 0)
-                mediaPlayer.playStatues = false;
+        sourceComponent: QtMultimedia.Video {
+            volume: 1.0
+            autoLoad: true
+            onDurationChanged: {
+                if (duration !== 0)
+                    mediaPlayer.endtimeContentTime = duration;
+            }
+            onPositionChanged: mediaPlayer.playTipContentTime = position
+            onPlaybackStateChanged: mediaPlayer.playbackStateIsStop = playbackState === QtMultimedia.MediaPlayer.StoppedState
+            onStatusChanged: {
+                console.log("MediaPlayer status", status);
+                if (status === QtMultimedia.MediaPlayer.EndOfMedia && mediaPlayer.playTipContentTime >= mediaPlayer.endtimeContentTime
+                        && mediaPlayer.endtimeContentTime > 0)
+                    mediaPlayer.playStatues = false;
+            }
         }
     }
 

@@ -63,6 +63,9 @@ private slots:
     void pixels();
     void oddSizesUseTheLastChromaSample();
     void paddingIsIgnored();
+    void fastEqualsTableOverEveryChromaPair();
+    void fastEqualsTableAtOddSizes_data();
+    void fastEqualsTableAtOddSizes();
     void unusableFrames_data();
     void unusableFrames();
     void observerLocalFramesArePreviews();
@@ -161,6 +164,74 @@ void tst_FrameConversion::paddingIsIgnored()
     QByteArray out;
     QVERIFY(YuvRgbTable::toRgb888(5, 4, f.yBuffer, 16, f.uBuffer, 9, f.vBuffer, 9, out));
     QCOMPARE(out, QByteArray(5 * 4 * 3, char(128)));
+}
+
+void tst_FrameConversion::fastEqualsTableOverEveryChromaPair()
+{
+    // Chroma sample (u, v) at column u, row v: all 65,536 pairs, each on four
+    // pixels of different luma, including both clamping ends.
+    const int width = 512, height = 512, chromaWidth = 256;
+    QByteArray Y(width * height, 0), U(chromaWidth * 256, 0), V(U.size(), 0);
+    for (int i = 0; i < Y.size(); ++i)
+        Y[i] = char((i * 7 + (i / width) * 13) & 0xff);
+    for (int v = 0; v < 256; ++v)
+        for (int u = 0; u < 256; ++u) {
+            U[v * chromaWidth + u] = char(u);
+            V[v * chromaWidth + u] = char(v);
+        }
+    const auto *y = reinterpret_cast<const uchar *>(Y.constData());
+    const auto *u = reinterpret_cast<const uchar *>(U.constData());
+    const auto *v = reinterpret_cast<const uchar *>(V.constData());
+    QByteArray fast, table;
+    QVERIFY(YuvRgbTable::toRgb888(width, height, y, width, u, chromaWidth, v, chromaWidth, fast));
+    QVERIFY(YuvRgbTable::toRgb888ByTable(width, height, y, width, u, chromaWidth, v, chromaWidth, table));
+    QCOMPARE(fast.size(), table.size());
+    QVERIFY(fast == table);
+    // Luma 0 and 255 under every pair.
+    for (const char luma : {char(0), char(255)}) {
+        Y.fill(luma);
+        QVERIFY(YuvRgbTable::toRgb888(width, height, y, width, u, chromaWidth, v, chromaWidth, fast));
+        QVERIFY(YuvRgbTable::toRgb888ByTable(width, height, y, width, u, chromaWidth, v, chromaWidth, table));
+        QVERIFY(fast == table);
+    }
+}
+
+void tst_FrameConversion::fastEqualsTableAtOddSizes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("padding");
+    QTest::newRow("1x1") << 1 << 1 << 0;
+    QTest::newRow("15x3, below one block") << 15 << 3 << 0;
+    QTest::newRow("17x17, one block and a column") << 17 << 17 << 3;
+    QTest::newRow("33x5 padded") << 33 << 5 << 11;
+    QTest::newRow("47x9") << 47 << 9 << 0;
+    QTest::newRow("49x7, both vector widths and a column") << 49 << 7 << 5;
+    QTest::newRow("641x481") << 641 << 481 << 7;
+}
+
+void tst_FrameConversion::fastEqualsTableAtOddSizes()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, padding);
+    const int yStride = width + padding, chromaStride = (width + 1) / 2 + padding;
+    const int chromaHeight = (height + 1) / 2;
+    QByteArray Y(yStride * height, 0), U(chromaStride * chromaHeight, 0), V(U.size(), 0);
+    for (int i = 0; i < Y.size(); ++i)
+        Y[i] = char((i * 37 + 11) & 0xff);
+    for (int i = 0; i < U.size(); ++i) {
+        U[i] = char((i * 29 + 3) & 0xff);
+        V[i] = char((255 - i * 53) & 0xff);
+    }
+    const auto *y = reinterpret_cast<const uchar *>(Y.constData());
+    const auto *u = reinterpret_cast<const uchar *>(U.constData());
+    const auto *v = reinterpret_cast<const uchar *>(V.constData());
+    QByteArray fast, table;
+    QVERIFY(YuvRgbTable::toRgb888(width, height, y, yStride, u, chromaStride, v, chromaStride, fast));
+    QVERIFY(YuvRgbTable::toRgb888ByTable(width, height, y, yStride, u, chromaStride, v, chromaStride, table));
+    QCOMPARE(fast.size(), width * height * 3);
+    QVERIFY(fast == table);
 }
 
 void tst_FrameConversion::unusableFrames_data()

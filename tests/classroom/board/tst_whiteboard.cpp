@@ -3,9 +3,11 @@
 #include "BoardFixture.h"
 #include "GetOffsetImage.h"
 #include "MiniStuWhiteBoardCtrl.h"
+#include "Msg.h"
 #include "WhiteBoard.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QScreen>
@@ -135,6 +137,80 @@ private slots:
         const QImage out = m_board->render();
         QCOMPARE(out.pixelColor(int(0.5 * midWidth), int(0.5 * midHeight)).alpha(), 0);
         QVERIFY(out.pixelColor(int(0.25 * midWidth), int(0.5 * midHeight)).alpha() > 200);
+    }
+
+    void grownPageEqualsWholePagePainting()
+    {
+        // Strokes, short ones, erasing and undo, page by page grown as the
+        // lesson goes; after each step the kept surface must equal a board
+        // that paints the whole page at once (in bands from a few hundred
+        // trails on), and painting each trail of the board form with a
+        // painter of its own.
+        QRandomGenerator rng(4711);
+        const char *colors[] = {"ff0000", "00aeef", "000000", "84c000"};
+        const int strokes = 450;
+        for (int i = 0; i < strokes; ++i) {
+            QJsonArray points;
+            const int n = i % 7 == 0 ? 2 : 4 + int(rng.bounded(12));
+            double x = 0.05 + rng.bounded(0.85), y = 0.05 + rng.bounded(0.85);
+            for (int k = 0; k < n; ++k) {
+                x += rng.bounded(0.02) - 0.005;
+                y += rng.bounded(0.02) - 0.005;
+                points.append(qint64(x * 1000000));
+                points.append(qint64(y * 1000000));
+            }
+            const bool eraser = i % 11 == 5;
+            m_engine->push("trail", i % 5 == 0 ? self : teacher,
+                           trail(points, eraser ? 30000 : 1000 + 500 * (i % 6), eraser ? "ffffff" : colors[i % 4],
+                                 eraser ? 0 : 1),
+                           ++m_sn);
+            if (i % 37 == 36)
+                m_engine->push("operation", teacher, {{"type", 2}, {"pageNo", 0}, {"totalNum", 1}}, ++m_sn);
+            if (i % 50 != 49 && i != strokes - 1)
+                continue;
+            TestBoard whole(m_ctrl.get());
+            whole.setSize(QSizeF(midWidth, midHeight));
+            QCOMPARE(m_board->boardImage(), whole.boardImage());
+
+            MiniStuWhiteBoardCtrl lone(nullptr);
+            TestBoard each(&lone);
+            each.setSize(QSizeF(midWidth, midHeight));
+            for (const Msg *m : m_ctrl->pageModel().getMsgs())
+                each.drawRemoteLine(m_ctrl->parseTrail(m->msg));
+            QCOMPARE(m_board->boardImage(), each.boardImage());
+        }
+        QVERIFY(m_ctrl->pageModel().msgCount() > 400);
+    }
+
+    void storedTrailValuesEqualTheBoardForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integers") << R"({"cmd":"trail","content":{"color":"ff0000","pts":[1,2,999999,-5,0,1000000],"type":1,"width":2000}})";
+        QTest::newRow("fractions and large numbers")
+            << R"({"cmd":"trail","content":{"color":"00ff00","pts":[1.5,2.25,123456789012,-0.0000004,7e15,3],"type":0,"width":1.25}})";
+        QTest::newRow("odd count, no type") << R"({"cmd":"trail","content":{"color":7,"pts":[5,6,7],"width":"x"}})";
+        QTest::newRow("no trail") << R"({"cmd":"page","content":{"type":1}})";
+        QTest::newRow("no JSON") << "trail";
+    }
+
+    void storedTrailValuesEqualTheBoardForm()
+    {
+        QFETCH(QString, text);
+        const WhiteBoardMsg::Trail direct = WhiteBoardMsg::wireTrail(text);
+        const QString boardForm = m_ctrl->parseTrail(text);
+        const WhiteBoardMsg::Trail viaBoard = WhiteBoardMsg::boardTrail(boardForm);
+        QCOMPARE(direct.valid, !boardForm.isEmpty());
+        QCOMPARE(direct.valid, viaBoard.valid);
+        QCOMPARE(direct.pencil, viaBoard.pencil);
+        QCOMPARE(direct.color, viaBoard.color);
+        QCOMPARE(direct.points.size(), viaBoard.points.size());
+        // Bit for bit, not within a tolerance.
+        QVERIFY(memcmp(&direct.width, &viaBoard.width, sizeof(double)) == 0);
+        for (int i = 0; i < direct.points.size(); ++i) {
+            const double a[2] = {direct.points.at(i).x(), direct.points.at(i).y()};
+            const double b[2] = {viaBoard.points.at(i).x(), viaBoard.points.at(i).y()};
+            QVERIFY2(memcmp(a, b, sizeof a) == 0, qPrintable(QString::number(i)));
+        }
     }
 
     void scrolledPageMovesTheStroke()

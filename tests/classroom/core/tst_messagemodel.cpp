@@ -36,6 +36,7 @@ private slots:
     void removal_data();
     void removal();
     void copiesAreDeep();
+    void copiesThatBothGrowStayApart();
     void copiesShareUntilOneChanges();
     void lessonPlanPage();
     void carriedMembersSurviveCopies();
@@ -113,13 +114,46 @@ void TestMessageModel::copiesAreDeep()
     QCOMPARE(contents(assigned), QStringLiteral("t1:a temp:b"));
 }
 
+void TestMessageModel::copiesThatBothGrowStayApart()
+{
+    // Past the first store's room as well, so both grow into stores of their own.
+    MessageModel original = pageOf("t1:a t1:b");
+    MessageModel first(original);
+    MessageModel second(original);
+    QStringList firstExpected{"t1:a", "t1:b"}, secondExpected = firstExpected;
+    for (int i = 0; i < 40; ++i) {
+        first.addMsg("f", QString::number(i));
+        firstExpected << "f:" + QString::number(i);
+        if (i % 3 == 0) {
+            second.addMsg("s", QString::number(i));
+            secondExpected << "s:" + QString::number(i);
+        }
+    }
+    QCOMPARE(contents(original), QStringLiteral("t1:a t1:b"));
+    QCOMPARE(contents(first), firstExpected.join(' '));
+    QCOMPARE(contents(second), secondExpected.join(' '));
+    QCOMPARE(first.msgCount(), firstExpected.size());
+    QCOMPARE(second.msgAt(2).msg, QStringLiteral("0"));
+
+    // A copy of a grown copy, then removals on either side.
+    MessageModel third(first);
+    first.undo("f");
+    third.addMsg("x", "y");
+    QCOMPARE(third.msgCount(), firstExpected.size() + 1);
+    QCOMPARE(first.msgCount(), firstExpected.size() - 1);
+    original.addMsg("o", "z");
+    QCOMPARE(contents(original), QStringLiteral("t1:a t1:b o:z"));
+    QCOMPARE(contents(second), secondExpected.join(' '));
+}
+
 void TestMessageModel::copiesShareUntilOneChanges()
 {
     const MessageModel original = pageOf("t1:a t2:b");
     MessageModel copy(original);
     QCOMPARE(copy.getMsgs(), original.getMsgs());  // the same messages, not copies
     copy.addMsg("s1", "c");
-    QVERIFY(copy.getMsgs().first() != original.getMsgs().first());
+    // Messages never change once added, so the grown copy still shares the old ones.
+    QCOMPARE(copy.getMsgs().mid(0, 2), original.getMsgs());
     QCOMPARE(contents(original), QStringLiteral("t1:a t2:b"));
     QCOMPARE(contents(copy), QStringLiteral("t1:a t2:b s1:c"));
 }

@@ -1,10 +1,13 @@
 // The sending side of the message engine: builders, room entry, the queue,
 // acknowledgements and resends, on a fake link with a clock the test moves.
+#include "CompactMessage.h"
 #include "EngineFixture.h"
 #include "LogCapture.h"
 #include "Msg.h"
 
 #include <QtTest>
+
+#include <limits>
 
 class TestSocketHandler : public QObject
 {
@@ -17,6 +20,8 @@ private slots:
     void builtText_data();
     void builtText();
     void numbering();
+    void ackTextEqualsTheGenericBuilder_data();
+    void ackTextEqualsTheGenericBuilder();
     void roomEntryOnLinkUp();
     void secretsStayOutOfTheLog();
     void resendEvery2000UntilAcked();
@@ -99,6 +104,31 @@ void TestSocketHandler::builtText()
     else if (builder == "finish")
         text = e->sendFinish();
     QCOMPARE(text, expected);
+}
+
+void TestSocketHandler::ackTextEqualsTheGenericBuilder_data()
+{
+    QTest::addColumn<qint64>("sn");
+    QTest::addColumn<quint64>("lid");
+    QTest::addColumn<quint64>("uid");
+    QTest::addColumn<qint64>("acked");
+    const qint64 exact = qint64(1) << 53;
+    QTest::newRow("nothing received") << qint64(0) << quint64(9001) << quint64(1001) << qint64(0);
+    QTest::newRow("a lesson's worth") << qint64(0) << quint64(9001) << quint64(1001) << qint64(123456);
+    QTest::newRow("largest exact number") << exact << quint64(1) << quint64(2) << exact;
+    QTest::newRow("beyond exact numbers") << qint64(0) << quint64(1) << quint64(2) << exact + 1;
+    QTest::newRow("negative numbers") << qint64(-7) << quint64(1) << quint64(2) << -exact - 1;
+    QTest::newRow("largest ids") << qint64(3) << ~quint64(0) << ~quint64(0) << std::numeric_limits<qint64>::max();
+}
+
+void TestSocketHandler::ackTextEqualsTheGenericBuilder()
+{
+    QFETCH(qint64, sn);
+    QFETCH(quint64, lid);
+    QFETCH(quint64, uid);
+    QFETCH(qint64, acked);
+    QCOMPARE(CompactMessage::buildAck(sn, lid, uid, acked),
+             CompactMessage::build("ack", sn, lid, uid, QJsonObject{{"rwnd", 1}, {"sn", acked}}));
 }
 
 void TestSocketHandler::numbering()

@@ -50,6 +50,9 @@ Item {
             root.view.setCoursewareSource("", 1, pictureFolder + "/small.png", 300, 200, "tok");
             compare(root.view.currentBeshowViewType, 1);
             readySpy.wait(5000);
+            // The web view is made when first needed; made now, it has no page.
+            compare(root.view.h5EngineView.webView, null);
+            root.view.h5EngineView.createView();
             compare(String(root.view.h5EngineView.webView.url), "");
             root.view.clearCoursewareSource(1);
             compare(String(root.view.imageView.image.source), "");
@@ -58,6 +61,7 @@ Item {
         function test_h5WithoutAddressLoadsNothing() {
             root.view.setCoursewareSource("", 3, "", 800, 500, "tok");
             compare(root.view.currentBeshowViewType, 3);
+            root.view.h5EngineView.createView();
             compare(String(root.view.h5EngineView.webView.url), "");
             compare(String(root.view.imageView.image.source), "");
         }

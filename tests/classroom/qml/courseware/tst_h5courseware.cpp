@@ -201,6 +201,8 @@ void TestH5Courseware::emptyAddressLoadsNothing()
 {
     call("setCoursewareSource", {QString(), 3, QString(), 800, 500, QString::fromLatin1(kToken)});
     QCOMPARE(m_view->property("currentBeshowViewType").toInt(), 3);
+    // The web view is made when first needed.
+    QMetaObject::invokeMethod(h5View(), "createView");
     QObject *web = qvariant_cast<QObject *>(h5View()->property("webView"));
     QVERIFY(web);
     QCOMPARE(web->property("url").toUrl(), QUrl());

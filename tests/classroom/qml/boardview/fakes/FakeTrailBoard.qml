@@ -58,6 +58,11 @@ Item {
     function getCurrentCourwareType() { return courwareType; }
     function checkReduceLesson() { recorder.record("checkReduceLesson", arguments); return reduceLesson; }
     function getUnsatisfactoryOptions() { recorder.record("getUnsatisfactoryOptions", arguments); }
+    function checkReduceLessonThenGetOptions() {
+        recorder.record("checkReduceLessonThenGetOptions", arguments);
+        if (reduceLesson)
+            getUnsatisfactoryOptions();
+    }
     function getNetworkStatus() { return 4; }
     function justImageIsExisting(urls) { recorder.record("justImageIsExisting", arguments); return cachedEmotion; }
     function goPage(i) { recorder.record("goPage", arguments); }

@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+
+// Logs one line at the first frame any Qt Quick window of the program
+// swaps. Installed before the QML is loaded, so a window that shows its
+// first frame while the loading still runs is seen as well.
+class FirstFrameLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FirstFrameLog(const QByteArray &line, QObject *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QByteArray m_line;
+    bool m_hooked = false;
+};

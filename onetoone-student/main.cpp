@@ -1,0 +1,165 @@
+// duopupil: the one-to-one classroom, student side. Started by the home
+// application after it has written the launch file.
+#include "AudioVideoManager.h"
+#include "DebugLog.h"
+#include "DuopupilProfile.h"
+#include "GetOffsetImage.h"
+#include "LaunchFile.h"
+#include "LogMask.h"
+#include "Lumobreakpad.h"
+#include "ProgramPath.h"
+#include "../onetoone-sitin/core/ResetIpSettingFile.h"
+#include "ScreenLayout.h"
+#include "SingleInstanceLock.h"
+#include "StudentCrashRecord.h"
+#include "StudentData.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QIcon>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+using Record = onetoone_student::StudentData;
+
+// What an upload of the daily log sends, read from the record when it runs.
+DebugLog::Upload logUpload()
+{
+    const Record *r = Record::gestance();
+    DebugLog::Upload u;
+    u.apiUrl = r->m_apiUrl;
+    u.apiVersion = r->m_apiVersion;
+    u.appVersion = r->m_appVersion;
+    u.lessonId = r->m_lessonId + QLatin1Char('_') + r->m_userName;
+    u.token = r->m_token;
+    u.channelLogPath = r->m_extraLogFilePath;
+    return u;
+}
+
+void openDailyLog(Record *record)
+{
+    // Secrets known by value are masked wherever a log line quotes them.
+    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_qqSign})
+        LogMask::addSecretValue(secret);
+    DebugLog *log = DebugLog::getInstance();
+    log->setUploadSource(&logUpload);
+    log->openLogFile(record->m_programName);
+    record->m_logFilePath = log->logFilePath();
+}
+
+// The values the shared classes take from the record once it is read.
+void handOut(const Record *record)
+{
+    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    pageImages->setLessonId(record->m_lessonId);
+    pageImages->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    ProgramProfile::setCurrent(DuopupilProfile::make());
+    const ProgramProfile &profile = ProgramProfile::current();
+    QApplication app(argc, argv);
+    // Files the suite's programs share by relative name live beside them.
+    QDir::setCurrent(ProgramPath::dirPath());
+
+    Record *record = Record::gestance();
+    record->m_programPath = ProgramPath::filePath();
+    record->m_programName = ProgramPath::fileName();
+
+    SingleInstanceLock instance(profile.lockKey);
+    if (!instance.tryLock()) {
+        qDebug().noquote() << QStringLiteral("%1 has already been running, please exit and run again.").arg(profile.lockKey)
+                           << __FILE__ << __LINE__;
+        return 0;
+    }
+
+    const LaunchFile launch = LaunchFile::read();
+    if (!launch.ok()) {
+        qDebug().noquote() << launch.message() << __FILE__ << __LINE__;
+        return 0;
+    }
+    const QString launchText = launch.text();
+
+    if (!record->getRunUrl()) {
+        Record::showRunFileMissing(Record::runFilePath());
+        return 1;
+    }
+
+    onetoone_sitin::ResetIpSettingFile resetIp;
+    resetIp.resetIpList(launchText);
+
+    record->setDocumentParsing(launchText);
+
+    // The one-to-one reporter's base data goes into the crash record once it
+    // is prepared from the launch text; until then the record is empty.
+    const QJsonObject baseData;
+    StudentCrashRecord::LaunchValues crashValues;
+    crashValues.lessonTypeValue = record->m_lessonType;
+    crashValues.lessonId = record->m_lessonId;
+    crashValues.token = record->m_token;
+    crashValues.apiVersion = record->m_apiVersion;
+    const StudentCrashRecord::Record crashRecord = StudentCrashRecord::build(baseData, crashValues);
+    lumo_pelk_breakpad::Lumobreakpad::getInstance()->install(crashRecord);
+
+    openDailyLog(record);
+    DebugLog::installMessageHandler();
+    qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+
+    record->midHeight = layout.midHeight;
+    record->midWidth = layout.midWidth;
+    record->fullWidth = layout.fullWidth;
+    record->fullHeight = layout.fullHeight;
+    handOut(record);
+
+    const QString icon = ScreenLayout::iconFor(full.height() - avail.height(), record->m_apiUrl);
+    app.setWindowIcon(QIcon(icon));
+    qDebug().noquote() << "main: window icon" << icon;
+
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    // Exists before any QML item asks for it.
+    AudioVideoManager::getInstance();
+
+    QQmlContext *context = engine->rootContext();
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        // Without a window nobody could end this process.
+        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
+        DebugLog::getInstance()->closeLogFile();
+        return 2;
+    }
+    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        // The render thread may swap again before the disconnection is seen.
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, first]() {
+            if (first->exchange(false))
+                qInfo() << "main: first frame of the classroom window";
+            QObject::disconnect(*connection);
+        });
+    }
+
+    const int result = app.exec();
+    engine.reset();
+    return result;
+}
