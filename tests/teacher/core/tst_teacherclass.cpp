@@ -261,7 +261,7 @@ void TestTeacherClass::trailOnBlankBoard()
     QSignalSpy drawn(h.get(), &SocketHandler::sigDrawPage);
     h->readMessage(text(QStringLiteral("trail"), kStudent, stroke(QStringLiteral("000000")), 3));
     QCOMPARE(h->pages().dockIds(), QStringList{"DEFAULT"});
-    const QList<Msg *> msgs = h->pages().pages(QStringLiteral("DEFAULT")).at(0).getMsgs();
+    const QList<const Msg *> msgs = h->pages().pages(QStringLiteral("DEFAULT")).at(0).getMsgs();
     QCOMPARE(msgs.size(), 1);
     QCOMPARE(msgs.at(0)->userId, kStudent);
     QCOMPARE(drawn.count(), 1);
@@ -426,7 +426,7 @@ void TestTeacherClass::zoomAndOperation()
     QCOMPARE(messagesOnShownPage(*h), 3);
     QVERIFY(drawn.count() >= 1);
     h->readMessage(text(QStringLiteral("operation"), kSitIn, {{"type", 1}, {"pageNo", 0}, {"totalNum", 1}}, 10));
-    const QList<Msg *> left = h->pages().clampedPage()->getMsgs();
+    const QList<const Msg *> left = h->pages().clampedPage()->getMsgs();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.at(0)->userId, kStudent);
     QVERIFY(left.at(0)->msg.contains(QLatin1String("\"n\":0")));

@@ -296,7 +296,7 @@ void TestTeacherHistory::heldDuringTheWait()
     enterAndSync(*h);
     m_room.http().setDelay(kSync, 0);
     QTRY_COMPARE(h->pages().clampedPage()->getMsgs().size(), 2);
-    const QList<Msg *> msgs = h->pages().clampedPage()->getMsgs();
+    const QList<const Msg *> msgs = h->pages().clampedPage()->getMsgs();
     QVERIFY(msgs.at(0)->msg.contains(QLatin1String("history")));
     QVERIFY(msgs.at(1)->msg.contains(QLatin1String("live")));
     // The live stroke is acknowledged once it is handled.
