@@ -280,8 +280,9 @@ void TestTrailBoard::emotionCache()
     m_stub.setJson(QStringLiteral("/e/smile_pad.gif"), QByteArray("GIF89a-picture"));
     m_board->setEmotionTimeoutMs(2000);
     const QString url = QStringLiteral("http://127.0.0.1:%1/e/smile").arg(m_stub.port());
-    const QString local = m_board->justImageIsExisting(url);
     const QString path = DocumentsFolder::path() + QStringLiteral("/Lumo/emotion/smile_pad.gif");
+    QFile::remove(path); // left by an earlier run in the same test home
+    const QString local = m_board->justImageIsExisting(url);
     QCOMPARE(local, QStringLiteral("file:///") + path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
