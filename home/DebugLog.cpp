@@ -1,12 +1,9 @@
 #include "DebugLog.h"
 
-#include "CommonParams.h"
 #include "DocumentsFolder.h"
 #include "GuiLogUpload.h"
 #include "HomeSession.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
 #include "ProgramPath.h"
 
 #include "../pc-common/log/DebugLog.h"
@@ -16,12 +13,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace home {
 
