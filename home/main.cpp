@@ -4,15 +4,14 @@
 #include "DebugLog.h"
 #include "HomeProfile.h"
 #include "HomeQmlTypes.h"
+#include "HomeReporting.h"
 #include "HomeSession.h"
 #include "HomeSettings.h"
 #include "HomeStart.h"
 #include "CrashHandler.h"
 #include "LuAccountManager.h"
 #include "LuHttpClient.h"
-#include "LuQosManager.h"
 #include "MessageBox.h"
-#include "PingbackManager.h"
 #include "ProcessServerLaunch.h"
 #include "ProgramPath.h"
 #include "SingleInstanceLock.h"
@@ -46,15 +45,13 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     HomeSession &session = HomeSession::instance();
-    LuQosManager::getInstance()->initQosManager(QString(), profile.qosRole);
+    HomeReporting::initReporters(profile.qosRole);
 
     ProcessServerLaunch::restart(ProcessServerLaunch::Child);
 
     CrashHandler::install();
 
-    lumopingback::PingbackManager *pingback = lumopingback::PingbackManager::getInstance();
-    pingback->setAppInfo(profile.usageCompany, profile.usageBusiness, session.appVersion);
-    pingback->setUserInfo(session.userId, profile.platformUserType);
+    HomeReporting::setUsageValues(profile, session);
 
     session.programPath = ProgramPath::filePath();
     session.programFileName = ProgramPath::fileName();
@@ -95,10 +92,7 @@ int main(int argc, char *argv[])
 
     account->getLocation();
 
-    LuQosManager::getInstance()->addBePushedMsg(
-        QStringLiteral("appLanuch"),
-        {{QStringLiteral("appVersion"), session.appVersion},
-         {QStringLiteral("time"), QString::number(sinceStart.elapsed() / 1000)}});
+    HomeReporting::reportLaunch(session.appVersion, sinceStart.elapsed());
 
     const int result = app.exec();
     engine.reset();

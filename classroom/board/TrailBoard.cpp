@@ -205,6 +205,7 @@ void TrailBoard::drawPage(MessageModel model)
         emit sigHideQuestionView(false);
     }
     freshSurface();
+    paintPage();
     update();
     qDebug() << "TrailBoard::drawPage222211111";
 }
@@ -228,6 +229,7 @@ void TrailBoard::onCtentsSizeChanged()
 {
     qDebug() << "========TrailBoard::onCtentsSizeChanged==" << scale() << width() << height();
     freshSurface();
+    paintPage();
     update();
     GetOffsetImage::getInstance()->setImageBaseHeight(height());
 }

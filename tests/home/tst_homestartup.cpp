@@ -24,6 +24,7 @@ private slots:
     void icon();
     void startReplacesTheProcessServerAndLogs();
     void earlierLogOfTheDayIsUploaded();
+    void silentServerTimeOnlyDelaysTheStart();
     void secondStartIsRefused();
     void missingEnvironmentFileEnds();
 
@@ -178,6 +179,41 @@ void TestHomeStartup::earlierLogOfTheDayIsUploaded()
     QVERIFY(!fileText(logPath(*folder)).contains("an earlier run"));
 }
 
+// Both reporters wait their bound for the server time, then the start goes on;
+// the crash record left in the working directory is taken at start.
+void TestHomeStartup::silentServerTimeOnlyDelaysTheStart()
+{
+    auto folder = installed();
+    QVERIFY(folder);
+    {
+        QSettings s(folder->filePath("lumo.ini"), QSettings::IniFormat);
+        s.setValue("Reporting/serverTimeWaitMs", 1000);
+    }
+    QFile crash(QStringLiteral(LUMO_FIXTURES_DIR "/qos/crash.dll"));
+    QVERIFY(crash.open(QIODevice::ReadOnly));
+    QVERIFY(folder->writeFile("crash.dll", crash.readAll()));
+    m_stub.setNeverAnswer("/v2.4/now");
+    m_stub.clearRequests();
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess home;
+    home.start(folder->filePath("lumopelk"), QStringList());
+    QVERIFY(home.waitForStarted(5000));
+    QVERIFY(waitForText(logPath(*folder), "Begin to run lumopelk."));
+    const qint64 started = clock.elapsed();
+    m_stub.clearReply("/v2.4/now");
+    QVERIFY2(started >= 2000, qPrintable(QString::number(started)));
+    QCOMPARE(m_stub.count("/v2.4/now"), 2);
+    for (const HttpStub::Request &now : m_stub.requests("/v2.4/now"))
+        QVERIFY(now.body.contains("&token=&sign="));
+    QVERIFY(!QFile::exists(folder->filePath("crash.dll")));
+    QCOMPARE(home.state(), QProcess::Running);
+    endProgram(home);
+    folder->endAll();
+    QVERIFY(folder->waitUntilEnded(QString()));
+}
+
 void TestHomeStartup::secondStartIsRefused()
 {
     auto folder = installed();
@@ -193,7 +229,8 @@ void TestHomeStartup::secondStartIsRefused()
 
     QProcess second;
     second.start(folder->filePath("lumopelk"), QStringList());
-    QVERIFY(second.waitForFinished(30000));
+    // The stub answers from this event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     const QString err = QString::fromUtf8(second.readAllStandardError());
@@ -211,7 +248,7 @@ void TestHomeStartup::missingEnvironmentFileEnds()
     QVERIFY(folder);
     QProcess home;
     home.start(folder->filePath("lumopelk"), QStringList());
-    QVERIFY(home.waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(home.state(), QProcess::NotRunning, 30000);
     QCOMPARE(home.exitStatus(), QProcess::NormalExit);
     QCOMPARE(home.exitCode(), 1);
     const QString err = QString::fromUtf8(home.readAllStandardError());
