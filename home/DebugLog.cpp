@@ -1,11 +1,9 @@
 #include "DebugLog.h"
 
-#include "CommonParams.h"
 #include "DocumentsFolder.h"
+#include "GuiLogUpload.h"
 #include "HomeSession.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
 #include "ProgramPath.h"
 
 #include "../pc-common/log/DebugLog.h"
@@ -15,12 +13,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace home {
 
@@ -88,52 +82,14 @@ bool DebugLog::uploadCurrentLog()
 
 bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once(const QString &path)
 {
-    core()->closeLogFile();
-
-    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
-    const QFileInfo info(decoded);
-    QFile file(decoded);
-    if (!info.exists() || !file.open(QIODevice::ReadOnly) || file.size() == 0) {
-        qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once return: " << decoded << info.exists() << info.size();
-        return true;
-    }
-
     const HomeSession &session = HomeSession::instance();
-    CommonParams::Params params;
-    CommonParams::addVersions(params, session.apiVersion, session.appVersion);
-    params.insert(QStringLiteral("lessonId"), doGetLessonID());
-    CommonParams::addTokenAndTime(params, session.token);
-    // Percent-encoded, so that a login name cannot change the query; signed over the raw values.
-    const QUrl url(baseUrl() + QStringLiteral("/log/logUpload?")
-                   + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)));
-
-    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(QStringLiteral("multipartFile"), decoded));
-    part.setBodyDevice(&file);
-    form->append(part);
-
-    QUrl shown = url;
-    QUrlQuery query(shown);
-    query.removeAllQueryItems(QStringLiteral("token"));
-    shown.setQuery(query);
-    qDebug().noquote() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once:  " << shown.toString();
-
-    NetRequest request(url);
-    request.setTimeout(m_uploadWaitMs);
-    const NetReply reply = request.post(form);
-    file.close();
-
-    const QJsonObject dataObject = QJsonDocument::fromJson(reply.body).object();
-    if (reply.answered()
-        && dataObject.value(QStringLiteral("result")).toString().toLower() == QLatin1String("success")) {
-        QFile::remove(decoded);
-        return true;
-    }
-    qDebug().noquote() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once dataObject: "
-                       << QString::fromUtf8(QJsonDocument(dataObject).toJson(QJsonDocument::Compact));
-    return false;
+    GuiLogUpload::Values values;
+    values.baseUrl = baseUrl();
+    values.apiVersion = session.apiVersion;
+    values.appVersion = session.appVersion;
+    values.token = session.token;
+    values.lessonId = [this] { return doGetLessonID(); };
+    return GuiLogUpload::uploadOnce(path, values, m_uploadWaitMs);
 }
 
 QString DebugLog::doGetLessonID() const

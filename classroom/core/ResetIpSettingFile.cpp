@@ -20,6 +20,11 @@ ResetIpSettingFile::ResetIpSettingFile(QObject *parent)
 {
 }
 
+ResetIpSettingFile::ResetIpSettingFile(OwnClient, QObject *parent)
+    : QObject(parent)
+{
+}
+
 ResetIpSettingFile::ResetIpSettingFile(const QString &listPath, const QString &logLabel, QObject *parent)
     : ResetIpSettingFile(parent)
 {

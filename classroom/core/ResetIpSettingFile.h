@@ -39,6 +39,10 @@ public:
     static void removeSettingsFile();
 
 protected:
+    // A program with a client of its own: the classroom's client is not made.
+    struct OwnClient {};
+    ResetIpSettingFile(OwnClient, QObject *parent);
+
     // The program's request for its server list.
     virtual void fetchList(const QJsonObject &connection);
 

@@ -2,24 +2,26 @@
 
 #include <algorithm>
 
-ScreenLayout ScreenLayout::compute(int w, int h, bool withFullHeightYs)
+ScreenLayout ScreenLayout::compute(int w, int h, bool withFullHeightYs, bool sixteenByTen)
 {
     ScreenLayout l;
     l.publishesFullHeightYs = withFullHeightYs;
     const int left = w * 86 / 1440;
     const int right = w * 200 / 1440;
-    const int u = static_cast<int>(std::min((h - w / 16) / 9.0, w * 0.0625));
-    const int v = static_cast<int>(std::min((h - w / 16) / 9.0, (w - right - left) * 0.0625));
+    const double base = sixteenByTen ? h / 10.0 : (h - w / 16) / 9.0;
+    const int tall = sixteenByTen ? 10 : 9;
+    const int u = static_cast<int>(std::min(base, w * 0.0625));
+    const int v = static_cast<int>(std::min(base, (w - right - left) * 0.0625));
 
     l.fullWidths = w;
     l.fullHeights = h;
     l.fullWidth = 16 * u;
-    l.fullHeight = 9 * u;
+    l.fullHeight = tall * u;
     l.fullWidthX = (w - l.fullWidth) / 2;
     l.fullHeightY = (h - l.fullHeight) / 2;
     l.fullHeightYs = (h - 8 * u) / 2;
     l.midWidth = 16 * v;
-    l.midHeight = 9 * v;
+    l.midHeight = tall * v;
     l.midWidthX = left + (w - l.midWidth - right - left) / 2;
     l.midHeightY = (h - l.midHeight) / 2;
     l.midHeightYs = (h + l.midWidth / 16 - l.midHeight) / 2;

@@ -9,7 +9,9 @@ class ScreenLayout
 {
 public:
     // withFullHeightYs: the teacher's window also publishes "fullHeightYs".
-    static ScreenLayout compute(int screenWidth, int screenHeight, bool withFullHeightYs = false);
+    // sixteenByTen: boards of ten height units to sixteen (lessons recorded
+    // by an old version), the unit from the height alone.
+    static ScreenLayout compute(int screenWidth, int screenHeight, bool withFullHeightYs = false, bool sixteenByTen = false);
     // Window icon by the height the desktop reserves (task bar and the like).
     static QString iconFor(int reservedHeight);
     // The one-to-one student's rule: a test environment (an API base holding

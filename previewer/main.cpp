@@ -1,0 +1,110 @@
+// glancer: the courseware previewer. Started by the home application, without
+// arguments, after it has written the launch file courware.ini.
+#include "CrashHandler.h"
+#include "core/DebugLog.h"
+#include "../pc-common/log/DebugLog.h"
+#include "GlancerProfile.h"
+#include "LaunchFile.h"
+#include "LogMask.h"
+#include "core/LuHttpClient.h"
+#include "PreviewerLayout.h"
+#include "PreviewerValues.h"
+#include "ProgramPath.h"
+#include "core/ResetIpSettingFile.h"
+#include "SingleInstanceLock.h"
+#include "core/StudentData.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+#include <QWindow>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    ProgramProfile::setCurrent(GlancerProfile::make());
+    const ProgramProfile &profile = ProgramProfile::current();
+    QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/stu64.ico")));
+    CrashHandler::install();
+    // Files the suite's programs share by relative name live beside them.
+    QDir::setCurrent(ProgramPath::dirPath());
+
+    previewer::StudentData *record = previewer::StudentData::getInstance();
+    record->m_programPath = ProgramPath::filePath();
+    record->m_programName = ProgramPath::fileName();
+
+    SingleInstanceLock instance(profile.lockKey);
+    if (!instance.tryLock()) {
+        qDebug().noquote() << QStringLiteral("%1 has already been running, please exit and run again.").arg(profile.lockKey);
+        return 0;
+    }
+
+    const LaunchFile launch = LaunchFile::read(LaunchFile::tempFolder(), profile.launchFileName, true);
+    if (!launch.ok()) {
+        qDebug().noquote() << launch.message();
+        return 0;
+    }
+    const QString launchText = launch.text();
+
+    // Its client resolves the platform bases: without the environment file
+    // the run ends here.
+    auto resetIp = std::make_unique<previewer::ResetIpSettingFile>();
+    resetIp->resetIpList(launchText);
+
+    record->setDocumentParsing(launchText);
+
+    // Secrets known by value are masked wherever a log line quotes them.
+    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_qqSign})
+        LogMask::addSecretValue(secret);
+    previewer::DebugLog *log = previewer::DebugLog::getInstance();
+    log->openLogFile(record->m_programName);
+    previewer::DebugLog::installMessageHandler();
+    qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
+
+    const bool lessonIsFinished = record->m_lessonStatus == QLatin1String("1");
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const PreviewerLayout layout = PreviewerLayout::compute(full.width(), full.height(), PreviewerValues::oldVersion());
+
+    record->midHeight = layout.boardMidHeight;
+    record->midWidth = layout.boardMidWidth;
+    record->fullWidth = layout.boardFullWidth;
+    record->fullHeight = layout.boardFullHeight;
+
+    const QString icon = ScreenLayout::iconFor(full.height() - avail.height());
+    app.setWindowIcon(QIcon(icon));
+    qDebug().noquote() << "main: window icon" << icon;
+
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    QQmlContext *context = engine->rootContext();
+    context->setContextProperty(QStringLiteral("disibleOss"), QStringLiteral("true"));
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+    context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
+    context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
+
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        // Without a window nobody could end this process.
+        qCritical() << "main: qrc:/main.qml failed to load, the previewer ends";
+        ::DebugLog::getInstance()->closeLogFile();
+        return 2;
+    }
+    if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first()))
+        qInfo().noquote() << QStringLiteral("main: previewer window %1 x %2 at %3,%4 on %5 x %6")
+                                 .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
+                                 .arg(full.width()).arg(full.height());
+
+    const int result = app.exec();
+    engine.reset();
+    resetIp.reset();
+    return result;
+}
