@@ -9,7 +9,8 @@
 //   engine alone.
 // Each prints its ratio or time at the end. The first paint (which paints
 // in bands on worker threads) and its reference are timed by the wall clock,
-// the rest by the processor time of the thread.
+// the replay by the processor time of the whole process (the board's worker
+// threads count), the rest by the processor time of the thread.
 #include "BenchSupport.h"
 #include "GroupdeskRecords.h"
 #include "MessageModel.h"
@@ -307,8 +308,8 @@ BENCHMARK(BM_BareSmoothedPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardReplayAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewStrokeOnPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_LessonOf40PagesBy500Strokes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_HistoryReplay100PerPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryReplayOnOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReplay100PerPage)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReplayOnOnePage)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -18,6 +18,11 @@ QPen penOf(const QColor &color, double width)
 // From this many lines a surface is painted in bands on worker threads.
 constexpr int kBandedFrom = 256;
 
+int workerCount(int items)
+{
+    return items >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
+}
+
 void paintLines(QPainter &painter, const QVector<BoardPainter::Line> &lines, int top, int bottom)
 {
     for (const BoardPainter::Line &l : lines) {
@@ -90,7 +95,7 @@ void BoardPainter::lines(QImage &surface, const QSizeF &item, const QVector<Line
 {
     if (surface.isNull() || lines.isEmpty())
         return;
-    const int bands = lines.size() >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
+    const int bands = workerCount(lines.size());
     if (bands == 1) {
         QPainter painter(&surface);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -116,6 +121,27 @@ void BoardPainter::lines(QImage &surface, const QSizeF &item, const QVector<Line
     for (int band = 1; band < bands; ++band)
         workers.emplace_back(paintBand, band);
     paintBand(0);
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+void BoardPainter::inParallel(int count, const std::function<void(int from, int to)> &work)
+{
+    if (count <= 0)
+        return;
+    const int parts = workerCount(count);
+    if (parts == 1) {
+        work(0, count);
+        return;
+    }
+    const int per = (count + parts - 1) / parts;
+    std::vector<std::thread> workers;
+    for (int part = 1; part < parts; ++part) {
+        const int from = part * per;
+        if (from < count)
+            workers.emplace_back(work, from, qMin(count, from + per));
+    }
+    work(0, qMin(count, per));
     for (std::thread &worker : workers)
         worker.join();
 }
