@@ -1,5 +1,6 @@
 #include "LuAccountManagerAdapter.h"
 
+#include "DebugLog.h"
 #include "HomeSession.h"
 #include "InstallerSignature.h"
 #include "LuAccountManager.h"
@@ -140,6 +141,11 @@ int LuAccountManagerAdapter::getValuationResult()
     return m_service->getValuationResult();
 }
 
+void LuAccountManagerAdapter::doUplaodLogFile()
+{
+    home::DebugLog::getInstance()->uploadCurrentLog();
+}
+
 void LuAccountManagerAdapter::upLoadChangeRoleEvent(const QString &roleText)
 {
     const QString role = roleText.contains(QStringLiteral("家长")) ? QStringLiteral("切换至家长") : QStringLiteral("切换至学生");
@@ -187,6 +193,8 @@ void LuAccountManagerAdapter::downLoadUpdateExe(const QString &url)
     }
     NetRequest request{QUrl(url)};
     request.setTimeout(0);
+    // Written to disk as it comes: no cap on the installer's size.
+    request.setMaxReplyBytes(0);
     // A download that stops moving ends as a failed one.
     request.setTransferTimeout(LumoSettings::value(QStringLiteral("Home/installerStallMs"), 30000).toInt());
     m_reply = request.startGet(this);

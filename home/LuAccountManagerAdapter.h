@@ -15,7 +15,7 @@ class QTimer;
 
 // The QML face of the account service: relays its signals, checks the login
 // every minute while logged in, downloads, checks and starts the update
-// installer and reports the role switch.
+// installer, reports the role switch and uploads the log on demand.
 class LuAccountManagerAdapter : public QObject
 {
     Q_OBJECT
@@ -45,6 +45,7 @@ public:
     Q_INVOKABLE QString getUserId();
     Q_INVOKABLE int getValuationResult();
     Q_INVOKABLE void downLoadUpdateExe(const QString &url);
+    Q_INVOKABLE void doUplaodLogFile();
     Q_INVOKABLE void upLoadChangeRoleEvent(const QString &roleText);
     // Logging out: no further login check, the remembered password forgotten.
     Q_INVOKABLE void stopLoginCheck();

@@ -1,17 +1,17 @@
 // lumopelk: the home application. A student logs in, sees the lessons and
 // enters them; it starts the classroom programs, the previewer, the players
 // and the process server from its own folder.
+#include "DebugLog.h"
 #include "HomeProfile.h"
 #include "HomeQmlTypes.h"
+#include "HomeReporting.h"
 #include "HomeSession.h"
 #include "HomeSettings.h"
 #include "HomeStart.h"
 #include "CrashHandler.h"
 #include "LuAccountManager.h"
 #include "LuHttpClient.h"
-#include "LuQosManager.h"
 #include "MessageBox.h"
-#include "PingbackManager.h"
 #include "ProcessServerLaunch.h"
 #include "ProgramPath.h"
 #include "SingleInstanceLock.h"
@@ -45,15 +45,13 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     HomeSession &session = HomeSession::instance();
-    LuQosManager::getInstance()->initQosManager(QString(), profile.qosRole);
+    HomeReporting::initReporters(profile.qosRole);
 
     ProcessServerLaunch::restart(ProcessServerLaunch::Child);
 
     CrashHandler::install();
 
-    lumopingback::PingbackManager *pingback = lumopingback::PingbackManager::getInstance();
-    pingback->setAppInfo(profile.usageCompany, profile.usageBusiness, session.appVersion);
-    pingback->setUserInfo(session.userId, profile.platformUserType);
+    HomeReporting::setUsageValues(profile, session);
 
     session.programPath = ProgramPath::filePath();
     session.programFileName = ProgramPath::fileName();
@@ -86,17 +84,15 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("appversion"), session.appVersion);
     context->setContextProperty(QStringLiteral("userInfo"), account->getUserLoginInfo());
 
-    // The daily log file comes with the shared log core; until then the lines go to the console.
+    home::DebugLog::getInstance()->openLogFile(session.programFileName);
+    home::DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(session.programFileName);
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
 
     account->getLocation();
 
-    LuQosManager::getInstance()->addBePushedMsg(
-        QStringLiteral("appLanuch"),
-        {{QStringLiteral("appVersion"), session.appVersion},
-         {QStringLiteral("time"), QString::number(sinceStart.elapsed() / 1000)}});
+    HomeReporting::reportLaunch(session.appVersion, sinceStart.elapsed());
 
     const int result = app.exec();
     engine.reset();

@@ -47,6 +47,10 @@ public:
     // Runs work over [0, count) in contiguous ranges, on worker threads as
     // lines() does when count is as large; work must write only its own range.
     static void inParallel(int count, const std::function<void(int from, int to)> &work);
+    // The newest segment of a stroke in progress, as the pointer moves: the
+    // last three points smoothed, or the line through the last two.
+    static void segment(QImage &surface, const QSizeF &item, const QVector<QPointF> &strokePoints, double width,
+                        const QColor &color, bool erase);
     // The ellipse of rect, rotated by angle degrees about its centre.
     static void ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,
                         double angle);

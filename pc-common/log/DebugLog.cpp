@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QTextStream>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,7 @@ QMutex &logLock()
 }
 QFile *g_file = nullptr;
 QTextStream *g_stream = nullptr;
+std::atomic<bool> g_contentFilter{true};
 
 // The crash handler writes its lines as debug lines without source context.
 const char kCrashLinePrefix[] = ", , Line: 0, Content: ";
@@ -47,6 +49,11 @@ DebugLog *DebugLog::getInstance()
 DebugLog::DebugLog()
 {
     ProcessEnd::addFlushHook([this] { closeLogFile(); });
+}
+
+void DebugLog::setContentFilter(bool on)
+{
+    g_contentFilter.store(on, std::memory_order_relaxed);
 }
 
 void DebugLog::installMessageHandler()
@@ -86,12 +93,13 @@ void DebugLog::messageHandler(QtMsgType type, const QMessageLogContext &context,
 {
     if (message.trimmed().isEmpty())
         return;
+    const bool filtered = g_contentFilter.load(std::memory_order_relaxed);
     // Heartbeats are dropped before the lock: they come every few seconds.
-    if (message.contains(QLatin1String("heartBeat")))
+    if (filtered && message.contains(QLatin1String("heartBeat")))
         return;
     const QString masked = LogMask::apply(message);
     const QByteArray console = masked.toLocal8Bit() + '\n';
-    const bool consoleOnly = message.contains(QLatin1String("trail"));
+    const bool consoleOnly = filtered && message.contains(QLatin1String("trail"));
     const QString line = consoleOnly ? QString() : formatLine(type, context, masked);
 
     logLock().lock();

@@ -41,6 +41,9 @@ public:
     // The handler for qInstallMessageHandler.
     static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
     static void installMessageHandler();
+    // On by default: heartbeat texts are dropped and trail texts reach the
+    // console only. A program that keeps every text turns it off.
+    static void setContentFilter(bool on);
 
     // "%1_%2.log": the name up to its first "." and the date as yyyy-MM-dd.
     static QString logFileName(const QString &programFileName, const QDate &date);
@@ -66,6 +69,8 @@ public:
     // True when the file went up and was removed, or there was nothing to send.
     bool doUpgrade_LocalLogInfo_To_Server_Once();
 
+    // Opens path for appending, with no upload first; false when it cannot.
+    bool openFile(const QString &path);
     // Flush and close; also the process-end flush hook.
     void closeLogFile();
     bool isLogFileOpen() const;
@@ -84,7 +89,6 @@ signals:
 
 private:
     DebugLog();
-    bool openFile(const QString &path);
     UploadLogThread *takeIdleWorker();
     Upload upload() const;
     // The upload of one path, tried as the rules say.

@@ -1,17 +1,14 @@
 #include "LuQosManager.h"
 
 #include "DeviceDescriptors.h"
-#include "CommonParams.h"
-#include "LuHttpClientUtils.h"
 #include "LuQosEventMapping.h"
 #include "LumoSettings.h"
-#include "NetRequest.h"
 #include "PingbackManager.h"
+#include "QosLink.h"
 #include "RunEnvironmentFile.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTimer>
@@ -28,6 +25,8 @@ LuQosManager::Config withDefaults(LuQosManager::Config c)
         c.testHost = LumoSettings::text(QStringLiteral("Reporting/qosTestHost"));
     if (c.apiAddress.isEmpty())
         c.apiAddress = LumoSettings::text(QStringLiteral("Environment/defaultApiUrl"));
+    if (c.timeRequestTimeoutMs < 0)
+        c.timeRequestTimeoutMs = LumoSettings::value(QStringLiteral("Reporting/serverTimeWaitMs"), 15000).toInt();
     if (!c.clockMs)
         c.clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     return c;
@@ -151,19 +150,9 @@ void LuQosManager::registerClassroomInfo(const QString &serverip)
 
 void LuQosManager::readLocalBuffer()
 {
-    QFile file(m_config.bufferFile);
-    if (!file.exists() || !file.open(QIODevice::ReadWrite))
-        return;
-    const QString text = QString::fromUtf8(file.readAll());
-    file.remove();
-    file.close();
-    QJsonParseError error;
-    QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug() << "LuQosManager::readLocalBuffer dropped a buffer that is not JSON:" << error.errorString();
-        return;
-    }
-    m_pendingRecords.append(text);
+    const QString text = QosLink::takeBufferRecord(m_config.bufferFile, QStringLiteral("LuQosManager"));
+    if (!text.isEmpty())
+        m_pendingRecords.append(text);
 }
 
 void LuQosManager::getPushUrl()
@@ -206,12 +195,7 @@ void LuQosManager::checkPushMsgToServe()
 
 void LuQosManager::postRecord(const QByteArray &body)
 {
-    NetRequest request{QUrl(m_pushUrl)};
-    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // An endpoint that never answers must not hold the record for ever.
-    request.setTimeout(0);
-    request.setTransferTimeout(m_config.pushTimeoutMs);
-    QNetworkReply *reply = request.startPost(body, this);
+    QNetworkReply *reply = QosLink::postRecord(m_pushUrl, body, m_config.pushTimeoutMs, this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onPushMsgToServerReply(reply); });
 }
 
@@ -255,18 +239,6 @@ void LuQosManager::onPushMsgToServerReply(QNetworkReply *reply)
 
 void LuQosManager::requestTimeDifference()
 {
-    CommonParams::Params params;
-    CommonParams::addTokenAndTime(params, m_connectionData.value(QLatin1String("token")).toString());
-    const QByteArray body = LuHttpClientUtils::signedQuery(params, LuHttpClientUtils::Latin1).toUtf8();
-
-    NetRequest request(QUrl(QStringLiteral("http://") + m_apiAddress + QStringLiteral("/now")));
-    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.request().setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    request.setTimeout(m_config.timeRequestTimeoutMs);
-    const NetReply reply = request.post(body);
-    if (!reply.ok())
-        return;
-    const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
-    if (answer.value(QLatin1String("success")).toBool())
-        m_timeDifference = answer.value(QLatin1String("data")).toVariant().toLongLong() - nowMs();
+    QosLink::requestServerTime(m_apiAddress, m_connectionData.value(QLatin1String("token")).toString(),
+                               m_config.timeRequestTimeoutMs, m_config.clockMs, &m_timeDifference);
 }

@@ -24,7 +24,7 @@ public:
         QString testHost;           // empty: setting Reporting/qosTestHost
         QString apiAddress;         // host and "/v2.4", no scheme; empty: setting Environment/defaultApiUrl
         int pumpIntervalMs = 200;
-        int timeRequestTimeoutMs = 15000;
+        int timeRequestTimeoutMs = -1; // below 0: setting Reporting/serverTimeWaitMs, else 15000
         int pushTimeoutMs = 15000;
         std::function<qint64()> clockMs;          // local ms since 1970; empty: now
         lumopingback::PingbackManager *sender = nullptr; // empty: the process-wide sender

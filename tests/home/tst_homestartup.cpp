@@ -23,6 +23,8 @@ private slots:
     void icon_data();
     void icon();
     void startReplacesTheProcessServerAndLogs();
+    void earlierLogOfTheDayIsUploaded();
+    void silentServerTimeOnlyDelaysTheStart();
     void secondStartIsRefused();
     void missingEnvironmentFileEnds();
 
@@ -99,17 +101,20 @@ QString TestHomeStartup::logPath(const LaunchRecorderFolder &folder) const
 }
 
 namespace {
-bool waitForOutput(QProcess &p, const QByteArray &text, int timeoutMs = 20000)
+QByteArray fileText(const QString &path)
 {
-    QByteArray seen;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitForText(const QString &path, const QByteArray &text, int timeoutMs = 20000)
+{
     QElapsedTimer t;
     t.start();
-    while (!seen.contains(text)) {
-        if (t.elapsed() > timeoutMs || p.state() == QProcess::NotRunning)
+    while (!fileText(path).contains(text)) {
+        if (t.elapsed() > timeoutMs)
             return false;
-        // The stub answers the program from this event loop.
         QTest::qWait(20);
-        seen += p.readAll();
     }
     return true;
 }
@@ -135,11 +140,9 @@ void TestHomeStartup::startReplacesTheProcessServerAndLogs()
 
     QProcess home;
     home.setWorkingDirectory(QDir::tempPath());
-    home.setProcessChannelMode(QProcess::MergedChannels);
     home.start(folder->filePath("lumopelk"), QStringList());
     QVERIFY(home.waitForStarted(5000));
-    QVERIFY(waitForOutput(home, "============================================= Begin to run lumopelk."));
-    QCOMPARE(home.state(), QProcess::Running);
+    QVERIFY(waitForText(logPath(*folder), "============================================= Begin to run lumopelk."));
 
     QVERIFY(folder->waitForRecords("lumoPrcSvr", 2));
     const QJsonObject server = folder->records("lumoPrcSvr").last();
@@ -152,6 +155,61 @@ void TestHomeStartup::startReplacesTheProcessServerAndLogs()
     endProgram(home);
     // The new process server outlives the home.
     QCOMPARE(folder->runningPids("lumoPrcSvr"), QList<qint64>{after});
+    folder->endAll();
+    QVERIFY(folder->waitUntilEnded(QString()));
+}
+
+void TestHomeStartup::earlierLogOfTheDayIsUploaded()
+{
+    auto folder = installed();
+    QVERIFY(folder);
+    QVERIFY(folder->writeFile(QFileInfo(logPath(*folder)).fileName(), "an earlier run of today\n"));
+    m_stub.clearRequests();
+
+    QProcess home;
+    home.start(folder->filePath("lumopelk"), QStringList());
+    QVERIFY(home.waitForStarted(5000));
+    QVERIFY(waitForText(logPath(*folder), "Begin to run lumopelk."));
+    endProgram(home);
+
+    QCOMPARE(m_stub.count("/v2.4/log/logUpload"), 1);
+    const HttpStub::Request upload = m_stub.lastRequest("/v2.4/log/logUpload");
+    QVERIFY(upload.signValid);
+    QCOMPARE(upload.partBody("multipartFile"), QByteArray("an earlier run of today\n"));
+    QVERIFY(!fileText(logPath(*folder)).contains("an earlier run"));
+}
+
+// Both reporters wait their bound for the server time, then the start goes on;
+// the crash record left in the working directory is taken at start.
+void TestHomeStartup::silentServerTimeOnlyDelaysTheStart()
+{
+    auto folder = installed();
+    QVERIFY(folder);
+    {
+        QSettings s(folder->filePath("lumo.ini"), QSettings::IniFormat);
+        s.setValue("Reporting/serverTimeWaitMs", 1000);
+    }
+    QFile crash(QStringLiteral(LUMO_FIXTURES_DIR "/qos/crash.dll"));
+    QVERIFY(crash.open(QIODevice::ReadOnly));
+    QVERIFY(folder->writeFile("crash.dll", crash.readAll()));
+    m_stub.setNeverAnswer("/v2.4/now");
+    m_stub.clearRequests();
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess home;
+    home.start(folder->filePath("lumopelk"), QStringList());
+    QVERIFY(home.waitForStarted(5000));
+    QVERIFY(waitForText(logPath(*folder), "Begin to run lumopelk."));
+    const qint64 started = clock.elapsed();
+    m_stub.clearReply("/v2.4/now");
+    QVERIFY2(started >= 2000, qPrintable(QString::number(started)));
+    QCOMPARE(m_stub.count("/v2.4/now"), 2);
+    for (const HttpStub::Request &now : m_stub.requests("/v2.4/now"))
+        QVERIFY(now.body.contains("&token=&sign="));
+    QVERIFY(!QFile::exists(folder->filePath("crash.dll")));
+    QCOMPARE(home.state(), QProcess::Running);
+    endProgram(home);
     folder->endAll();
     QVERIFY(folder->waitUntilEnded(QString()));
 }
@@ -171,7 +229,8 @@ void TestHomeStartup::secondStartIsRefused()
 
     QProcess second;
     second.start(folder->filePath("lumopelk"), QStringList());
-    QVERIFY(second.waitForFinished(30000));
+    // The stub answers from this event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     const QString err = QString::fromUtf8(second.readAllStandardError());
@@ -189,7 +248,7 @@ void TestHomeStartup::missingEnvironmentFileEnds()
     QVERIFY(folder);
     QProcess home;
     home.start(folder->filePath("lumopelk"), QStringList());
-    QVERIFY(home.waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(home.state(), QProcess::NotRunning, 30000);
     QCOMPARE(home.exitStatus(), QProcess::NormalExit);
     QCOMPARE(home.exitCode(), 1);
     const QString err = QString::fromUtf8(home.readAllStandardError());

@@ -1,0 +1,61 @@
+#include "QosLink.h"
+
+#include "CommonParams.h"
+#include "LuHttpClientUtils.h"
+#include "NetRequest.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QUrl>
+
+QString QosLink::takeBufferRecord(const QString &bufferFile, const QString &owner)
+{
+    QFile file(bufferFile);
+    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    file.remove();
+    file.close();
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote() << owner + QStringLiteral("::readLocalBuffer dropped a buffer that is not JSON:")
+                           << error.errorString();
+        return QString();
+    }
+    return text;
+}
+
+bool QosLink::requestServerTime(const QString &apiAddress, const QString &token, int timeoutMs,
+                                const std::function<qint64()> &clock, qint64 *difference)
+{
+    CommonParams::Params params;
+    CommonParams::addTokenAndTime(params, token);
+    const QByteArray body = LuHttpClientUtils::signedQuery(params, LuHttpClientUtils::Latin1).toUtf8();
+
+    NetRequest request(QUrl(QStringLiteral("http://") + apiAddress + QStringLiteral("/now")));
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.request().setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setTimeout(timeoutMs);
+    const NetReply reply = request.post(body);
+    if (!reply.ok())
+        return false;
+    const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+    if (!answer.value(QLatin1String("success")).toBool())
+        return false;
+    *difference = answer.value(QLatin1String("data")).toVariant().toLongLong() - clock();
+    return true;
+}
+
+QNetworkReply *QosLink::postRecord(const QString &url, const QByteArray &body, int transferTimeoutMs, QObject *parent)
+{
+    NetRequest request{QUrl(url)};
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // An endpoint that never answers must not hold the record for ever.
+    request.setTimeout(0);
+    request.setTransferTimeout(transferTimeoutMs);
+    return request.startPost(body, parent);
+}
