@@ -78,7 +78,8 @@ private:
     static bool matches(const std::string &run, const std::string &name)
     {
         auto startsWith = [&run](const std::string &head) { return run.compare(0, head.size(), head) == 0; };
-        return run == name || startsWith(name + "/iterations:") || startsWith(name + "/manual_time");
+        return run == name || startsWith(name + "/iterations:") || startsWith(name + "/manual_time")
+            || startsWith(name + "/process_time");
     }
     static double find(const std::map<std::string, double> &values, const std::string &name)
     {

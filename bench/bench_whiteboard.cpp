@@ -9,7 +9,9 @@
 //   engine alone.
 // Each prints its ratio or time at the end. The first paint (which paints
 // in bands on worker threads) and its reference are timed by the wall clock,
-// the rest by the processor time of the thread.
+// the best of their rounds; the replay by the processor time of the whole
+// process (the board's worker threads count); the rest by the processor time
+// of the thread.
 #include "BenchSupport.h"
 #include "GroupdeskRecords.h"
 #include "MessageModel.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -126,6 +129,7 @@ void BM_BoardReplayAndPaint(benchmark::State &state)
 {
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     double total = 0;
+    double best = std::numeric_limits<double>::max();
     for (auto _ : state) {
         MiniStuWhiteBoardCtrl ctrl(nullptr);
         WhiteBoard board(&ctrl);
@@ -137,14 +141,20 @@ void BM_BoardReplayAndPaint(benchmark::State &state)
         QPainter painter(&frame);
         board.paint(&painter);
         painter.end();
-        total += clock.nsecsElapsed() / 1e6;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        total += ms;
+        best = std::min(best, ms);
     }
     benchmark::DoNotOptimize(frame.constBits());
     const double boardMs = total / state.iterations();
-    const double bareMs = bareFrameMs(3);
+    double bareBest = std::numeric_limits<double>::max();
+    for (int r = 0; r < 3; ++r)
+        bareBest = std::min(bareBest, bareFrameMs(1));
     state.counters["ms_per_frame"] = boardMs;
-    state.counters["bare_ms_per_frame"] = bareMs;
-    state.counters["ratio"] = boardMs / bareMs;
+    state.counters["best_ms_per_frame"] = best;
+    state.counters["bare_best_ms_per_frame"] = bareBest;
+    // Best against best: on a shared machine the wall clock of either counts others' work.
+    state.counters["ratio"] = best / bareBest;
 }
 
 // One stroke added to a painted page of range(0) strokes, as each inbound stroke does.
@@ -307,8 +317,8 @@ BENCHMARK(BM_BareSmoothedPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardReplayAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewStrokeOnPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_LessonOf40PagesBy500Strokes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_HistoryReplay100PerPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryReplayOnOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReplay100PerPage)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReplayOnOnePage)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -336,7 +346,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&runs);
     using bench_support::printRatio;
     printRatio("first paint of 10,000 strokes", runs.counter("BM_BoardReplayAndPaint", "ratio"),
-               "bare QPainter polylines", "<= 1.3");
+               "bare QPainter polylines, best wall clock", "<= 1.3");
     for (const char *size : {"1000", "10000"}) {
         const double us = runs.time(std::string("BM_NewStrokeOnPage/") + size);
         printRatio((std::string("one new stroke on ") + size + " strokes, ms").c_str(), us < 0 ? -1 : us / 1000,

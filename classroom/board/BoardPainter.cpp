@@ -18,14 +18,58 @@ QPen penOf(const QColor &color, double width)
 // From this many lines a surface is painted in bands on worker threads.
 constexpr int kBandedFrom = 256;
 
-void paintLines(QPainter &painter, const QVector<BoardPainter::Line> &lines, int top, int bottom)
+int workerCount(int items)
+{
+    return items >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
+}
+
+// The one run of segments of a line that can reach rows [top, bottom) of an
+// item of that size, as [first, end) of its points; the whole line when it
+// reaches them in several runs or has points out of range.
+void reachingRun(const BoardPainter::Line &l, const QSizeF &item, int top, int bottom, int *first, int *end)
+{
+    *first = 0;
+    *end = l.points.size();
+    if (l.points.size() < 3 || item.height() <= 0)
+        return;
+    const double reach = std::abs(l.pen.widthF()) * qMax(item.width(), item.height()) + 2;
+    const double low = (top - reach) / item.height();
+    const double high = (bottom + reach) / item.height();
+    int from = -1, last = -1;
+    for (int i = 0; i + 1 < l.points.size(); ++i) {
+        const double a = l.points.at(i).y(), b = l.points.at(i + 1).y();
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(l.points.at(i).x()))
+            return;
+        if (qMax(a, b) < low || qMin(a, b) > high)
+            continue;
+        if (from >= 0 && last != i - 1)
+            return;
+        if (from < 0)
+            from = i;
+        last = i;
+    }
+    if (from < 0 || !std::isfinite(l.points.last().x()))
+        return;
+    *first = from;
+    *end = last + 2;
+}
+
+// With item set (painting a band): of each line only the segments that can
+// reach the band's rows. Every segment's outline and each join's depend only
+// on its own and its neighbours' points, and the rasteriser covers each row
+// from the outline edges crossing it, so the band's pixels are the same.
+void paintLines(QPainter &painter, const QVector<BoardPainter::Line> &lines, int top, int bottom,
+                const QSizeF *item = nullptr)
 {
     for (const BoardPainter::Line &l : lines) {
         if (l.points.isEmpty() || l.bottom < top || l.top >= bottom)
             continue;
+        int first = 0, end = l.points.size();
+        if (item)
+            reachingRun(l, *item, top, bottom, &first, &end);
         painter.setPen(l.pen);
         painter.setCompositionMode(l.erase ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
-        painter.drawPolyline(l.points.constData(), l.points.size());
+        painter.drawPolyline(l.points.constData() + first, end - first);
     }
 }
 } // namespace
@@ -90,7 +134,7 @@ void BoardPainter::lines(QImage &surface, const QSizeF &item, const QVector<Line
 {
     if (surface.isNull() || lines.isEmpty())
         return;
-    const int bands = lines.size() >= kBandedFrom ? qBound(1, QThread::idealThreadCount(), 8) : 1;
+    const int bands = workerCount(lines.size());
     if (bands == 1) {
         QPainter painter(&surface);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -110,12 +154,33 @@ void BoardPainter::lines(QImage &surface, const QSizeF &item, const QVector<Line
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipRect(QRect(0, top, view.width(), bottom - top));
         painter.scale(item.width(), item.height());
-        paintLines(painter, lines, top, bottom);
+        paintLines(painter, lines, top, bottom, &item);
     };
     std::vector<std::thread> workers;
     for (int band = 1; band < bands; ++band)
         workers.emplace_back(paintBand, band);
     paintBand(0);
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+void BoardPainter::inParallel(int count, const std::function<void(int from, int to)> &work)
+{
+    if (count <= 0)
+        return;
+    const int parts = workerCount(count);
+    if (parts == 1) {
+        work(0, count);
+        return;
+    }
+    const int per = (count + parts - 1) / parts;
+    std::vector<std::thread> workers;
+    for (int part = 1; part < parts; ++part) {
+        const int from = part * per;
+        if (from < count)
+            workers.emplace_back(work, from, qMin(count, from + per));
+    }
+    work(0, qMin(count, per));
     for (std::thread &worker : workers)
         worker.join();
 }

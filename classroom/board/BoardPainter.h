@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QVector>
 
+#include <functional>
+
 class QImage;
 
 // The boards' one stroke painter: every point, width and rectangle is a
@@ -42,6 +44,9 @@ public:
     // painter; many lines are painted in horizontal bands on worker threads,
     // each band's painter clipped to its rows of the one surface.
     static void lines(QImage &surface, const QSizeF &item, const QVector<Line> &lines);
+    // Runs work over [0, count) in contiguous ranges, on worker threads as
+    // lines() does when count is as large; work must write only its own range.
+    static void inParallel(int count, const std::function<void(int from, int to)> &work);
     // The newest segment of a stroke in progress, as the pointer moves: the
     // last three points smoothed, or the line through the last two.
     static void segment(QImage &surface, const QSizeF &item, const QVector<QPointF> &strokePoints, double width,

@@ -1,5 +1,7 @@
 #include "MiniStuWhiteBoardCtrl.h"
 
+#include "BoardPainter.h"
+
 #include "ClassroomWords.h"
 #include "CompactMessage.h"
 #include "GetOffsetImage.h"
@@ -208,11 +210,13 @@ QList<WhiteBoardMsg> MiniStuWhiteBoardCtrl::getPageTrails()
 QVector<WhiteBoardMsg::Trail> MiniStuWhiteBoardCtrl::getPageTrailValues(int from)
 {
     // Straight from the stored texts, with the values their board form would give.
-    QVector<WhiteBoardMsg::Trail> trails;
-    const int count = m_pageModel.msgCount();
-    trails.reserve(qMax(0, count - from));
-    for (int i = qMax(0, from); i < count; ++i)
-        trails.append(WhiteBoardMsg::wireTrail(m_pageModel.msgAt(i).msg));
+    const int first = qMax(0, from);
+    QVector<WhiteBoardMsg::Trail> trails(qMax(0, m_pageModel.msgCount() - first));
+    WhiteBoardMsg::Trail *const out = trails.data();
+    BoardPainter::inParallel(trails.size(), [&, out](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            out[i] = WhiteBoardMsg::wireTrail(m_pageModel.msgAt(first + i).msg);
+    });
     return trails;
 }
 

@@ -480,25 +480,29 @@ void WhiteBoard::paintPageTrails(int from)
     const QSizeF item(this->width(), height());
     const double h = height();
 
-    QVector<BoardPainter::Line> lines;
-    lines.reserve(trails.size());
-    QString colorText;
-    QColor color;
-    bool first = true;
-    for (const WhiteBoardMsg::Trail &trail : trails) {
-        if (!trail.valid || trail.points.isEmpty())
-            continue;
-        if (first || trail.color != colorText) {
-            colorText = trail.color;
-            color = QColor(QLatin1Char('#') + colorText);
-            first = false;
+    // Made in parallel as well: each range fills only its own lines.
+    QVector<BoardPainter::Line> lines(trails.size());
+    BoardPainter::Line *const out = lines.data();
+    BoardPainter::inParallel(trails.size(), [&, out](int begin, int end) {
+        QString colorText;
+        QColor color;
+        bool first = true;
+        for (int i = begin; i < end; ++i) {
+            const WhiteBoardMsg::Trail &trail = trails.at(i);
+            if (!trail.valid || trail.points.isEmpty())
+                continue;
+            if (first || trail.color != colorText) {
+                colorText = trail.color;
+                color = QColor(QLatin1Char('#') + colorText);
+                first = false;
+            }
+            QVector<QPointF> points = trail.points;
+            for (QPointF &p : points)
+                p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, m_offsetY));
+            out[i] = BoardPainter::strokeLine(item, points, trail.width * boardHeight / h, color, !trail.pencil,
+                                              true, kTrailDotStep);
         }
-        QVector<QPointF> points = trail.points;
-        for (QPointF &p : points)
-            p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, m_offsetY));
-        lines.append(BoardPainter::strokeLine(item, points, trail.width * boardHeight / h, color, !trail.pencil, true,
-                                              kTrailDotStep));
-    }
+    });
     QMutexLocker lock(&m_mutex);
     BoardPainter::lines(m_boardPixmap, item, lines);
 }
