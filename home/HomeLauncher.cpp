@@ -46,9 +46,10 @@ void HomeLauncher::setProgramFolder(const QString &folder)
     m_programFolder = folder;
 }
 
-bool HomeLauncher::start(const QString &name, QObject *listener, const std::function<void()> &onEnd)
+bool HomeLauncher::start(const QString &name, QObject *listener, const std::function<void()> &onEnd,
+                         const QStringList &arguments, bool waitForStart)
 {
-    QProcess *process = SuiteProcess::startChild(name, QStringList(), this, m_programFolder);
+    QProcess *process = SuiteProcess::startChild(name, arguments, this, m_programFolder);
     if (!process)
         return false;
     QPointer<QObject> alive(listener);
@@ -59,9 +60,16 @@ bool HomeLauncher::start(const QString &name, QObject *listener, const std::func
                 if (alive && onEnd)
                     onEnd();
             });
+    connect(process, &QProcess::errorOccurred, this, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            qDebug().noquote() << "HomeLauncher::start" << process->program() << "did not start";
+            process->deleteLater();
+        }
+    });
+    if (!waitForStart)
+        return true;
     const bool started = process->waitForStarted(kStartWaitMs);
-    qDebug().noquote() << "HomeLauncher::start" << process->program() << (started ? "started" : "did not start");
-    if (!started && process->state() == QProcess::NotRunning)
-        process->deleteLater();
+    if (started)
+        qDebug().noquote() << "HomeLauncher::start" << process->program() << "started";
     return started;
 }

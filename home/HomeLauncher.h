@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,10 +31,12 @@ public:
     // Writes launchFolder() + fileName whole; false when it could not.
     bool writeLaunchFile(const QString &fileName, const QByteArray &content);
 
-    // Starts <program folder>/<name> without arguments and waits up to
-    // kStartWaitMs for it. onEnd runs when it ends, unless `listener` is
-    // gone by then. False when the program did not start.
-    bool start(const QString &name, QObject *listener, const std::function<void()> &onEnd);
+    // Starts <program folder>/<name> (without arguments unless given) and,
+    // when asked to, waits up to kStartWaitMs for it. onEnd runs when it
+    // ends, unless `listener` is gone by then. False when the program did
+    // not start (not awaited: false only when it could not even be tried).
+    bool start(const QString &name, QObject *listener, const std::function<void()> &onEnd,
+               const QStringList &arguments = QStringList(), bool waitForStart = true);
 
     // Tests: where the programs are (default: the running program's folder).
     void setProgramFolder(const QString &folder);

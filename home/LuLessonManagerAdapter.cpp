@@ -2,22 +2,31 @@
 
 #include "CommonParams.h"
 #include "DeviceDescriptors.h"
+#include "DocumentsFolder.h"
 #include "HomeLauncher.h"
 #include "HomeSession.h"
 #include "HttpDnsCodec.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
+#include "LineCodec.h"
 #include "LuQosManagerForStuM.h"
 #include "LumoSettings.h"
 #include "NetRequest.h"
+#include "PreviewLaunchFile.h"
 
+#include <QDataStream>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 
@@ -449,4 +458,207 @@ void LuLessonManagerAdapter::enterClassroom()
         emit hideEnterClassRoomItem();
     }
     emit downloadFinished();
+}
+
+void LuLessonManagerAdapter::getLookCourse(const QJsonObject &lessonInfo)
+{
+    const HomeSession &s = HomeSession::instance();
+    PreviewLaunchFile::Values values;
+    values.passwordDigest = s.passwordDigest;
+    values.apiVersion = s.apiVersion;
+    values.appVersion = s.appVersion;
+    values.deviceDescription = s.deviceDescription;
+    values.userId = s.userId;
+    values.token = s.token;
+    values.lessonId = lessonInfo.value(QStringLiteral("lessonId")).toVariant().toLongLong();
+    values.lessonStatus = QString::number(lessonInfo.value(QStringLiteral("lessonStatus")).toInt());
+    values.loginName = s.loginName;
+    launcher()->writeLaunchFile(QLatin1String(PreviewLaunchFile::kFileName), PreviewLaunchFile::text(values));
+    launcher()->start(QStringLiteral("glancer"), this, {}, QStringList(), false);
+}
+
+QString LuLessonManagerAdapter::replayFolder(const QString &startTime, const QString &lessonId)
+{
+    // Outside input names a folder: only letters and digits reach the path.
+    QString month;
+    for (const QChar c : QString(startTime).remove(QLatin1Char('-')).left(6))
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            month += c;
+    if (month.isEmpty())
+        month = QStringLiteral("000000");
+    return month + QLatin1Char('/') + lessonId;
+}
+
+QString LuLessonManagerAdapter::cachePath(const QString &folder) const
+{
+    return DocumentsFolder::path() + QStringLiteral("/Lumo/") + folder + QLatin1Char('/');
+}
+
+void LuLessonManagerAdapter::getRepeatPlayer(const QJsonObject &lessonInfo)
+{
+    qDebug() << "LuLessonManagerAdapter::getRepeatPlayer" << lessonInfo;
+    m_replayLessonId = QString::number(lessonInfo.value(QStringLiteral("lessonId")).toVariant().toLongLong());
+    m_replayLessonInfo = lessonInfo;
+    const HomeSession &s = HomeSession::instance();
+    Params params = sessionParams(s.apiVersion);
+    params.insert(QStringLiteral("lessonId"), m_replayLessonId);
+    params.insert(QStringLiteral("userId"), s.userId);
+    params.insert(QStringLiteral("type"), s.userType);
+
+    NetRequest request(QUrl(url(QStringLiteral("/lesson/getStuTrailVideoList?")) + signedQueryLatin1(params)));
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setTimeout(0);
+    request.setTransferTimeout(LuHttpClient::kRequestTimeoutMs);
+    QNetworkReply *reply = request.startPost(QByteArray(), this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { getRecorderresult(reply); });
+}
+
+void LuLessonManagerAdapter::getRecorderresult(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const QJsonObject answer = objectOf(reply->readAll());
+    const QString start = m_replayLessonInfo.value(QStringLiteral("startTime")).toString();
+    downLoadFile(replayFolder(start, m_replayLessonId), answer);
+}
+
+void LuLessonManagerAdapter::downLoadFile(const QString &folder, const QJsonObject &answer)
+{
+    const QJsonArray parts = answer.value(QStringLiteral("data")).toArray();
+    qDebug() << "LuLessonManagerAdapter::downLoadFile::data" << answer;
+    if (parts.isEmpty()) {
+        emit sigRepeatPlayer();
+        return;
+    }
+    const QJsonObject last = parts.last().toObject();
+    const QString trailId = QString::number(last.value(QStringLiteral("id")).toVariant().toLongLong());
+    const QString number = QString::number(last.value(QStringLiteral("number")).toVariant().toLongLong());
+    const QStringList trail = downloadTrail(trailId, number, folder);
+    const QString replay = trail.at(0) + trail.at(1);
+    const qint64 size = QFileInfo(replay).size();
+    qDebug() << "LuLessonManagerAdapter::downLoadFile size" << size;
+    if (size == 0) {
+        // An empty replay file would be taken from the cache next time.
+        QFile::remove(replay);
+        emit sigRepeatPlayer();
+        return;
+    }
+    if (size < 1024) {
+        QDir cache(trail.at(0));
+        for (const QString &name : cache.entryList(QDir::Files))
+            cache.remove(name);
+        downloadTrail(trailId, number, folder);
+    }
+
+    const int count = parts.size();
+    emit setDownValue(0, count == 1 ? 2 : count);
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject part = parts.at(i).toObject();
+        if (part.value(QStringLiteral("hasVoice")).toInt() != 1)
+            continue;
+        if (count == 1)
+            emit downloadChanged(1);
+        downloadVoice(QString::number(part.value(QStringLiteral("id")).toVariant().toLongLong()),
+                      QString::number(part.value(QStringLiteral("number")).toVariant().toLongLong()), folder);
+        emit downloadChanged(count == 1 ? i + 1 : i);
+    }
+    emit downloadFinished();
+
+    const HomeSession &s = HomeSession::instance();
+    const QString lessonId = QString::number(m_replayLessonInfo.value(QStringLiteral("lessonId")).toVariant().toLongLong());
+    const QString title = QStringLiteral("【编号") + lessonId + QStringLiteral("】 ")
+                          + m_replayLessonInfo.value(QStringLiteral("subject")).toString() + QLatin1Char('/')
+                          + m_replayLessonInfo.value(QStringLiteral("name")).toString() + QLatin1Char(' ')
+                          + m_replayLessonInfo.value(QStringLiteral("teacherName")).toString();
+    // The outside player takes the token as its seventh argument.
+    const QStringList arguments{lessonId,
+                                QString(),
+                                QString::fromLatin1(title.toUtf8().toHex()),
+                                QString::fromLatin1(trail.at(0).toUtf8().toHex()),
+                                trail.at(1),
+                                s.userType,
+                                s.token,
+                                s.apiVersion,
+                                s.appVersion,
+                                s.loginName};
+    launcher()->start(QStringLiteral("player"), this, {}, arguments, false);
+}
+
+QStringList LuLessonManagerAdapter::downloadTrail(const QString &trailId, const QString &number, const QString &folder)
+{
+    const QString path = cachePath(folder);
+    const QString name = number + QStringLiteral(".encrypt");
+    if (QFile::exists(path + name)) {
+        m_trailFreshlyDownloaded = false;
+        return {path, name};
+    }
+    m_trailFreshlyDownloaded = true;
+    const HomeSession &s = HomeSession::instance();
+    Params params = sessionParams(s.apiVersion);
+    params.insert(QStringLiteral("userId"), s.userId);
+    params.insert(QStringLiteral("trailId"), trailId);
+    params.insert(QStringLiteral("type"), s.userType);
+    // Bounded like every GET of the client: a stalled download is an empty one.
+    const QByteArray answer = client()->httpGetWithToken(
+        url(QStringLiteral("/lesson/getStuTrail?"))
+        + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)));
+    qDebug() << "LuLessonManagerAdapter::getStuTraila::data" << answer.size();
+
+    QDir().mkpath(path);
+    const QString text = path + number + QStringLiteral(".txt");
+    QFile file(text);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(answer);
+        file.close();
+    }
+    convertTrailFile(text, path + name);
+    QFile::remove(text);
+    return {path, name};
+}
+
+void LuLessonManagerAdapter::downloadVoice(const QString &videoId, const QString &number, const QString &folder)
+{
+    const QString path = cachePath(folder);
+    QDir().mkpath(path);
+    const QString audio = path + number + QStringLiteral(".mp3");
+    if (QFile::exists(audio))
+        return;
+    const HomeSession &s = HomeSession::instance();
+    Params params = sessionParams(s.apiVersion);
+    params.insert(QStringLiteral("userId"), s.userId);
+    params.insert(QStringLiteral("videoId"), videoId);
+    params.insert(QStringLiteral("type"), s.userType);
+    const QByteArray answer = client()->httpGetFollowRedirect(
+        url(QStringLiteral("/lesson/getStuVideo?"))
+        + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)));
+    // Only a whole answer reaches the cache: a failed or cut-off one is
+    // empty, and the file appears by a rename once it is complete.
+    if (answer.isEmpty()) {
+        qDebug() << "LuLessonManagerAdapter::downloadVoice nothing for" << number;
+        return;
+    }
+    QSaveFile file(audio);
+    if (!file.open(QIODevice::WriteOnly) || file.write(answer) != answer.size() || !file.commit())
+        qDebug() << "LuLessonManagerAdapter::downloadVoice could not write" << audio;
+}
+
+bool LuLessonManagerAdapter::convertTrailFile(const QString &textPath, const QString &replayPath)
+{
+    QFile text(textPath);
+    if (!text.open(QIODevice::ReadOnly))
+        return false;
+    QFile replay(replayPath);
+    if (!replay.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QDataStream out(&replay);
+    out.setVersion(QDataStream::Qt_5_8);
+    QTextStream in(&text);
+    in.setCodec("UTF-8");
+    QString line;
+    while (in.readLineInto(&line)) {
+        // An empty line is a string of byte count 0, never a null one.
+        const QString encoded = encodeLine(line);
+        out << (encoded.isNull() ? QString::fromLatin1("") : encoded);
+    }
+    replay.close();
+    return out.status() == QDataStream::Ok;
 }

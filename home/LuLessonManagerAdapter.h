@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,8 +55,16 @@ public:
     Q_INVOKABLE void getStudentLessonInfo(const QString &dateTime);
     Q_INVOKABLE void getStudentLessonListInfo(const QJsonObject &data);
     Q_INVOKABLE void getEnterClass(const QString &lessonId, int interNetGrade);
+    Q_INVOKABLE void getLookCourse(const QJsonObject &lessonInfo);
+    Q_INVOKABLE void getRepeatPlayer(const QJsonObject &lessonInfo);
     Q_INVOKABLE void setUserType(bool isStuUser);
     Q_INVOKABLE int getLessonComment(const QString &lessonId);
+
+    // The replay cache of a lesson: Documents/Lumo/<month>/<lesson id>/, the
+    // month made of the start time's digits only.
+    static QString replayFolder(const QString &startTime, const QString &lessonId);
+    // The trail text as the replay file: one encoded line per text line.
+    static bool convertTrailFile(const QString &textPath, const QString &replayPath);
 
     // The server the last lookup found.
     QString serverIp() const { return m_serverIp; }
@@ -82,6 +91,7 @@ signals:
     void sigMessageBoxInfo(const QString &strMsg);
 
 public slots:
+    void getRecorderresult(QNetworkReply *reply);
     void getEnterClassresult(QNetworkReply *reply);
     void enterClassTimerOut();
     void getCloudServerIpTimeOut();
@@ -106,12 +116,21 @@ private:
     void getCloudServerIp();
     void enterClassroom();
 
+    void downLoadFile(const QString &folder, const QJsonObject &answer);
+    // The cache folder path (ending in "/") and the replay file name.
+    QStringList downloadTrail(const QString &trailId, const QString &number, const QString &folder);
+    void downloadVoice(const QString &videoId, const QString &number, const QString &folder);
+    QString cachePath(const QString &folder) const;
+
     Options m_options;
+    QString m_replayLessonId;
     QString m_lessonId;
     QTimer *m_enterClassTimer = nullptr;
     QJsonObject m_enterClassAnswer;
     QString m_serverIp;
     QString m_serverPort;
     QString m_serverUdpPort;
+    QJsonObject m_replayLessonInfo;
+    bool m_trailFreshlyDownloaded = true;
     QTimer *m_cloudServerIpTimer = nullptr;
 };
