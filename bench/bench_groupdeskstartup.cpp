@@ -84,9 +84,24 @@ Sample measure(const QString &program, const QString &workDir, const QString &ho
     return s;
 }
 
+// The students of the launch file: the own one and `others` more.
+QString studentsJson(int others)
+{
+    QString list = QStringLiteral(R"({"userId":"20001","userName":"S","type":"A","uid":20001})");
+    list.reserve(list.size() + others * 72);
+    for (int i = 0; i < others; ++i)
+        list += QStringLiteral(R"(,{"userId":"3%1","userName":"Student %1","type":"B","uid":3%1})").arg(i);
+    return list;
+}
+
 class Classroom
 {
 public:
+    explicit Classroom(int otherStudents = 0)
+        : m_others(otherStudents)
+    {
+    }
+
     bool prepare()
     {
         if (!m_home.isValid() || !m_app.isValid() || !m_platform.start() || !m_room.start() || !m_room.startHistory())
@@ -115,11 +130,12 @@ public:
         launch.write(QStringLiteral(
                          R"({"result":"success","data":{"lessonId":7001,"liveroomId":"9007001","title":"Bench",)"
                          R"("currentUserId":"20001","teacher":{"userId":"10001","userName":"T","uid":10001},)"
-                         R"("students":[{"userId":"20001","userName":"S","type":"A","uid":20001}]}}###)"
+                         R"("students":[%3]}}###)"
                          R"({"address":"127.0.0.1","tcpPort":"%1","httpPort":"%2","apiVersion":"2.5",)"
                          R"("appVersion":"2.4.001","token":"bench-token","id":"20001","userName":"S"})")
                          .arg(m_room.port())
                          .arg(m_room.historyPort())
+                         .arg(studentsJson(m_others))
                          .toUtf8());
         return true;
     }
@@ -135,6 +151,7 @@ public:
     }
 
 private:
+    int m_others = 0;
     QTemporaryDir m_home;
     QTemporaryDir m_app;
     HttpStub m_platform;
@@ -178,8 +195,36 @@ void BM_StartupAgainstMinimalWindow(benchmark::State &state)
     state.counters["memory_ratio"] = classroomMb / minimalMb;
 }
 
+// Time to the first frame with 8, 8,000 and 600,000 students in the launch
+// file, as the ratio to the run with 8 (the first argument, measured first).
+void BM_RosterStart(benchmark::State &state)
+{
+    static double eightMs = -1;
+    const int students = int(state.range(0));
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        Classroom classroom(students - 1);
+        const Sample c = classroom.run();
+        if (c.firstFrameMs < 0) {
+            state.SkipWithError("the program did not show its window");
+            return;
+        }
+        state.SetIterationTime(c.firstFrameMs / 1000.0);
+        total += c.firstFrameMs;
+        ++runs;
+    }
+    const double mean = total / runs;
+    if (students == 8)
+        eightMs = mean;
+    state.counters["first_frame_ms"] = mean;
+    if (eightMs > 0)
+        state.counters["ratio_to_8"] = mean / eightMs;
+}
+
 } // namespace
 
+BENCHMARK(BM_RosterStart)->Arg(8)->Arg(8000)->Arg(600000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartupAgainstMinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

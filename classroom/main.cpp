@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     ResetIpSettingFile resetIp;
     resetIp.resetIpList(launchText);
 
-    data->setDocumentParsing(launchText);
+    const bool launchUsable = data->setDocumentParsing(launchText);
 
     QString qosText = launchText;
     qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
@@ -122,6 +122,9 @@ int main(int argc, char *argv[])
     StudentData::gestance()->openDailyLog(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
+    // The window still opens, so that the student sees it and can leave it.
+    if (!launchUsable)
+        qWarning().noquote() << "main the launch file cannot be used:" << data->launchProblem();
 
     lumopingback::PingbackManager *pingback = lumopingback::PingbackManager::getInstance();
     pingback->setAppInfo(profile.usageCompany, profile.usageBusiness, RequestValues::appVersion());

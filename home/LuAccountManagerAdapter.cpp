@@ -193,6 +193,8 @@ void LuAccountManagerAdapter::downLoadUpdateExe(const QString &url)
     }
     NetRequest request{QUrl(url)};
     request.setTimeout(0);
+    // Written to disk as it comes: no cap on the installer's size.
+    request.setMaxReplyBytes(0);
     // A download that stops moving ends as a failed one.
     request.setTransferTimeout(LumoSettings::value(QStringLiteral("Home/installerStallMs"), 30000).toInt());
     m_reply = request.startGet(this);

@@ -3,8 +3,10 @@
 #include "AudioVideoManager.h"
 #include "DebugLog.h"
 #include "DuopupilProfile.h"
+#include "DuopupilRecords.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
+#include "LuCloudClassManagerAdapter.h"
 #include "LogMask.h"
 #include "Lumobreakpad.h"
 #include "ProgramPath.h"
@@ -21,6 +23,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QtQml>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -55,12 +58,12 @@ void openDailyLog(Record *record)
     record->m_logFilePath = log->logFilePath();
 }
 
-// The values the shared classes take from the record once it is read.
-void handOut(const Record *record)
+// The program's one place for its QML types, each in a module of its own
+// name; the others join as they are built.
+void registerQmlTypes()
 {
-    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
-    pageImages->setLessonId(record->m_lessonId);
-    pageImages->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
+    qmlRegisterType<onetoone_student::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0,
+                                                                  "LuCloudClassManagerAdapter");
 }
 } // namespace
 
@@ -120,11 +123,12 @@ int main(int argc, char *argv[])
     const QRect avail = screen ? screen->availableGeometry() : full;
     const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
 
+    registerQmlTypes();
     record->midHeight = layout.midHeight;
     record->midWidth = layout.midWidth;
     record->fullWidth = layout.fullWidth;
     record->fullHeight = layout.fullHeight;
-    handOut(record);
+    DuopupilRecords::handOut();
 
     const QString icon = ScreenLayout::iconFor(full.height() - avail.height(), record->m_apiUrl);
     app.setWindowIcon(QIcon(icon));

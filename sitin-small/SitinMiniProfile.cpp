@@ -29,3 +29,11 @@ DebugLog::UploadRules SitinMiniProfile::logUpload()
     rules.triesPerFile = 2;
     return rules;
 }
+
+ExternalCallChanncel::Options SitinMiniProfile::channel()
+{
+    ExternalCallChanncel::Options options;
+    options.relaysTeacher = false;
+    options.logsCalls = true;
+    return options;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "DebugLog.h"
+#include "ExternalCallChanncel.h"
 #include "ProgramProfile.h"
 #include "StudentData.h"
 
@@ -15,6 +16,8 @@ public:
     static StudentData::ReaderOptions launchReader();
     // The lesson id alone, each file tried twice.
     static DebugLog::UploadRules logUpload();
+    // The lesson's students' channel joins only, each report logged.
+    static ExternalCallChanncel::Options channel();
     // How long each upload try may take.
     static constexpr int kUploadWaitMs = 10000;
 };

@@ -3,15 +3,20 @@
 #include "AudioVideoManager.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "ExternalCallChanncel.h"
 #include "GetOffsetImage.h"
+#include "GroupdeskRecords.h"
 #include "LaunchFile.h"
+#include "Processing_A_Channel.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "ProgramPath.h"
 #include "ScreenLayout.h"
 #include "SingleInstanceLock.h"
 #include "SitinMiniProfile.h"
 #include "SitinMiniTypes.h"
 #include "StudentData.h"
-#include "sitin_small/SocketHandler.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -73,10 +78,6 @@ int main(int argc, char *argv[])
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
 
-    // The observer's message engine joins the room as soon as the link is up.
-    // The board takes it as its child once the board is built.
-    auto messages = std::make_unique<sitin_small::SocketHandler>(nullptr);
-
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect avail = screen ? screen->availableGeometry() : full;
@@ -88,10 +89,18 @@ int main(int argc, char *argv[])
     data->midWidth = layout.midWidth;
     data->fullWidth = layout.fullWidth;
     data->fullHeight = layout.fullHeight;
+    // The shared board, channel and page classes read the lesson through it.
+    GroupdeskRecords::handOut();
+    ExternalCallChanncel::setOptions(SitinMiniProfile::channel());
 
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    // The four channels the teacher may name; each exists before any QML item asks for it.
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
     AudioVideoManager::getInstance();
 
     QQmlContext *context = engine->rootContext();
@@ -113,6 +122,5 @@ int main(int argc, char *argv[])
 
     const int result = app.exec();
     engine.reset();
-    messages.reset();
     return result;
 }

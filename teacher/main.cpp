@@ -13,6 +13,7 @@
 #include "SingleInstanceLock.h"
 #include "StudentData.h"
 #include "TeacherProfile.h"
+#include "TeacherQmlTypes.h"
 #include "TeacherRecords.h"
 #include "TeacherReporting.h"
 
@@ -104,6 +105,7 @@ int main(int argc, char *argv[])
 
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
+    TeacherQmlTypes::registerAll();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())

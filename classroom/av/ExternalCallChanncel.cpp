@@ -15,7 +15,18 @@ ExternalCallChanncel::Lesson *&lessonRecord()
     static ExternalCallChanncel::Lesson *lesson = nullptr;
     return lesson;
 }
+
+ExternalCallChanncel::Options &options()
+{
+    static ExternalCallChanncel::Options kept;
+    return kept;
+}
 } // namespace
+
+void ExternalCallChanncel::setOptions(const Options &kept)
+{
+    options() = kept;
+}
 
 void ExternalCallChanncel::setLesson(Lesson *lesson)
 {
@@ -92,6 +103,8 @@ void ExternalCallChanncel::changeChanncel()
 
 void ExternalCallChanncel::closeAlllWidget()
 {
+    if (options().logsCalls)
+        qDebug() << "ExternalCallChanncel::closeAlllWidget";
     DebugLog::getInstance()->doUpgrade_LocalLogInfo_To_Server();
     AudioVideoManager::getInstance()->leaveCurrentChannel();
     ProcessEnd::endOwnProcess(0);
@@ -120,11 +133,13 @@ void ExternalCallChanncel::setStayInclassroom()
 
 void ExternalCallChanncel::sloJoinroom(uint uid, int status)
 {
+    if (options().logsCalls)
+        qDebug() << "===sloJoinroom==" << uid << status;
     Lesson *record = lessonRecord();
     if (!record)
         return;
     QString userId;
-    if (record->teacherOfUid(uid, &userId)) {
+    if (options().relaysTeacher && record->teacherOfUid(uid, &userId)) {
         emit sigJoinroom(uid, userId, status);
         return;
     }

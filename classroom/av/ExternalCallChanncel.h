@@ -31,6 +31,17 @@ public:
     // no channel is entered and no join is reported.
     static void setLesson(Lesson *lesson);
 
+    // Where the classrooms differ; the defaults are the student's.
+    struct Options
+    {
+        // The teacher's joins and leaves reach the screen too.
+        bool relaysTeacher = true;
+        // Every join report and the close are written to the log.
+        bool logsCalls = false;
+    };
+    // Set once by the program before its QML is loaded.
+    static void setOptions(const Options &options);
+
     explicit ExternalCallChanncel(QObject *parent = nullptr);
 
     // "1" -> 1 (channel A), "2" -> 2, "3" -> 4; 0 for any other text.

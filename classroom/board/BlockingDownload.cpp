@@ -6,28 +6,74 @@
 #include <QSaveFile>
 #include <QUrl>
 
+namespace {
+NetRequest prepared(const QUrl &url, int timeoutMs, const QList<BlockingDownload::Header> &headers)
+{
+    NetRequest request(url);
+    for (const BlockingDownload::Header &h : headers)
+        request.request().setRawHeader(h.first, h.second);
+    request.setTimeout(timeoutMs);
+    request.setMaxReplyBytes(BlockingDownload::kMaxBytes);
+    return request;
+}
+
+// Why the reply is not a whole body, empty when it is.
+QString failureOf(const NetReply &reply, int timeoutMs)
+{
+    if (reply.outcome == NetReply::TooLarge)
+        return QStringLiteral("larger than %1 bytes").arg(BlockingDownload::kMaxBytes);
+    if (!reply.answered())
+        return QStringLiteral("time out after %1 ms").arg(timeoutMs);
+    if (reply.error != QNetworkReply::NoError)
+        return reply.errorString;
+    if (reply.contentLength >= 0 && reply.contentLength != reply.bodyBytes)
+        return QStringLiteral("cut short: %1 of %2 bytes").arg(reply.bodyBytes).arg(reply.contentLength);
+    return QString();
+}
+}
+
 BlockingDownload::Result BlockingDownload::get(const QUrl &url, int timeoutMs, const QList<Header> &headers)
 {
     Result result;
-    NetRequest request(url);
-    for (const Header &h : headers)
-        request.request().setRawHeader(h.first, h.second);
-    request.setTimeout(timeoutMs);
+    NetRequest request = prepared(url, timeoutMs, headers);
     const NetReply reply = request.get();
-
-    if (!reply.answered()) {
-        result.error = QStringLiteral("time out after %1 ms").arg(timeoutMs);
-    } else if (reply.error != QNetworkReply::NoError) {
-        result.error = reply.errorString;
-    } else {
+    result.error = failureOf(reply, timeoutMs);
+    result.ok = result.error.isEmpty();
+    if (result.ok) {
         result.body = reply.body;
-        if (reply.contentLength >= 0 && reply.contentLength != result.body.size())
-            result.error = QStringLiteral("cut short: %1 of %2 bytes").arg(result.body.size()).arg(reply.contentLength);
-        else
-            result.ok = true;
+        result.size = reply.bodyBytes;
     }
-    if (!result.ok)
-        result.body.clear();
+    return result;
+}
+
+BlockingDownload::Result BlockingDownload::getToFile(const QUrl &url, int timeoutMs, const QString &path,
+                                                     const QList<Header> &headers)
+{
+    Result result;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    NetRequest request = prepared(url, timeoutMs, headers);
+    request.setBodySink(&file);
+    const NetReply reply = request.get();
+    result.error = failureOf(reply, timeoutMs);
+    if (result.error.isEmpty() && reply.sinkFailed)
+        result.error = QStringLiteral("cannot write %1").arg(path);
+    if (result.error.isEmpty() && reply.bodyBytes == 0)
+        result.error = QStringLiteral("empty body");
+    if (!result.error.isEmpty()) {
+        file.cancelWriting();
+        file.commit();
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    result.ok = true;
+    result.size = reply.bodyBytes;
     return result;
 }
 

@@ -120,6 +120,15 @@ void BoardPainter::lines(QImage &surface, const QSizeF &item, const QVector<Line
         worker.join();
 }
 
+void BoardPainter::segment(QImage &surface, const QSizeF &item, const QVector<QPointF> &strokePoints, double width,
+                           const QColor &color, bool erase)
+{
+    QVector<QPointF> last = strokePoints.mid(qMax(0, strokePoints.size() - 3));
+    if (last.size() == 3)
+        last = smoothed(last);
+    polyline(surface, item, last, width, color, erase);
+}
+
 void BoardPainter::ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,
                            double angle)
 {

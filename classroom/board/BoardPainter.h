@@ -42,6 +42,10 @@ public:
     // painter; many lines are painted in horizontal bands on worker threads,
     // each band's painter clipped to its rows of the one surface.
     static void lines(QImage &surface, const QSizeF &item, const QVector<Line> &lines);
+    // The newest segment of a stroke in progress, as the pointer moves: the
+    // last three points smoothed, or the line through the last two.
+    static void segment(QImage &surface, const QSizeF &item, const QVector<QPointF> &strokePoints, double width,
+                        const QColor &color, bool erase);
     // The ellipse of rect, rotated by angle degrees about its centre.
     static void ellipse(QImage &surface, const QSizeF &item, const QRectF &rect, double width, const QColor &color,
                         double angle);

@@ -168,15 +168,12 @@ QString LoadInforMation::downLoadMedia(QString mp3Url)
         return path;
 
     emit sigLoadingMedia();
-    const BlockingDownload::Result result = BlockingDownload::get(
-        QUrl(mp3Url), m_mediaTimeoutMs,
+    const BlockingDownload::Result result = BlockingDownload::getToFile(
+        QUrl(mp3Url), m_mediaTimeoutMs, path,
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}});
-    if (!result.ok || result.body.isEmpty()) {
-        qDebug().noquote() << "LoadInforMation::downLoadMedia failed" << name
-                           << (result.ok ? QStringLiteral("empty body") : result.error);
+    if (!result.ok) {
+        qDebug().noquote() << "LoadInforMation::downLoadMedia failed" << name << result.error;
         return QString();
     }
-    if (!BlockingDownload::writeComplete(path, result.body))
-        return QString();
     return path;
 }

@@ -205,6 +205,7 @@ void TrailBoard::drawPage(MessageModel model)
         emit sigHideQuestionView(false);
     }
     freshSurface();
+    paintPage();
     update();
     qDebug() << "TrailBoard::drawPage222211111";
 }
@@ -228,6 +229,7 @@ void TrailBoard::onCtentsSizeChanged()
 {
     qDebug() << "========TrailBoard::onCtentsSizeChanged==" << scale() << width() << height();
     freshSurface();
+    paintPage();
     update();
     GetOffsetImage::getInstance()->setImageBaseHeight(height());
 }
@@ -404,14 +406,12 @@ QString TrailBoard::justImageIsExisting(QString urls)
         return local;
 
     const BlockingDownload::Result reply =
-        BlockingDownload::get(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs);
+        BlockingDownload::getToFile(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs, path);
     // Only a complete reply is kept: a broken file would be served for good.
     if (!reply.ok) {
         qWarning().noquote() << "TrailBoard::justImageIsExisting download failed" << reply.error;
         return QString();
     }
-    if (!BlockingDownload::writeComplete(path, reply.body))
-        return QString();
     qDebug().noquote() << local << "dsaaaaaaaaaaaaaaa";
     return local;
 }

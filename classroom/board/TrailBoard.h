@@ -184,12 +184,19 @@ public slots:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
+    // For boards that paint their pages: called after the surface was made
+    // fresh for a page or a new size; the board repaints afterwards.
+    virtual void paintPage() {}
+    void freshSurface();
+    QImage &surface() { return m_boardPixmap; }
+    MessageModel &page() { return m_currentPage; }
+    SocketHandler *socketHandler() const { return m_socketHandler; }
+    void hand(const QString &text, bool append, bool redraw);
+    QString ownUserId() const;
+
 private:
     void init();
     void connectEngine();
-    void freshSurface();
-    void hand(const QString &text, bool append, bool redraw);
-    QString ownUserId() const;
     static Lesson *lesson();
     QString authText(const QString &command, const QString &userId, bool granted) const;
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "CachedAnimation.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -7,15 +9,6 @@
 class CoursewarePageStore;
 class SocketHandler;
 
-// One "playAnimation" command as the engine keeps it.
-struct CachedAnimation
-{
-    QString dockId;
-    QString kind;
-    QString pageNo;
-    QString reserved;
-    int step = 0;
-};
 
 // The board side of the small-group student classroom's class commands:
 // strokes, pointer, courseware, page, scroll, zoom and animation commands

@@ -6,25 +6,32 @@
 
 using W = ClassroomWords;
 
-namespace {
+CoursewarePageStore::CoursewarePageStore(const QString &coursewareType)
+    : m_coursewareType(coursewareType), m_currentDockId(W::coursewareDefault)
+{
+    m_lists.insert(W::coursewareDefault, {CoursewarePageStore::startPage()});
+}
 
-MessageModel blankPage()
+CoursewarePageStore::~CoursewarePageStore() = default;
+
+MessageModel CoursewarePageStore::startPage() const
 {
     return MessageModel(0, QString(), 1.0, 1.0, QString(), QStringLiteral("1"), 0.0, false);
 }
 
-// A page that a page command inserts, or that replaces a deleted only page.
-MessageModel insertedPage()
+MessageModel CoursewarePageStore::imagePage(const QString &dockId, const QString &url) const
 {
-    return MessageModel(0, QString(), 1.0, 1.0, QString(), QString(), 0.0, false);
+    return MessageModel(1, url, 1.0, 1.0, dockId, m_coursewareType, 0.0, false);
 }
 
-} // namespace
-
-CoursewarePageStore::CoursewarePageStore(const QString &coursewareType)
-    : m_coursewareType(coursewareType), m_currentDockId(W::coursewareDefault)
+MessageModel CoursewarePageStore::firstPage(const QString &dockId) const
 {
-    m_lists.insert(W::coursewareDefault, {blankPage()});
+    return MessageModel(0, QString(), 1.0, 1.0, dockId, m_coursewareType, 0.0, false);
+}
+
+MessageModel CoursewarePageStore::insertedPage() const
+{
+    return MessageModel(0, QString(), 1.0, 1.0, QString(), QString(), 0.0, false);
 }
 
 QString CoursewarePageStore::listId(const QString &wireDockId)
@@ -84,7 +91,7 @@ void CoursewarePageStore::insertCoursewarePages(const QStringList &urls, const Q
         return;
     auto appendImages = [&](QList<MessageModel> &pages) {
         for (const QString &url : urls)
-            pages.append(MessageModel(1, url, 1.0, 1.0, dockId, m_coursewareType, 0.0, false));
+            pages.append(imagePage(dockId, url));
     };
     // Naming the blank courseware itself must not remove its list.
     if (m_lists.contains(W::coursewareDefault) && !isBlank(dockId)) {
@@ -98,7 +105,7 @@ void CoursewarePageStore::insertCoursewarePages(const QStringList &urls, const Q
         setCurrentDock(dockId);
         m_currentPage = m_pageIndex.value(dockId, 0);
     } else {
-        QList<MessageModel> pages{MessageModel(0, QString(), 1.0, 1.0, dockId, m_coursewareType, 0.0, false)};
+        QList<MessageModel> pages{firstPage(dockId)};
         appendImages(pages);
         m_lists.insert(dockId, pages);
         saveCurrentPageIndex();
@@ -134,13 +141,13 @@ CoursewarePageStore::Deletion CoursewarePageStore::deleteCurrentPage()
     MessageModel *page = clampedPage();
     if (!page)
         return Deletion::NoPage;
-    if (page->isCourseware != 0)
+    if (refusesDeletion(*page))
         return Deletion::Refused;
     QList<MessageModel> &pages = currentList();
     page->clearMsgs();
     if (pages.size() == 1) {
         pages.removeAt(0);
-        pages.insert(0, insertedPage());
+        pages.insert(0, replacementPage());
         return Deletion::Replaced;
     }
     pages.removeAt(m_currentPage);
@@ -152,7 +159,7 @@ void CoursewarePageStore::reset()
 {
     m_lists.clear();
     m_pageIndex.clear();
-    m_lists.insert(W::coursewareDefault, {blankPage()});
+    m_lists.insert(W::coursewareDefault, {startPage()});
     setCurrentDock(W::coursewareDefault);
     m_currentPage = 0;
 }

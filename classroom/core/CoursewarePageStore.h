@@ -22,6 +22,7 @@ public:
     // Pages this store creates get coursewareType as their courseware type
     // (the blank pages of the blank courseware always "1").
     explicit CoursewarePageStore(const QString &coursewareType = QStringLiteral("1"));
+    virtual ~CoursewarePageStore();
 
     // Told of every change of the current courseware and of every saved page
     // index, for readers outside the engine; unset entries are skipped.
@@ -46,6 +47,10 @@ public:
     bool has(const QString &dockId) const { return m_lists.contains(dockId); }
     QList<MessageModel> pages(const QString &dockId) const { return m_lists.value(dockId); }
     QStringList dockIds() const { return m_lists.keys(); }
+    // The page index last saved for dockId, absent when none was.
+    int savedPageIndex(const QString &dockId, int absent) const { return m_pageIndex.value(dockId, absent); }
+    // The pages of dockId as handed in (an empty list included).
+    void setPages(const QString &dockId, const QList<MessageModel> &pages) { m_lists.insert(dockId, pages); }
     // Pages of the current courseware; 0 when it has no list.
     int pageCount() const;
 
@@ -78,9 +83,22 @@ public:
     // Back to the start: only the blank courseware, one blank page, no saved indexes.
     void reset();
 
-private:
+protected:
+    // The pages this store makes; a program whose pages carry other texts
+    // varies them here. A subclass calls reset() in its constructor so that
+    // the first blank page is its own too.
+    virtual MessageModel startPage() const;
+    virtual MessageModel imagePage(const QString &dockId, const QString &url) const;
+    virtual MessageModel firstPage(const QString &dockId) const;
+    // A page that a page command inserts, or that replaces a deleted only page.
+    virtual MessageModel insertedPage() const;
+    virtual MessageModel replacementPage() const { return insertedPage(); }
+    virtual bool refusesDeletion(const MessageModel &page) const { return page.isCourseware != 0; }
+
     void setCurrentDock(const QString &dockId);
     void saveCurrentPageIndex();
+
+private:
     QList<MessageModel> &currentList() { return m_lists[m_currentDockId]; }
 
     QString m_coursewareType;

@@ -1,5 +1,6 @@
 #include "CurriculumData.h"
 
+#include "LogText.h"
 #include "LuQosManager.h"
 #include "RequestValues.h"
 #include "SettingFile.h"
@@ -51,11 +52,7 @@ LuQosManager *CurriculumData::qos() const
 
 const Student *CurriculumData::findStudent(const QString &userId) const
 {
-    for (const Student &s : lesson()->m_student) {
-        if (s.userId == userId)
-            return &s;
-    }
-    return nullptr;
+    return lesson()->findStudent(userId);
 }
 
 QString CurriculumData::nameOf(const QString &userId) const
@@ -72,7 +69,7 @@ QString CurriculumData::ownIdFor(const QString &userId) const
 QString CurriculumData::getCurriculumName() const
 {
     const QString str = lesson()->m_title;
-    qDebug() << "CurriculumData::getCurriculumName ===str====" << str;
+    qDebug().noquote() << "CurriculumData::getCurriculumName ===str====" << LogText::cut(str);
     return str;
 }
 
@@ -169,7 +166,7 @@ QString CurriculumData::getUserName(const QString &userId) const
 void CurriculumData::getListAllUserId()
 {
     const QStringList list = getListAllUserIdValue();
-    qDebug() << "CurriculumData::getListAllUserId list abbb ==" << list;
+    qDebug() << "CurriculumData::getListAllUserId users:" << list.size();
     emit sigListAllUserId(list);
 }
 
@@ -188,7 +185,7 @@ QString CurriculumData::justUserOnline(const QString &userId) const
 {
     const QString id = ownIdFor(userId);
     const QSet<QString> &inRoom = lesson()->m_usersInRoom;
-    qDebug() << "CurriculumData::justUserOnline ====userIdsidididid====" << userId << id << inRoom;
+    qDebug() << "CurriculumData::justUserOnline" << userId << id << "in the room:" << inRoom.size();
     return inRoom.contains(id) ? QStringLiteral("1") : QStringLiteral("0");
 }
 

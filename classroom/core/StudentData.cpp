@@ -66,9 +66,10 @@ StudentData::StudentData(SettingFile *settings)
 
 StudentData::~StudentData() = default;
 
-void StudentData::setDocumentParsing(const QString &text)
+bool StudentData::setDocumentParsing(const QString &text)
 {
     m_student.clear();
+    m_launchProblem.clear();
     const QStringList pieces = text.split(QStringLiteral("###"), Qt::KeepEmptyParts);
     const QString lessonText = pieces.value(0);
     const QString connectionText = pieces.value(1);
@@ -76,22 +77,35 @@ void StudentData::setDocumentParsing(const QString &text)
     QJsonParseError error;
     const QJsonDocument connection = QJsonDocument::fromJson(connectionText.toUtf8(), &error);
     QJsonObject connectionObject;
-    if (pieces.size() > 1 && error.error == QJsonParseError::NoError && connection.isObject()) {
-        connectionObject = connection.object();
-        readConnection(connectionObject);
+    if (pieces.size() < 2) {
+        m_launchProblem = QStringLiteral("no \"###\" before the connection part");
+        return false;
     }
-    if (LaunchText::textOf(connectionObject, "id").isEmpty())
-        return;
+    if (error.error != QJsonParseError::NoError || !connection.isObject()) {
+        m_launchProblem = QStringLiteral("the connection part is not a JSON object (%1)")
+                              .arg(error.error != QJsonParseError::NoError ? error.errorString()
+                                                                           : QStringLiteral("another JSON value"));
+        return false;
+    }
+    connectionObject = connection.object();
+    readConnection(connectionObject);
+    if (LaunchText::textOf(connectionObject, "id").isEmpty()) {
+        m_launchProblem = QStringLiteral("the connection part has no \"id\"");
+        return false;
+    }
 
     const QJsonDocument lesson = QJsonDocument::fromJson(lessonText.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !lesson.isObject()
-        || !lesson.object().contains(QLatin1String("data")))
-        return;
+        || !lesson.object().contains(QLatin1String("data"))) {
+        m_launchProblem = QStringLiteral("the lesson part is no JSON object with \"data\"");
+        return false;
+    }
     QJsonObject room = lesson.object().value(QLatin1String("data")).toObject();
     const QString nested = m_readerOptions.nestedRoomKey;
     if (!nested.isEmpty() && room.value(nested).isObject())
         room = room.value(nested).toObject();
     readLesson(room);
+    return true;
 }
 
 void StudentData::readConnection(const QJsonObject &doc)
@@ -198,6 +212,32 @@ void StudentData::readLesson(const QJsonObject &data)
         }
     }
     qDebug() << "StudentData::setDocumentParsing m_student" << m_student.size();
+}
+
+const Student *StudentData::findStudent(const QString &userId) const
+{
+    if (m_indexedSize != m_student.size())
+        reindexStudents();
+    for (int round = 0; round < 2; ++round) {
+        const auto it = m_studentIndex.constFind(userId);
+        if (it == m_studentIndex.constEnd())
+            return nullptr;
+        if (*it < m_student.size() && m_student.at(*it).userId == userId)
+            return &m_student.at(*it);
+        // An entry was changed in place since the index was made.
+        reindexStudents();
+    }
+    return nullptr;
+}
+
+void StudentData::reindexStudents() const
+{
+    m_studentIndex.clear();
+    m_studentIndex.reserve(m_student.size());
+    // From the end, so that an id listed twice finds its first entry.
+    for (int i = m_student.size() - 1; i >= 0; --i)
+        m_studentIndex.insert(m_student.at(i).userId, i);
+    m_indexedSize = m_student.size();
 }
 
 QString StudentData::runFilePath()

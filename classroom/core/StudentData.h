@@ -2,6 +2,7 @@
 #include "Student.h"
 #include "Teacher.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -42,7 +43,9 @@ public:
     const ReaderOptions &readerOptions() const { return m_readerOptions; }
 
     // Reads the launch text: connection record after "###", lesson answer before it.
-    void setDocumentParsing(const QString &text);
+    // False when a part cannot be used; launchProblem() then says which and why.
+    bool setDocumentParsing(const QString &text);
+    QString launchProblem() const { return m_launchProblem; }
 
     // Reads Dodud.dll beside the program. False when the file is missing: the
     // caller shows showRunFileMissing() and ends with exit code 1.
@@ -56,6 +59,10 @@ public:
     static void showRunFileMissing(const QString &environmentFilePath);
     // 3 "pre-", 2 "stage-", 4 "dev-", else 1; tested in that order.
     static int environmentTypeOf(const QString &apiUrl);
+
+    // The other student of that id in m_student (the first one), null when
+    // none; through an index by user id, made again when the list changed.
+    const Student *findStudent(const QString &userId) const;
 
     void addUserInRoom(const QString &userId);
     void removeUserInRoom(const QString &userId);
@@ -127,6 +134,10 @@ public:
 
 private:
     ReaderOptions m_readerOptions;
+    QString m_launchProblem;
+    mutable QHash<QString, int> m_studentIndex;
+    mutable int m_indexedSize = -1;
+    void reindexStudents() const;
     void readConnection(const QJsonObject &doc);
     void readLesson(const QJsonObject &data);
 };

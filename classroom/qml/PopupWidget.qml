@@ -23,6 +23,9 @@ Rectangle {
     readonly property alias hideTimer: hideTime
     // false while the no-rights bar shows: the classroom stays usable.
     property bool blocking: true
+    // The window's leave button: it stays usable while the room is entered,
+    // so a room that never answers cannot keep the student in.
+    property var leaveButton: null
 
     readonly property real widthRates: width / 1440
     readonly property real heightRates: height / 900
@@ -256,6 +259,14 @@ Rectangle {
         hoverEnabled: enabled
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
+        onPressed: mouse.accepted = !popup.letsThrough(mouse.x, mouse.y)
+    }
+
+    function letsThrough(x, y) {
+        if (!tipWaitIntoClassRoom.visible || !leaveButton || !leaveButton.visible)
+            return false;
+        var p = leaveButton.mapFromItem(popup, x, y);
+        return p.x >= 0 && p.y >= 0 && p.x < leaveButton.width && p.y < leaveButton.height;
     }
 
     TipWaitIntoClassRoom {

@@ -507,6 +507,7 @@ Window {
         z: 1800
         heightRate: mainView.heightRate
         videoStrip: videoToolBackground
+        leaveButton: videoToolBackground.leaveButton
         lessonCommentConfigInfo: mainView.lessonCommentConfigInfo
         onSigCloseAllWidget: mainView.closeClassroom()
         onSelectWidgetType: trailBoardBackground.setSelectWidgetType(types)

@@ -133,6 +133,23 @@ void LuCloudClassManagerAdapter::getLessonList()
         if (Lesson *record = lessonRecord())
             record->setLessonListEmpty(true);
     }
+    lessonListAnswered(body);
+}
+
+void LuCloudClassManagerAdapter::loadLessonListOnCreation(int tries)
+{
+    if (lessonListIsEmpty())
+        return;
+    while (m_creationFetches < tries) {
+        getLessonList();
+        ++m_creationFetches;
+        if (!lessonListIsEmpty())
+            break;
+    }
+}
+
+void LuCloudClassManagerAdapter::lessonListAnswered(const QByteArray &)
+{
 }
 
 bool LuCloudClassManagerAdapter::lessonListIsEmpty()

@@ -80,6 +80,15 @@ public:
     Q_INVOKABLE void jumpTopic(int page);
     Q_INVOKABLE QJsonObject getCurrentItemBaseImage(const QJsonObject &dataObjecte, int index);
 
+protected:
+    // Loads the list at creation, as the one-to-one classrooms do: up to
+    // `tries` calls while it fails, none when it already failed before.
+    // Called from a subclass's constructor body, so its hook takes effect.
+    void loadLessonListOnCreation(int tries);
+    int creationFetches() const { return m_creationFetches; }
+    // After every getLessonList, with the reply body.
+    virtual void lessonListAnswered(const QByteArray &body);
+
 private:
     QString apiUrl(const QString &path) const;
     QString studyUrl(const QString &path) const;
@@ -93,4 +102,5 @@ private:
     QList<QJsonObject> m_planList;
     QString m_apiHost;
     QString m_studyHost;
+    int m_creationFetches = 0;
 };

@@ -45,6 +45,7 @@ public:
     AudioVideoPlaySetting m_playSetting;
     QVariantList m_preferredAddresses;        // maps with "ip", "port", "udpPort"
     bool m_leaving = false;
+    bool m_classEnded = false;   // the teacher ended the class
     QMap<QString, QString> m_deviceTable;
     QMap<QString, QString> m_deviceTable2;
     QString m_enterFlag = QStringLiteral("N");

@@ -38,10 +38,18 @@ QString portText(const QVariant &v)
 
 SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
                              const Reporter &reporter)
+    : SocketHandler(parent, transport, timing, reporter, {})
+{
+}
+
+SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
+                             const Reporter &reporter, const std::function<void(SocketHandler *)> &firstStep)
     : QObject(parent)
     , m_timing(timing)
     , m_reporter(reporter)
 {
+    if (firstStep)
+        firstStep(this);
     m_sendTimer = new QTimer(this);
     connect(m_sendTimer, &QTimer::timeout, this, qOverload<>(&SocketHandler::sendMessage));
     m_audioQualityTimer = new QTimer(this);
@@ -284,8 +292,13 @@ void SocketHandler::enterRoomSent()
 {
 }
 
+void SocketHandler::entryAnswered(const QJsonObject &, const QString &)
+{
+}
+
 void SocketHandler::onEnterRoom(const QJsonObject &content, const QString &number)
 {
+    entryAnswered(content, number);
     StudentData *d = StudentData::gestance();
     const QString userId = content.value(QLatin1String("userId")).toString();
     if (userId == d->m_selfInfo.userId) {
@@ -351,6 +364,9 @@ void SocketHandler::onOnlineState(const QJsonValue &content)
             }
         }
         emit sigEnterOrSync(4);
+        // A student of type "B" (never the observer) is told apart.
+        if (d->m_selfInfo.type == QLatin1String("B"))
+            emit sigEnterOrSync(6);
     }
     m_queueOpen = true;
 }
@@ -394,10 +410,16 @@ bool SocketHandler::senderAllowed(const QString &domain, const QString &command,
         if (command == QLatin1String("smResp"))
             return fromServer || !isStudentOrSelf();
         if (grants.contains(command))
-            return fromServer || senderId == d->m_teacher.userId
-                || (!d->m_teacher.roomTeacherId.isEmpty() && senderId == d->m_teacher.roomTeacherId);
+            return fromTeacherOrServer(senderId);
     }
     return true;
+}
+
+bool SocketHandler::fromTeacherOrServer(const QString &senderId) const
+{
+    const StudentData *d = StudentData::gestance();
+    return senderId == QLatin1String("null") || senderId == d->m_teacher.userId
+        || (!d->m_teacher.roomTeacherId.isEmpty() && senderId == d->m_teacher.roomTeacherId);
 }
 
 void SocketHandler::applyHistoryEntry(const QString &senderId, const QString &json)
@@ -803,7 +825,9 @@ int SocketHandler::teacherVersionNumber(const QString &appVersion)
     QString text = QStringLiteral("0");
     if (parts.size() == 3) {
         QString third = parts.at(2);
-        third.chop(3);
+        // Cut to its first (length - 3) characters; a shorter part stays whole.
+        if (third.size() >= 3)
+            third.chop(3);
         text += padded(parts.at(0)) + padded(parts.at(1)) + padded(third);
     } else if (parts.size() > 3) {
         text += parts.at(0) + parts.at(1) + padded(parts.at(2));

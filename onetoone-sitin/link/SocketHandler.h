@@ -141,12 +141,19 @@ signals:
     void sigPointerPosition(double x, double y);
 
 protected:
+    // For a program whose own part comes first, before the timers and the
+    // link (the student's lesson-plan adapter).
+    SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing, const Reporter &reporter,
+                  const std::function<void(SocketHandler *)> &firstStep);
+
     // One inbound frame after acknowledgement and de-duplication.
     void parseMsg(const QString &number, const QString &senderId, const QString &json);
     // The enterRoom frame this program sends (asked at the first entry).
     virtual QString buildEnterRoomMsg() const;
     // Right after every enterRoom went out (a program's join time-out starts here).
     virtual void enterRoomSent();
+    // The server's enterRoom answer, for anyone, before the entry chain goes on.
+    virtual void entryAnswered(const QJsonObject &content, const QString &number);
     // Commands outside the entry chain; false: not handled (logged).
     virtual bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &content,
                                    const QString &number, const QString &senderId);
@@ -163,6 +170,8 @@ protected:
 
     // Who may send a command with effect (refused ones are logged and ignored).
     bool senderAllowed(const QString &domain, const QString &command, const QString &senderId) const;
+    // The lesson's teacher (launch or in the room) or the server.
+    bool fromTeacherOrServer(const QString &senderId) const;
     // The current page as the board draws it (sigDrawPage).
     void drawPage(int index);
     void drawCurrentPage();

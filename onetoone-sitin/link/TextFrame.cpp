@@ -78,12 +78,12 @@ QString enterRoomFrame(const EnterRoomValues &v)
 {
     return CompactMessage::fillFrame(
         QStringLiteral("1#SYSTEM{\"command\":\"enterRoom\",\"content\":{\"qqvoiceVersion\":\"6.0.0\",\"appVersion\":\"%1\","
-                       "\"recordVersion\":\"2.3.2\",\"MD5Pwd\":\"%2\",\"agoraVersion\":\"1.8\",\"userId\":\"%3\","
+                       "\"recordVersion\":\"%13\",\"MD5Pwd\":\"%2\",\"agoraVersion\":\"1.8\",\"userId\":\"%3\","
                        "\"userType\":\"%4\",\"sysInfo\":\"%5\",\"phone\":\"%6\",\"lessonId\":\"%7\",\"deviceInfo\":\"%8\","
                        "\"lat\":\"%9\",\"lng\":\"%10\",\"netType\":\"%11\",\"lessonType\":\"%12\",\"appSource\":\"LUMO\"},"
                        "\"domain\":\"system\"}"),
         {v.appVersion, v.md5Pwd, v.userId, v.userType, v.sysInfo, v.phone, v.lessonId, v.deviceInfo, v.lat, v.lng,
-         v.netType, v.lessonType});
+         v.netType, v.lessonType, v.recordVersion});
 }
 
 QString synchronizeFrame(int number, const QString &currentIndex, const QString &includeSelfMsg)

@@ -39,6 +39,7 @@ QString acknowledgement(const QString &number);
 struct EnterRoomValues
 {
     QString appVersion, md5Pwd, userId, userType, sysInfo, phone, lessonId, deviceInfo, lat, lng, netType, lessonType;
+    QString recordVersion = QStringLiteral("2.3.2");
 };
 QString enterRoomFrame(const EnterRoomValues &v);
 QString synchronizeFrame(int number, const QString &currentIndex, const QString &includeSelfMsg);

@@ -5,6 +5,7 @@
 #include "NetManager.h"
 #include "RedirectRule.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -15,6 +16,29 @@
 namespace {
 // Set on a reply the size cap aborted.
 const char kTooLarge[] = "lumoNetTooLarge";
+
+bool successStatus(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+// Moves what has arrived of a 2xx body into the sink; other answers (a
+// redirect, an error page) stay in the reply. Nothing beyond the cap is
+// written: the cap aborts that reply.
+void drainInto(QNetworkReply *reply, QIODevice *sink, qint64 cap, NetReply &out)
+{
+    if (!successStatus(reply))
+        return;
+    const QByteArray bytes = reply->readAll();
+    out.bodyBytes += bytes.size();
+    if (cap > 0 && out.bodyBytes > cap)
+        return;
+    if (!out.sinkFailed && sink->write(bytes) != bytes.size()) {
+        out.sinkFailed = true;
+        qWarning().noquote() << "NetRequest::run the sink takes no more:" << sink->errorString();
+    }
+}
 }
 
 NetRequest::NetRequest(const QUrl &url)
@@ -59,7 +83,11 @@ QNetworkReply *NetRequest::issue(const QNetworkRequest &request, const Operation
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
             if (received <= cap && total <= cap)
                 return;
+            if (reply->property(kTooLarge).toBool())
+                return;
             reply->setProperty(kTooLarge, true);
+            qWarning().noquote() << "NetRequest::issue reply above the cap of" << cap << "bytes, aborted:" << forLog(reply->url())
+                                 << "announced" << total;
             if (reply->isRunning())
                 reply->abort();
         });
@@ -96,7 +124,14 @@ NetReply NetRequest::run(const Operation &op)
     QNetworkRequest request = prepared();
     int redirectsLeft = op.form ? 0 : m_redirects;
     bool withCredentials = true;
+    QIODevice *sink = m_sink;
+    const qint64 cap = m_maxReplyBytes;
+    const auto attachSink = [sink, cap, &out](QNetworkReply *r) {
+        if (sink)
+            QObject::connect(r, &QNetworkReply::readyRead, r, [r, sink, cap, &out]() { drainInto(r, sink, cap, out); });
+    };
     QNetworkReply *reply = issue(request, op);
+    attachSink(reply);
 
     for (;;) {
         out.url = request.url();
@@ -132,6 +167,7 @@ NetReply NetRequest::run(const Operation &op)
             request.setUrl(reply->url().resolved(to));
             delete reply;
             reply = issue(request, op);
+            attachSink(reply);
             continue;
         }
         out.outcome = NetReply::Answered;
@@ -140,7 +176,12 @@ NetReply NetRequest::run(const Operation &op)
         bool known = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         out.contentLength = known ? length : -1;
-        out.body = reply->readAll();
+        if (sink && successStatus(reply)) {
+            drainInto(reply, sink, cap, out);
+        } else {
+            out.body = reply->readAll();
+            out.bodyBytes = out.body.size();
+        }
         break;
     }
     delete reply;

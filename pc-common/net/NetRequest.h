@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QHttpMultiPart;
+class QIODevice;
 class QNetworkReply;
 class QObject;
 
@@ -33,6 +34,8 @@ class NetRequest
 public:
     using Params = QMap<QString, QVariant>;
     static constexpr int kDefaultTimeoutMs = 15000;
+    // Enough for any JSON answer of the services; downloads set their own.
+    static constexpr qint64 kDefaultMaxReplyBytes = 4 * 1024 * 1024;
 
     explicit NetRequest(const QUrl &url);
 
@@ -54,8 +57,13 @@ public:
     // How many answers of status 302 a blocking call follows (default 0;
     // never for a form body). See RedirectRule.
     void setFollowRedirects(int count) { m_redirects = count; }
-    // A reply that announces or brings more is aborted (0, the default: no cap).
+    // A reply that announces or brings more is aborted and logged, a blocking
+    // call then gives TooLarge (default kDefaultMaxReplyBytes; 0: no cap).
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // A blocking call writes the body of a 2xx answer into `sink` as it
+    // arrives instead of keeping it in NetReply::body (a download that never
+    // sits whole in memory); NetReply::bodyBytes counts what was written.
+    void setBodySink(QIODevice *sink) { m_sink = sink; }
 
     NetReply get();
     NetReply post(const QByteArray &body);
@@ -99,5 +107,6 @@ private:
     int m_timeoutMs = kDefaultTimeoutMs;
     int m_transferTimeoutMs = 0;
     int m_redirects = 0;
-    qint64 m_maxReplyBytes = 0;
+    qint64 m_maxReplyBytes = kDefaultMaxReplyBytes;
+    QIODevice *m_sink = nullptr;
 };

@@ -4,14 +4,25 @@
 #include "ISocketMessageCtrl.h"
 #include "PluginLoader.h"
 #include "ProgramPath.h"
+#include "ContentReader.h"
+#include "LumoSettings.h"
+#include "ProcessEnd.h"
 #include "StudentData.h"
+#include "TeacherCommands.h"
+#include "TeacherHistorySync.h"
+#include "TeacherPageStore.h"
 #include "TemporaryParameter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 const QStringList &unnumbered()
@@ -35,7 +46,24 @@ SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, con
     : QObject(parent)
     , m_record(record)
     , m_state(state)
+    , m_pages(std::make_unique<TeacherPageStore>())
+    , m_commands(std::make_unique<TeacherCommands>(*this, *m_pages))
+    , m_history(std::make_unique<TeacherHistorySync>(*this))
+    , m_leaveBound(new QTimer(this))
 {
+    qRegisterMetaType<MessageModel>("MessageModel");
+    qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+    m_historySync = {[this] { m_history->run(); }, [this] { m_history->syncUserHistoryComplete(); }};
+    m_pages->setMirror({[this](const QString &dockId) { m_state->m_currentCoursewareId = dockId; }, nullptr});
+    m_state->m_currentCoursewareId = m_pages->currentDockId();
+    m_leaveBound->setSingleShot(true);
+    bool ok = false;
+    const int bound = LumoSettings::text(QStringLiteral("TeacherClassroom/leaveConfirmMs")).toInt(&ok);
+    m_leaveBound->setInterval(ok && bound > 0 ? bound : 10000);
+    connect(m_leaveBound, &QTimer::timeout, this, [this] {
+        qDebug().noquote() << "SocketHandler::killProcess: no confirmation of the leave came in time";
+        killProcess();
+    });
     {
         QMutexLocker lock(&m_descriptionMutex);
         m_description = m_state->m_networkDescription;
@@ -50,6 +78,51 @@ SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, con
 SocketHandler::~SocketHandler()
 {
     unbindSocketPlugin();
+}
+
+void SocketHandler::holdInbound(bool hold)
+{
+    m_holdInbound = hold;
+    while (!m_holdInbound && !m_heldInbound.isEmpty())
+        takeMessage(m_heldInbound.takeFirst());
+}
+
+void SocketHandler::setLeaveConfirmMs(int ms)
+{
+    m_leaveBound->setInterval(ms);
+}
+
+bool SocketHandler::leaveBoundRunning() const
+{
+    return m_leaveBound->isActive();
+}
+
+void SocketHandler::setClassStartPath(const QString &path)
+{
+    m_classStartPath = path;
+}
+
+QString SocketHandler::classStartPath() const
+{
+    if (!m_classStartPath.isEmpty())
+        return m_classStartPath;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/teaClassBegin.dll");
+}
+
+void SocketHandler::startLeaveBound()
+{
+    m_leaveBound->start();
+}
+
+void SocketHandler::killProcess()
+{
+    qDebug().noquote() << "SocketHandler::killProcess";
+    m_leaveBound->stop();
+    unbindSocketPlugin();
+    if (m_processEnd)
+        m_processEnd();
+    else
+        ProcessEnd::endOwnProcess(0);
 }
 
 void SocketHandler::loadSocketPlugin(const QString &path)
@@ -112,6 +185,7 @@ QString SocketHandler::sendEnterRoom()
     qDebug().noquote() << "UID:" << m_record->currentUserId << m_record->lessonId
                        << CompactMessage::wireId(m_record->currentUserId);
     m_isLeaving = false;
+    m_leaveBound->stop();
     const QJsonObject content{{QStringLiteral("tk"), m_record->token},
                               {QStringLiteral("appVersion"), m_record->appVersion},
                               {QStringLiteral("sysInfo"), m_record->sysInfo},
@@ -150,6 +224,155 @@ QString SocketHandler::sendSynFin()
     return idBuilt(QStringLiteral("synFin"), m_record->liveroomId);
 }
 
+QString SocketHandler::classCommand(const QString &cmd, const QJsonObject &content)
+{
+    return idBuilt(cmd, m_record->liveroomId, content);
+}
+
+QString SocketHandler::currentPageId() const
+{
+    return QString::number(m_pages->currentPage());
+}
+
+QString SocketHandler::currentWireDoc() const
+{
+    return CoursewarePageStore::wireId(m_pages->currentDockId());
+}
+
+qint64 SocketHandler::scaled(double value)
+{
+    const double v = std::trunc(value * 1000000.0);
+    // 2^53: beyond it a JSON number no longer holds every integer.
+    if (!std::isfinite(v) || std::fabs(v) > 9007199254740992.0)
+        return 0;
+    return static_cast<qint64>(v);
+}
+
+QString SocketHandler::sendTrail(const QJsonObject &stroke)
+{
+    if (stroke.isEmpty())
+        return QString();
+    QJsonObject content = stroke;
+    content.insert(QStringLiteral("dockId"), currentWireDoc());
+    content.insert(QStringLiteral("pageId"), currentPageId());
+    return classCommand(QStringLiteral("trail"), content);
+}
+
+QString SocketHandler::sendPointerPosition(int x, int y)
+{
+    return classCommand(QStringLiteral("point"), QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}});
+}
+
+QString SocketHandler::sendPageOperation(int type, int pageNo, int totalNum, const QString &dockId)
+{
+    return classCommand(QStringLiteral("operation"),
+                        QJsonObject{{QStringLiteral("type"), type},
+                                    {QStringLiteral("pageNo"), pageNo},
+                                    {QStringLiteral("totalNum"), totalNum},
+                                    {QStringLiteral("pageId"), currentPageId()},
+                                    {QStringLiteral("dockId"), dockId}});
+}
+
+QString SocketHandler::sendZoom(const QString &dockId, double ratio, double offsetX, double offsetY)
+{
+    return classCommand(QStringLiteral("zoom"),
+                        QJsonObject{{QStringLiteral("dockId"), dockId},
+                                    {QStringLiteral("pageId"), currentPageId()},
+                                    {QStringLiteral("ratio"), scaled(ratio)},
+                                    {QStringLiteral("offsetX"), scaled(offsetX)},
+                                    {QStringLiteral("offsetY"), scaled(offsetY)}});
+}
+
+QString SocketHandler::sendPage(int type, int pageNo, int totalNum, const QString &dockId)
+{
+    return classCommand(QStringLiteral("page"),
+                        QJsonObject{{QStringLiteral("type"), type},
+                                    {QStringLiteral("pageNo"), pageNo},
+                                    {QStringLiteral("totalNum"), totalNum},
+                                    {QStringLiteral("dockId"), dockId},
+                                    {QStringLiteral("pageId"), currentPageId()}});
+}
+
+QString SocketHandler::sendDoc(int pageNo, int totalNum, const QString &dockId, const QStringList &urls,
+                               const QString &h5Url, int docType)
+{
+    return classCommand(QStringLiteral("doc"),
+                        QJsonObject{{QStringLiteral("pageNo"), pageNo},
+                                    {QStringLiteral("totalNum"), totalNum},
+                                    {QStringLiteral("dockId"), dockId},
+                                    {QStringLiteral("urls"), QJsonArray::fromStringList(urls)},
+                                    {QStringLiteral("h5Url"), h5Url},
+                                    {QStringLiteral("docType"), docType}});
+}
+
+QString SocketHandler::sendPlayAnimation(int step)
+{
+    return classCommand(QStringLiteral("playAnimation"),
+                        QJsonObject{{QStringLiteral("pageNo"), m_pages->currentPage()},
+                                    {QStringLiteral("dockId"), m_pages->currentDockId()},
+                                    {QStringLiteral("pageId"), currentPageId()},
+                                    {QStringLiteral("step"), step}});
+}
+
+QString SocketHandler::sendAuth(const QString &uid, int up, int trail, int audio, int video)
+{
+    return classCommand(QStringLiteral("auth"),
+                        QJsonObject{{QStringLiteral("uid"), uid},
+                                    {QStringLiteral("up"), up},
+                                    {QStringLiteral("trail"), trail},
+                                    {QStringLiteral("audio"), audio},
+                                    {QStringLiteral("video"), video}});
+}
+
+QString SocketHandler::sendMuteAll(int ret)
+{
+    return classCommand(QStringLiteral("muteAll"), QJsonObject{{QStringLiteral("ret"), ret}});
+}
+
+QString SocketHandler::sendAv(int flag, int time, const QString &dockId, const QString &path, const QString &suffix)
+{
+    return classCommand(QStringLiteral("av"),
+                        QJsonObject{{QStringLiteral("flag"), flag},
+                                    {QStringLiteral("time"), time},
+                                    {QStringLiteral("dockId"), dockId},
+                                    {QStringLiteral("path"), path},
+                                    {QStringLiteral("suffix"), suffix}});
+}
+
+QString SocketHandler::sendReward(const QString &uid, const QString &name, int type, int time)
+{
+    return classCommand(QStringLiteral("reward"),
+                        QJsonObject{{QStringLiteral("uid"), uid},
+                                    {QStringLiteral("type"), type},
+                                    {QStringLiteral("time"), time},
+                                    {QStringLiteral("name"), name}});
+}
+
+QString SocketHandler::sendRoll(const QString &uid, int type, const QString &name)
+{
+    return classCommand(QStringLiteral("roll"), QJsonObject{{QStringLiteral("uid"), uid},
+                                                            {QStringLiteral("type"), type},
+                                                            {QStringLiteral("name"), name}});
+}
+
+QString SocketHandler::sendResponder(int type, int time)
+{
+    return classCommand(QStringLiteral("responder"),
+                        QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("time"), time}});
+}
+
+QString SocketHandler::sendTimer(int type, int flag, int time)
+{
+    return classCommand(QStringLiteral("timer"), QJsonObject{{QStringLiteral("type"), type},
+                                                             {QStringLiteral("flag"), flag},
+                                                             {QStringLiteral("time"), time}});
+}
+
+QString SocketHandler::sendStartClass()
+{
+    return classCommand(QStringLiteral("startClass"));
+}
+
 void SocketHandler::setMessageCounter(int value)
 {
     QMutexLocker lock(&m_sendMutex);
@@ -170,33 +393,80 @@ QString SocketHandler::getMessageCmd(const QString &message)
     return object.value(QStringLiteral("cmd")).toString();
 }
 
+QString SocketHandler::getMessageUid(const QString &message)
+{
+    QJsonObject object;
+    if (!CompactMessage::parse(message, &object))
+        return QString();
+    const QJsonValue uid = object.value(QStringLiteral("uid"));
+    qint64 id = 0;
+    if (ContentReader::toInteger64(uid, &id))
+        return QString::number(id);
+    // Our own envelope writes ids unsigned.
+    bool ok = false;
+    const quint64 wide = uid.toString().toULongLong(&ok);
+    return ok ? QString::number(static_cast<qint64>(wide)) : QString();
+}
+
+static QString contentId(const QString &message, const QString &key)
+{
+    QJsonObject object;
+    if (!CompactMessage::parse(message, &object))
+        return QString();
+    ContentReader r(object.value(QStringLiteral("content")).toObject());
+    const QString id = r.id(key);
+    return r.ok() ? id : QString();
+}
+
+QString SocketHandler::getMessageDockId(const QString &message)
+{
+    return contentId(message, QStringLiteral("dockId"));
+}
+
+QString SocketHandler::getMessagePageId(const QString &message)
+{
+    return contentId(message, QStringLiteral("pageId"));
+}
+
 void SocketHandler::sendMessage(const QString &message, bool asCommand, bool applyLocally)
 {
-    Q_UNUSED(applyLocally)
-    const QString cmd = getMessageCmd(message);
-    if (cmd.isEmpty())
+    QString text = message;
+    // A courseware list names the blank board's page count, not "1".
+    if (text.contains(QLatin1String("courware")) && m_pages->has(QStringLiteral("DEFAULT")))
+        text.replace(QLatin1String("\"pageIndex\":\"1\""),
+                     QStringLiteral("\"pageIndex\":\"%1\"").arg(m_pages->pages(QStringLiteral("DEFAULT")).size()));
+    const QString cmd = getMessageCmd(text);
+    m_pageLocked = false;
+    if (!cmd.isEmpty())
+        handleClassCommand(cmd, text);
+    // Only the refused page deletion itself is held back.
+    const bool held = m_pageLocked;
+    m_pageLocked = false;
+    if (applyLocally && !m_commands->drawCurrentPage()) {
+        emit sigEnterOrSync(18);
         return;
-    QJsonObject object;
-    CompactMessage::parse(message, &object);
-    handleClassCommand(object);
-    if (!m_socketCtrl || m_pageLocked)
+    }
+    if (cmd.isEmpty() || held)
+        return;
+    if (cmd == QLatin1String("exitRoom") || cmd == QLatin1String("finish"))
+        startLeaveBound();
+    if (!m_socketCtrl)
         return;
     if (asCommand)
-        m_socketCtrl->sendMessage(message);
+        m_socketCtrl->sendMessage(text);
     else
-        m_socketCtrl->replyMessage(message);
+        m_socketCtrl->replyMessage(text);
 }
 
-void SocketHandler::handleMessage(const QString &fromId, const QString &ownId, const QString &message)
+void SocketHandler::handleMessage(const QString &first, const QString &ownId, const QString &message)
 {
-    Q_UNUSED(fromId)
-    Q_UNUSED(ownId)
-    qDebug().noquote() << "SocketHandler::handleMessage" << getMessageCmd(message);
+    Q_UNUSED(first)
+    m_commands->handleMessage(ownId, message);
 }
 
-void SocketHandler::handleClassCommand(const QJsonObject &message)
+void SocketHandler::handleClassCommand(const QString &cmd, const QString &message)
 {
-    qDebug().noquote() << "SocketHandler::handleClassCommand" << message.value(QStringLiteral("cmd")).toString();
+    m_commands->handleClassCommand(cmd, message);
 }
 
 void SocketHandler::onGui(const std::function<void()> &step)
@@ -215,6 +485,10 @@ void SocketHandler::readMessage(const QString &message)
 void SocketHandler::takeMessage(const QString &message)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    if (m_holdInbound) {
+        m_heldInbound.append(message);
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {

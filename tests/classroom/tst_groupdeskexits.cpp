@@ -2,6 +2,8 @@
 // button, and the leave button while the teacher is not in the room.
 #include "GroupdeskRun.h"
 
+#include <QTcpServer>
+
 class TestGroupdeskExits : public QObject
 {
     Q_OBJECT
@@ -9,6 +11,8 @@ private slots:
     void kickOutButtonEndsTheProgram();
     void closeButtonWithTheTeacherAway();
     void refusedEntryEndsThroughItsTip();
+    void leaveWhileTheRoomDoesNotAnswer();
+    void unusableLaunchFileIsLogged();
 
 private:
     void enter(GroupdeskRun &run);
@@ -89,6 +93,51 @@ void TestGroupdeskExits::refusedEntryEndsThroughItsTip()
     }));
     QVERIFY(run.click(button.center()));
     QCOMPARE(run.waitFinished(15000), 0);
+}
+
+// The room's port is closed: the wait layer stays, and "退出教室 →" beneath
+// its grey backdrop still ends the program.
+void TestGroupdeskExits::leaveWhileTheRoomDoesNotAnswer()
+{
+    GroupdeskRun run;
+    QVERIFY(run.startStubs());
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QByteArray closedPort = QByteArray::number(probe.serverPort());
+    probe.close();
+    QByteArray text = run.launchText();
+    const QByteArray roomPort = "\"tcpPort\":\"" + QByteArray::number(run.room.port()) + '"';
+    QVERIFY(text.contains(roomPort));
+    text.replace(roomPort, "\"tcpPort\":\"" + closedPort + '"');
+    QVERIFY(run.writeLaunch(text));
+    QVERIFY(run.startDisplay());
+    QVERIFY(run.startProgram());
+
+    QImage shot;
+    QVERIFY(run.waitScreen(QStringLiteral("wait"), [&](const QImage &s) { return run.backdrop(s) && run.waitTextWidth(s) > 30; },
+                           20000, &shot));
+    // The button's orange under the backdrop's grey (0.5 at 0.6 over #ff5000).
+    const QRect area(run.layout.width * 3 / 4, 0, run.layout.width / 4, 60);
+    const QRect leave = Screen::bounds(shot, area, Screen::near(QColor(179, 109, 77), 20));
+    QVERIFY(!leave.isEmpty());
+    QVERIFY(run.room.messages(QStringLiteral("enterRoom")).isEmpty());
+    QVERIFY(run.click(leave.center()));
+    QCOMPARE(run.waitFinished(15000), 0);
+}
+
+// A launch text that parses to nothing is named in the log; the window waits
+// and can be left.
+void TestGroupdeskExits::unusableLaunchFileIsLogged()
+{
+    GroupdeskRun run;
+    QVERIFY(run.startStubs());
+    QVERIFY(run.writeLaunch("{\"data\":{}}###[]"));
+    QVERIFY(run.startDisplay());
+    QVERIFY(run.startProgram());
+    QVERIFY(run.waitScreen(QStringLiteral("wait"), [&](const QImage &s) { return run.backdrop(s); }, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT((run.output() + run.logText())
+                                 .contains(QLatin1String("the launch file cannot be used: the connection part is not a JSON object")),
+                             10000);
 }
 
 QTEST_MAIN(TestGroupdeskExits)

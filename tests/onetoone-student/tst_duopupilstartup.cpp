@@ -314,8 +314,7 @@ int TestDuopupilStartup::run(QString *output, int timeoutMs)
     if (!p.waitForStarted())
         return -1;
     // The stub answers on this thread's event loop while the program runs.
-    QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, timeoutMs);
-    if (p.state() != QProcess::NotRunning) {
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return -1;

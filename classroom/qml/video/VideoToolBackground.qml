@@ -62,6 +62,7 @@ Item {
     readonly property alias tileModel: tileModel
     readonly property alias tileList: tileList
     readonly property alias networkControl: networkControl
+    readonly property alias leaveButton: leaveButton
 
     signal sigCloseWidget()
     signal sigOperationVideoOrAudio(string userId, string videos, string audios)

@@ -1,5 +1,6 @@
 #include "CurriculumData.h"
 #include "HttpStub.h"
+#include "LogCapture.h"
 #include "LuQosManager.h"
 #include "PingbackManager.h"
 #include "RequestValues.h"
@@ -325,6 +326,44 @@ private slots:
         QCOMPARE(qos.data.value(0), (QJsonObject{{"lessonId", "L77"}, {"socketIp", "127.0.0.1"},
                                                  {"className", "Maths"}, {"help_user", "me@lumo"},
                                                  {"help_content", "黑板看不清"}}));
+    }
+
+    // The lookups go through an index by user id that follows the list.
+    void rosterIndexFollowsTheList()
+    {
+        auto c = model();
+        QCOMPARE(c->getUserName("s3"), QStringLiteral("Zhang"));
+        StudentData &d = m_lesson->record;
+        d.m_student.append(student("s3", "Second Zhang", "B", 203));
+        QCOMPARE(c->getUserName("s3"), QStringLiteral("Zhang"));
+        d.m_student.removeFirst();
+        QCOMPARE(c->getUserName("s2"), QString());
+        QCOMPARE(c->getUserUid("s4"), 104);
+        d.m_student[0].userId = QStringLiteral("s9");
+        QCOMPARE(c->getUserName("s3"), QStringLiteral("Second Zhang"));
+        QCOMPARE(c->getUserName("s9"), QStringLiteral("Zhang"));
+    }
+
+    // A large roster and a long title: the log holds counts and cut texts.
+    void largeRosterLogsCounts()
+    {
+        StudentData &d = m_lesson->record;
+        for (int i = 0; i < 8000; ++i) {
+            const QString id = QStringLiteral("m%1").arg(i);
+            d.m_student.append(student(id, QStringLiteral("Name %1").arg(i), "B", 10000 + i));
+            d.m_usersInRoom.insert(id);
+        }
+        d.m_title = QString(100000, QLatin1Char('t'));
+        auto c = model();
+        LogCapture log;
+        QCOMPARE(c->getUserName("m7999"), QStringLiteral("Name 7999"));
+        QCOMPARE(c->justUserOnline("m4000"), QStringLiteral("1"));
+        QCOMPARE(c->getCurriculumName(), d.m_title);
+        c->getListAllUserId();
+        QVERIFY(log.contains(QStringLiteral("(100000 characters)")));
+        QVERIFY(log.contains(QStringLiteral("users: 8005")));
+        for (const QString &line : LogCapture::lines())
+            QVERIFY2(line.size() < 1000, qPrintable(line.left(200)));
     }
 
     // The names QML uses reach the object.

@@ -77,6 +77,7 @@ QString field(const StudentData &d, const QString &name)
         {"self.uid", [&] { return QString::number(d.m_self.uid); }},
         {"m_student", [&] { return ids(d.m_student); }},
         {"m_allStudents", [&] { return ids(d.m_allStudents); }},
+        {"problem", [&] { return d.launchProblem(); }},
     };
     if (!fields.contains(name))
         qFatal("unknown field %s", qPrintable(name));
@@ -145,12 +146,12 @@ void TestStudentData::parse_data()
          {"m_channelKey", "ch-key"}, {"m_channelName", "ch-9001"}, {"m_recordingKey", "rec-key"},
          {"m_agoraToken", "agora-secret"}, {"m_agoraUid", "700123"}, {"m_currentUserId", "s2"},
          {"m_startTimeNumber", "0"}, {"teacher.userId", "t1"}, {"teacher.userName", "Teacher Wu"},
-         {"teacher.phone", "555"}, {"teacher.uid", "42"}});
+         {"teacher.phone", "555"}, {"teacher.uid", "42"}, {"problem", ""}});
 
     // Document 2 is missing, so nothing at all is read.
     add("no ###", fixture("no-separator.ini"),
         {{"m_address", ""}, {"m_tcpPort", "5122"}, {"m_udpPort", "5120"}, {"m_lat", ""}, {"m_lessonId", ""},
-         {"m_currentUserId", ""}, {"m_allStudents", ""}});
+         {"m_currentUserId", ""}, {"m_allStudents", ""}, {"problem", "no \"###\" before the connection part"}});
 
     add("third section", fixture("three-sections.ini"),
         {{"m_address", "10.1.2.3"}, {"m_tcpPort", "5200"}, {"m_token", "tok-secret"}, {"m_lessonId", "9001"},
@@ -167,13 +168,15 @@ void TestStudentData::parse_data()
     // Connection values are read, the lesson answer is not.
     add("missing id", fixture("missing-id.ini"),
         {{"m_address", "10.1.2.3"}, {"m_token", "tok-secret"}, {"m_lessonId", ""}, {"m_title", ""},
-         {"m_allStudents", ""}});
+         {"m_allStudents", ""}, {"problem", "the connection part has no \"id\""}});
 
     add("document 2 not an object", QStringLiteral("{\"data\":{\"title\":\"x\"}}###[1,2]"),
-        {{"m_address", ""}, {"m_tcpPort", "5122"}, {"m_title", ""}});
+        {{"m_address", ""}, {"m_tcpPort", "5122"}, {"m_title", ""},
+         {"problem", "the connection part is not a JSON object (another JSON value)"}});
 
     add("document 1 not JSON", QStringLiteral("nonsense###{\"id\":\"s2\",\"address\":\"10.1.2.3\"}"),
-        {{"m_address", "10.1.2.3"}, {"m_lessonId", ""}, {"m_title", ""}, {"m_lessonMinutes", "0"}});
+        {{"m_address", "10.1.2.3"}, {"m_lessonId", ""}, {"m_title", ""}, {"m_lessonMinutes", "0"},
+         {"problem", "the lesson part is no JSON object with \"data\""}});
 
     add("lessonId not integral",
         QStringLiteral("{\"data\":{\"lessonId\":12.5,\"title_short\":\"a0b\"}}###{\"id\":\"s\"}"),

@@ -7,6 +7,7 @@
 #include "RedirectRule.h"
 #include "TlsHttpStub.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -56,6 +57,8 @@ private slots:
 
     void sizeCap_data();
     void sizeCap();
+    void bodySink_data();
+    void bodySink();
     void oneManagerPerThread();
     void noCookiesBetweenRequests();
 
@@ -433,28 +436,75 @@ void TestNetRequest::commonParams()
 
 void TestNetRequest::sizeCap_data()
 {
-    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<qint64>("cap"); // -1: the default
+    QTest::addColumn<int>("size");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("no cap: the whole body") << qint64(0) << true;
-    QTest::newRow("cap above the size") << qint64(100000) << true;
-    QTest::newRow("cap below the size: aborted") << qint64(1000) << false;
+    QTest::newRow("no cap: the whole body") << qint64(0) << 50000 << true;
+    QTest::newRow("cap above the size") << qint64(100000) << 50000 << true;
+    QTest::newRow("cap below the size: aborted") << qint64(1000) << 50000 << false;
+    QTest::newRow("default cap: a JSON-sized answer") << qint64(-1) << 50000 << true;
+    QTest::newRow("default cap: 5 MiB aborted")
+        << qint64(-1) << int(NetRequest::kDefaultMaxReplyBytes + 1024 * 1024) << false;
 }
 
 void TestNetRequest::sizeCap()
 {
     QFETCH(qint64, cap);
+    QFETCH(int, size);
     QFETCH(bool, kept);
-    const QByteArray big(50000, 'x');
+    const QByteArray big(size, 'x');
     HttpStub::Reply r;
     r.body = big;
     m_stub.setReply(QStringLiteral("/big"), r);
 
     NetRequest request{QUrl(m_stub.url(QStringLiteral("/big")))};
-    request.setMaxReplyBytes(cap);
+    if (cap >= 0)
+        request.setMaxReplyBytes(cap);
     const NetReply reply = request.get();
     QCOMPARE(reply.ok(), kept);
     QCOMPARE(int(reply.outcome), kept ? int(NetReply::Answered) : int(NetReply::TooLarge));
     QCOMPARE(reply.body, kept ? big : QByteArray());
+}
+
+void TestNetRequest::bodySink_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("inSink"); // else in NetReply::body
+    QTest::newRow("2xx: streamed to the sink") << 200 << qint64(0) << int(NetReply::Answered) << true;
+    QTest::newRow("error page: kept in the reply") << 404 << qint64(0) << int(NetReply::Answered) << false;
+    QTest::newRow("above the cap: aborted") << 200 << qint64(1000) << int(NetReply::TooLarge) << false;
+}
+
+void TestNetRequest::bodySink()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, cap);
+    QFETCH(int, outcome);
+    QFETCH(bool, inSink);
+    const QByteArray big(200000, 'y');
+    HttpStub::Reply r;
+    r.status = status;
+    r.body = big;
+    m_stub.setReply(QStringLiteral("/sink"), r);
+
+    QByteArray written;
+    QBuffer sink(&written);
+    QVERIFY(sink.open(QIODevice::WriteOnly));
+    NetRequest request{QUrl(m_stub.url(QStringLiteral("/sink")))};
+    request.setMaxReplyBytes(cap);
+    request.setBodySink(&sink);
+    const NetReply reply = request.get();
+    QCOMPARE(int(reply.outcome), outcome);
+    QVERIFY(!reply.sinkFailed);
+    if (outcome != int(NetReply::Answered)) {
+        QVERIFY(written.size() <= cap);
+        return;
+    }
+    QCOMPARE(reply.bodyBytes, qint64(big.size()));
+    QCOMPARE(written, inSink ? big : QByteArray());
+    QCOMPARE(reply.body, inSink ? QByteArray() : big);
 }
 
 void TestNetRequest::oneManagerPerThread()

@@ -1,7 +1,7 @@
 // The HTTP message channel's exchange with the class server's "/httpMsg",
-// against the platform stub on 127.0.0.1.
+// against the classroom-server stand-in's HTTP side on 127.0.0.1.
+#include "ClassroomRoomStub.h"
 #include "HttpProtocol.h"
-#include "HttpStub.h"
 #include "SettingFile.h"
 #include "StudentData.h"
 
@@ -10,7 +10,7 @@
 #include <QtTest>
 
 namespace {
-const QString kPath = QStringLiteral("/httpMsg");
+const QString kPath = QString::fromLatin1(ClassroomRoomStub::kHttpMessagePath);
 }
 
 class TestHttpProtocol : public QObject
@@ -26,7 +26,8 @@ private slots:
 private:
     std::unique_ptr<HttpProtocol> channel();
 
-    HttpStub m_stub;
+    ClassroomRoomStub m_room;
+    HttpStub &m_stub = m_room.http();
     QTemporaryDir m_dir;
     std::unique_ptr<SettingFile> m_settings;
     std::unique_ptr<StudentData> m_record;
@@ -34,7 +35,7 @@ private:
 
 void TestHttpProtocol::initTestCase()
 {
-    QVERIFY(m_stub.start());
+    QVERIFY(m_room.startHistory());
     m_settings = std::make_unique<SettingFile>(m_dir.filePath(QStringLiteral("stuconfig.ini")));
     m_record = std::make_unique<StudentData>(m_settings.get());
     m_record->liveroomId = QStringLiteral("9001");
@@ -99,10 +100,10 @@ void TestHttpProtocol::exchanges()
     QSignalSpy read(c.get(), &HttpProtocol::readMessage);
     QSignalSpy connected(c.get(), &HttpProtocol::hasNetConnects);
     for (int i = 0; i < answers.size(); ++i) {
-        HttpStub::Reply reply;
-        reply.body = "[ok]";
-        reply.neverAnswer = !answers.at(i);
-        m_stub.setReply(kPath, reply);
+        if (answers.at(i))
+            m_room.setHttpMessageAnswer("[ok]");
+        else
+            m_room.setHttpMessageSilent();
         QCOMPARE(c->getServerData(QStringLiteral("msg")), results.at(i));
     }
     QCOMPARE(read.count(), relogins);

@@ -1,6 +1,7 @@
 // The teacher's message side over the socket plug-in interface: binding,
 // the envelope, the system messages, the send step and the callbacks.
 #include "CompactMessage.h"
+#include "FakeSocketCtrl.h"
 #include "ISocketMessageCtrl.h"
 #include "PluginLoader.h"
 #include "SettingFile.h"
@@ -18,31 +19,6 @@
 
 #include <memory>
 
-namespace {
-
-// An in-process plug-in that records what it is handed.
-class FakeSocketCtrl : public QObject, public ISocketMessageCtrl
-{
-    Q_OBJECT
-    Q_INTERFACES(ISocketMessageCtrl)
-public:
-    void reserved() override {}
-    void setCallBack(ISocketMessageCallBack *c) override { callback = c; }
-    void connectServer(const QVariantList &servers, const QString &address, int port, int r1, int r2) override
-    {
-        connects.append(QStringLiteral("%1|%2|%3|%4|%5").arg(servers.size()).arg(address).arg(port).arg(r1).arg(r2));
-    }
-    void disconnectServer() override { ++disconnects; }
-    bool checkReply(const QString &, bool) override { return false; }
-    void sendMessage(const QString &m) override { sent.append(m); }
-    void replyMessage(const QString &m) override { replies.append(m); }
-
-    ISocketMessageCallBack *callback = nullptr;
-    QStringList connects, sent, replies;
-    int disconnects = 0;
-};
-
-} // namespace
 
 class TestMessageLink : public QObject
 {
@@ -293,11 +269,13 @@ void TestMessageLink::sendStep()
     h->sendMessage(h->sendAck(3), false, false);
     QCOMPARE(ctrl->sent, QStringList{page});
     QCOMPARE(ctrl->replies.size(), 1);
-    // No command, nothing handed over; locked pages hold back what is sent.
+    // No command, nothing handed over; a lock left by an earlier refused
+    // deletion holds back nothing later (only the refused deletion itself).
     h->sendMessage(QStringLiteral(R"({"content":{}})"), true, true);
+    QCOMPARE(ctrl->sent.size(), 1);
     h->setPageLocked(true);
     h->sendMessage(page, true, false);
-    QCOMPARE(ctrl->sent.size(), 1);
+    QCOMPARE(ctrl->sent.size(), 2);
 }
 
 void TestMessageLink::networkChanged_data()

@@ -1,13 +1,16 @@
 // The message socket stand-in, loaded as the program loads it, against the
 // classroom-server stand-in on 127.0.0.1.
+#include "ClassroomRoomStub.h"
 #include "ClassroomServerStub.h"
 #include "SettingFile.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +21,7 @@ private slots:
     void entersOnLinkUpAndAgainAfterLoss();
     void switchesAfterThreeFailedConnects_data();
     void switchesAfterThreeFailedConnects();
+    void sharesALessonInRoomMode();
 };
 
 void TestSocketHub::entersOnLinkUpAndAgainAfterLoss()
@@ -103,6 +107,57 @@ void TestSocketHub::switchesAfterThreeFailedConnects()
         QTRY_VERIFY_WITH_TIMEOUT(server.packets(ClassroomServerStub::kMessageCmd).size() >= 1, 10000);
     }
     qunsetenv("LUMO_SOCKETHUB_BACKUPS");
+}
+
+void TestSocketHub::sharesALessonInRoomMode()
+{
+    ClassroomRoomStub room;
+    room.setRoomMode(true);
+    QVERIFY(room.start());
+    QTemporaryDir dir;
+    SettingFile settings(dir.filePath(QStringLiteral("stuconfig.ini")));
+    StudentData record(&settings);
+    record.currentUserId = QStringLiteral("10001");
+    record.teacher.userId = record.currentUserId;
+    record.liveroomId = QStringLiteral("9001");
+    record.lessonId = record.liveroomId;
+    Student sitIn;
+    sitIn.userId = QStringLiteral("20003");
+    sitIn.type = QStringLiteral("A");
+    record.students = {sitIn};
+    record.serverAddress = ClassroomServerStub::address();
+    record.tcpPort = room.port();
+    TemporaryParameter state;
+    SocketHandler teacher(&record, &state, QStringLiteral(LUMO_BIN_DIR "/libsockethub.so"));
+    teacher.setClassStartPath(dir.filePath(QStringLiteral("teaClassBegin.dll")));
+    teacher.setLeaveConfirmMs(60000);
+    int ended = 0;
+    teacher.setProcessEnd([&ended] { ++ended; });
+    QSignalSpy sync(&teacher, &SocketHandler::sigEnterOrSync);
+    QSignalSpy sitInSeen(&teacher, &SocketHandler::sigSendUserId);
+    QTRY_VERIFY_WITH_TIMEOUT(!sync.isEmpty(), 15000);
+    QCOMPARE(sync.at(0).at(0).toInt(), 1);
+
+    // A student of the same lesson: its entry reaches the teacher, the teacher's strokes reach it.
+    QTcpSocket student;
+    QByteArray heard;
+    connect(&student, &QTcpSocket::readyRead, [&] { heard += student.readAll(); });
+    student.connectToHost(ClassroomServerStub::address(), room.port());
+    QVERIFY(student.waitForConnected(5000));
+    student.write(ClassroomServerStub::encode(ClassroomServerStub::kMessageCmd, 1,
+                                              ClassroomRoomStub::compact(QStringLiteral("enterRoom"), sitIn.userId)));
+    QTRY_COMPARE_WITH_TIMEOUT(sitInSeen.count(), 1, 10000);
+    QCOMPARE(sitInSeen.at(0).at(0).toString(), sitIn.userId);
+
+    teacher.sendMessage(teacher.sendTrail(QJsonObject{{"pts", QJsonArray{1, 2}}}), true, false);
+    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(R"("cmd":"trail")"), 10000);
+    QVERIFY(!heard.contains(R"("cmd":"ack")"));
+
+    // The lesson's end: the server's acknowledgement of "finish" ends the teacher.
+    teacher.sendMessage(teacher.sendFinish(), true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+    QVERIFY(!teacher.isBound());
+    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(R"("cmd":"finish")"), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestSocketHub)

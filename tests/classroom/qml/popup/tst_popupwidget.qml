@@ -17,6 +17,14 @@ Item {
         onClicked: clicks++
     }
 
+    // The window's leave button, under the popup layer as in the window.
+    Rectangle {
+        id: leave
+        property int clicks: 0
+        x: 1300; y: 4; width: 112; height: 30
+        MouseArea { anchors.fill: parent; onReleased: leave.clicks++ }
+    }
+
     Component {
         id: popupComponent
         PopupWidget {
@@ -59,6 +67,7 @@ Item {
             rosterState.uids = {};
             rosterState.online = {};
             beneath.clicks = 0;
+            leave.clicks = 0;
             popup = makePopup();
         }
 
@@ -333,6 +342,26 @@ Item {
             verify(popup.blocking);
             mouseClick(beneath, 20, 20);
             compare(beneath.clicks, 0);
+        }
+
+        // While the room is entered, the leave button works and nothing else
+        // beneath does; once another tip shows, it is covered like the rest.
+        function test_leaveButtonWorksWhileTheRoomIsEntered() {
+            popup.leaveButton = leave;
+            popup.visible = true;
+            compare(shownTips(), ["waitTip"]);
+            click(beneath);
+            compare(beneath.clicks, 0);
+            click(leave);
+            compare(leave.clicks, 1);
+            compare(beneath.clicks, 0);
+            popup.setPopupWidget("1");
+            click(leave);
+            compare(leave.clicks, 2);
+            popup.setPopupWidget("close");
+            compare(shownTips(), ["dropClassroomTip"]);
+            click(leave);
+            compare(leave.clicks, 2);
         }
 
         function test_noSelectPowerBeforeEntryShowsTheWaitTip() {

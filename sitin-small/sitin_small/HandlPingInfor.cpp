@@ -1,0 +1,108 @@
+#include "sitin_small/HandlPingInfor.h"
+
+#include "LineGrade.h"
+#include "PingThread.h"
+#include "RouteTable.h"
+#include "StudentData.h"
+
+#include <QDebug>
+#include <QNetworkInterface>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace sitin_small {
+
+using onetoone_sitin::LineGrade;
+using onetoone_sitin::PingThread;
+
+PingRunner::Options HandlPingInfor::pingOptions()
+{
+    return PingThread::sitinOptions();
+}
+
+HandlPingInfor::HandlPingInfor(QObject *parent) : QObject(parent), m_pingOptions(pingOptions())
+{
+    m_pingTimer = new QTimer(this);
+    m_pingTimer->setInterval(5000);
+    connect(m_pingTimer, &QTimer::timeout, this, &HandlPingInfor::getPingIpNet);
+    m_pingTimer->start();
+
+    // The addresses of the first running interface that is not a loopback.
+    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = nic.flags();
+        if (!nic.isValid() || !(flags & QNetworkInterface::IsRunning) || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        if (m_macAddress.isEmpty())
+            m_macAddress = nic.hardwareAddress();
+        for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && m_localIp.isEmpty())
+                m_localIp = ip.toString();
+            else if (ip.protocol() == QAbstractSocket::IPv6Protocol)
+                qDebug().noquote() << "IPV6 addresses:" << ip.toString();
+        }
+        if (!m_localIp.isEmpty())
+            break;
+    }
+    m_lineLabels = LineGrade::lineLabels();
+
+    // The first report follows the start at once.
+    ping(StudentData::gestance()->m_address, SLOT(onCurrentConnectServerDelay(QString, QString, QString)));
+    // Read from the kernel's table: no command, no wait.
+    m_routerIp = RouteTable::defaultGateway();
+    qDebug().noquote() << "===reg::==" << m_routerIp;
+}
+
+HandlPingInfor::~HandlPingInfor() = default;
+
+void HandlPingInfor::setWatchIntervalMs(int ms)
+{
+    m_pingTimer->start(ms);
+}
+
+void HandlPingInfor::ping(const QString &address, const char *slot)
+{
+    auto *thread = new PingThread(this, m_pingOptions);
+    connect(thread, SIGNAL(sigSendPingInfor(QString, QString, QString)), this, slot);
+    thread->startPing(address);
+}
+
+void HandlPingInfor::getPingIpNet()
+{
+    const QString address = StudentData::gestance()->m_address;
+    qDebug().noquote() << "==StudentData::gestance()->m_address==" << address;
+    ping(address, SLOT(getCurrentIpNetValue(QString, QString, QString)));
+}
+
+void HandlPingInfor::getCurrentIpNetValue(QString address, QString lost, QString delay)
+{
+    Q_UNUSED(address)
+    LineGrade::Status status;
+    if (LineGrade::statusOf(delay, &status))
+        emit sigCurrentNetworkStatus(status.status, status.value, LineGrade::number(lost));
+}
+
+void HandlPingInfor::getCurrentConnectServerDelay()
+{
+    ping(StudentData::gestance()->m_address, SLOT(onCurrentConnectServerDelay(QString, QString, QString)));
+}
+
+void HandlPingInfor::onCurrentConnectServerDelay(QString address, QString lost, QString delay)
+{
+    qDebug().noquote() << "current server Delay Data" << address << lost << delay;
+    const int l = LineGrade::number(lost);
+    const int d = LineGrade::number(delay);
+    if (!LineGrade::reportsDelay(m_currentLost, m_currentDelay, l, d))
+        return;
+    if (m_currentDelay != -100)
+        qDebug().noquote() << " up  Delay Data" << m_currentLost << m_currentDelay << std::abs(d - m_currentDelay);
+    m_currentDelay = d;
+    m_currentLost = l;
+    StudentData *record = StudentData::gestance();
+    record->m_currentServerDelay = d;
+    record->m_currentServerLost = l;
+    emit sigSendIpLostDelay(LineGrade::currentDelayText(address, lost, delay));
+}
+
+} // namespace sitin_small

@@ -1,0 +1,110 @@
+#pragma once
+// The shared board by the include path (not this folder's file of the same name).
+#include <TrailBoard.h>
+
+#include <QColor>
+#include <QMutex>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class QNetworkReply;
+class QTimer;
+
+namespace sitin_small {
+
+// The observer's board: the small-group board item that also paints. It owns
+// the observer's message engine, paints every page and draw message into its
+// surface with the boards' one painter, and turns the pointer into strokes and
+// teaching-pointer positions in the compact form. Local shapes stay on this
+// board. Points are fractions of the item: x of its width, y of its height
+// (view) or of the page content (messages).
+class TrailBoard : public ::TrailBoard
+{
+    Q_OBJECT
+public:
+    // The board QML makes: on a new observer engine of its own.
+    explicit TrailBoard(QQuickItem *parent = nullptr);
+    // Takes the engine as its child (none: the board paints, and sends nothing).
+    explicit TrailBoard(::SocketHandler *engine, QQuickItem *parent = nullptr);
+    ~TrailBoard() override;
+
+    int operateStatus() const { return m_operateStatus; }
+    int cursorShapeType() const { return m_cursorShape; }
+    double brushWidth() const { return m_brushWidth; }
+    double eraserWidth() const { return m_eraserWidth; }
+    QColor penColor() const { return m_penColor; }
+    QImage boardImage() { return surface(); }
+    bool pointerTimerActive() const;
+
+    // The time between the two processor samples of deviceLoad() (500 ms).
+    void setLoadSampleMs(int ms) { m_loadSampleMs = ms; }
+    // The folder whose volume's free space deviceLoad() reports (the home folder).
+    void setDiskFolder(const QString &folder) { m_diskFolder = folder; }
+
+    // Paints one compact draw message into the surface; no repaint.
+    void parseDrawCommand(const QString &text);
+    // Sends one run of stroke points (view fractions) as a "trail" message and
+    // keeps it on the board's page.
+    void buildTrailMessage(const QVector<QPointF> &points);
+
+    double contentToViewY(double y) const;
+    double viewToContentY(double y) const;
+
+    Q_INVOKABLE void setPenColor(int pencolors);
+    Q_INVOKABLE void changeBrushSize(double size);
+    Q_INVOKABLE void setCursorShapeTypes(int types);
+    Q_INVOKABLE void setEraserSize(double size);
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY);
+    Q_INVOKABLE void setSigSendIpLostDelay(QString infor);
+    Q_INVOKABLE void deviceLoad();
+    Q_INVOKABLE void operationClearScreen(int type, int pageNo, int totalNum);
+    Q_INVOKABLE void sendResponderMsg(int types);
+
+signals:
+    void sigCPURate(int cpuRate);
+
+public slots:
+    void changeOperateStatus(int status);
+    void changePenColor(QColor color);
+    void drawRemoteLine(QString command);
+    void changeEraserSize(double size);
+    void clearScreen(int type, int pageNo, int totalNum);
+    void onSigPointerPosition(double xpoint, double ypoint);
+    void onPointerTimerout();
+    void onHttpFinished();
+    void onFinishedReply(QNetworkReply *reply);
+    void onGetUnsatisfactoryOptionsFinished(QNetworkReply *reply);
+    void videoQulaity();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintPage() override;
+
+private:
+    void updateCursorShape();
+    // A pointer position (item pixels, the picture's offset already taken off).
+    void sendPointer(double x, double y);
+    // Width as a fraction of the board height, for the painter's item units.
+    double itemWidth(double boardFraction) const;
+    double boardHeightPx() const;
+
+    QPointF m_previousPoint;
+    QPointF m_lastPoint;
+    QMutex m_mutex;
+    QColor m_penColor = QColor(0, 0, 0, 255);
+    int m_operateStatus = 0;
+    QVector<QPointF> m_points;
+    double m_brushWidth = 0.000997;
+    double m_eraserWidth = 0.025;
+    int m_moveCount = 0;
+    QTimer *m_pointerTimer = nullptr;
+    int m_cursorShape = 0;
+    int m_loadSampleMs = 500;
+    QString m_diskFolder;
+};
+
+} // namespace sitin_small

@@ -1,0 +1,673 @@
+// The student's message handler on a fake link (clock turned by the test):
+// its enterRoom frame, the queue and its numbers, the join time-out, the
+// network type, the page per column, bad pushes and the inbound commands
+// only the student handles; then the frame on the wire of the
+// classroom-server stand-in.
+#include "ClassroomServerStub.h"
+#include "DuopupilProfile.h"
+#include "DuopupilRecords.h"
+#include "FakeTransport.h"
+#include "HttpStub.h"
+#include "LongLinkKit.h"
+#include "LongLinkManager.h"
+#include "LuHttpClient.h"
+#include "LumoSettings.h"
+#include "ProgramProfile.h"
+#include "../../onetoone-sitin/core/TemporaryParameter.h"
+#include "../../onetoone-sitin/link/LuTCPSocket.h"
+#include "../../onetoone-sitin/link/TextFrame.h"
+#include "../../onetoone-student/LuCloudClassManagerAdapter.h"
+#include "../../onetoone-student/SocketHandler.h"
+#include "../../onetoone-student/StudentData.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Handler = onetoone_student::SocketHandler;
+using onetoone_sitin::TemporaryParameter;
+
+class TestDuopupilJoin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void enterRoomFrame_data();
+    void enterRoomFrame();
+    void entryLoggedWithoutTheDigest();
+    void sending_data();
+    void sending();
+    void flagAfterAServerChange();
+    void nothingBeforeTheFirstFrame();
+    void resendWithoutLimit();
+    void firstPumpNumberFollowsTheJoin();
+    void lastAnswer_data();
+    void lastAnswer();
+    void joinTimeOut_data();
+    void joinTimeOut();
+    void joinTimeOutTimerFires();
+    void columnMemory();
+    void badPushes_data();
+    void badPushes();
+    void lessonPlansBeforeTheLink();
+    void entryAnswers_data();
+    void entryAnswers();
+    void onlineList_data();
+    void onlineList();
+    void userTypesAndBoardVersion_data();
+    void userTypesAndBoardVersion();
+    void classEnd_data();
+    void classEnd();
+    void leavingAfterTheEnd();
+    void c2cDelay_data();
+    void c2cDelay();
+    void entryOnTheWire();
+
+private:
+    Handler *make(int joinTimeOutMs = 1000000);
+    void join();
+    void tick(qint64 ms);
+    QList<int> codes(const QSignalSpy &spy) const;
+
+    HttpStub m_platform;
+    QTemporaryDir m_dir;
+    FakeTransport *m_link = nullptr;
+    Handler *m_handler = nullptr;
+    qint64 m_now = 1000000;
+    QList<QPair<QString, QJsonObject>> m_reports;
+};
+
+namespace {
+QString frame(int number, const QString &sender, const QString &json)
+{
+    return QStringLiteral("%1#{%2:1700000000000}#%3").arg(number).arg(sender, json);
+}
+QString server(const QString &command, const QString &content = QString())
+{
+    return QStringLiteral(R"({"domain":"server","command":"%1"%2})")
+        .arg(command, content.isEmpty() ? QString() : QStringLiteral(",\"content\":") + content);
+}
+
+// Every log line while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        s_lines << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static QStringList s_lines;
+    static QtMessageHandler s_previous;
+};
+QStringList LogCapture::s_lines;
+QtMessageHandler LogCapture::s_previous = nullptr;
+
+const QString kEntry = QStringLiteral(
+    R"(1#SYSTEM{"command":"enterRoom","content":{"qqvoiceVersion":"6.0.0","appVersion":"3.0.1","recordVersion":"3.10.19",)"
+    R"("MD5Pwd":"SECRETDIGEST","agoraVersion":"1.8","userId":"7","userType":"student_A","sysInfo":"Debian 12",)"
+    R"("phone":"13800000000","lessonId":"9","deviceInfo":"desk \"one\"","lat":"0","lng":"0","netType":"%1",)"
+    R"("lessonType":"10","appSource":"LUMO"},"domain":"system"})");
+} // namespace
+
+
+void TestDuopupilJoin::initTestCase()
+{
+    ProgramProfile::setCurrent(DuopupilProfile::make());
+    QVERIFY(m_platform.start());
+    m_platform.setJson(QStringLiteral("/api/lessonPlan/getLessonList"), R"({"success":true,"data":[]})");
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_apiUrl = m_platform.baseUrl().mid(int(qstrlen("http://")));
+    DuopupilRecords::handOut();
+}
+
+void TestDuopupilJoin::init()
+{
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_selfInfo.userId = QStringLiteral("7");
+    d->m_selfInfo.type = QStringLiteral("A");
+    d->m_lessonId = QStringLiteral("9");
+    d->m_appVersion = QStringLiteral("3.0.1");
+    d->m_md5Pwd = QStringLiteral("SECRETDIGEST");
+    d->m_osName = QStringLiteral("Debian 12");
+    d->m_mobileNo = QStringLiteral("13800000000");
+    d->m_deviceInfo = QStringLiteral("desk \"one\"");
+    d->m_lat = QStringLiteral("0");
+    d->m_lng = QStringLiteral("0");
+    d->m_lessonType = 10;
+    d->m_address = QStringLiteral("127.0.0.1");
+    d->m_logTime = QStringLiteral("2026-12-17 09:00:00");
+    d->m_userName = QStringLiteral("Student Wang");
+    d->m_plat = QStringLiteral("S");
+    d->m_cloudLessonFlag = false;
+    d->m_usersInRoom.clear();
+    d->m_userTypes.clear();
+    d->m_enteredRoom = false;
+    d->m_teacherVersion.clear();
+    d->m_teacher.userId = QStringLiteral("501");
+    d->m_teacher.roomTeacherId = QStringLiteral("501");
+    d->m_studentList = {onetoone_sitin::Student()};
+    d->m_studentList[0].userId = QStringLiteral("8001");
+    d->m_studentList[0].type = QStringLiteral("B");
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_preferredAddresses = {QVariantMap{{"ip", "127.0.0.1"}, {"port", "5122"}, {"udpPort", 5120}}};
+    t->m_enterFlag = QStringLiteral("N");
+    t->m_networkName = QStringLiteral("eth0");
+    m_reports.clear();
+    m_platform.clearRequests();
+}
+
+void TestDuopupilJoin::cleanup()
+{
+    delete m_handler;
+    m_handler = nullptr;
+}
+
+Handler *TestDuopupilJoin::make(int joinTimeOutMs)
+{
+    m_link = new FakeTransport;
+    Handler::Timing timing;
+    // The timers stay out of the way: the test turns the pump and the clock.
+    timing.pumpMs = 1000000;
+    timing.networkPollMs = 1000000;
+    timing.audioQualityMs = 1000000;
+    timing.answerMs = 1000000;
+    timing.joinTimeOutMs = joinTimeOutMs;
+    timing.now = [this] { return m_now; };
+    timing.networkName = [] { return QStringLiteral("eth0"); };
+    timing.serverTimeDifference = [] { return qint64(250); };
+    m_handler = new Handler(nullptr, m_link, timing,
+                            [this](const QString &e, const QJsonObject &o) { m_reports.append({e, o}); });
+    return m_handler;
+}
+
+void TestDuopupilJoin::tick(qint64 ms)
+{
+    m_now += ms;
+    m_handler->sendMessage();
+}
+
+// Link-up, the own entry, one synchronize batch, the online list.
+void TestDuopupilJoin::join()
+{
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    m_link->push(frame(1, "null", server("response")));
+    m_link->push(frame(2, "null", server("synchronize", R"({"commands":[],"state":"complete"})")));
+    m_link->push(frame(3, "null", server("response")));
+    m_link->push(frame(0, "null", server("onlineState", R"(["7"])")));
+    QVERIFY(m_handler->queueOpen());
+}
+
+void TestDuopupilJoin::enterRoomFrame_data()
+{
+    QTest::addColumn<QString>("networkName");
+    QTest::addColumn<QString>("netType");
+    QTest::newRow("description holding wireless") << "Intel wireless adapter" << "3";
+    QTest::newRow("Wireless on a wired interface") << "Wireless" << "4";
+    QTest::newRow("eth0") << "eth0" << "4";
+    QTest::newRow("none") << "" << "4";
+}
+
+void TestDuopupilJoin::enterRoomFrame()
+{
+    QFETCH(QString, networkName);
+    QFETCH(QString, netType);
+    TemporaryParameter::gestance()->m_networkName = networkName;
+    make();
+    QVERIFY(m_link->sent.isEmpty());
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    QCOMPARE(m_link->sent, QStringList{kEntry.arg(netType)});
+    QVERIFY(!QJsonDocument::fromJson(m_link->sent.at(0).mid(8).toUtf8()).isNull());
+}
+
+void TestDuopupilJoin::entryLoggedWithoutTheDigest()
+{
+    LogCapture log;
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    const QStringList lines = log.lines().filter(QStringLiteral("==m_enterRoomMsg=="));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.at(0).contains(QStringLiteral("\"MD5Pwd\":\"***\"")));
+    QVERIFY(log.lines().filter(QStringLiteral("SECRETDIGEST")).isEmpty());
+}
+
+void TestDuopupilJoin::sending_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("wire");
+    QTest::newRow("page goto") << R"({"domain":"page","command":"goto","content":{"page":"1"}})"
+                               << R"({"domain":"page","command":"goto","content":{"page":"1"},"userId":"7","lessonId":"9"})";
+    QTest::newRow("enterRoom anywhere in the text")
+        << R"({"domain":"draw","command":"relay","content":{"inner":{"command":"enterRoom","content":{"a":"1"}}}})"
+        << QStringLiteral(R"({"domain":"draw","command":"relay","content":{%1"inner":{"command":"enterRoom","content":{%1"a":"1"}}},"userId":"7","lessonId":"9"})")
+               .arg(R"("flag":"N","logTime":"2026-12-17 09:00:00","plat":"S","userName":"O\"Neil \\ Lu",)");
+    QTest::newRow("no closing brace") << R"({"domain":"page","command":"goto")" << R"({"domain":"page","command":"goto")";
+}
+
+void TestDuopupilJoin::sending()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, wire);
+    // A name holding a quote and a backslash stays valid JSON.
+    onetoone_student::StudentData::gestance()->m_userName = QStringLiteral("O\"Neil \\ Lu");
+    QCOMPARE(onetoone_sitin::LuTCPSocket::outgoingText(text), wire);
+    if (wire.endsWith(QLatin1Char('}')))
+        QVERIFY(!QJsonDocument::fromJson(wire.toUtf8()).isNull());
+}
+
+void TestDuopupilJoin::flagAfterAServerChange()
+{
+    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", "127.0.0.1"}, {"port", "5122"}},
+                                                           QVariantMap{{"ip", "127.0.0.2"}, {"port", "5122"}}};
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    QVERIFY(onetoone_sitin::LuTCPSocket::outgoingText(m_link->sent.last()).contains(QLatin1String("\"flag\":\"N\"")));
+    for (int i = 0; i < 3; ++i)
+        m_link->link(false);
+    QCOMPARE(TemporaryParameter::gestance()->m_enterFlag, QStringLiteral("C"));
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    QVERIFY(m_link->sent.last().contains(QLatin1String("\"command\":\"enterRoom\"")));
+    QVERIFY(onetoone_sitin::LuTCPSocket::outgoingText(m_link->sent.last()).contains(QLatin1String("\"flag\":\"C\"")));
+}
+
+void TestDuopupilJoin::nothingBeforeTheFirstFrame()
+{
+    make();
+    m_handler->setLessonStarted(true);
+    m_handler->sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"insert"})"), true, false);
+    for (int i = 0; i < 5; ++i)
+        tick(3001);
+    // Started acknowledged, the queue closed until the join completes.
+    QVERIFY(m_link->sent.isEmpty());
+}
+
+void TestDuopupilJoin::resendWithoutLimit()
+{
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    const QString entry = m_link->sent.at(0);
+    m_handler->setLessonStarted(true);
+    m_handler->sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"insert"})"), true, false);
+    tick(3000);
+    QCOMPARE(m_link->sent.size(), 1);
+    for (int i = 1; i <= 20; ++i) {
+        tick(3001);
+        QCOMPARE(m_link->sent.size(), 1 + i);
+        QCOMPARE(m_link->sent.last(), entry);
+    }
+    m_link->push(frame(1, "null", server("response")));
+    QVERIFY(m_handler->acknowledged());
+}
+
+void TestDuopupilJoin::firstPumpNumberFollowsTheJoin()
+{
+    make();
+    join();
+    // The join's own numbers: the entry, one synchronize, the online check.
+    int last = 0;
+    for (const QString &s : m_link->sent) {
+        if (!s.startsWith(QLatin1String("0#")))
+            last = s.left(s.indexOf(QLatin1Char('#'))).toInt();
+    }
+    QCOMPARE(last, 3);
+    m_handler->setLessonStarted(true);
+    m_handler->sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"insert"})"), true, false);
+    tick(50);
+    QCOMPARE(m_link->sent.last(), QStringLiteral(R"(%1#{"domain":"page","command":"insert"})").arg(last + 1));
+}
+
+void TestDuopupilJoin::lastAnswer_data()
+{
+    QTest::addColumn<bool>("pumped");
+    QTest::newRow("sent directly") << false;
+    QTest::newRow("sent by the pump") << true;
+}
+
+void TestDuopupilJoin::lastAnswer()
+{
+    QFETCH(bool, pumped);
+    make();
+    join();
+    const QString answer = QStringLiteral(R"({"domain":"draw","command":"questionAnswer","content":{"a":"B"}})");
+    if (pumped) {
+        m_handler->setLessonStarted(true);
+        m_handler->sendLocalMessage(answer, true, false);
+        tick(50);
+    } else {
+        m_handler->sendMessage(answer);
+    }
+    const QString sent = m_link->sent.last();
+    QVERIFY(sent.endsWith(answer));
+    m_handler->answerTimer()->start();
+    m_handler->reSubmitAnswer();
+    QVERIFY(!m_handler->answerTimer()->isActive());
+    QCOMPARE(m_link->sent.last(), sent);
+    QCOMPARE(m_link->sent.count(sent), 2);
+}
+
+void TestDuopupilJoin::joinTimeOut_data()
+{
+    QTest::addColumn<bool>("answeredBefore");
+    QTest::newRow("no answer") << false;
+    QTest::newRow("answered before") << true;
+}
+
+void TestDuopupilJoin::joinTimeOut()
+{
+    QFETCH(bool, answeredBefore);
+    make();
+    QSignalSpy result(m_handler, &Handler::autoChangeIpResult);
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    if (answeredBefore)
+        m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    m_handler->socketTimeOut();
+    if (answeredBefore) {
+        QCOMPARE(result.size(), 0);
+        for (const auto &r : m_reports)
+            QVERIFY(r.second.value("errMsg").toString() != QStringLiteral("socket连接超时"));
+        return;
+    }
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result.at(0).at(0).toString(), QStringLiteral("autoChangeIpFail"));
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports.at(0).first, QStringLiteral("lessonBaseInfo"));
+    QCOMPARE(m_reports.at(0).second,
+             (QJsonObject{{"result", "0"}, {"server_ip", "127.0.0.1"}, {"errMsg", QStringLiteral("socket连接超时")}}));
+    // A late answer is still handled: the history request follows.
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QVERIFY(m_handler->enterRoomAnswered());
+    QVERIFY(m_link->sent.last().contains(QLatin1String("\"command\":\"synchronize\"")));
+}
+
+void TestDuopupilJoin::joinTimeOutTimerFires()
+{
+    make(30);
+    QSignalSpy result(m_handler, &Handler::autoChangeIpResult);
+    QTRY_COMPARE(result.size(), 1);
+    QCOMPARE(m_reports.size(), 1);
+}
+
+void TestDuopupilJoin::columnMemory()
+{
+    make();
+    m_handler->applyMessage(QStringLiteral(R"({"domain":"draw","command":"lessonPlan","content":{"planId":"P","columns":)"
+                                           R"([{"columnId":"C","columnType":1,"questions":["q1","q2"]}]}})"),
+                            QStringLiteral("501"));
+    m_handler->applyMessage(QStringLiteral(R"({"domain":"draw","command":"column","content":{"columnId":"C","pageIndex":"0"}})"),
+                            QStringLiteral("501"));
+    QCOMPARE(m_handler->getCurrentCoursewarePage(QStringLiteral("P"), QStringLiteral("C")), 0);
+    QCOMPARE(m_handler->getCurrentCoursewarePage(QStringLiteral("P"), QStringLiteral("never")), 1);
+}
+
+void TestDuopupilJoin::badPushes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("not UTF-8") << QString::fromUtf8("3#{null:1}#{\"a\":\"\xff\xfe\xc0\"}");
+    QTest::newRow("longer than a frame") << QStringLiteral("4#{null:1}#{\"a\":\"%1\"}").arg(QString(256 * 1024, 'x'));
+    QTest::newRow("without #") << QStringLiteral(R"({"domain":"server","command":"response"})");
+    QTest::newRow("not JSON") << QStringLiteral("5#{null:1}#{not json");
+}
+
+void TestDuopupilJoin::badPushes()
+{
+    QFETCH(QString, line);
+    make();
+    join();
+    m_link->push(line);
+    m_handler->setLessonStarted(true);
+    m_handler->sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"insert"})"), true, false);
+    tick(50);
+    QVERIFY(m_link->sent.last().endsWith(QLatin1String(R"({"domain":"page","command":"insert"})")));
+}
+
+void TestDuopupilJoin::lessonPlansBeforeTheLink()
+{
+    make();
+    // Created first, its list loaded before the handler returns.
+    QCOMPARE(m_platform.count(QStringLiteral("/api/lessonPlan/getLessonList")), 1);
+    QVERIFY(m_handler->lessonPlanAdapter());
+    QCOMPARE(m_handler->lessonPlanAdapter()->fetchCount(), 1);
+    QVERIFY(m_link->sent.isEmpty());
+}
+
+QList<int> TestDuopupilJoin::codes(const QSignalSpy &spy) const
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toInt();
+    return out;
+}
+
+void TestDuopupilJoin::entryAnswers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("history"); // a synchronize request follows
+    QTest::newRow("own, seq 0") << frame(0, "null", server("enterRoom", R"({"userId":"7","userType":"A"})"))
+                                << QList<int>{1, 4} << true;
+    QTest::newRow("own, another seq") << frame(5, "null", server("enterRoom", R"({"userId":"7","userType":"A"})"))
+                                      << QList<int>{} << false;
+    QTest::newRow("another user") << frame(0, "null", server("enterRoom", R"({"userId":"8001","userType":"B"})"))
+                                  << QList<int>{4} << false;
+}
+
+void TestDuopupilJoin::entryAnswers()
+{
+    QFETCH(QString, line);
+    QFETCH(QList<int>, expected);
+    QFETCH(bool, history);
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    m_link->sent.clear();
+    m_link->push(line);
+    QCOMPARE(codes(sync), expected);
+    QVERIFY(m_handler->enterRoomAnswered());
+    const onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    QVERIFY(d->m_enteredRoom);
+    const QString id = line.contains(QLatin1String("\"userId\":\"7\"")) ? QStringLiteral("7") : QStringLiteral("8001");
+    QCOMPARE(d->m_userTypes.value(id), id == QLatin1String("7") ? QStringLiteral("A") : QStringLiteral("B"));
+    QCOMPARE(m_link->sent.filter(QStringLiteral("\"command\":\"synchronize\"")).size(), history ? 1 : 0);
+    if (history)
+        QCOMPARE(m_link->sent.last(),
+                 QStringLiteral(R"(2#SYSTEM{"command":"synchronize","content":{"currentIndex":"0","includeSelfMsg":"1"},"domain":"system"})"));
+}
+
+void TestDuopupilJoin::onlineList_data()
+{
+    QTest::addColumn<QString>("ownType");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("only the student") << "A" << R"(["7"])" << QList<int>{};
+    QTest::newRow("two, type A") << "A" << R"(["7","501"])" << QList<int>{4};
+    QTest::newRow("two, type B") << "B" << R"(["7","501"])" << QList<int>{4, 6};
+}
+
+void TestDuopupilJoin::onlineList()
+{
+    QFETCH(QString, ownType);
+    QFETCH(QString, ids);
+    QFETCH(QList<int>, expected);
+    onetoone_student::StudentData::gestance()->m_selfInfo.type = ownType;
+    make();
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    QVERIFY(!m_handler->queueOpen());
+    m_link->push(frame(0, "null", server("onlineState", ids)));
+    QCOMPARE(codes(sync), expected);
+    QVERIFY(m_handler->queueOpen());
+}
+
+void TestDuopupilJoin::userTypesAndBoardVersion_data()
+{
+    QTest::addColumn<QString>("boardBefore");
+    QTest::addColumn<QString>("appVersion");
+    QTest::addColumn<bool>("newBoard");
+    QTest::addColumn<bool>("toOld");
+    QTest::addColumn<QString>("boardAfter");
+    QTest::newRow("3.11.35001") << "" << "3.11.35001" << true << false << "3.10.19";
+    QTest::newRow("3.11.35") << "" << "3.11.35" << true << false << "3.10.19";
+    QTest::newRow("2.9.10000") << "" << "2.9.10000" << false << false << "2.3.2";
+    QTest::newRow("old board already") << "2.3.2" << "3.11.35001" << false << false << "2.3.2";
+    QTest::newRow("new board, old teacher") << "3.10.19" << "2.9.10000" << true << true << "3.10.19";
+}
+
+void TestDuopupilJoin::userTypesAndBoardVersion()
+{
+    QFETCH(QString, boardBefore);
+    QFETCH(QString, appVersion);
+    QFETCH(bool, newBoard);
+    QFETCH(bool, toOld);
+    QFETCH(QString, boardAfter);
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_teacherVersion = boardBefore;
+    make();
+    QSignalSpy could(m_handler, &Handler::sigCouldUseNewBoard);
+    QSignalSpy old(m_handler, &Handler::sigTeaChangeVersionToOld);
+    m_link->push(frame(6, "null", server("deviceInfos", QStringLiteral(R"([{"userId":"501","userType":"teacher","appVersion":"%1","sysInfo":"mac"},)"
+                                                                    R"({"userId":"7","userType":"A","appVersion":"3.0.1","sysInfo":"linux"}])")
+                                                         .arg(appVersion))));
+    QCOMPARE(d->m_userTypes.value("501"), QStringLiteral("teacher"));
+    QCOMPARE(d->m_userTypes.value("7"), QStringLiteral("A"));
+    QCOMPARE(could.size(), 1);
+    QCOMPARE(could.at(0).at(0).toBool(), newBoard);
+    QCOMPARE(old.size(), toOld ? 1 : 0);
+    QCOMPARE(d->m_teacherVersion, boardAfter);
+}
+
+void TestDuopupilJoin::classEnd_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("teacher, finishClass") << "501" << "finishClass" << true;
+    QTest::newRow("teacher, finishClassNow") << "501" << "finishClassNow" << true;
+    QTest::newRow("server") << "null" << "finishClass" << true;
+    QTest::newRow("a student") << "8001" << "finishClass" << false;
+    QTest::newRow("a stranger") << "4242" << "finishClass" << false;
+}
+
+void TestDuopupilJoin::classEnd()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, command);
+    QFETCH(bool, ends);
+    TemporaryParameter::gestance()->m_classEnded = false;
+    make();
+    QSignalSpy end(m_handler, &Handler::sigStudentEndClass);
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    m_link->push(frame(7, sender, QStringLiteral(R"({"domain":"control","command":"%1","content":{}})").arg(command)));
+    // Answered either way.
+    QVERIFY(m_link->sent.last().contains(QLatin1String("\"currentIndex\":\"7\"")));
+    QCOMPARE(end.size(), ends ? 1 : 0);
+    if (ends)
+        QCOMPARE(end.at(0).at(0).toString(), sender);
+    QCOMPARE(m_handler->classFinished(), ends);
+    QCOMPARE(TemporaryParameter::gestance()->m_classEnded, ends);
+    QVERIFY(sync.isEmpty());
+}
+
+void TestDuopupilJoin::leavingAfterTheEnd()
+{
+    make();
+    QSignalSpy left(m_handler, &Handler::sigExitRoomIds);
+    const QString teacherLeaves = frame(8, "null", server("exitRoom", R"({"userId":"501"})"));
+    m_link->push(teacherLeaves);
+    QCOMPARE(left.size(), 1);
+    m_link->push(frame(9, "null", server("exitRoom", R"({"userId":"8001"})")));
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.at(1).at(0).toString(), QStringLiteral("8001"));
+    m_link->push(frame(10, "501", R"({"domain":"control","command":"finishClass","content":{}})"));
+    m_link->push(frame(11, "null", server("exitRoom", R"({"userId":"501"})")));
+    QCOMPARE(left.size(), 2);
+    m_link->push(frame(12, "null", server("exitRoom", R"({"userId":"8001"})")));
+    QCOMPARE(left.size(), 3);
+    // Only the server reports a leaving.
+    m_link->push(frame(13, "8001", server("exitRoom", R"({"userId":"7"})")));
+    QCOMPARE(left.size(), 3);
+}
+
+void TestDuopupilJoin::c2cDelay_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("teaS");
+    QTest::addColumn<QString>("sentTeaS"); // empty: refused
+    QTest::newRow("numbers") << "501" << "100" << "100";
+    QTest::newRow("tea_s not a number") << "null" << "abc" << "0";
+    QTest::newRow("from a student") << "8001" << "100" << "";
+}
+
+void TestDuopupilJoin::c2cDelay()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, teaS);
+    QFETCH(QString, sentTeaS);
+    make();
+    m_link->push(frame(14, sender, server("c2cDelay", QStringLiteral(R"({"tea_s":"%1","server_s":"200"})").arg(teaS))));
+    const QString stu = QString::number(m_now + 250);
+    if (sentTeaS.isEmpty()) {
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(m_link->sent.filter(QStringLiteral("c2cDelay")).isEmpty());
+        return;
+    }
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports.at(0).first, QStringLiteral("c2cDelay"));
+    QCOMPARE(m_reports.at(0).second,
+             (QJsonObject{{"socketIp", "127.0.0.1"}, {"tea_s", teaS}, {"server_s", "200"}, {"stu", stu}}));
+    QCOMPARE(m_link->sent.last(),
+             QStringLiteral(R"(0#SYSTEM{"command":"c2cDelay","content":{"tea_s":"%1","server_s":"200","stu":"%2"},"domain":"system"})")
+                 .arg(sentTeaS, stu));
+}
+
+void TestDuopupilJoin::entryOnTheWire()
+{
+    QVERIFY(m_dir.isValid());
+    mars::stn::LongLinkKit::Timings kt;
+    kt.firstPauseMs = 30;
+    kt.maxPauseMs = 200;
+    mars::stn::LongLinkKit::setTimings(kt);
+    LongLinkManager::getInstance();
+    mars::stn::LongLinkKit::onCreate();
+    ClassroomServerStub room;
+    QVERIFY(room.start());
+    const QString ini = m_dir.filePath(QStringLiteral("lumo.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
+    f.close();
+    LumoSettings::setFilePath(ini);
+    onetoone_student::StudentData::gestance()->m_address = ClassroomServerStub::address();
+    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
+    {
+        Handler handler;
+        QTRY_VERIFY_WITH_TIMEOUT(!room.packets(1001).isEmpty(), 20000);
+        const QByteArray expected =
+            kEntry.arg("4")
+                .replace(QLatin1String("\"content\":{"),
+                         QLatin1String(R"("content":{"flag":"N","logTime":"2026-12-17 09:00:00","plat":"S","userName":"Student Wang",)"))
+                .replace(QLatin1String("\"domain\":\"system\"}"),
+                         QLatin1String(R"("domain":"system","userId":"7","lessonId":"9"})"))
+                .toUtf8();
+        QCOMPARE(room.packets(1001).first().body, expected);
+        handler.sendMessage(QStringLiteral(R"(0#{"domain":"page","command":"goto","content":{"page":"1"}})"));
+        handler.sendMessage(QStringLiteral(R"(0#{"domain":"page","command":"goto","content":{"page":"2"}})"));
+        QTRY_COMPARE(room.packets(1001).size(), 3);
+        QCOMPARE(room.packets(1001).at(2).sequence, room.packets(1001).at(1).sequence + 1);
+        handler.disconnectSocket(true);
+    }
+    mars::stn::LongLinkKit::onDestroy();
+}
+
+QTEST_MAIN(TestDuopupilJoin)
+#include "tst_duopupiljoin.moc"
