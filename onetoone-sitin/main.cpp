@@ -4,12 +4,14 @@
 #include "DebugLog.h"
 #include "LaunchFile.h"
 #include "LogMask.h"
+#include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
 #include "ProgramPath.h"
 #include "ResetIpSettingFile.h"
 #include "ScreenLayout.h"
 #include "SingleInstanceLock.h"
 #include "SitinProfile.h"
+#include "SitinQmlTypes.h"
 #include "StudentData.h"
 
 #include <QApplication>
@@ -36,6 +38,8 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // Files read by relative name (Dodud.dll, crash.dll) are those beside the program.
     QDir::setCurrent(ProgramPath::dirPath());
+    // Until the reporter has the lesson, a crash leaves the event's own fields.
+    onetoone_sitin::LuQosManager::armEarlyCrashRecord();
 
     // The record's first use reads the line chosen last run, before the
     // address-list reset removes the settings file.
@@ -68,6 +72,8 @@ int main(int argc, char *argv[])
     for (const QString &secret : {data->m_token, data->m_md5Pwd})
         LogMask::addSecretValue(secret);
 
+    onetoone_sitin::LuQosManager::getInstance()->initQosManager(launchText, QStringLiteral("audit"));
+
     ProcessServerLaunch::restart(ProcessServerLaunch::Detached);
 
     DebugLog::getInstance()->openLogFile(data->m_programName);
@@ -84,6 +90,7 @@ int main(int argc, char *argv[])
     data->fullWidth = layout.fullWidth;
     data->fullHeight = layout.fullHeight;
 
+    SitinQmlTypes::registerAll();
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();

@@ -40,6 +40,8 @@ SettingFile::~SettingFile()
 
 QStringList SettingFile::getItemLostList() const
 {
+    if (!m_settings)
+        return {};
     m_settings->beginGroup(QStringLiteral("ItemLost"));
     const QStringList keys = m_settings->childKeys();
     m_settings->endGroup();
@@ -48,5 +50,49 @@ QStringList SettingFile::getItemLostList() const
 
 QString SettingFile::getSelectItem(const QString &key) const
 {
-    return m_settings->value(QStringLiteral("SelectItem/") + key).toString();
+    return read(QStringLiteral("SelectItem"), key);
+}
+
+QString SettingFile::read(const QString &group, const QString &key) const
+{
+    if (!m_settings)
+        return QString();
+    m_settings->beginGroup(group);
+    const QString value = m_settings->value(key).toString();
+    m_settings->endGroup();
+    return value;
+}
+
+void SettingFile::write(const QString &group, const QString &key, const QString &value)
+{
+    if (!m_settings)
+        return;
+    m_settings->beginGroup(group);
+    m_settings->setValue(key, value);
+    m_settings->endGroup();
+}
+
+QString SettingFile::getItemLost(const QString &key) const
+{
+    return read(QStringLiteral("ItemLost"), key);
+}
+
+void SettingFile::setItemLost(const QString &key, const QString &value)
+{
+    write(QStringLiteral("ItemLost"), key, value);
+}
+
+QString SettingFile::getItemDelay(const QString &key) const
+{
+    return read(QStringLiteral("ItemDelay"), key);
+}
+
+void SettingFile::setItemDelay(const QString &key, const QString &value)
+{
+    write(QStringLiteral("ItemDelay"), key, value);
+}
+
+void SettingFile::setSelectItem(const QString &key, const QString &value)
+{
+    write(QStringLiteral("SelectItem"), key, value);
 }

@@ -22,8 +22,18 @@ public:
     // Value of key in group "SelectItem"; empty when missing.
     QString getSelectItem(const QString &key) const;
 
+    // One key of "ItemLost", "ItemDelay" or "SelectItem" each.
+    QString getItemLost(const QString &key) const;
+    void setItemLost(const QString &key, const QString &value);
+    QString getItemDelay(const QString &key) const;
+    void setItemDelay(const QString &key, const QString &value);
+    void setSelectItem(const QString &key, const QString &value);
+
     QSettings *settings() const { return m_settings; }
 
 private:
+    QString read(const QString &group, const QString &key) const;
+    void write(const QString &group, const QString &key, const QString &value);
+
     QSettings *m_settings = nullptr;
 };

@@ -66,27 +66,38 @@ QString LineGrade::currentDelayText(const QString &address, const QString &lost,
         {delay, lost, address});
 }
 
+namespace {
+QString chineseNumber(int n)
+{
+    static const char *const digits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    const auto digit = [](int d) { return QString::fromUtf8(digits[d]); };
+    if (n < 10)
+        return digit(n);
+    if (n < 100)
+        return (n >= 20 ? digit(n / 10) : QString()) + QStringLiteral("十") + (n % 10 ? digit(n % 10) : QString());
+    const int rest = n % 100;
+    const QString hundreds = chineseNumber(n / 100) + QStringLiteral("百");
+    if (rest == 0)
+        return hundreds;
+    if (rest < 10)
+        return hundreds + QStringLiteral("零") + digit(rest);
+    // "一百一十" rather than "一百十".
+    return hundreds + (rest < 20 ? QStringLiteral("一") : QString()) + chineseNumber(rest);
+}
+} // namespace
+
 QStringList LineGrade::lineLabels()
 {
-    static const QStringList digits{QString(), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-                                    QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
-                                    QStringLiteral("七"), QStringLiteral("八"), QStringLiteral("九")};
     QStringList labels;
-    for (int n = 1; n <= 30; ++n) {
-        QString number;
-        if (n < 10)
-            number = digits.at(n);
-        else
-            number = (n >= 20 ? digits.at(n / 10) : QString()) + QStringLiteral("十") + digits.at(n % 10);
-        labels.append(QStringLiteral("线路") + number + QLatin1Char(':'));
-    }
+    for (int index = 0; index < 30; ++index)
+        labels.append(lineLabel(index));
     return labels;
 }
 
 QString LineGrade::lineLabel(int index)
 {
-    static const QStringList labels = lineLabels();
-    return index >= 0 && index < labels.size() ? labels.at(index) : QStringLiteral("线路%1:").arg(index + 1);
+    // Past the thirtieth line the numerals go on.
+    return QStringLiteral("线路") + chineseNumber(qMax(0, index) + 1) + QLatin1Char(':');
 }
 
 } // namespace onetoone_sitin

@@ -35,7 +35,7 @@ public:
     // {"delay","lost","serverIp"}}, values escaped, key order kept.
     static QString currentDelayText(const QString &address, const QString &lost, const QString &delay);
 
-    // "线路一:" ... "线路三十:"; a line beyond the thirtieth is "线路<n>:".
+    // "线路一:" ... "线路三十:"; past the thirtieth the numerals go on ("线路三十一:").
     static QStringList lineLabels();
     static QString lineLabel(int index);
 };

@@ -21,4 +21,20 @@ Window {
         font.pixelSize: 32
         color: "#4a4a4a"
     }
+
+    // The network panel: an observer never opens it, its passes run all the same.
+    DetectionNetwork {
+        id: detectionNetwork
+        anchors.centerIn: parent
+        visible: false
+    }
+
+    LuTipNetworkView {
+        id: networkTip
+        anchors { right: parent.right; top: parent.top; margins: 12 }
+    }
+    Connections {
+        target: detectionNetwork
+        function onCurrentNetworkStatus(netStatus, netValue) { networkTip.setNetworkStatus(netStatus, netValue); }
+    }
 }

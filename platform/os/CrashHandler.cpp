@@ -9,6 +9,8 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <ucontext.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,6 +34,20 @@ char g_copy[4096];
 std::atomic<long> g_utcOffset{0};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_handling{false};
+
+// The crash record in two slots: the owner fills the one not in use and
+// then publishes it, so a crash never reads a half-written record.
+constexpr size_t kRecordPathSize = 4096;
+constexpr size_t kRecordSize = 16384;
+struct CrashRecord
+{
+    char path[kRecordPathSize];
+    char text[kRecordSize];
+    long long timeDifferenceMs;
+};
+CrashRecord g_records[2];
+std::atomic<int> g_activeRecord{-1};
+char g_recordOut[kRecordSize + 8192];
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
@@ -171,6 +187,79 @@ void reportFrame(void *pc)
     emitLine(text);
 }
 
+// The text the record names the faulting frame by, JSON-escaped.
+void addEscaped(Line &line, const char *s)
+{
+    for (; s && *s; ++s) {
+        const unsigned char ch = static_cast<unsigned char>(*s);
+        if (ch == '"' || ch == '\\') {
+            line.add("\\");
+            line.add(s, 1);
+        } else if (ch < 0x20) {
+            line.add("\\u00");
+            line.add(&"0123456789abcdef"[ch >> 4], 1);
+            line.add(&"0123456789abcdef"[ch & 0xF], 1);
+        } else {
+            line.add(s, 1);
+        }
+    }
+}
+
+void addFrameText(Line &line, void *pc)
+{
+    Dl_info dl;
+    std::memset(&dl, 0, sizeof dl);
+    const bool known = pc && ::dladdr(pc, &dl) != 0;
+    addEscaped(line, known && dl.dli_fname && *dl.dli_fname ? dl.dli_fname : "N/A");
+    line.add(" FileName N/A MethodName ");
+    addEscaped(line, known && dl.dli_sname && *dl.dli_sname ? dl.dli_sname : "N/A");
+    line.add(" LineNumber N/A");
+}
+
+// The function that faulted: the program counter the signal interrupted,
+// else the first frame past the handler and the signal trampoline.
+void *faultingPc(const void *context, void *const *frames, int count)
+{
+    const auto *uc = static_cast<const ucontext_t *>(context);
+#if defined(__x86_64__)
+    if (uc)
+        return reinterpret_cast<void *>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    if (uc)
+        return reinterpret_cast<void *>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+#endif
+    return count > 2 ? frames[2] : nullptr;
+}
+
+void writeCrashRecord(void *pc)
+{
+    const int slot = g_activeRecord.load();
+    if (slot < 0)
+        return;
+    const CrashRecord &record = g_records[slot];
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    const long long crashMs = static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    Line out(g_recordOut, sizeof g_recordOut);
+    for (const char *p = record.text; *p; ++p) {
+        if (*p == CrashHandler::kActionTimeHole)
+            out.addDec(crashMs + record.timeDifferenceMs, 1);
+        else if (*p == CrashHandler::kCrashTimeHole)
+            out.addDec(crashMs, 1);
+        else if (*p == CrashHandler::kCrashMsgHole)
+            addFrameText(out, pc);
+        else
+            out.add(p, 1);
+    }
+    const int fd = ::open(record.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    writeAll(fd, out.buf, out.len);
+    ::close(fd);
+}
+
 const char *signalName(int sig)
 {
     switch (sig) {
@@ -268,7 +357,7 @@ void refreshUtcOffset()
         g_utcOffset.store(local.tm_gmtoff);
 }
 
-void onCrash(int sig, siginfo_t *info, void *)
+void onCrash(int sig, siginfo_t *info, void *context)
 {
     if (g_handling.exchange(true)) {
         // Another thread is already reporting; it ends the process.
@@ -300,6 +389,7 @@ void onCrash(int sig, siginfo_t *info, void *)
 
     for (int i = 1; i < count; ++i) // frame 0 is this handler
         reportFrame(g_frames[i]);
+    writeCrashRecord(faultingPc(context, g_frames, count));
     ::_exit(CrashHandler::exitCodeFor(sig));
 }
 }
@@ -375,4 +465,21 @@ void CrashHandler::setDumpDescriptors(int dumpFd, int notifyFd)
 int CrashHandler::logDescriptor()
 {
     return g_logFd.load();
+}
+
+bool CrashHandler::setCrashRecord(const char *path, const char *recordTemplate, long long timeDifferenceMs)
+{
+    if (!path) {
+        g_activeRecord.store(-1);
+        return true;
+    }
+    if (!recordTemplate || std::strlen(path) >= kRecordPathSize || std::strlen(recordTemplate) >= kRecordSize)
+        return false;
+    const int slot = g_activeRecord.load() == 0 ? 1 : 0;
+    CrashRecord &record = g_records[slot];
+    std::strcpy(record.path, path);
+    std::strcpy(record.text, recordTemplate);
+    record.timeDifferenceMs = timeDifferenceMs;
+    g_activeRecord.store(slot);
+    return true;
 }

@@ -26,6 +26,18 @@ public:
     // Both descriptors are the handler's from then on; -1 disarms.
     static void setDumpDescriptors(int dumpFd, int notifyFd);
 
+    // Arms the crash record: after the log lines the handler writes
+    // `recordTemplate` into `path` (created or truncated, then closed) with
+    // its holes filled: kActionTimeHole by the crash time in ms since 1970
+    // plus `timeDifferenceMs`, kCrashTimeHole by the crash time, and
+    // kCrashMsgHole by the faulting frame, JSON-escaped, as "<module> FileName
+    // <file> MethodName <function> LineNumber <line>". Both texts are copied;
+    // false when either is too long. A null path disarms.
+    static bool setCrashRecord(const char *path, const char *recordTemplate, long long timeDifferenceMs);
+    static constexpr char kActionTimeHole = '\x01';
+    static constexpr char kCrashTimeHole = '\x02';
+    static constexpr char kCrashMsgHole = '\x03';
+
     // Exit status after a crash: 128 + signal number, as a shell reports it.
     static int exitCodeFor(int signalNumber) { return 128 + signalNumber; }
 };

@@ -1,91 +1,123 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
-import TrailBoard 1.0
-import HandlPingInfor 1.0
+import CurriculumData 1.0
 import ExternalCallChanncel 1.0
 
-// The sit-in classroom's window: the teacher's page with the shared board over it.
+// The sit-in classroom's window: the teacher's page and board, the video
+// panel's network row, and the hidden line panel feeding it.
 Window {
     id: mainWindow
+    objectName: "mainWindow"
     visible: true
-    width: fullWidths
-    height: fullHeights
+    flags: Qt.Window | Qt.FramelessWindowHint
+    width: Screen.width
+    height: Screen.height + 1
     color: "#f0f0f0"
     title: "旁听教室"
 
-    // The grade of the line to the classroom server, every 5 s.
-    property int netStatus: 3
-    property int netDelay: 3
-    property int netLost: 0
+    property double widthRate: Screen.width * 0.8 / 966.0
+    property double heightRate: widthRate / 1.5337
+    property double leftMidWidths: leftMidWidth / 66.0
+    property bool fullScreenType: false
+    property string studentType: curriculumData.getCurrentUserType()
+    property int borderShapeLen: Math.min(rightWidthX - midWidth - midWidthX, 10)
+    // What the close request of the video panel asks the pop-up view for ("close", "bclose").
+    property string closePrompt: ""
+    property bool closing: false
 
-    HandlPingInfor {
-        id: lineWatch
-        onSigCurrentNetworkStatus: {
-            mainWindow.netStatus = netStatus;
-            mainWindow.netDelay = netValue;
-            mainWindow.netLost = lost;
-        }
-        onSigSendIpLostDelay: trailBoard.setSigSendIpLostDelay(strList)
+    property alias trailBoard: boardView.trailBoard
+    property alias videoPanel: videoPanel
+
+    CurriculumData { id: curriculumData }
+    ExternalCallChanncel { id: channel }
+
+    // Every way out: the board's link first, then the channel and the program.
+    function closeClassroom() {
+        if (closing)
+            return;
+        closing = true;
+        trailBoard.disconnectSocket();
+        channel.closeAlllWidget();
     }
 
-    ExternalCallChanncel {
-        id: channel
-    }
-
-    Row {
-        objectName: "networkRow"
-        anchors.right: parent.right
-        anchors.rightMargin: 40
-        y: 10
-        spacing: 30
-        Text { text: "网络延迟：" + mainWindow.netDelay + "ms"; color: "#333333"; font.pixelSize: 18 }
-        Text { text: "丢包率：" + mainWindow.netLost + "%"; color: "#333333"; font.pixelSize: 18 }
-        Row {
-            Text { text: "网络状态："; color: "#333333"; font.pixelSize: 18 }
-            Text {
-                font.pixelSize: 18
-                text: mainWindow.netStatus === 3 ? "优" : mainWindow.netStatus === 2 ? "良"
-                                                        : mainWindow.netStatus === 1 ? "差" : ""
-                color: mainWindow.netStatus === 3 ? "#55AE24" : mainWindow.netStatus === 2 ? "#EECA00" : "#FF0000"
-            }
+    function requestClose() {
+        if (studentType === "A") {
+            if (curriculumData.justTeacherOnline())
+                closePrompt = "close";
+            else
+                closeClassroom();
+        } else {
+            closePrompt = "bclose";
         }
     }
 
-    Item {
-        id: boardArea
-        x: midWidthX
+    function setFullScrreen() {
+        fullScreenType = !fullScreenType;
+        if (fullScreenType) {
+            boardView.width = fullWidth;
+            boardView.height = fullHeight;
+            boardView.x = fullWidthX;
+            boardView.y = fullHeightY;
+        } else {
+            boardView.width = midWidth;
+            boardView.height = midHeight;
+            boardView.x = midWidthX - 5 * fullWidths / 1440;
+            boardView.y = midHeightY;
+        }
+    }
+
+    onClosing: {
+        close.accepted = false;
+        closeClassroom();
+    }
+
+    Component.onCompleted: {
+        videoPanel.updateNetworkStatus(3, 3, 0);
+        trailBoard.setCursorShapeTypes(0);
+    }
+
+    VideoToolBackground {
+        id: videoPanel
+        objectName: "videoPanel"
+        visible: !mainWindow.fullScreenType
+        x: rightWidthX
+        y: rightWidthY
+        width: rightWidth
+        height: rightHeight
+        heightRate: mainWindow.heightRate
+        channel: channel
+        curriculum: curriculumData
+        onCloseRequested: mainWindow.requestClose()
+    }
+
+    TrailBoardBackground {
+        id: boardView
+        objectName: "boardView"
+        x: midWidthX - 5 * fullWidths / 1440
         y: midHeightY
         width: midWidth
         height: midHeight
+        onCpuRate: videoPanel.cpuRate = rate
+    }
 
-        Rectangle {
-            anchors.fill: parent
-            color: "white"
-        }
+    Image {
+        id: maxLogo
+        objectName: "maxLogo"
+        visible: mainWindow.fullScreenType
+        source: "qrc:/images/maxlogo.png"
+        width: 70 * fullHeights / 900
+        height: width * 1.2
+        z: 12
+    }
 
-        // The page slice the image provider holds; a new name makes it load again.
-        Image {
-            id: pageImage
-            anchors.fill: parent
-            cache: false
-            fillMode: Image.Stretch
-            source: ""
-        }
-
-        Connections {
-            target: getOffSetImage
-            function onReShowOffsetImage(width, height) {
-                pageImage.source = (width > 0 && height > 0) ? "image://offsetImage/" + Math.random() : "";
-            }
-        }
-
-        TrailBoard {
-            id: trailBoard
-            objectName: "trailBoard"
-            anchors.fill: parent
-            z: 11
-            // The class has started: join the lesson's channel.
-            onSigStartClassTimeData: channel.initVideoChancel()
-        }
+    DetectionNetwork {
+        id: lineQuality
+        objectName: "lineQuality"
+        width: 240 * fullWidths / 1440
+        height: 250 * fullHeights / 900
+        anchors.centerIn: boardView
+        onSigCurrentNetStatus: videoPanel.updateNetworkStatus(netStatus, netValue, lost)
+        onSigSendIpLostDelay: trailBoard.setSigSendIpLostDelay(strList)
+        onSigChangeOldIpToNew: trailBoard.setChangeOldIpToNew()
     }
 }
