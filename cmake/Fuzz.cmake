@@ -12,7 +12,7 @@ add_link_options(${LUMO_FUZZ_FLAGS})
 
 foreach(area
     platform/os platform/sysinfo platform/longlink
-    pc-common/log/mask pc-common/net pc-common/log pc-common/profile pc-common/engine pc-common/longLinkManager pc-common/pingback pc-common/qos
+    pc-common/log/mask pc-common/net pc-common/scramble pc-common/log pc-common/profile pc-common/engine pc-common/longLinkManager pc-common/pingback pc-common/qos
     classroom/core)
   add_subdirectory(${area})
 endforeach()

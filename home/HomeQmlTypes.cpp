@@ -1,10 +1,12 @@
 #include "HomeQmlTypes.h"
 
 #include "LuAccountManagerAdapter.h"
+#include "LuLessonManagerAdapter.h"
 
 #include <QtQml>
 
 void HomeQmlTypes::registerAll()
 {
     qmlRegisterType<LuAccountManagerAdapter>("LuAccountManagerAdapter", 1, 0, "LuAccountManagerAdapter");
+    qmlRegisterType<LuLessonManagerAdapter>("LuLessonManagerAdapter", 1, 0, "LuLessonManagerAdapter");
 }

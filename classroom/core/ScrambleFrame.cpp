@@ -43,15 +43,3 @@ QString xorScrambleReverse(const QByteArray &bytes)
 {
     return MessageScramble::unscrambleToText(bytes);
 }
-
-QString encodeLine(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-    MessageScramble::scramble(bytes);
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-QString decodeLine(const QString &line)
-{
-    return MessageScramble::unscrambleToText(QByteArray::fromBase64(line.toLatin1()));
-}

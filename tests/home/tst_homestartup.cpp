@@ -177,6 +177,10 @@ void TestHomeStartup::earlierLogOfTheDayIsUploaded()
     QVERIFY(upload.signValid);
     QCOMPARE(upload.partBody("multipartFile"), QByteArray("an earlier run of today\n"));
     QVERIFY(!fileText(logPath(*folder)).contains("an earlier run"));
+    // The process server outlives the home: it goes with the folder.
+    QVERIFY(folder->waitForRecords("lumoPrcSvr"));
+    folder->endAll();
+    QVERIFY(folder->waitUntilEnded(QString()));
 }
 
 // Both reporters wait their bound for the server time, then the start goes on;
@@ -237,6 +241,8 @@ void TestHomeStartup::secondStartIsRefused()
     QVERIFY2(err.contains("Lumo Test: 程序已经启动, 请先关闭程序, 再打开."), qPrintable(err));
     QVERIFY2(err.contains("lumopkStudent has already been running, please exit and run again."), qPrintable(err));
     QVERIFY(!QFile::exists(logPath(*folder)));
+    // The refused start brought a process server up before its check.
+    QVERIFY(folder->waitForRecords("lumoPrcSvr"));
     endProgram(first);
     folder->endAll();
     QVERIFY(folder->waitUntilEnded(QString()));
@@ -254,6 +260,10 @@ void TestHomeStartup::missingEnvironmentFileEnds()
     const QString err = QString::fromUtf8(home.readAllStandardError());
     const QString expected = "文件: " + QFileInfo(folder->path()).canonicalFilePath() + "/Dodud.dll, 不存在, 程序将退出.";
     QVERIFY2(err.contains(expected), qPrintable(err));
+    // It was started before the environment was read; it must not outlive the test.
+    QVERIFY(folder->waitForRecords("lumoPrcSvr"));
+    folder->endAll();
+    QVERIFY(folder->waitUntilEnded(QString()));
 }
 
 QTEST_MAIN(TestHomeStartup)
