@@ -204,8 +204,15 @@ void tst_LogUpload::replies()
     const QString log = logPath();
     QVERIFY(writeFile(log, "a line\n"));
     const int mark = m_server->mark();
+    const int errors = m_server->count(QStringLiteral("Upload error"));
+    const int taken = m_server->count(QStringLiteral("Upload to "));
     const QString apiBase = kind == QLatin1String("refused") ? QStringLiteral("127.0.0.1:%1/v2.4").arg(m_closedPort) : base();
     QVERIFY(uploadAndWait(request(log, apiBase)));
+    // The outcome line follows "Upload finished": wait for it before counting.
+    if (errorLine)
+        QVERIFY(m_server->waitForLines(QStringLiteral("Upload error"), errors + 1));
+    if (deleted)
+        QVERIFY(m_server->waitForLines(QStringLiteral("Upload to "), taken + 1));
 
     const QStringList lines = m_server->linesSince(mark);
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Upload error: \\d+ - .+"))).size(), errorLine ? 1 : 0);
