@@ -1,5 +1,7 @@
 #include "LongLinkKit.h"
 
+#include "ThreadStop.h"
+
 #include "KitLog.h"
 #include "KitStnCallback.h"
 #include "LongLinkEngine.h"
@@ -143,10 +145,13 @@ void LongLinkKit::onDestroy()
         s.thread = nullptr;
         s.engine = nullptr;
     }
-    QMetaObject::invokeMethod(engine, [engine] { engine->shutdown(); }, Qt::BlockingQueuedConnection);
-    thread->quit();
-    thread->wait();
-    delete thread;
+    // Outside the kit's lock: the engine's callbacks take it.
+    if (!ThreadStop::runOn(engine, [engine] { engine->shutdown(); }))
+        KitLog::warning("LongLinkKit::onDestroy", "the link thread did not shut down in its bound");
+    if (ThreadStop::quitAndWait(thread))
+        delete thread;
+    else
+        KitLog::warning("LongLinkKit::onDestroy", "the link thread did not end in its bound; it is left running");
     s.status.store(StatusIdle);
 }
 

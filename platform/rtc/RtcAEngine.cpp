@@ -2,7 +2,9 @@
 
 #include "RtcAEngineWorker.h"
 #include "RtcCallLog.h"
+#include "ThreadStop.h"
 
+#include <QDebug>
 #include <QThread>
 
 void RtcAEventHandler::onJoinChannelSuccess(const QByteArray &, quint32, int) {}
@@ -38,9 +40,13 @@ RtcAEngine::~RtcAEngine()
         m_thread->quit();
         return;
     }
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->shutdown(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+    if (!ThreadStop::runOn(m_worker, [w = m_worker] { w->shutdown(); }))
+        qWarning() << "RtcAEngine::~RtcAEngine the engine thread did not shut down in" << ThreadStop::kBoundMs << "ms";
+    if (!ThreadStop::quitAndWait(m_thread)) {
+        // Still running a callback: the worker and its thread are left to it.
+        qWarning() << "RtcAEngine::~RtcAEngine the engine thread did not end in" << ThreadStop::kBoundMs << "ms";
+        return;
+    }
     delete m_worker;
     delete m_thread;
 }

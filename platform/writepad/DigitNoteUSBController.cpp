@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -16,20 +17,29 @@ struct PadEvent
 };
 
 // The pad's state and the thread that delivers its events. One per process,
-// like the vendor's device handle.
-class StandInPad
+// like the vendor's device handle. The thread holds the pad too, so that a
+// thread stuck in a callback past the bound of stop() still finds it.
+class StandInPad : public std::enable_shared_from_this<StandInPad>
 {
 public:
-    ~StandInPad()
+    static constexpr std::chrono::milliseconds kStopBound{3000};
+
+    // No event after this; the thread is joined, or left when it does not
+    // end within `bound` (a callback that does not return).
+    void stop(std::chrono::milliseconds bound)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-            m_queue.clear();
-        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_queue.clear();
         m_wake.notify_all();
-        if (m_worker.joinable())
+        const bool ended = m_exited.wait_for(lock, bound, [this] { return !m_running; });
+        lock.unlock();
+        if (!m_worker.joinable())
+            return;
+        if (ended)
             m_worker.join();
+        else
+            m_worker.detach();
     }
 
     int connect()
@@ -84,8 +94,10 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop || (onlyWhenConnected && !m_connected))
                 return false;
-            if (!m_worker.joinable())
-                m_worker = std::thread(&StandInPad::run, this);
+            if (!m_worker.joinable()) {
+                m_running = true;
+                m_worker = std::thread([self = shared_from_this()] { self->run(); });
+            }
             m_queue.push_back(event);
             ++m_pending;
         }
@@ -115,8 +127,11 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop)
+            if (m_stop) {
+                m_running = false;
+                m_exited.notify_all();
                 return;
+            }
             const PadEvent event = m_queue.front();
             m_queue.pop_front();
             DigitNoteMouseDataCallBack data = m_data;
@@ -148,9 +163,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
+    std::condition_variable m_exited;
     std::deque<PadEvent> m_queue;
     std::thread m_worker;
     bool m_stop = false;
+    bool m_running = false;
     bool m_plugged = true;
     bool m_connected = false;
     int m_connectCount = 0;
@@ -161,10 +178,17 @@ private:
     DigitNoteBreakConnectedCallBack m_break = nullptr;
 };
 
+// Ends the pad's thread, bounded, when the library goes.
+struct PadHolder
+{
+    std::shared_ptr<StandInPad> pad = std::make_shared<StandInPad>();
+    ~PadHolder() { pad->stop(StandInPad::kStopBound); }
+};
+
 StandInPad &pad()
 {
-    static StandInPad instance;
-    return instance;
+    static PadHolder holder;
+    return *holder.pad;
 }
 
 } // namespace

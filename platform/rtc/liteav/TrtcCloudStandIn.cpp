@@ -6,8 +6,10 @@
 #include <RtcSentFrames.h>
 #include <RtcSimulation.h>
 #include <TestPicture.h>
+#include <ThreadStop.h>
 
 #include <QDateTime>
+#include <QDebug>
 #include <QThread>
 #include <QTimer>
 
@@ -39,16 +41,17 @@ TrtcCloudStandIn::TrtcCloudStandIn()
 
 TrtcCloudStandIn::~TrtcCloudStandIn()
 {
-    shutdown();
-    delete m_thread;
+    // A thread that did not end in its bound is left, not destroyed running.
+    if (shutdown() && !m_thread->isRunning())
+        delete m_thread;
 }
 
-void TrtcCloudStandIn::shutdown()
+bool TrtcCloudStandIn::shutdown()
 {
     {
         QMutexLocker lock(&m_mutex);
         if (m_stopped)
-            return;
+            return !m_thread->isRunning() || QThread::currentThread() == m_thread;
         m_stopped = true;
         ++m_generation;
     }
@@ -59,14 +62,18 @@ void TrtcCloudStandIn::shutdown()
         m_renderers.clear();
     }
     if (QThread::currentThread() != m_thread && m_thread->isRunning()) {
-        QMetaObject::invokeMethod(this, [this] {
-            m_remoteTimer->stop();
-            RtcSimulation::instance()->disconnect(this);
-            moveToThread(m_thread->thread());
-        }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
+        if (!ThreadStop::runOn(this, [this] {
+                m_remoteTimer->stop();
+                RtcSimulation::instance()->disconnect(this);
+                moveToThread(m_thread->thread());
+            }))
+            qWarning() << "TrtcCloudStandIn::shutdown the cloud thread did not stop its timer in" << ThreadStop::kBoundMs << "ms";
+        if (!ThreadStop::quitAndWait(m_thread)) {
+            qWarning() << "TrtcCloudStandIn::shutdown the cloud thread did not end in" << ThreadStop::kBoundMs << "ms";
+            return false;
+        }
     }
+    return true;
 }
 
 void TrtcCloudStandIn::call(const QString &text)

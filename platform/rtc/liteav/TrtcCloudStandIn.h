@@ -35,8 +35,9 @@ public:
     int setRemoteVideoRenderCallback(const char *userId, int pixelFormat, int bufferType,
                                      ITRTCVideoRenderCallback *callback) override;
 
-    // Ends the cloud's thread; no callback runs after this returns.
-    void shutdown();
+    // Ends the cloud's thread, each step bounded; no callback runs after
+    // this returns. False when the thread is still running.
+    bool shutdown();
 
 private:
     void deliverEnter(quint64 generation, int error, const QString &message);

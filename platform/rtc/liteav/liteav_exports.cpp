@@ -17,12 +17,18 @@ TrtcCloudStandIn *&theCloud()
     return cloud;
 }
 
-// Our thread must end before the application object goes.
+// Our thread must end before the application object goes. Neither this nor
+// the destroy below waits under the instance lock: a callback on the cloud's
+// thread may ask for the instance meanwhile.
 void endCloudThread()
 {
-    QMutexLocker lock(&instanceLock());
-    if (theCloud())
-        theCloud()->shutdown();
+    TrtcCloudStandIn *cloud = nullptr;
+    {
+        QMutexLocker lock(&instanceLock());
+        cloud = theCloud();
+    }
+    if (cloud)
+        cloud->shutdown();
 }
 } // namespace
 
@@ -38,9 +44,15 @@ extern "C" Q_DECL_EXPORT ITRTCCloud *getTRTCShareInstance()
 
 extern "C" Q_DECL_EXPORT void destroyTRTCShareInstance()
 {
-    QMutexLocker lock(&instanceLock());
-    delete theCloud();
-    theCloud() = nullptr;
+    TrtcCloudStandIn *cloud = nullptr;
+    {
+        QMutexLocker lock(&instanceLock());
+        cloud = theCloud();
+        theCloud() = nullptr;
+    }
+    // A thread that did not end keeps its cloud: it may still run in it.
+    if (cloud && cloud->shutdown())
+        delete cloud;
 }
 
 static_assert(std::is_same<decltype(&getTRTCShareInstance), GetTRTCShareInstanceFunction>::value,

@@ -1,5 +1,7 @@
 #include "NimStandIn.h"
 
+#include <ThreadStop.h>
+
 #include <I420Frame.h>
 #include <LocalVideoSource.h>
 #include <RtcCallLog.h>
@@ -7,6 +9,7 @@
 #include <RtcSimulation.h>
 #include <TestPicture.h>
 
+#include <QDebug>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
@@ -56,9 +59,15 @@ NimStandIn *NimStandIn::instance()
 
 void NimStandIn::shutdownInstance()
 {
-    QMutexLocker lock(&instanceLock());
-    if (theInstance())
-        theInstance()->shutdown();
+    NimStandIn *instance = nullptr;
+    {
+        QMutexLocker lock(&instanceLock());
+        instance = theInstance();
+    }
+    // Not under the instance lock: a frame callback on the SDK thread may ask
+    // for the instance while the shutdown waits for that thread.
+    if (instance)
+        instance->shutdown();
 }
 
 NimStandIn::NimStandIn()
@@ -91,13 +100,14 @@ void NimStandIn::shutdown()
     if (QThread::currentThread() == m_thread || !m_thread->isRunning())
         return;
     // Jobs already queued see m_stopped and give up; this one waits for them.
-    QMetaObject::invokeMethod(this, [this] {
-        m_camera->stop();
-        m_remoteTimer->stop();
-        RtcSimulation::instance()->disconnect(this);
-    }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+    if (!ThreadStop::runOn(this, [this] {
+            m_camera->stop();
+            m_remoteTimer->stop();
+            RtcSimulation::instance()->disconnect(this);
+        }))
+        qWarning() << "NimStandIn::shutdown the SDK thread did not stop its timers in" << ThreadStop::kBoundMs << "ms";
+    if (!ThreadStop::quitAndWait(m_thread))
+        qWarning() << "NimStandIn::shutdown the SDK thread did not end in" << ThreadStop::kBoundMs << "ms";
 }
 
 void NimStandIn::call(const QString &text)

@@ -4,11 +4,14 @@
 #include "ProcessEnd.h"
 #include "ProgramPath.h"
 #include "SingleInstanceLock.h"
+#include "ThreadStop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +30,8 @@ private slots:
     void messageBoxTakesDefaultHeadless();
     void endOwnProcessRunsHooksAndExitsZero();
     void settingsReadUtf8();
+    void threadStopIsBounded_data();
+    void threadStopIsBounded();
 };
 
 void TestPlatformOs::programPath_data()
@@ -132,6 +137,50 @@ void TestPlatformOs::settingsReadUtf8()
     QCOMPARE(LumoSettings::text(QStringLiteral("Section/key")), QString::fromUtf8("值 value"));
     QCOMPARE(LumoSettings::text(QStringLiteral("Section/missing"), QStringLiteral("d")), QStringLiteral("d"));
     LumoSettings::setFilePath(QString());
+}
+
+void TestPlatformOs::threadStopIsBounded_data()
+{
+    QTest::addColumn<bool>("stuck");
+    QTest::newRow("thread free: the job runs, the thread ends") << false;
+    QTest::newRow("thread stuck in a callback: both steps give up at their bound") << true;
+}
+
+// A helper thread stuck in a callback cannot hold the one that ends it.
+void TestPlatformOs::threadStopIsBounded()
+{
+    QFETCH(bool, stuck);
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    QSemaphore inCallback;
+    QSemaphore release;
+    if (stuck) {
+        QMetaObject::invokeMethod(&context, [&] {
+            inCallback.release();
+            release.acquire();
+        }, Qt::QueuedConnection);
+        QVERIFY(inCallback.tryAcquire(1, 5000));
+    }
+    bool ran = false;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ThreadStop::runOn(&context, [&ran] { ran = true; }, 200), !stuck);
+    QCOMPARE(ThreadStop::quitAndWait(&thread, 200), !stuck);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    if (stuck) {
+        QVERIFY(!ran);
+        release.release();
+        QVERIFY(thread.wait(5000));
+    } else {
+        QVERIFY(ran);
+    }
+    // On its own thread the job runs at once.
+    QObject here;
+    bool direct = false;
+    QVERIFY(ThreadStop::runOn(&here, [&direct] { direct = true; }));
+    QVERIFY(direct);
 }
 
 QTEST_MAIN(TestPlatformOs)
