@@ -194,10 +194,16 @@ void tst_TrtcCloud::remotePicturesAfterTheRenderCallback()
 void tst_TrtcCloud::removedListenerHearsNothing()
 {
     m_cloud->removeCallback(&m_listener);
+    // A listener that stays shows when the cloud has delivered the exit, so
+    // no late event of the first entry can reach the re-added one.
+    Listener probe;
+    m_cloud->addCallback(&probe);
     enter();
-    QTRY_VERIFY(RtcSimulation::instance()->localState().joined);
+    QTRY_VERIFY(probe.events().contains(QStringLiteral("entered")));
     m_cloud->exitRoom();
-    QTRY_VERIFY(!RtcSimulation::instance()->localState().joined);
+    QTRY_VERIFY(probe.events().contains(QStringLiteral("exited")));
+    m_cloud->removeCallback(&probe);
+    QVERIFY(m_listener.events().isEmpty());
     m_cloud->addCallback(&m_listener);
     enter();
     QTRY_COMPARE(m_listener.events(), QStringList{"entered"});
