@@ -83,6 +83,11 @@ void TestHttpClient::useEnvironment(const QString &text)
     QString body = text;
     body.replace(QStringLiteral("PORT"), QString::number(m_stub.port()));
     QVERIFY(writeText(path, body));
+    // QSettings keeps a read file by its time and size: rows of one size
+    // written in one tick would read the row before.
+    static int rows = 0;
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(QDateTime::currentDateTime().addSecs(++rows), QFileDevice::FileModificationTime));
     player::LuHttpClient::setEnvironmentFilePath(path);
     player::LuHttpClient::clearRunUrlCache();
 }
