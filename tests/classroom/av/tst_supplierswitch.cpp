@@ -122,12 +122,11 @@ void tst_SupplierSwitch::entersShowsVideoAndLeaves()
     if (!service.isEmpty()) {
         QTRY_VERIFY(RtcSentFrames::instance()->count(service) >= 3);
         const QVector<RtcSentFrame> sent = RtcSentFrames::instance()->frames(service);
+        // The pace (one picture per 101 ms) is checked against a test clock in
+        // the channels' own tests: here the stand-in stamps pictures after a
+        // conversion whose time varies with the machine's load.
         for (const RtcSentFrame &f : sent)
             QCOMPARE(QSize(f.width, f.height), ownSize);
-        // At most one picture per 101 ms; the stand-in stamps them after the
-        // conversion, whose time varies, so the mean is what is held.
-        const qint64 meanGap = (sent.last().atMs - sent.first().atMs) / (sent.size() - 1);
-        QVERIFY2(meanGap >= 90, qPrintable(QString::number(meanGap)));
     }
 
     AudioVideoBase *channel = m_manager->currentChannel();
