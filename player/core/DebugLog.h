@@ -10,7 +10,8 @@ namespace player {
 
 class LuHttpClient;
 
-// The player's daily log: every non-empty message to standard output and to
+// The player's daily log: the suite's log core without its content filter:
+// every non-empty message to standard output and to
 // "<program>_<yyyy-MM-dd>.log" beside the program, none dropped for its
 // content; secrets masked. Nothing is uploaded from here.
 class DebugLog : public QObject
