@@ -12,6 +12,8 @@
 #include "ProgramPath.h"
 #include "core/ResetIpSettingFile.h"
 #include "SingleInstanceLock.h"
+#include "board/PreviewerPageImages.h"
+#include "board/TrailBoard.h"
 #include "core/StudentData.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QtQml>
 #include <QScreen>
 #include <QWindow>
 
@@ -90,6 +93,11 @@ int main(int argc, char *argv[])
         context->setContextProperty(property.first, property.second);
     context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
     context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
+
+    qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    GetOffsetImage *pageImages = PreviewerPageImages::instance();
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {
