@@ -14,6 +14,9 @@
 #include "SingleInstanceLock.h"
 #include "board/PreviewerPageImages.h"
 #include "board/TrailBoard.h"
+#include "line/PreviewerLineContext.h"
+#include "HandlPingInfor.h"
+#include "PingThread.h"
 #include "core/StudentData.h"
 
 #include <QApplication>
@@ -95,6 +98,13 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
 
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    onetoone_sitin::HandlPingInfor::Options lineOptions;
+    // Ten echoes of up to a second each, and a margin.
+    lineOptions.ping.count = 10;
+    lineOptions.ping.replyWaitSeconds = 1;
+    lineOptions.ping.boundMs = 25000;
+    onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(), lineOptions);
+    qmlRegisterType<onetoone_sitin::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
     GetOffsetImage *pageImages = PreviewerPageImages::instance();
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());

@@ -15,6 +15,7 @@
 class BoardFakeLayer : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int currentPage MEMBER current)
 public:
     struct Sent
     {
@@ -40,6 +41,8 @@ public:
         show();
     }
     Q_INVOKABLE void sendLocalMessage(QString text, bool queue, bool redraw) { sent.append({text, queue, redraw}); }
+    QList<bool> disconnects;
+    Q_INVOKABLE void disconnectSocket(bool autoReconnect) { disconnects.append(autoReconnect); }
 
     void show()
     {
