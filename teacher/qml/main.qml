@@ -5,6 +5,7 @@ import CurriculumData 1.0
 import ExternalCallChanncel 1.0
 import LuMiniLessonManager 1.0
 import "tools"
+import "board"
 
 // The teacher's window: the board area between the two columns, the prompt
 // layer over everything.
@@ -82,12 +83,28 @@ Window {
         }
     }
 
-    TrailBoard {
-        id: trailBoard
-        objectName: "trailBoard"
-        onSigPromptInterface: mainWindow.handlePrompt(interfaces)
-        onSigGetbackAisles: externalCallChanncel.changeChanncel()
-        onSigGetCoursewareFaill: mainWindow.showMessageTips("讲义暂未生成,请您稍后再选择该讲义!")
+    BottomToolbars {
+        id: bottomToolbars
+        objectName: "bottomToolbars"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: midHeightY + midHeight + 4
+        onSigGotoPage: trailBoard.doviRerazGoPage(type, pageNo, pageNumber)
+        onSigTip: mainWindow.showMessageTips(message)
+    }
+
+    TipRosterView {
+        id: rosterView
+        objectName: "rosterView"
+        anchors.centerIn: parent
+        onSigUpdateUserAuthorize: trailBoard.setUserAuth(userId, up, trail, audio, video)
+    }
+
+    TipFeedbackView {
+        id: tipFeedview
+        objectName: "tipFeedview"
+        x: rightWidthX - width - 10
+        y: rightWidthY + 40
+        onSigFeedbackInfo: curriculumData.addFeedbackInfo(text)
     }
 
     CurriculumData {
@@ -157,6 +174,37 @@ Window {
             trailBoard.finishClassRoom();
         }
         onSigExitProject: trailBoard.temporaryExitWidget()
+        onSigClearScreen: whiteBoardLoader.item && whiteBoardLoader.item.clearScreen()
+        // The confirmed delete is the page bar's.
+        onSigTipCourseWare: bottomToolbars.removePage()
+    }
+
+    // Last: its signals may come as soon as it exists (the message side
+    // starts with it), and they reach the objects above.
+    TrailBoard {
+        id: trailBoard
+        objectName: "trailBoard"
+        onSigPromptInterface: mainWindow.handlePrompt(interfaces)
+        onSigGetbackAisles: externalCallChanncel.changeChanncel()
+        onSigGetCoursewareFaill: mainWindow.showMessageTips("讲义暂未生成,请您稍后再选择该讲义!")
+        onSigChangeCurrentPage: bottomToolbars.currentPage = currentPage + 1
+        onSigChangeTotalPage: bottomToolbars.totalPage = totalPage
+        onSigIsCourseWare: if (isCourseware) mainWindow.showMessageTips("课件不能删除!")
+        onSigClearScreen: mainWindow.showMessageTips("开始上课,课前操作将被清除!")
+        onSigStartResponder: responderView.setSuccessUser(curriculumData.getUserName(responderData.userId))
+        onSigUserAuth: rosterView.updateLocalUserAuth(userId, up, trail, audio, video)
+    }
+
+    // The tool column's keys; every key first hides the panels.
+    function handleFunctionKey(key) {
+        rosterView.visible = false;
+        tipFeedview.visible = false;
+        if (key === 8) {
+            rosterView.addRosterData(curriculumData.getRosterInfo());
+            rosterView.visible = true;
+        } else if (key === 10) {
+            tipFeedview.visible = true;
+        }
     }
 
     // The tool box: 0 timer, 1 random pick, 2 responder; the others close first.

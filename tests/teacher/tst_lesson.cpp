@@ -89,7 +89,6 @@ void TestLesson::wholeLesson()
     room.setRoomMode(true);
     QVERIFY(room.start());
     QVERIFY(room.startHistory());
-    QTemporaryDir dir;
 
     StudentData *record = StudentData::getInstance();
     record->currentUserId = QStringLiteral("10001");
@@ -98,6 +97,8 @@ void TestLesson::wholeLesson()
     record->liveroomId = QStringLiteral("9001");
     record->lessonId = record->liveroomId;
     record->agoraUid = QStringLiteral("501");
+    record->channelKey = QStringLiteral("key-1");
+    record->channelName = QStringLiteral("room-1");
     record->serverAddress = ClassroomServerStub::address();
     record->tcpPort = room.port();
     record->httpPort = room.historyPort();
@@ -105,6 +106,7 @@ void TestLesson::wholeLesson()
     student.userId = QStringLiteral("20002");
     student.userName = QStringLiteral("王小明");
     student.uid = 17;
+    student.type = QStringLiteral("A");
     record->students = {student};
     const ScreenLayout layout = ScreenLayout::compute(1440, 900, true);
     record->midWidth = layout.midWidth;
@@ -114,13 +116,6 @@ void TestLesson::wholeLesson()
     GetOffsetImage *images = GetOffsetImage::getInstance();
     images->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
     RtcSimulation::instance()->reset();
-
-    SocketHandler *teacher = SocketHandler::getInstance();
-    teacher->setClassStartPath(dir.filePath(QStringLiteral("teaClassBegin.dll")));
-    teacher->setLeaveConfirmMs(60000);
-    int ended = 0;
-    teacher->setProcessEnd([&ended] { ++ended; });
-    QVERIFY(teacher->whiteBoard()->whiteBoardCtrl());
 
     TeacherQmlTypes::registerAll();
     QQmlApplicationEngine engine;
@@ -135,6 +130,12 @@ void TestLesson::wholeLesson()
     QObject *window = engine.rootObjects().at(0);
     QObject *popup = window->findChild<QObject *>(QStringLiteral("popupWidget"));
     QVERIFY(popup);
+    // The window's board controller made the message side, as in the program.
+    SocketHandler *teacher = SocketHandler::getInstance();
+    teacher->setLeaveConfirmMs(60000);
+    int ended = 0;
+    teacher->setProcessEnd([&ended] { ++ended; });
+    QVERIFY(teacher->whiteBoard()->whiteBoardCtrl());
 
     // The entry is echoed, the history replayed: the channel opens, the waiting prompt goes.
     QTRY_VERIFY_WITH_TIMEOUT(window->property("isSynLesson").toBool(), 15000);
@@ -173,11 +174,15 @@ void TestLesson::wholeLesson()
     const QPoint onStroke(int(painted.width() * 0.4), int(painted.height() * 0.3));
     QVERIFY2(painted.pixelColor(onStroke).lightness() < 100, qPrintable(painted.pixelColor(onStroke).name()));
 
-    // The brush for the student, and a timer, reach the student.
-    QObject *trailBoard = window->findChild<QObject *>(QStringLiteral("trailBoard"));
-    QVERIFY(trailBoard);
-    QMetaObject::invokeMethod(trailBoard, "setUserAuth", Q_ARG(QString, student.userId), Q_ARG(int, 1), Q_ARG(int, 1),
-                              Q_ARG(int, 1), Q_ARG(int, 1));
+    // The roster grants the student the brush.
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 8)));
+    QObject *roster = window->findChild<QObject *>(QStringLiteral("rosterView"));
+    QVERIFY(roster);
+    QVERIFY(roster->property("visible").toBool());
+    QVERIFY(!roster->property("empty").toBool());
+    QMetaObject::invokeMethod(roster, "toggleAuth", Q_ARG(QVariant, student.userId));
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("auth")), 10000);
+
     // A countdown of one minute from the tool box runs on both sides.
     QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 0)));
     QObject *timer = window->findChild<QObject *>(QStringLiteral("timerView"));
@@ -190,6 +195,23 @@ void TestLesson::wholeLesson()
     QCOMPARE(heard(QStringLiteral("auth")).value("content").toObject().value("trail").toInt(), 1);
     QCOMPARE(heard(QStringLiteral("timer")).value("content").toObject(),
              (QJsonObject{{"flag", 1}, {"time", 60}, {"type", 2}}));
+
+    // Opening the random pick while the responder runs closes the responder first.
+    QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 2)));
+    QObject *responder = window->findChild<QObject *>(QStringLiteral("responderView"));
+    QVERIFY(responder);
+    QMetaObject::invokeMethod(responder, "start");
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("responder")), 10000);
+    QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(heardCmds().count(QStringLiteral("responder")), 2, 10000);
+    QList<int> responderTypes;
+    for (const QByteArray &body : bodiesOf(m_heard)) {
+        const QJsonObject o = QJsonDocument::fromJson(body).object();
+        if (o.value("cmd").toString() == QLatin1String("responder"))
+            responderTypes.append(o.value("content").toObject().value("type").toInt());
+    }
+    QCOMPARE(responderTypes, (QList<int>{1, 4}));
+    QVERIFY(window->findChild<QObject *>(QStringLiteral("randomSelectionView"))->property("visible").toBool());
 
     // "下课": "finish" leaves, its acknowledgement ends the teacher.
     QMetaObject::invokeMethod(popup, "sigFinishClass");
