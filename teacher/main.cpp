@@ -1,5 +1,6 @@
 // grouplead: the small-group classroom, teacher side. Started by the teacher
 // host, which writes the launch file first.
+#include "AudioVideoCenter.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
@@ -21,6 +22,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QIcon>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QScreen>
@@ -100,6 +102,13 @@ int main(int argc, char *argv[])
     record->fullWidth = layout.fullWidth;
     record->fullHeight = layout.fullHeight;
     GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    GetOffsetImage::Variant pageVariant;
+    pageVariant.reportDownloads = true;
+    pageVariant.unclampedWindow = true;
+    pageVariant.downloadRecord = [](const QJsonObject &values) {
+        LuQosManager::getInstance()->addBePushedMsg(QStringLiteral("LUMcourseware"), values);
+    };
+    pageImages->setVariant(pageVariant);
     pageImages->setLessonId(record->lessonId);
     pageImages->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
 
@@ -107,6 +116,8 @@ int main(int argc, char *argv[])
 
     TeacherQmlTypes::registerAll();
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    // Before any QML: it registers the video tile.
+    AudioVideoCenter::getInstance();
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())
         context->setContextProperty(property.first, property.second);

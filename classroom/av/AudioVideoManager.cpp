@@ -2,6 +2,7 @@
 
 #include "AudioVideoBase.h"
 #include "DeviceChoiceFile.h"
+#include "VideoRender.h"
 
 #include <QDebug>
 #include <QMap>
@@ -25,6 +26,11 @@ QMap<int, ChannelEntry> &channelTable()
     };
     return table;
 }
+
+// The student classroom's tiles show this manager's frames wherever it is linked.
+[[maybe_unused]] const bool g_tilesFed = (VideoRender::setOptions(
+                             {[] { return static_cast<QObject *>(AudioVideoManager::getInstance()); }, true}),
+                         true);
 
 } // namespace
 

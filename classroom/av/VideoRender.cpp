@@ -1,16 +1,32 @@
 #include "VideoRender.h"
 
-#include "AudioVideoManager.h"
-
+#include <QDebug>
 #include <QPainter>
 #include <QTransform>
+
+namespace {
+VideoRender::Options &options()
+{
+    static VideoRender::Options o;
+    return o;
+}
+} // namespace
+
+void VideoRender::setOptions(const Options &o)
+{
+    options() = o;
+}
 
 VideoRender::VideoRender(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setRenderTarget(QQuickPaintedItem::FramebufferObject);
-    connect(AudioVideoManager::getInstance(), &AudioVideoManager::renderVideoFrameImage, this,
-            &VideoRender::onRenderVideoFrameImage);
+    QObject *source = options().frameSource ? options().frameSource() : nullptr;
+    if (!source)
+        qWarning() << "VideoRender::VideoRender no frame source set";
+    else
+        connect(source, SIGNAL(renderVideoFrameImage(uint, QImage, int)), this,
+                SLOT(onRenderVideoFrameImage(uint, QImage, int)));
 }
 
 QString VideoRender::imageId() const
@@ -42,7 +58,7 @@ void VideoRender::onRenderVideoFrameImage(uint uid, QImage image, int rotation)
 {
     if (qint64(uid) != m_userId)
         return;
-    m_image = fitted(image, rotation, QSize(int(width()), int(height())));
+    m_image = fitted(image, options().turnByRotation ? rotation : 0, QSize(int(width()), int(height())));
     update();
 }
 

@@ -3,6 +3,8 @@
 #include <QQuickPaintedItem>
 #include <QString>
 
+#include <functional>
+
 // A participant's picture on a video tile (QML type "VideoRender" 1.0). It
 // shows the frames of one audio/video uid, scaled to cover the item and cut
 // evenly on both sides; it keeps the last picture until a newer one comes.
@@ -11,6 +13,16 @@ class VideoRender : public QQuickPaintedItem
     Q_OBJECT
     Q_PROPERTY(QString imageId READ imageId WRITE setImageId)
 public:
+    // What a program's start-up sets before its first tile: the object whose
+    // renderVideoFrameImage(uint, QImage, int) feeds the tiles, and whether a
+    // frame's rotation is applied.
+    struct Options
+    {
+        std::function<QObject *()> frameSource;
+        bool turnByRotation = true;
+    };
+    static void setOptions(const Options &options);
+
     explicit VideoRender(QQuickItem *parent = nullptr);
 
     // Decimal text; text that is no number selects uid 0, the own camera.

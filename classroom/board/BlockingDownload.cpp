@@ -38,6 +38,8 @@ BlockingDownload::Result BlockingDownload::get(const QUrl &url, int timeoutMs, c
     NetRequest request = prepared(url, timeoutMs, headers);
     const NetReply reply = request.get();
     result.error = failureOf(reply, timeoutMs);
+    result.timedOut = !reply.answered();
+    result.arrived = reply.bodyBytes;
     result.ok = result.error.isEmpty();
     if (result.ok) {
         result.body = reply.body;
@@ -59,6 +61,8 @@ BlockingDownload::Result BlockingDownload::getToFile(const QUrl &url, int timeou
     request.setBodySink(&file);
     const NetReply reply = request.get();
     result.error = failureOf(reply, timeoutMs);
+    result.timedOut = !reply.answered();
+    result.arrived = reply.bodyBytes;
     if (result.error.isEmpty() && reply.sinkFailed)
         result.error = QStringLiteral("cannot write %1").arg(path);
     if (result.error.isEmpty() && reply.bodyBytes == 0)

@@ -23,6 +23,8 @@ public:
         QByteArray body;      // with get() only
         qint64 size = 0;      // bytes of the body
         QString error;        // for the log line when !ok
+        bool timedOut = false; // no answer within the time
+        qint64 arrived = 0;   // bytes that came, whole or not
     };
 
     static Result get(const QUrl &url, int timeoutMs, const QList<Header> &headers = QList<Header>());

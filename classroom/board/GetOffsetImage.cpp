@@ -5,6 +5,7 @@
 #include "PlainFileName.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,12 @@ GetOffsetImage::GetOffsetImage(const Variant &variant, QObject *parent)
 }
 
 GetOffsetImage::~GetOffsetImage() = default;
+
+void GetOffsetImage::setVariant(const Variant &variant)
+{
+    m_variant = variant;
+    setLessonId(m_lessonId);
+}
 
 void GetOffsetImage::setLessonId(const QString &lessonId)
 {
@@ -150,6 +157,7 @@ QImage GetOffsetImage::fetch(const QString &address)
         return m_image;
     }
 
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
     const BlockingDownload::Result reply = BlockingDownload::get(
         QUrl(address), m_downloadTimeoutMs,
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}});
@@ -180,6 +188,16 @@ QImage GetOffsetImage::fetch(const QString &address)
             BlockingDownload::writeComplete(path, bytes);
     }
     m_currentImageHeight = m_image.height();
+    if (m_variant.downloadRecord) {
+        // A body that is no image is a failed download too.
+        m_variant.downloadRecord(QJsonObject{
+            {QStringLiteral("downLoadResult"), m_image.isNull() ? QStringLiteral("failed") : QStringLiteral("success")},
+            {QStringLiteral("coursewareUrl"), address},
+            {QStringLiteral("fileName"), path},
+            {QStringLiteral("fileType"), QStringLiteral("image")},
+            {QStringLiteral("startDownLoadTime"), double(started)},
+            {QStringLiteral("endDownLoadTime"), double(QDateTime::currentMSecsSinceEpoch())}});
+    }
     return m_image;
 }
 
@@ -226,6 +244,18 @@ void GetOffsetImage::getOffSetImage(double offSetY)
     if (m <= 0) {
         qWarning().noquote() << "GetOffsetImage::getOffSetImage no page-area height";
         showSlice(QImage());
+        return;
+    }
+    if (m_variant.unclampedWindow) {
+        const double y = std::fabs(offSetY);
+        qDebug().noquote() << "GetOffsetImage::getOffS111111etImage(" << offSetY << hi << m;
+        QImage slice = band(m_image, m * y, qMin(hi, m));
+        if (enlarged()) {
+            const Layout &l = m_layout;
+            const QImage scaled = stretched(m_image, l.fullWidth, hi * l.fullHeight / m);
+            slice = band(scaled, l.fullHeight * y, qMin<double>(scaled.height(), l.fullHeight));
+        }
+        showSlice(slice);
         return;
     }
     double y = std::fabs(offSetY);

@@ -2,9 +2,12 @@
 #include "ImageProvider.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <functional>
 
 // Page images: fetched by address into a disk cache ("Lumo/Image/<lesson id>/"
 // below the Documents folder), scaled to the page width and cut into the slice
@@ -39,6 +42,11 @@ public:
         // Pictures of 16:10 boards: scaled to midHeight x (height / width / 0.618)
         // instead of keeping their aspect ratio.
         bool goldenHeight = false;
+        // The window of a bare offset is cut where the offset says, past the
+        // page's end included (zero-filled), instead of being held to the last screen.
+        bool unclampedWindow = false;
+        // Told of every download (not of cache hits): the usage record's values.
+        std::function<void(const QJsonObject &record)> downloadRecord;
     };
 
     static GetOffsetImage *getInstance();
@@ -49,6 +57,8 @@ public:
     explicit GetOffsetImage(const Variant &variant, QObject *parent = nullptr);
     ~GetOffsetImage() override;
 
+    // A program whose start-up reaches the shared instance sets its variant first.
+    void setVariant(const Variant &variant);
     // Names the cache folder, created here.
     void setLessonId(const QString &lessonId);
     // Also the base and current image heights: the page area's height.

@@ -18,6 +18,7 @@ public:
     // Longest wait of downLoadMedia; media files are larger than API replies.
     static constexpr int kMediaTimeoutMs = 120000;
     void setMediaTimeout(int ms) { m_mediaTimeoutMs = ms; }
+    int mediaTimeout() const { return m_mediaTimeoutMs; }
 
     // Documents + "/LUMO/Media", created with its parents.
     static QString mediaFolder();

@@ -252,32 +252,7 @@ void MiniStuWhiteBoardCtrl::getOffSetImage(double offsetY)
 
 QString MiniStuWhiteBoardCtrl::parseTrail(QString message)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qWarning() << "json trail msg  parse is failed!";
-        return QString();
-    }
-    QJsonObject object = doc.object();
-    if (object.value(ClassroomWords::keyCmd).toString() != ClassroomWords::cmdTrail)
-        return QString();
-
-    QJsonObject content = object.value(ClassroomWords::keyContent).toObject();
-    const QJsonArray pts = content.value(QStringLiteral("pts")).toArray();
-    QJsonArray trail;
-    for (int i = 0; i + 1 < pts.size(); i += 2) {
-        trail.append(QJsonObject{{QStringLiteral("x"), WhiteBoardMsg::text6(WhiteBoardMsg::fromWire(pts.at(i).toDouble()))},
-                                 {QStringLiteral("y"), WhiteBoardMsg::text6(WhiteBoardMsg::fromWire(pts.at(i + 1).toDouble()))}});
-    }
-    const bool pencil = content.value(QStringLiteral("type")).toDouble(-1) == 1;
-    content.insert(QStringLiteral("type"), pencil ? QStringLiteral("pencil") : QStringLiteral("eraser"));
-    content.insert(QStringLiteral("width"),
-                   WhiteBoardMsg::text6(WhiteBoardMsg::fromWire(content.value(QStringLiteral("width")).toDouble())));
-    content.insert(QStringLiteral("trail"), trail);
-    object.insert(ClassroomWords::keyContent, content);
-    object.insert(QStringLiteral("command"), QStringLiteral("trail"));
-    object.insert(QStringLiteral("domain"), QStringLiteral("draw"));
-    return compact(object);
+    return WhiteBoardMsg::boardText(message);
 }
 
 void MiniStuWhiteBoardCtrl::onDrawPage(MessageModel model)

@@ -48,6 +48,9 @@ public:
     // From a compact message as stored ({"cmd":"trail",...}), with the same
     // values boardTrail() reads from its board form.
     static Trail wireTrail(const QString &wireText);
+    // A stored compact message in the board form both classrooms' boards draw;
+    // empty for anything that is no trail.
+    static QString boardText(const QString &wireText);
 
     // boardHeight h, contentHeight H (already max(image, h)), offset o in board heights.
     static double viewToContentY(double y, double boardHeight, double contentHeight, double offsetY);

@@ -6,7 +6,30 @@
 #include "RequestValues.h"
 
 #include <QDebug>
+#include <QJsonDocument>
 #include <QUrl>
+
+namespace {
+LuMiniLessonManager::Options &options()
+{
+    static LuMiniLessonManager::Options o;
+    return o;
+}
+} // namespace
+
+void LuMiniLessonManager::setOptions(const Options &o)
+{
+    options() = o;
+}
+
+LuMiniLessonManager::Options LuMiniLessonManager::teacherOptions()
+{
+    Options o;
+    o.folderPath = QStringLiteral("/marketing/app/api/t/cloud/disk/file?fileId=%1");
+    o.detailPath = QStringLiteral("/marketing/app/api/t/cloud/disk/file/detail?fileId=%1");
+    o.countH5Pages = true;
+    return o;
+}
 
 LuMiniLessonManager::LuMiniLessonManager(QObject *parent)
     : QObject(parent)
@@ -53,16 +76,29 @@ QJsonArray LuMiniLessonManager::getCloudDiskInitFileInfo()
 
 QJsonArray LuMiniLessonManager::getCloudDiskFolderInfo(const QString &folderId)
 {
-    const QJsonObject reply = request(urlOf(QStringLiteral("/marketing/app/api/s/cloud/disk/file?fileId=%1"), folderId));
+    const QJsonObject reply = request(urlOf(options().folderPath, folderId));
     qDebug() << "LuMiniLessonManager::getCloudDiskFolderInfo" << reply;
     return reply.value(QStringLiteral("data")).toArray();
 }
 
 QJsonObject LuMiniLessonManager::getCloudDiskFileInfo(const QString &fileId)
 {
-    const QString url = urlOf(QStringLiteral("/marketing/app/api/s/cloud/disk/file/detail?fileId=%1"), fileId);
+    const QString url = urlOf(options().detailPath, fileId);
     QByteArray body;
     const QJsonObject reply = request(url, &body);
-    qDebug() << "LuMiniLessonManager::getCloudDiskFileInfo" << url << body;
+    if (!options().countH5Pages) {
+        qDebug() << "LuMiniLessonManager::getCloudDiskFileInfo" << url << body;
+        return reply;
+    }
+    qDebug() << "LuMiniLessonManager::getCloudDiskFileInfo" << body.size() << url;
+    if (reply.isEmpty())
+        qDebug() << "==getCloudDiskFileInfo::Error:Json===";
+    // jsonData is a serialised object inside the reply; only its first lesson item counts.
+    const QString jsonData = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("jsonData")).toString();
+    const QJsonArray items =
+        QJsonDocument::fromJson(jsonData.toUtf8()).object().value(QStringLiteral("lessonItems")).toArray();
+    const int pages = items.isEmpty() ? 0 : items.at(0).toObject().value(QStringLiteral("h5Json")).toArray().size();
+    emit sigCoursewareTotalPage(pages);
+    qDebug() << "==h5::Size==" << pages << items.size();
     return reply;
 }

@@ -1,5 +1,7 @@
 #include "SocketHandler.h"
 
+#include "MiniWhiteBoardCtrl.h"
+
 #include "CompactMessage.h"
 #include "ISocketMessageCtrl.h"
 #include "PluginLoader.h"
@@ -37,12 +39,19 @@ SocketHandler *SocketHandler::getInstance()
 {
     static SocketHandler *const instance = new SocketHandler(
         StudentData::getInstance(), TemporaryParameter::gestance(),
-        ProgramPath::beside(QLatin1String(kPluginFileName)));
+        ProgramPath::beside(QLatin1String(kPluginFileName)),
+        ProgramPath::beside(QLatin1String(MiniWhiteBoardCtrl::kPluginFileName)));
     return instance;
 }
 
 SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, const QString &pluginPath,
                              QObject *parent)
+    : SocketHandler(record, state, pluginPath, QString(), parent)
+{
+}
+
+SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, const QString &pluginPath,
+                             const QString &boardPluginPath, QObject *parent)
     : QObject(parent)
     , m_record(record)
     , m_state(state)
@@ -52,6 +61,7 @@ SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, con
     , m_leaveBound(new QTimer(this))
 {
     qRegisterMetaType<MessageModel>("MessageModel");
+    m_whiteBoard = new MiniWhiteBoardCtrl(this, boardPluginPath);
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
     m_historySync = {[this] { m_history->run(); }, [this] { m_history->syncUserHistoryComplete(); }};
     m_pages->setMirror({[this](const QString &dockId) { m_state->m_currentCoursewareId = dockId; }, nullptr});
@@ -77,7 +87,17 @@ SocketHandler::SocketHandler(StudentData *record, TemporaryParameter *state, con
 
 SocketHandler::~SocketHandler()
 {
+    delete m_whiteBoard;
+    m_whiteBoard = nullptr;
     unbindSocketPlugin();
+}
+
+void SocketHandler::clearScreen()
+{
+    const QJsonObject clear{{QStringLiteral("domain"), QStringLiteral("draw")},
+                            {QStringLiteral("command"), QStringLiteral("clear")},
+                            {QStringLiteral("content"), QJsonObject{{QStringLiteral("page"), currentPageId()}}}};
+    sendMessage(QString::fromUtf8(QJsonDocument(clear).toJson(QJsonDocument::Compact)), true, true);
 }
 
 void SocketHandler::holdInbound(bool hold)

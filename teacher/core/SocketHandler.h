@@ -13,6 +13,7 @@
 #include <memory>
 
 class ISocketMessageCtrl;
+class MiniWhiteBoardCtrl;
 class QTimer;
 class StudentData;
 class TeacherCommands;
@@ -35,6 +36,9 @@ public:
 
     // pluginPath empty: binds no plug-in (tests bind their own).
     SocketHandler(StudentData *record, TemporaryParameter *state, const QString &pluginPath, QObject *parent = nullptr);
+    // boardPluginPath empty: the whiteboard host binds no plug-in.
+    SocketHandler(StudentData *record, TemporaryParameter *state, const QString &pluginPath,
+                  const QString &boardPluginPath, QObject *parent = nullptr);
     ~SocketHandler() override;
 
     // Loads, checks and binds the plug-in file, then asks it to connect.
@@ -83,6 +87,7 @@ public:
     void setPageLocked(bool locked) { m_pageLocked = locked; }
     QString networkType() const { return m_networkType; }
     ISocketMessageCtrl *socketCtrl() const { return m_socketCtrl; }
+    MiniWhiteBoardCtrl *whiteBoard() const { return m_whiteBoard; }
     StudentData *record() const { return m_record; }
     TemporaryParameter *state() const { return m_state; }
 
@@ -138,7 +143,13 @@ public:
     static QString getMessageDockId(const QString &message);
     static QString getMessagePageId(const QString &message);
 
+public slots:
+    // Clears the page on show locally: a board text without "cmd" is redrawn and never leaves.
+    void clearScreen();
+
 signals:
+    // Declared for the whiteboard host; nothing raises it.
+    void sigDrawLine(const QString &command);
     void autoChangeIpResult(const QString &result);
     void sigInterNetChange(int netWorkStatus);
     void sigAutoConnectionNetwork();
@@ -194,4 +205,5 @@ private:
     std::function<void()> m_processEnd;
     QTimer *m_leaveBound = nullptr;
     QString m_classStartPath;
+    MiniWhiteBoardCtrl *m_whiteBoard = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "TeacherRecords.h"
 
 #include "DebugLog.h"
+#include "LessonValues.h"
 #include "LogMask.h"
 #include "LuHttpClient.h"
 #include "StudentData.h"
@@ -16,7 +17,21 @@ void TeacherRecords::handOut(StudentData *record)
         u.lessonId = record->lessonId;
         u.userName = record->userName;
         u.token = record->token;
+        // At the end the teacher sends the previous run's file as well.
+        u.channelLogPath = record->previousLogFilePath;
         return u;
+    });
+    LessonValues::setAccessor([record] {
+        LessonValues v;
+        v.apiUrl = LuHttpClient::getInstance()->baseUrl();
+        v.studyUrl = LuHttpClient::getInstance()->getRunUrl(0);
+        v.lessonId = record->lessonIdText;
+        v.teacherId = record->teacher.userId;
+        v.ownUserId = record->currentUserId;
+        v.apiVersion = record->apiVersion;
+        v.appVersion = record->appVersion;
+        v.token = record->token;
+        return v;
     });
     LuHttpClient::setRecordValues([record] {
         return LuHttpClient::RecordValues{record->token, record->apiVersion, record->appVersion};

@@ -1,16 +1,32 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
+import TrailBoard 1.0
+import CurriculumData 1.0
+import ExternalCallChanncel 1.0
+import LuMiniLessonManager 1.0
+import "tools"
+import "board"
 
-// The teacher's window: the board area between the two columns.
+// The teacher's window: the board area between the two columns, the prompt
+// layer over everything.
 Window {
     id: mainWindow
     visible: true
     x: 0
     y: 0
     width: fullWidths
-    height: fullHeights
+    height: fullHeights + 1
+    flags: Qt.FramelessWindowHint | Qt.Window
     color: "#2b2f3a"
-    title: qsTr("grouplead")
+    title: "老师端教室"
+
+    property bool isStartLesson: false
+    property bool isLessonAssess: false
+    property bool isSynLesson: false
+    property int h5CoursewarePageTotal: 0
+    // Tips stay 3000 ms, or 10000 ms past 30 characters; tests shorten both.
+    property int shortTipMs: 3000
+    property int longTipMs: 10000
 
     Rectangle {
         x: leftWidthX
@@ -28,6 +44,14 @@ Window {
         width: midWidth
         height: midHeight
         color: "#ffffff"
+
+        Loader {
+            id: whiteBoardLoader
+            objectName: "whiteBoardLoader"
+            anchors.fill: parent
+            source: "qrc:/WhiteBoardHost.qml"
+            onStatusChanged: if (status === Loader.Error) console.warn("main.qml: no whiteboard plug-in module")
+        }
     }
 
     Rectangle {
@@ -37,4 +61,192 @@ Window {
         height: rightHeight
         color: "#353a47"
     }
+
+    Rectangle {
+        id: toopBracund
+        objectName: "tipBar"
+        visible: false
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: midHeightY + 20
+        width: tipText.implicitWidth + 40
+        height: 36
+        radius: 18
+        color: "#cc000000"
+        Text {
+            id: tipText
+            anchors.centerIn: parent
+            color: "#ffffff"
+        }
+        Timer {
+            id: tipTimer
+            onTriggered: toopBracund.visible = false
+        }
+    }
+
+    BottomToolbars {
+        id: bottomToolbars
+        objectName: "bottomToolbars"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: midHeightY + midHeight + 4
+        onSigGotoPage: trailBoard.doviRerazGoPage(type, pageNo, pageNumber)
+        onSigTip: mainWindow.showMessageTips(message)
+    }
+
+    TipRosterView {
+        id: rosterView
+        objectName: "rosterView"
+        anchors.centerIn: parent
+        onSigUpdateUserAuthorize: trailBoard.setUserAuth(userId, up, trail, audio, video)
+    }
+
+    TipFeedbackView {
+        id: tipFeedview
+        objectName: "tipFeedview"
+        x: rightWidthX - width - 10
+        y: rightWidthY + 40
+        onSigFeedbackInfo: curriculumData.addFeedbackInfo(text)
+    }
+
+    CurriculumData {
+        id: curriculumData
+    }
+
+    ExternalCallChanncel {
+        id: externalCallChanncel
+        onCreateRoomFail: popupWidget.setPopupWidget("createRoomFail")
+    }
+
+    LuMiniLessonManager {
+        id: miniMgr
+        onSigCoursewareTotalPage: mainWindow.h5CoursewarePageTotal = pageTotal
+    }
+
+    LuStartLessonView {
+        id: showLessonView
+        objectName: "showLessonView"
+        x: midWidthX + 20
+        y: midHeightY + 20
+        lessonData: curriculumData
+        isStartLesson: mainWindow.isStartLesson
+        onSigStartLesson: popupWidget.setPopupWidget(status ? "4" : "5")
+    }
+
+    LuTimerView {
+        id: timerView
+        objectName: "timerView"
+        anchors.centerIn: parent
+        onSigStartAddTimer: trailBoard.sendTimerMsg(1, 1, seconds)
+        onSigStopAddTimer: trailBoard.sendTimerMsg(1, 2, seconds)
+        onSigResetAddTimer: trailBoard.sendTimerMsg(1, 3, 0)
+        onSigStartCountDownTimer: trailBoard.sendTimerMsg(2, 1, seconds)
+        onSigStopCountDownTimer: trailBoard.sendTimerMsg(2, 2, seconds)
+        onSigResetCountDownTimer: trailBoard.sendTimerMsg(2, 3, 0)
+        onSigCloseTimerView: trailBoard.sendTimerMsg(type, 4, seconds)
+    }
+
+    LuRandomSelectionView {
+        id: randomSelectionView
+        objectName: "randomSelectionView"
+        anchors.centerIn: parent
+        onStartRandom: trailBoard.sendRandomSelectMsg(userId, 1, getUserNameById(userId))
+        onCloseRandomView: trailBoard.sendRandomSelectMsg("", 3, "")
+    }
+
+    LuResponderView {
+        id: responderView
+        objectName: "responderView"
+        anchors.centerIn: parent
+        onSigStartResponder: trailBoard.sendResponderMsg(runTimes, 1)
+        onSigCloseResponderView: trailBoard.sendResponderMsg(0, 4)
+    }
+
+    PopupWidget {
+        id: popupWidget
+        objectName: "popupWidget"
+        anchors.fill: parent
+        onSigCloseAllWidget: mainWindow.closeAll()
+        onStartLesson: {
+            mainWindow.isStartLesson = true;
+            trailBoard.startClassBegin();
+        }
+        onSigFinishClass: {
+            mainWindow.isLessonAssess = true;
+            trailBoard.finishClassRoom();
+        }
+        onSigExitProject: trailBoard.temporaryExitWidget()
+        onSigClearScreen: whiteBoardLoader.item && whiteBoardLoader.item.clearScreen()
+        // The confirmed delete is the page bar's.
+        onSigTipCourseWare: bottomToolbars.removePage()
+    }
+
+    // Last: its signals may come as soon as it exists (the message side
+    // starts with it), and they reach the objects above.
+    TrailBoard {
+        id: trailBoard
+        objectName: "trailBoard"
+        onSigPromptInterface: mainWindow.handlePrompt(interfaces)
+        onSigGetbackAisles: externalCallChanncel.changeChanncel()
+        onSigGetCoursewareFaill: mainWindow.showMessageTips("讲义暂未生成,请您稍后再选择该讲义!")
+        onSigChangeCurrentPage: bottomToolbars.currentPage = currentPage + 1
+        onSigChangeTotalPage: bottomToolbars.totalPage = totalPage
+        onSigIsCourseWare: if (isCourseware) mainWindow.showMessageTips("课件不能删除!")
+        onSigClearScreen: mainWindow.showMessageTips("开始上课,课前操作将被清除!")
+        onSigStartResponder: responderView.setSuccessUser(curriculumData.getUserName(responderData.userId))
+        onSigUserAuth: rosterView.updateLocalUserAuth(userId, up, trail, audio, video)
+    }
+
+    // The tool column's keys; every key first hides the panels.
+    function handleFunctionKey(key) {
+        rosterView.visible = false;
+        tipFeedview.visible = false;
+        if (key === 8) {
+            rosterView.addRosterData(curriculumData.getRosterInfo());
+            rosterView.visible = true;
+        } else if (key === 10) {
+            tipFeedview.visible = true;
+        }
+    }
+
+    // The tool box: 0 timer, 1 random pick, 2 responder; the others close first.
+    function openTool(index) {
+        var tools = [timerView, randomSelectionView, responderView];
+        for (var i = 0; i < tools.length; ++i) {
+            if (i !== index)
+                tools[i].visible = false;
+        }
+        if (index === 1)
+            randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
+        tools[index].visible = true;
+    }
+
+    function showMessageTips(message) {
+        tipText.text = message;
+        tipTimer.interval = message.length > 30 ? longTipMs : shortTipMs;
+        toopBracund.visible = true;
+        tipTimer.restart();
+    }
+
+    function handlePrompt(code) {
+        if (code === "opencarm") {
+            // The class starts: the camera and the channel open.
+            externalCallChanncel.initVideoChancel();
+        } else if (code === "changedWay") {
+            externalCallChanncel.changeChanncel();
+        } else if (code === "autoConnectionNetwork" || code === "showAutoChangeIpview"
+                   || code === "autoChangeIpSuccess" || code === "autoChangeIpFail"
+                   || code === "4" || code === "5" || code === "0" || code === "1" || code === "88") {
+            popupWidget.setPopupWidget(code);
+        } else if (code === "2") {
+            isSynLesson = true;
+            popupWidget.setPopupWidget(code);
+        }
+    }
+
+    function closeAll() {
+        trailBoard.disconnectSocket(false);
+        externalCallChanncel.closeAlllWidget();
+    }
+
+    onClosing: closeAll()
+    Component.onCompleted: showLessonView.updateStartLessonTime()
 }

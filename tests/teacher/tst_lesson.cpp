@@ -1,0 +1,224 @@
+// A small-group lesson taught through the teacher's window: main.qml with
+// the three stand-in plug-ins, the classroom-server stand-in in room mode and
+// a student on the same room (a raw link speaking the student's wire).
+#include "AudioVideoCenter.h"
+#include "ClassroomRoomStub.h"
+#include "ClassroomServerStub.h"
+#include "GetOffsetImage.h"
+#include "MiniWhiteBoardCtrl.h"
+#include "RtcSimulation.h"
+#include "ScreenLayout.h"
+#include "SocketHandler.h"
+#include "StudentData.h"
+#include "TeacherQmlTypes.h"
+#include "TemporaryParameter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+// The message bodies of the long-link packets received so far.
+QList<QByteArray> bodiesOf(const QByteArray &bytes)
+{
+    QList<QByteArray> bodies;
+    int at = 0;
+    while (bytes.size() - at >= int(ClassroomServerStub::kHeaderLength)) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+        const quint32 command = qFromBigEndian<quint32>(p + 8);
+        const int length = int(qFromBigEndian<quint32>(p + 16));
+        if (bytes.size() - at - int(ClassroomServerStub::kHeaderLength) < length)
+            break;
+        if (command == ClassroomServerStub::kMessageCmd)
+            bodies.append(bytes.mid(at + int(ClassroomServerStub::kHeaderLength), length));
+        at += int(ClassroomServerStub::kHeaderLength) + length;
+    }
+    return bodies;
+}
+
+} // namespace
+
+class TestLesson : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeLesson();
+
+private:
+    // The commands the student's link has received, in order.
+    QStringList heardCmds() const;
+    QJsonObject heard(const QString &cmd) const;
+
+    QByteArray m_heard;
+};
+
+QStringList TestLesson::heardCmds() const
+{
+    QStringList cmds;
+    const QList<QByteArray> bodies = bodiesOf(m_heard);
+    for (const QByteArray &body : bodies)
+        cmds.append(QJsonDocument::fromJson(body).object().value(QStringLiteral("cmd")).toString());
+    return cmds;
+}
+
+QJsonObject TestLesson::heard(const QString &cmd) const
+{
+    const QList<QByteArray> bodies = bodiesOf(m_heard);
+    for (const QByteArray &body : bodies) {
+        const QJsonObject o = QJsonDocument::fromJson(body).object();
+        if (o.value(QStringLiteral("cmd")).toString() == cmd)
+            return o;
+    }
+    return QJsonObject();
+}
+
+void TestLesson::wholeLesson()
+{
+    ClassroomRoomStub room;
+    room.setRoomMode(true);
+    QVERIFY(room.start());
+    QVERIFY(room.startHistory());
+
+    StudentData *record = StudentData::getInstance();
+    record->currentUserId = QStringLiteral("10001");
+    record->teacher.userId = record->currentUserId;
+    record->teacher.userName = QStringLiteral("李老师");
+    record->liveroomId = QStringLiteral("9001");
+    record->lessonId = record->liveroomId;
+    record->agoraUid = QStringLiteral("501");
+    record->channelKey = QStringLiteral("key-1");
+    record->channelName = QStringLiteral("room-1");
+    record->serverAddress = ClassroomServerStub::address();
+    record->tcpPort = room.port();
+    record->httpPort = room.historyPort();
+    Student student;
+    student.userId = QStringLiteral("20002");
+    student.userName = QStringLiteral("王小明");
+    student.uid = 17;
+    student.type = QStringLiteral("A");
+    record->students = {student};
+    const ScreenLayout layout = ScreenLayout::compute(1440, 900, true);
+    record->midWidth = layout.midWidth;
+    record->midHeight = layout.midHeight;
+    record->fullWidth = layout.fullWidth;
+    record->fullHeight = layout.fullHeight;
+    GetOffsetImage *images = GetOffsetImage::getInstance();
+    images->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
+    RtcSimulation::instance()->reset();
+
+    TeacherQmlTypes::registerAll();
+    QQmlApplicationEngine engine;
+    AudioVideoCenter::getInstance();
+    for (const auto &property : layout.properties())
+        engine.rootContext()->setContextProperty(property.first, property.second);
+    engine.addImportPath(QStringLiteral(LUMO_BIN_DIR));
+    engine.rootContext()->setContextProperty(QStringLiteral("getOffSetImage"), images);
+    engine.addImageProvider(QStringLiteral("offsetImage"), images->createImageProvider());
+    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    QCOMPARE(engine.rootObjects().size(), 1);
+    QObject *window = engine.rootObjects().at(0);
+    QObject *popup = window->findChild<QObject *>(QStringLiteral("popupWidget"));
+    QVERIFY(popup);
+    // The window's board controller made the message side, as in the program.
+    SocketHandler *teacher = SocketHandler::getInstance();
+    teacher->setLeaveConfirmMs(60000);
+    int ended = 0;
+    teacher->setProcessEnd([&ended] { ++ended; });
+    QVERIFY(teacher->whiteBoard()->whiteBoardCtrl());
+
+    // The entry is echoed, the history replayed: the channel opens, the waiting prompt goes.
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("isSynLesson").toBool(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(AudioVideoCenter::getInstance()->isLoaded(), 5000);
+    QCOMPARE(popup->property("shownPrompt").toString(), QString());
+
+    // A student joins the room.
+    QTcpSocket link;
+    connect(&link, &QTcpSocket::readyRead, this, [&] { m_heard += link.readAll(); });
+    link.connectToHost(ClassroomServerStub::address(), room.port());
+    QVERIFY(link.waitForConnected(5000));
+    QSignalSpy joined(teacher, &SocketHandler::sigSendUserId);
+    link.write(ClassroomServerStub::encode(ClassroomServerStub::kMessageCmd, 1,
+                                           ClassroomRoomStub::compact(QStringLiteral("enterRoom"), student.userId)));
+    QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 1, 10000);
+
+    // The start question's "确认" starts the class.
+    QVERIFY(QMetaObject::invokeMethod(popup, "setPopupWidget", Q_ARG(QVariant, QStringLiteral("5"))));
+    QCOMPARE(popup->property("shownPrompt").toString(), QStringLiteral("classBegin"));
+    QMetaObject::invokeMethod(popup, "startLesson");
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("startClass")), 10000);
+    QVERIFY(window->property("isStartLesson").toBool());
+
+    // A stroke on the stand-in board reaches the student in its compact form.
+    QObject *board = window->findChild<QObject *>(QStringLiteral("whiteBoard0"));
+    QVERIFY(board);
+    bool drawn = false;
+    QVERIFY(QMetaObject::invokeMethod(board, "testDrawStroke", Q_RETURN_ARG(bool, drawn),
+                                      Q_ARG(QVariantList, (QVariantList{QPointF(0.2, 0.3), QPointF(0.6, 0.3)}))));
+    QVERIFY(drawn);
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("trail")), 10000);
+    QCOMPARE(heard(QStringLiteral("trail")).value("content").toObject().value("pts").toArray(),
+             (QJsonArray{200000, 300000, 600000, 300000}));
+    QImage painted;
+    QVERIFY(QMetaObject::invokeMethod(board, "testPaintedImage", Q_RETURN_ARG(QImage, painted)));
+    const QPoint onStroke(int(painted.width() * 0.4), int(painted.height() * 0.3));
+    QVERIFY2(painted.pixelColor(onStroke).lightness() < 100, qPrintable(painted.pixelColor(onStroke).name()));
+
+    // The roster grants the student the brush.
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 8)));
+    QObject *roster = window->findChild<QObject *>(QStringLiteral("rosterView"));
+    QVERIFY(roster);
+    QVERIFY(roster->property("visible").toBool());
+    QVERIFY(!roster->property("empty").toBool());
+    QMetaObject::invokeMethod(roster, "toggleAuth", Q_ARG(QVariant, student.userId));
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("auth")), 10000);
+
+    // A countdown of one minute from the tool box runs on both sides.
+    QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 0)));
+    QObject *timer = window->findChild<QObject *>(QStringLiteral("timerView"));
+    QVERIFY(timer);
+    QVERIFY(timer->property("visible").toBool());
+    QMetaObject::invokeMethod(timer, "selectMode", Q_ARG(QVariant, 2));
+    QMetaObject::invokeMethod(timer, "preset", Q_ARG(QVariant, 60));
+    QMetaObject::invokeMethod(timer, "startOrStop");
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("timer")), 10000);
+    QCOMPARE(heard(QStringLiteral("auth")).value("content").toObject().value("trail").toInt(), 1);
+    QCOMPARE(heard(QStringLiteral("timer")).value("content").toObject(),
+             (QJsonObject{{"flag", 1}, {"time", 60}, {"type", 2}}));
+
+    // Opening the random pick while the responder runs closes the responder first.
+    QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 2)));
+    QObject *responder = window->findChild<QObject *>(QStringLiteral("responderView"));
+    QVERIFY(responder);
+    QMetaObject::invokeMethod(responder, "start");
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("responder")), 10000);
+    QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(heardCmds().count(QStringLiteral("responder")), 2, 10000);
+    QList<int> responderTypes;
+    for (const QByteArray &body : bodiesOf(m_heard)) {
+        const QJsonObject o = QJsonDocument::fromJson(body).object();
+        if (o.value("cmd").toString() == QLatin1String("responder"))
+            responderTypes.append(o.value("content").toObject().value("type").toInt());
+    }
+    QCOMPARE(responderTypes, (QList<int>{1, 4}));
+    QVERIFY(window->findChild<QObject *>(QStringLiteral("randomSelectionView"))->property("visible").toBool());
+
+    // "下课": "finish" leaves, its acknowledgement ends the teacher.
+    QMetaObject::invokeMethod(popup, "sigFinishClass");
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+    QVERIFY(heardCmds().contains(QStringLiteral("finish")));
+    QVERIFY(window->property("isLessonAssess").toBool());
+}
+
+QTEST_MAIN(TestLesson)
+#include "tst_lesson.moc"
