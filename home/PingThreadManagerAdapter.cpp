@@ -141,7 +141,7 @@ void PingThreadManagerAdapter::getInternetStatus()
         for (const QString &address : m_options.ownAddresses()) {
             if (address == QLatin1String("0.0.0.0") || address == QLatin1String("127.0.0.1"))
                 continue;
-            if (address.left(3) == prefix.left(3) && prefix.size() >= 3) {
+            if (address.left(3) == prefix.left(3)) {
                 m_lanAddress = address;
                 qDebug().noquote() << "===aaa===" << address;
                 break;

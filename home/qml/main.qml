@@ -87,7 +87,7 @@ Window {
         centre();
     }
     function showMessageBox(text) {
-        enterClassRoom = true;
+        classView.visible = false;
         messageBox.show(text);
     }
     function quitProgram() {

@@ -92,10 +92,10 @@ Rectangle {
         refresh();
         return true;
     }
-    function received(answer) {
+    // The service hands on the answer's "data" object, empty when it had none.
+    function received(data) {
         rowModel.clear();
-        var data = answer && typeof answer === "object" ? answer.data : undefined;
-        if (data === undefined || data === null || typeof data !== "object") {
+        if (!data || typeof data !== "object" || Object.keys(data).length === 0) {
             pages = 0;
             networkView.visible = true;
             return;

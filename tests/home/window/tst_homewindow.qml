@@ -307,8 +307,9 @@ TestCase {
 
     function test_messageBox() {
         open([]);
-        window.enterClassRoom = false;
+        window.classView.show("正在进入教室...");
         window.showMessageBox("服务器错误");
+        verify(!window.classView.visible);
         verify(find("messageBox").visible);
         compare(find("messageBoxText").text, "服务器错误");
         mouseClick(find("messageBoxOk"));

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../../../home/qml"
 import "../../../home/qml/LessonRules.js" as Rules
 
 // The lesson screens' rules with a fixed clock (Asia/Shanghai), and the
@@ -43,11 +44,38 @@ TestCase {
         function askLoginStatus() { loginChecks += 1; }
         function askForLeave(lesson, free) { leaves.push([String(lesson.lessonId), free]); }
     }
+    Component { id: classViewComponent; Item { width: 400; height: 300
+        property alias view: v; property alias tip: t
+        LuClassIntoView { id: v }
+        LuEnterClassStatusTipView { id: t; classView: v } } }
     Component { id: scheduleComponent; Loader { source: homeQml + "studenthomepage.qml"; width: 900; height: 560 } }
     Component { id: listComponent; Loader { source: homeQml + "studentcoach.qml"; width: 900; height: 560 } }
 
     function init() { probe.reset(); host.isStudentUser = true; host.enterClassRoom = true; host.leaves = []; }
     function cleanup() { compare(probe.takeWarnings(), []); }
+
+    function test_enteringViewAndStatusTip() {
+        var box = createTemporaryObject(classViewComponent, root);
+        var view = box.view, tip = box.tip;
+        var timer = findChild(view, "classViewTimer");
+        view.show("正在进入旁听...");
+        compare(timer.interval, 20000);
+        verify(timer.running);
+        compare(findChild(view, "classViewText").text, "正在进入旁听...");
+        view.hideLater();
+        compare(timer.interval, 15000);
+        view.hideMs = 50;
+        view.hideLater();
+        tryCompare(view, "visible", false, 2000);
+        view.show("正在进入教室...");
+        tip.show("");
+        compare(findChild(tip, "statusTipText").text, "还未开始上课，暂时无法旁听");
+        verify(!view.visible);
+        compare(findChild(tip, "statusTipTimer").interval, 3000);
+        tip.showMs = 50;
+        tip.show("老师还未进入教室");
+        tryCompare(tip, "visible", false, 2000);
+    }
 
     function test_entryRules_data() {
         var ten = at(10, 0), eleven = at(11, 0);
@@ -292,7 +320,7 @@ TestCase {
         compare(q.pageIndex, 1);
         compare(q.querySubject, "-1");
         compare(q.queryStatus, "");
-        page.entry.service.studentLesonListInfoChanged({ data: { total: 31, items: [] } });
+        page.entry.service.studentLesonListInfoChanged({ total: 31, items: [] });
         compare(page.pages, 4);
         verify(page.goToPage(3));
         q = lastQuery();
@@ -312,12 +340,12 @@ TestCase {
         page.search("");
         compare(lastQuery().queryStartDate, "2026/12/17");
         // No "data", and the time-out: the network view; "刷新" repeats the last query.
-        page.entry.service.studentLesonListInfoChanged({ result: "fail" });
+        page.entry.service.studentLesonListInfoChanged({});
         verify(findChild(page, "networkErrorView").visible);
         page.entry.service.requestTimerOut();
         mouseClick(findChild(page, "networkRefresh"));
         compare(lastQuery().queryStartDate, "2026/12/17");
-        page.entry.service.studentLesonListInfoChanged({ data: { items: "none", total: "x" } });
+        page.entry.service.studentLesonListInfoChanged({ items: "none", total: "x" });
         compare(page.rows.count, 0);
     }
 
@@ -344,10 +372,10 @@ TestCase {
         page.clock = function() { return now; };
         page.host = host;
         probe.take();
-        page.entry.service.studentLesonListInfoChanged({ data: { total: 2, items: [
+        page.entry.service.studentLesonListInfoChanged({ total: 2, items: [
             { lessonId: 81, lessonStatus: 0, startTime: at(10, 0, 5), lessonSecondCount: 3600, lessonType: 10, isShare: 0, hasDoc: 1 },
             { lessonId: 82, lessonStatus: 1, startTime: at(8, 0), lessonSecondCount: 3600, lessonType: 0, hasRecord: 1 },
-            null, { lessonId: 83 } ] } });
+            null, { lessonId: 83 } ] });
         compare(probe.take(), ["getLessonComment 81", "getLessonComment 82", "getLessonComment 83"]);
         compare(page.rows.count, 3);
         tryVerify(function() { return findChild(page, "lessonRow0") !== null; });
