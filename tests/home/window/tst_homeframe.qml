@@ -162,6 +162,12 @@ TestCase {
         // Without "remindList": the network view.
         page.received({});
         verify(findChild(page, "networkErrorView").visible);
+        // Missing fields, a time that is no number, content without "(".
+        page.received({ total: "x", remindList: [null, { remindTime: "x" }, { content: 5, remindStatus: "0" }] });
+        compare(page.rows.count, 2);
+        compare(page.rows.get(0).time, "");
+        compare(page.rows.get(1).content, "5");
+        compare(page.pages, 0);
     }
 
     function test_roleSwitch() {
