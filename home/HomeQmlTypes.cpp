@@ -2,6 +2,7 @@
 
 #include "LuAccountManagerAdapter.h"
 #include "LuLessonManagerAdapter.h"
+#include "LuMiniLessonManager.h"
 
 #include <QtQml>
 
@@ -9,4 +10,5 @@ void HomeQmlTypes::registerAll()
 {
     qmlRegisterType<LuAccountManagerAdapter>("LuAccountManagerAdapter", 1, 0, "LuAccountManagerAdapter");
     qmlRegisterType<LuLessonManagerAdapter>("LuLessonManagerAdapter", 1, 0, "LuLessonManagerAdapter");
+    qmlRegisterType<LuMiniLessonManager>("LuMiniLessonManager", 1, 0, "LuMiniLessonManager");
 }

@@ -5,7 +5,7 @@
 #include "DocumentsFolder.h"
 #include "HomeLauncher.h"
 #include "HomeSession.h"
-#include "HttpDnsCodec.h"
+#include "HttpDnsLookup.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "LineCodec.h"
@@ -390,15 +390,10 @@ void LuLessonManagerAdapter::getCloudServerIp()
         return;
     }
     if (type == 1) {
-        const QByteArray key = setting("httpDnsDesKey").toLatin1();
-        const QString query = QStringLiteral("dn=%1&id=191&ttl=1").arg(HttpDnsCodec::encodeHost(m_serverIp, key));
-        // Bounded like every GET of the client; a silent service is an empty answer.
-        const QByteArray dns = client()->httpGetPlain(QStringLiteral("http://") + setting("httpDnsServiceAddress")
-                                                      + QStringLiteral("/d?") + query);
-        const QString text = HttpDnsCodec::decodeAnswer(dns, key);
-        m_serverIp = text.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0);
+        const HttpDnsLookup::Result dns = HttpDnsLookup::resolve(client(), m_serverIp);
+        m_serverIp = dns.address;
         if (m_serverIp.isEmpty()) {
-            recordFinished(0, api, unresolved + text);
+            recordFinished(0, api, unresolved + dns.text);
             return;
         }
         enterClassroom();
