@@ -4,6 +4,7 @@
 // downloads with the player's command line and environment.
 #include "HomeLauncher.h"
 #include "HomeSession.h"
+#include "ClassroomRoomStub.h"
 #include "HttpStub.h"
 #include "LaunchRecorderFolder.h"
 #include "LuHttpClient.h"
@@ -11,6 +12,7 @@
 #include "LuMiniLessonManager.h"
 #include "LuQosManager.h"
 #include "LumoSettings.h"
+#include "SuiteProcess.h"
 #include "TlsHttpStub.h"
 
 #include <QDir>
@@ -656,6 +658,54 @@ private slots:
         QVERIFY(m_folder->waitForRecords("rewinder", before + 2));
         m_folder->endAll();
         QVERIFY(m_folder->waitUntilEnded("rewinder"));
+    }
+
+    // The real classroom, copied beside the home, reads the home's launch
+    // file and enters the room at the classroom-server stand-in; its end
+    // refreshes the class list.
+    void endToEndWithGroupdesk()
+    {
+        ClassroomRoomStub room;
+        QVERIFY(room.start());
+        QVERIFY(room.startHistory());
+        LaunchRecorderFolder programs{QStringLiteral(LUMO_BIN_DIR)};
+        QVERIFY(programs.addFromBin("groupdesk"));
+        QVERIFY(programs.addFromBin("lumo.ini"));
+        QVERIFY(programs.writeFile("Dodud.dll", QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n"
+                                                               "[Study]\nformal=127.0.0.1:%1\n[DoviReraz]\nminiUrl=%2\nminiH5=%2\n")
+                                                    .arg(m_stub.port())
+                                                    .arg(m_stub.baseUrl())
+                                                    .toUtf8()));
+        m_stub.setJson("/marketing/app/api/s/agora/ip/list", R"({"result":"success","code":0,"data":[]})");
+        HomeLauncher launcher;
+        launcher.setProgramFolder(programs.path());
+
+        const QJsonObject dto = QJsonDocument::fromJson(
+            R"({"lessonId":7001,"liveroomId":"900007001","socketFlag":1,"startTime":"2026-12-16 10:00:00",)"
+            R"("endTime":"2026-12-16 10:45:00","title":"E2E lesson","title_short":"E2E","currentUserId":"1234567",)"
+            R"("agoraAuth":{"channelKey":"","channelName":"e2e","recordingKey":"","token":"","uid":1234567},)"
+            R"("teacher":{"userId":"10001","userName":"Teacher Li","headImage":"","phone":"","uid":10001},)"
+            R"("students":[{"userId":"1234567","userName":"abc","headImage":"","type":"A","uid":1234567}]})")
+                                  .object();
+        QVERIFY(!dto.isEmpty());
+        setRoom(json({{"code", 200}, {"message", "ok"}, {"result", "success"}, {"success", true},
+                      {"data", QJsonObject{{"platform", 2}, {"liveRoomDto", dto}}}}));
+        m_stub.setJson(kDomain, json({{"data", QJsonObject{{"domain", "127.0.0.1"}, {"tcpPort", room.port()},
+                                                          {"udpPort", 5120}, {"httpPort", room.historyPort()},
+                                                          {"domainType", 0}}}}));
+        LuMiniLessonManager::Options o = options();
+        o.launcher = &launcher;
+        LuMiniLessonManager mini(o, nullptr);
+        QSignalSpy renewed(&mini, &LuMiniLessonManager::lessonlistRenewSignal);
+        mini.getEnterClass(QStringLiteral("42"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!room.messages(QStringLiteral("enterRoom")).isEmpty(), 60000);
+        const QByteArray entry = room.messages(QStringLiteral("enterRoom")).first().text;
+        QVERIFY2(entry.contains("tok-5566778899aa"), entry.constData());
+        QVERIFY2(entry.contains("900007001"), entry.constData());
+        QCOMPARE(renewed.count(), 0);
+        QVERIFY(SuiteProcess::end(QStringLiteral("groupdesk"), programs.path()) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 15000);
     }
 
     void nothingToPlay_data()
