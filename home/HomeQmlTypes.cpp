@@ -3,14 +3,18 @@
 #include "LuAccountManagerAdapter.h"
 #include "LuDeviceTesting.h"
 #include "LuLessonManagerAdapter.h"
+#include "LuMassgeRemindManager.h"
 #include "LuMiniLessonManager.h"
+#include "PingThreadManagerAdapter.h"
 
 #include <QtQml>
 
 void HomeQmlTypes::registerAll()
 {
     qmlRegisterType<LuAccountManagerAdapter>("LuAccountManagerAdapter", 1, 0, "LuAccountManagerAdapter");
+    qmlRegisterType<LuMassgeRemindManager>("LuMassgeRemindManager", 1, 0, "LuMassgeRemindManager");
     qmlRegisterType<LuLessonManagerAdapter>("LuLessonManagerAdapter", 1, 0, "LuLessonManagerAdapter");
+    qmlRegisterType<PingThreadManagerAdapter>("PingThreadManagerAdapter", 1, 0, "PingThreadManagerAdapter");
     qmlRegisterType<LuMiniLessonManager>("LuMiniLessonManager", 1, 0, "LuMiniLessonManager");
     qmlRegisterType<LuDeviceTesting>("Ludevicetesting", 1, 1, "Ludevicetesting");
 }
