@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 HomeLauncher *HomeLauncher::getInstance()
 {
@@ -71,5 +72,20 @@ bool HomeLauncher::start(const QString &name, QObject *listener, const std::func
     const bool started = process->waitForStarted(kStartWaitMs);
     if (started)
         qDebug().noquote() << "HomeLauncher::start" << process->program() << "started";
+    return started;
+}
+
+bool HomeLauncher::startDetached(const QString &name, const QStringList &arguments,
+                                 const QMap<QString, QString> &environment)
+{
+    QProcess process;
+    process.setProgram(SuiteProcess::programPath(name, m_programFolder));
+    process.setArguments(arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    process.setProcessEnvironment(env);
+    const bool started = process.startDetached();
+    qDebug().noquote() << "HomeLauncher::startDetached" << process.program() << (started ? "started" : "did not start");
     return started;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,12 @@ public:
     // not start (not awaited: false only when it could not even be tried).
     bool start(const QString &name, QObject *listener, const std::function<void()> &onEnd,
                const QStringList &arguments = QStringList(), bool waitForStart = true);
+
+    // Starts <program folder>/<name> detached: not owned, it outlives the
+    // home. `environment` is added to this process's own for it alone (a
+    // secret there is readable by this user only, unlike the command line).
+    bool startDetached(const QString &name, const QStringList &arguments,
+                       const QMap<QString, QString> &environment = QMap<QString, QString>());
 
     // Tests: where the programs are (default: the running program's folder).
     void setProgramFolder(const QString &folder);

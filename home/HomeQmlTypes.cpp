@@ -1,8 +1,10 @@
 #include "HomeQmlTypes.h"
 
 #include "LuAccountManagerAdapter.h"
+#include "LuDeviceTesting.h"
 #include "LuLessonManagerAdapter.h"
 #include "LuMassgeRemindManager.h"
+#include "LuMiniLessonManager.h"
 #include "PingThreadManagerAdapter.h"
 
 #include <QtQml>
@@ -13,4 +15,6 @@ void HomeQmlTypes::registerAll()
     qmlRegisterType<LuMassgeRemindManager>("LuMassgeRemindManager", 1, 0, "LuMassgeRemindManager");
     qmlRegisterType<LuLessonManagerAdapter>("LuLessonManagerAdapter", 1, 0, "LuLessonManagerAdapter");
     qmlRegisterType<PingThreadManagerAdapter>("PingThreadManagerAdapter", 1, 0, "PingThreadManagerAdapter");
+    qmlRegisterType<LuMiniLessonManager>("LuMiniLessonManager", 1, 0, "LuMiniLessonManager");
+    qmlRegisterType<LuDeviceTesting>("Ludevicetesting", 1, 1, "Ludevicetesting");
 }

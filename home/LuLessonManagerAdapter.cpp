@@ -5,7 +5,7 @@
 #include "DocumentsFolder.h"
 #include "HomeLauncher.h"
 #include "HomeSession.h"
-#include "HttpDnsCodec.h"
+#include "HttpDnsLookup.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "LineCodec.h"
@@ -390,15 +390,10 @@ void LuLessonManagerAdapter::getCloudServerIp()
         return;
     }
     if (type == 1) {
-        const QByteArray key = setting("httpDnsDesKey").toLatin1();
-        const QString query = QStringLiteral("dn=%1&id=191&ttl=1").arg(HttpDnsCodec::encodeHost(m_serverIp, key));
-        // Bounded like every GET of the client; a silent service is an empty answer.
-        const QByteArray dns = client()->httpGetPlain(QStringLiteral("http://") + setting("httpDnsServiceAddress")
-                                                      + QStringLiteral("/d?") + query);
-        const QString text = HttpDnsCodec::decodeAnswer(dns, key);
-        m_serverIp = text.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0);
+        const HttpDnsLookup::Result dns = HttpDnsLookup::resolve(client(), m_serverIp);
+        m_serverIp = dns.address;
         if (m_serverIp.isEmpty()) {
-            recordFinished(0, api, unresolved + text);
+            recordFinished(0, api, unresolved + dns.text);
             return;
         }
         enterClassroom();
@@ -597,19 +592,13 @@ QStringList LuLessonManagerAdapter::downloadTrail(const QString &trailId, const 
     params.insert(QStringLiteral("userId"), s.userId);
     params.insert(QStringLiteral("trailId"), trailId);
     params.insert(QStringLiteral("type"), s.userType);
-    // Bounded like every GET of the client: a stalled download is an empty one.
-    const QByteArray answer = client()->httpGetWithToken(
-        url(QStringLiteral("/lesson/getStuTrail?"))
-        + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)));
-    qDebug() << "LuLessonManagerAdapter::getStuTraila::data" << answer.size();
-
     QDir().mkpath(path);
     const QString text = path + number + QStringLiteral(".txt");
-    QFile file(text);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(answer);
-        file.close();
-    }
+    // A failed trail leaves no text, so no replay file: the caller ends in sigRepeatPlayer.
+    const bool fetched = fetchToFile(url(QStringLiteral("/lesson/getStuTrail?"))
+                                         + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)),
+                                     true, text);
+    qDebug() << "LuLessonManagerAdapter::getStuTraila::data" << fetched << QFileInfo(text).size();
     convertTrailFile(text, path + name);
     QFile::remove(text);
     return {path, name};
@@ -627,18 +616,39 @@ void LuLessonManagerAdapter::downloadVoice(const QString &videoId, const QString
     params.insert(QStringLiteral("userId"), s.userId);
     params.insert(QStringLiteral("videoId"), videoId);
     params.insert(QStringLiteral("type"), s.userType);
-    const QByteArray answer = client()->httpGetFollowRedirect(
-        url(QStringLiteral("/lesson/getStuVideo?"))
-        + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)));
-    // Only a whole answer reaches the cache: a failed or cut-off one is
-    // empty, and the file appears by a rename once it is complete.
-    if (answer.isEmpty()) {
+    if (!fetchToFile(url(QStringLiteral("/lesson/getStuVideo?"))
+                         + QString::fromLatin1(LuHttpClientUtils::encodedSignedQuery(params)),
+                     false, audio))
         qDebug() << "LuLessonManagerAdapter::downloadVoice nothing for" << number;
-        return;
+}
+
+bool LuLessonManagerAdapter::fetchToFile(const QString &address, bool withToken, const QString &path) const
+{
+    // Streamed to a temporary file that takes the name only once the reply is
+    // whole: recordings are larger than any JSON answer, and a broken file
+    // in the cache would be taken again next time.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    NetRequest request{QUrl(address)};
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    if (withToken)
+        request.setCredentialHeader("X-AUTH-TOKEN", HomeSession::instance().token.toLatin1());
+    request.setFollowRedirects(1);
+    request.setTimeout(30 * 60 * 1000);
+    request.setTransferTimeout(m_options.downloadStallMs);
+    request.setMaxReplyBytes(qint64(2) << 30);
+    request.setBodySink(&file);
+    const NetReply reply = request.get();
+    const bool whole = reply.ok() && reply.status >= 200 && reply.status < 300 && !reply.sinkFailed
+                       && (reply.contentLength < 0 || reply.bodyBytes == reply.contentLength);
+    if (!whole) {
+        file.cancelWriting();
+        qDebug().noquote() << "LuLessonManagerAdapter::fetchToFile failed" << NetRequest::forLog(reply.url)
+                           << reply.outcome << reply.status;
+        return false;
     }
-    QSaveFile file(audio);
-    if (!file.open(QIODevice::WriteOnly) || file.write(answer) != answer.size() || !file.commit())
-        qDebug() << "LuLessonManagerAdapter::downloadVoice could not write" << audio;
+    return file.commit();
 }
 
 bool LuLessonManagerAdapter::convertTrailFile(const QString &textPath, const QString &replayPath)

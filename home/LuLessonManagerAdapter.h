@@ -29,6 +29,7 @@ class LuLessonManagerAdapter : public QObject, public LuHttpResponseHandler
     Q_PROPERTY(QString lessonPlanEndTime MEMBER lessonPlanEndTime)
 public:
     static constexpr int kEnterClassTimeoutMs = 20000;
+    static constexpr int kDownloadStallMs = 15000;
 
     // What the entry needs besides the session; tests hand in their own.
     struct Options
@@ -42,6 +43,7 @@ public:
         std::function<int()> sitInDraw;          // default: a random number 0..99
         int enterClassTimeoutMs = kEnterClassTimeoutMs;
         int serverLookupTimeoutMs = kEnterClassTimeoutMs;
+        int downloadStallMs = kDownloadStallMs;  // a replay download without bytes this long fails
     };
 
     explicit LuLessonManagerAdapter(QObject *parent = nullptr);
@@ -121,6 +123,8 @@ private:
     QStringList downloadTrail(const QString &trailId, const QString &number, const QString &folder);
     void downloadVoice(const QString &videoId, const QString &number, const QString &folder);
     QString cachePath(const QString &folder) const;
+    // A replay download written to `path` only when whole; false otherwise.
+    bool fetchToFile(const QString &url, bool withToken, const QString &path) const;
 
     Options m_options;
     QString m_replayLessonId;

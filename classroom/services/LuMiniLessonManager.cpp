@@ -46,11 +46,8 @@ QString LuMiniLessonManager::urlOf(const QString &pathPattern, const QString &ar
 
 QJsonObject LuMiniLessonManager::request(const QString &url, QByteArray *body)
 {
-    // The token travels in X-AUTH-TOKEN and is not signed.
-    LuServiceRequest::Params params;
-    CommonParams::addVersions(params, RequestValues::apiVersion(), RequestValues::appVersion());
-    params.insert(QStringLiteral("timestamp"), CommonParams::timestamp());
-    LuServiceRequest::sign(params);
+    const LuServiceRequest::Params params =
+        CommonParams::signedMiniParams(RequestValues::apiVersion(), RequestValues::appVersion());
     const QByteArray reply = LuServiceRequest::get(m_httpClient, url, params);
     if (body)
         *body = reply;

@@ -1,5 +1,7 @@
 #include "CommonParams.h"
 
+#include "LuHttpClientUtils.h"
+
 #include <QDateTime>
 
 QString CommonParams::timestamp()
@@ -17,4 +19,13 @@ void CommonParams::addVersions(Params &params, const QString &apiVersion, const 
 {
     params.insert(QStringLiteral("apiVersion"), apiVersion);
     params.insert(QStringLiteral("appVersion"), appVersion);
+}
+
+CommonParams::Params CommonParams::signedMiniParams(const QString &apiVersion, const QString &appVersion)
+{
+    Params params;
+    addVersions(params, apiVersion, appVersion);
+    params.insert(QStringLiteral("timestamp"), timestamp());
+    LuHttpClientUtils::addSign(params);
+    return params;
 }

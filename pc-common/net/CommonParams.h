@@ -16,4 +16,8 @@ public:
     static void addTokenAndTime(Params &params, const QString &token);
     // "apiVersion" and "appVersion".
     static void addVersions(Params &params, const QString &apiVersion, const QString &appVersion);
+    // What every GET of the small-group platform carries in "Common-Params":
+    // "apiVersion", "appVersion" and "timestamp" of now, signed ("sign",
+    // upper case). The token travels in X-AUTH-TOKEN and is not signed.
+    static Params signedMiniParams(const QString &apiVersion, const QString &appVersion);
 };

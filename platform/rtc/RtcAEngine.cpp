@@ -14,6 +14,8 @@ void RtcAEventHandler::onAudioVolumeIndication(const RtcASpeaker *, unsigned, in
 void RtcAEventHandler::onUserJoined(quint32, int) {}
 void RtcAEventHandler::onUserOffline(quint32, int) {}
 void RtcAEventHandler::onRemoteVideoStats(const RtcARemoteVideoStats &) {}
+void RtcAEventHandler::onLastmileQuality(int) {}
+void RtcAEventHandler::onCameraReady() {}
 
 RtcAEngine *RtcAEngine::create()
 {
@@ -165,4 +167,49 @@ int RtcAEngine::setParameters(const QString &json)
 int RtcAEngine::setLogFile(const QByteArray &path)
 {
     return m_worker->setLogFile(path);
+}
+
+bool RtcAEngine::enumerateDevices(RtcSimulation::DeviceKind kind, QVector<RtcDeviceInfo> *devices) const
+{
+    RtcSimulation *sim = RtcSimulation::instance();
+    if (sim->deviceCollectionMissing(kind))
+        return false;
+    if (devices)
+        *devices = sim->devices(kind);
+    return true;
+}
+
+int RtcAEngine::startEchoTest()
+{
+    return m_worker->setTest(RtcAEngineWorker::EchoTest, true);
+}
+
+int RtcAEngine::stopEchoTest()
+{
+    return m_worker->setTest(RtcAEngineWorker::EchoTest, false);
+}
+
+int RtcAEngine::enableLastmileTest()
+{
+    return m_worker->setTest(RtcAEngineWorker::LastmileTest, true);
+}
+
+int RtcAEngine::disableLastmileTest()
+{
+    return m_worker->setTest(RtcAEngineWorker::LastmileTest, false);
+}
+
+int RtcAEngine::startPreview()
+{
+    return m_worker->setTest(RtcAEngineWorker::Preview, true);
+}
+
+int RtcAEngine::stopPreview()
+{
+    return m_worker->setTest(RtcAEngineWorker::Preview, false);
+}
+
+int RtcAEngine::enableAudioVolumeIndication(int intervalMs, int smooth)
+{
+    return m_worker->enableAudioVolumeIndication(intervalMs, smooth);
 }

@@ -71,6 +71,10 @@ public:
     virtual void onUserJoined(quint32 uid, int elapsedMs);
     virtual void onUserOffline(quint32 uid, int reason);
     virtual void onRemoteVideoStats(const RtcARemoteVideoStats &stats);
+    // 0 unknown .. 6 down, while the last-mile test runs.
+    virtual void onLastmileQuality(int quality);
+    // The first local frame after a preview or capture started.
+    virtual void onCameraReady();
 };
 
 class RtcAFrameObserver
@@ -114,12 +118,24 @@ public:
     // Confirmed by onLeaveChannel.
     int leaveChannel();
 
+    // False when the system gives no device collection at all (not even an empty one).
+    bool enumerateDevices(RtcSimulation::DeviceKind kind, QVector<RtcDeviceInfo> *devices) const;
     QVector<RtcDeviceInfo> enumeratePlaybackDevices() const;
     QVector<RtcDeviceInfo> enumerateRecordingDevices() const;
     QVector<RtcDeviceInfo> enumerateVideoDevices() const;
     int setPlaybackDevice(const QString &id);
     int setRecordingDevice(const QString &id);
     int setVideoDevice(const QString &id);
+
+    // The device test: the microphone played back, the line graded, the camera shown.
+    int startEchoTest();
+    int stopEchoTest();
+    int enableLastmileTest();
+    int disableLastmileTest();
+    int startPreview();
+    int stopPreview();
+    // onAudioVolumeIndication every intervalMs (0 off), in a channel or during the echo test.
+    int enableAudioVolumeIndication(int intervalMs, int smooth);
 
     int setParameterInt(const QString &key, int value);
     int setParameterObject(const QString &key, const QString &json);

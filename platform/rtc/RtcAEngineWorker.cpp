@@ -33,6 +33,56 @@ RtcAEngineWorker::RtcAEngineWorker()
     connect(sim, &RtcSimulation::speakersChanged, this, &RtcAEngineWorker::onSpeakersChanged);
     connect(sim, &RtcSimulation::audioQualityReported, this, &RtcAEngineWorker::onAudioQuality);
     connect(sim, &RtcSimulation::remoteVideoStatsReported, this, &RtcAEngineWorker::onRemoteVideoStats);
+    connect(sim, &RtcSimulation::lastmileQualityReported, this, &RtcAEngineWorker::onLastmileQuality);
+}
+
+int RtcAEngineWorker::setTest(Test test, bool on)
+{
+    static const char *const names[][2] = {{"stopEchoTest", "startEchoTest"},
+                                           {"disableLastmileTest", "enableLastmileTest"},
+                                           {"stopPreview", "startPreview"}};
+    call(QLatin1String(names[test][on ? 1 : 0]));
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_initialized)
+            return RtcANotInitialized;
+        if (test == EchoTest)
+            m_echoTest = on;
+        else if (test == LastmileTest)
+            m_lastmileTest = on;
+        else {
+            if (on && !m_preview)
+                m_cameraReadyPending = true;
+            m_preview = on;
+        }
+    }
+    postApply();
+    return RtcAOk;
+}
+
+int RtcAEngineWorker::enableAudioVolumeIndication(int intervalMs, int smooth)
+{
+    call(QStringLiteral("enableAudioVolumeIndication %1 %2").arg(intervalMs).arg(smooth));
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_initialized)
+            return RtcANotInitialized;
+        m_volumeIntervalMs = qMax(0, intervalMs);
+    }
+    postApply();
+    return RtcAOk;
+}
+
+void RtcAEngineWorker::onLastmileQuality(int quality)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_stopped || !m_lastmileTest)
+            return;
+    }
+    QMutexLocker lock(&m_dispatch);
+    if (m_handler)
+        m_handler->onLastmileQuality(quality);
 }
 
 RtcAEngineWorker::~RtcAEngineWorker() = default;
@@ -335,6 +385,7 @@ void RtcAEngineWorker::apply()
 {
     bool capture = false;
     bool inChannel = false;
+    bool echo = false;
     int volumeInterval = 0;
     QSize size;
     QString camera;
@@ -343,8 +394,9 @@ void RtcAEngineWorker::apply()
         if (m_stopped)
             return;
         inChannel = m_inChannel;
-        capture = m_inChannel && m_videoEnabled && m_captureOn;
+        capture = (m_inChannel || m_preview) && m_videoEnabled && m_captureOn;
         volumeInterval = m_volumeIntervalMs;
+        echo = m_echoTest;
         size = m_videoSize;
         camera = m_camera;
     }
@@ -357,7 +409,7 @@ void RtcAEngineWorker::apply()
     else
         m_localVideo->stop();
 
-    if (inChannel && volumeInterval > 0) {
+    if ((inChannel || echo) && volumeInterval > 0) {
         if (!m_volumeTimer->isActive() || m_volumeTimer->interval() != volumeInterval)
             m_volumeTimer->start(volumeInterval);
     } else {
@@ -495,22 +547,37 @@ void RtcAEngineWorker::renderRemoteStreams()
 
 void RtcAEngineWorker::onLocalFrame(const I420Frame &frame)
 {
-    if (!inRoom())
-        return;
+    bool preview = false;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_videoEnabled || !m_captureOn)
             return;
+        preview = m_preview;
+    }
+    if (!preview && !inRoom())
+        return;
+    bool firstFrame = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        firstFrame = m_preview && m_cameraReadyPending;
+        m_cameraReadyPending = m_cameraReadyPending && !firstFrame;
     }
     RtcAVideoFrame v = view(frame);
     QMutexLocker lock(&m_dispatch);
+    if (firstFrame && m_handler)
+        m_handler->onCameraReady();
     if (m_observer)
         m_observer->onCaptureVideoFrame(v);
 }
 
 void RtcAEngineWorker::onSpeakersChanged()
 {
-    if (!inRoom())
+    bool echo = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        echo = m_echoTest;
+    }
+    if (!echo && !inRoom())
         return;
     reportVolumes();
 }

@@ -19,6 +19,8 @@ class RtcAEngineWorker : public QObject
 {
     Q_OBJECT
 public:
+    enum Test { EchoTest, LastmileTest, Preview };
+
     RtcAEngineWorker();
     ~RtcAEngineWorker() override;
 
@@ -33,6 +35,8 @@ public:
     int joinChannel(const char *channelKey, const char *channelName, const char *info, quint32 uid);
     int leaveChannel();
     int selectDevice(RtcSimulation::DeviceKind kind, const QString &id);
+    int setTest(Test test, bool on);
+    int enableAudioVolumeIndication(int intervalMs, int smooth);
     int setParameterInt(const QString &key, int value);
     int setParameterObject(const QString &key, const QString &json);
     int setParameters(const QString &json);
@@ -53,6 +57,7 @@ private slots:
     void onRemoteVideoStats(const QString &userId, int receivedFrameRate, int width, int height, int bitrate);
     void onLocalFrame(const I420Frame &frame);
     void reportVolumes();
+    void onLastmileQuality(int quality);
     void renderRemoteStreams();
 
 private:
@@ -90,6 +95,10 @@ private:
     bool m_renderOn = true;
     bool m_sendOn = true;
     int m_volumeIntervalMs = 0;
+    bool m_echoTest = false;
+    bool m_lastmileTest = false;
+    bool m_preview = false;
+    bool m_cameraReadyPending = false;
     QVariantMap m_parameters;
     QString m_playbackDevice;
     QString m_recordingDevice;

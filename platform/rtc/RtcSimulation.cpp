@@ -23,6 +23,7 @@ void RtcSimulation::reset()
         m_speakers.clear();
         m_totalVolume = 0;
         m_devices.clear();
+        m_missingCollections.clear();
         m_initializeResult = 0;
         m_joinResult = 0;
         m_leaveConfirmed = true;
@@ -124,6 +125,23 @@ QVector<RtcDeviceInfo> RtcSimulation::devices(DeviceKind kind) const
             return m_devices.value(kind);
     }
     return defaultDevices(kind);
+}
+
+void RtcSimulation::setDeviceCollectionMissing(DeviceKind kind, bool missing)
+{
+    QMutexLocker lock(&m_mutex);
+    m_missingCollections[kind] = missing;
+}
+
+bool RtcSimulation::deviceCollectionMissing(DeviceKind kind) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_missingCollections.value(kind, false);
+}
+
+void RtcSimulation::reportLastmileQuality(int quality)
+{
+    emit lastmileQualityReported(quality);
 }
 
 QVector<RtcDeviceInfo> RtcSimulation::defaultDevices(DeviceKind kind)

@@ -71,6 +71,12 @@ public:
     // Local devices; by default the ones Qt Multimedia sees, else one stand-in device.
     void setDevices(DeviceKind kind, const QVector<RtcDeviceInfo> &devices);
     QVector<RtcDeviceInfo> devices(DeviceKind kind) const;
+    // The system gives no collection of this kind (unlike an empty one).
+    void setDeviceCollectionMissing(DeviceKind kind, bool missing);
+    bool deviceCollectionMissing(DeviceKind kind) const;
+
+    // What the last-mile test of an engine reports next (0 .. 6).
+    void reportLastmileQuality(int quality);
 
     // Failures. A non-zero result is returned by the next calls of that operation.
     void setInitializeResult(int code);
@@ -96,6 +102,7 @@ signals:
     void audioQualityReported(const QString &userId, int quality, int delay, int lost);
     void remoteVideoStatsReported(const QString &userId, int receivedFrameRate, int width, int height, int bitrate);
     void localStateChanged();
+    void lastmileQualityReported(int quality);
 
 private:
     RtcSimulation();
@@ -113,6 +120,7 @@ private:
     QVector<RtcSpeakerVolume> m_speakers;
     int m_totalVolume = 0;
     QMap<int, QVector<RtcDeviceInfo>> m_devices;
+    QMap<int, bool> m_missingCollections;
     int m_initializeResult = 0;
     int m_joinResult = 0;
     bool m_leaveConfirmed = true;

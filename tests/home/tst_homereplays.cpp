@@ -80,6 +80,7 @@ private:
         o.client = m_client.get();
         o.reporter = m_reporter.get();
         o.launcher = m_launcher.get();
+        o.downloadStallMs = 600;
         return o;
     }
     static QString cache(const QString &month = QStringLiteral("202004"))
@@ -376,6 +377,25 @@ private slots:
         QVERIFY(!QFile::exists(cache() + "3.encrypt"));
         QVERIFY(!QFile::exists(cache() + "3.txt"));
         QVERIFY(!m_folder->waitForRecords("player", started + 1, 300));
+    }
+
+    // Recordings are larger than any JSON answer: a 5 MiB audio file is cached whole.
+    void largeAudio()
+    {
+        m_stub.setJson(kList, partList({{3, 1}}));
+        m_stub.setJson(kTrail, kTrailText);
+        HttpStub::Reply audio;
+        audio.body = QByteArray(5 * 1024 * 1024, 'a') + "end";
+        m_stub.setReply(kVideo, audio);
+        LuLessonManagerAdapter adapter(options(), nullptr);
+        QSignalSpy finished(&adapter, &LuLessonManagerAdapter::downloadFinished);
+        const int started = m_folder->records("player").size();
+        adapter.getRepeatPlayer(lesson());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+        QCOMPARE(fileBytes(cache() + "3.mp3"), audio.body);
+        QVERIFY(m_folder->waitForRecords("player", started + 1));
+        m_folder->endAll();
+        QVERIFY(m_folder->waitUntilEnded("player"));
     }
 
     // An audio download that fails or stalls leaves no file; the wait has its bound.

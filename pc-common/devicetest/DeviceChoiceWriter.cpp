@@ -1,0 +1,46 @@
+#include "DeviceChoiceWriter.h"
+
+#include "DocumentsFolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace devicetest {
+
+QString DeviceChoiceWriter::filePath()
+{
+    return DocumentsFolder::path() + QStringLiteral("/Lumo/temp/deviceInfo.dll");
+}
+
+bool DeviceChoiceWriter::save(int type, const QString &id, const QString &name)
+{
+    const QString path = filePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qWarning().noquote() << "DeviceChoiceWriter::save no folder for" << path;
+        return false;
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Device"));
+    switch (type) {
+    case Camera:
+        settings.setValue(QStringLiteral("carmer"), id);
+        break;
+    case Playback:
+        settings.setValue(QStringLiteral("player"), id);
+        settings.setValue(QStringLiteral("player_device_name"), name);
+        break;
+    case Recording:
+        settings.setValue(QStringLiteral("recorder"), id);
+        settings.setValue(QStringLiteral("recorder_device_name"), name);
+        break;
+    default:
+        return false;
+    }
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace devicetest

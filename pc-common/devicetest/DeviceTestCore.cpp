@@ -1,0 +1,173 @@
+#include "DeviceTestCore.h"
+
+#include "AgoraEngineEventHandler.h"
+#include "AgoraPacketObserver.h"
+#include "DeviceChoiceWriter.h"
+#include "I420Snapshot.h"
+
+#include <RtcAEngine.h>
+
+#include <QDebug>
+
+namespace devicetest {
+
+DeviceTestCore::DeviceTestCore(const QString &appId, const QString &snapshotFolder, QObject *parent)
+    : QObject(parent)
+    , m_handler(new AgoraEngineEventHandler(this))
+    , m_observer(new AgoraPacketObserver(this))
+    , m_snapshot(new I420Snapshot(snapshotFolder))
+{
+    m_engine = RtcAEngine::create();
+    RtcAEngineContext context;
+    context.eventHandler = m_handler;
+    context.appId = appId;
+    const int result = m_engine->initialize(context);
+    m_initialized = result == 0;
+    // The screen goes on without an engine; its calls then fail quietly.
+    if (!m_initialized)
+        qWarning() << "DeviceTestCore::DeviceTestCore 声网 初始化失败" << result;
+    m_engine->enableVideo();
+    m_engine->enableAudio();
+    m_engine->registerVideoFrameObserver(m_observer);
+    m_engine->enableAudioVolumeIndication(200, 10);
+}
+
+DeviceTestCore::~DeviceTestCore()
+{
+    m_snapshot->remove();
+    turnEverythingOff();
+    // No callback runs once these return.
+    m_engine->registerVideoFrameObserver(nullptr);
+    m_engine->release(true);
+    delete m_snapshot;
+}
+
+bool DeviceTestCore::enumerate(int type, QVector<RtcDeviceInfo> *devices) const
+{
+    switch (type) {
+    case Camera:
+        return m_engine->enumerateDevices(RtcSimulation::Camera, devices);
+    case Playback:
+        return m_engine->enumerateDevices(RtcSimulation::Playback, devices);
+    case Recording:
+        return m_engine->enumerateDevices(RtcSimulation::Recording, devices);
+    default:
+        return false;
+    }
+}
+
+QJsonArray DeviceTestCore::deviceList(int type)
+{
+    if (type < Camera || type > Recording)
+        return QJsonArray();
+    QVector<RtcDeviceInfo> devices;
+    if (!enumerate(type, &devices)) {
+        static const char *const missing[] = {"", "未发现摄像设备", "未发现播放设备", "未发现录音设备"};
+        qDebug() << "DeviceTestCore::deviceList" << missing[type];
+        return QJsonArray{QStringLiteral("无可用设备")};
+    }
+    QJsonArray names;
+    for (const RtcDeviceInfo &d : devices)
+        names.append(d.name);
+    return names;
+}
+
+bool DeviceTestCore::chooseDevice(int type, const QString &name)
+{
+    QVector<RtcDeviceInfo> devices;
+    if (!enumerate(type, &devices))
+        return false;
+    bool matched = false;
+    for (const RtcDeviceInfo &d : devices) {
+        if (type == Camera)
+            qDebug() << "DeviceTestCore::chooseDevice start1" << d.name;
+        if (d.name != name)
+            continue;
+        matched = true;
+        if (type == Camera)
+            m_engine->setVideoDevice(d.id);
+        else if (type == Playback)
+            m_engine->setPlaybackDevice(d.id);
+        else
+            m_engine->setRecordingDevice(d.id);
+        DeviceChoiceWriter::save(type, d.id, d.name);
+    }
+    return matched;
+}
+
+void DeviceTestCore::setAudioTest(bool on)
+{
+    if (on) {
+        m_engine->enableAudio();
+        m_engine->startEchoTest();
+    } else {
+        m_engine->stopEchoTest();
+    }
+}
+
+void DeviceTestCore::setNetTest(bool on)
+{
+    if (on)
+        m_engine->enableLastmileTest();
+    else
+        m_engine->disableLastmileTest();
+}
+
+bool DeviceTestCore::setVideoTest(bool on)
+{
+    if (!on) {
+        m_previewOn = false;
+        m_engine->disableVideo();
+        m_engine->stopPreview();
+        return true;
+    }
+    m_engine->enableVideo();
+    QVector<RtcDeviceInfo> cameras;
+    if (!m_engine->enumerateDevices(RtcSimulation::Camera, &cameras)) {
+        qDebug() << "DeviceTestCore::setVideoTest 无可用camera  22";
+        emit noCamera();
+        return false;
+    }
+    if (cameras.isEmpty()) {
+        qDebug() << "DeviceTestCore::setVideoTest 无可用camera";
+        emit noCamera();
+        return false;
+    }
+    m_previewOn = true;
+    m_engine->startPreview();
+    return true;
+}
+
+void DeviceTestCore::turnEverythingOff()
+{
+    m_previewOn = false;
+    m_engine->disableAudio();
+    m_engine->disableLastmileTest();
+    m_engine->disableVideo();
+    m_engine->stopEchoTest();
+    m_engine->stopPreview();
+}
+
+void DeviceTestCore::release()
+{
+    m_snapshot->remove();
+    turnEverythingOff();
+}
+
+QString DeviceTestCore::snapshot(int w, int h, int y, const QByteArray &yb, int u, const QByteArray &ub, int v,
+                                 const QByteArray &vb)
+{
+    if (!m_previewOn)
+        return QString();
+    const QImage image = I420Snapshot::toImage(w, h, y, yb, u, ub, v, vb);
+    if (image.isNull())
+        return QString();
+    return m_snapshot->save(image);
+}
+
+QString DeviceTestCore::snapshotFolder() const
+{
+    return m_snapshot->folder();
+}
+
+} // namespace devicetest

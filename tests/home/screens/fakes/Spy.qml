@@ -1,0 +1,2 @@
+import QtTest 1.15
+SignalSpy {}
