@@ -48,15 +48,6 @@ public:
     static MessageModel oneToOnePage(int isCourseware, const QString &bgimg, double width, double height, int pageType);
     // Makes the page a lesson-plan page (page type 2) of that column and item.
     void setLessonPlan(int columnId, int columnType, int itemIndex, const QString &questionId, const QJsonObject &item);
-    // The previewer's: a page's image and its question button (reservedFlag).
-    void setImageUrl(const QString &url, double imageWidth, double imageHeight)
-    {
-        bgimg = url;
-        width = imageWidth;
-        height = imageHeight;
-    }
-    void setQuestionBtnStatus(bool status) { reservedFlag = status; }
-    bool questionBtnStatus() const { return reservedFlag; }
     int getTotalPage() const { return totalPage; }
     int getCurrentPage() const { return currentPage; }
 
