@@ -1,7 +1,11 @@
 // The previewer's line codec and TCP line splitting against Qt's Base64 of
 // the same bytes: encodeLine + decodeLine of 10,000 texts of 1 KiB, and a
-// 10 MiB stream of lines fed in 1 KiB pieces. Counters: ms of each and ratio.
+// 10 MiB stream of lines fed in 1 KiB pieces; and a complete history reply
+// of N trail lines through the message layer onto one page against parsing
+// the same texts alone (the ratio must stay flat as N grows). Counters: ms
+// of each and ratio.
 #include "../previewer/link/LuTCPSocket.h"
+#include "../previewer/link/SocketHandler.h"
 #include "LineCodec.h"
 #include "LumoSettings.h"
 
@@ -9,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 
@@ -90,8 +97,50 @@ void BM_LineSplittingAgainstBase64(benchmark::State &state)
     state.counters["ratio"] = split / base64;
 }
 
+QString historyReply(int lines, QStringList *bodies)
+{
+    QJsonArray commands;
+    for (int i = 0; i < lines; ++i) {
+        const QString body = QStringLiteral("{\"domain\":\"draw\",\"command\":\"trail\",\"content\":{\"trail\":"
+                                            "[{\"x\":\"0.%1\",\"y\":\"0.5\"},{\"x\":\"0.6\",\"y\":\"0.7\"}],"
+                                            "\"width\":\"0.003906\",\"color\":\"ff0000\",\"type\":\"pencil\"}}")
+                                 .arg(i % 1000, 6, 10, QLatin1Char('0'));
+        bodies->append(body);
+        commands.append(QStringLiteral("%1#{10:1522720677947}#").arg(i + 1) + body);
+    }
+    const QJsonObject o{{"domain", "server"}, {"command", "synchronize"},
+                        {"content", QJsonObject{{"state", "complete"}, {"commands", commands}}}};
+    return QStringLiteral("16#{10002487:1522720677947}#") + QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void BM_HistoryAgainstParsing(benchmark::State &state)
+{
+    QStringList bodies;
+    const QString reply = historyReply(int(state.range(0)), &bodies);
+    double history = 0, parsing = 0;
+    int drawn = 0;
+    for (auto _ : state) {
+        previewer::SocketHandler handler;
+        QObject::connect(&handler, &previewer::SocketHandler::sigDrawPage, [&drawn](const MessageModel &) { ++drawn; });
+        history += msOf([&] { handler.readMessage(reply); });
+        parsing += msOf([&] {
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(reply.mid(reply.indexOf(QLatin1String("}#")) + 2).toUtf8()));
+            for (const QString &b : bodies)
+                benchmark::DoNotOptimize(QJsonDocument::fromJson(b.toUtf8()));
+        });
+        if (handler.shownPage().msgCount() != int(state.range(0)))
+            state.SkipWithError("the history did not land on one page");
+    }
+    if (drawn != int(state.iterations()))
+        state.SkipWithError("the page was not drawn exactly once per reply");
+    state.counters["history_ms"] = history / state.iterations();
+    state.counters["parse_ms"] = parsing / state.iterations();
+    state.counters["ratio"] = history / parsing;
+}
+
 } // namespace
 
+BENCHMARK(BM_HistoryAgainstParsing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineCodecAgainstBase64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineSplittingAgainstBase64)->Unit(benchmark::kMillisecond);
 

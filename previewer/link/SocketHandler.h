@@ -1,9 +1,13 @@
 #pragma once
 #include "LuTCPSocket.h"
 #include "MessageModel.h"
+#include "PreviewerPageStore.h"
 #include "ServerSwitcher.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -40,6 +44,8 @@ struct MessageLayerTiming
 class SocketHandler : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int currentPage READ currentPage)
+    Q_PROPERTY(bool classFinished READ classFinished WRITE setClassFinished)
 public:
     using Timing = MessageLayerTiming;
 
@@ -67,6 +73,29 @@ public:
 
     // autoReconnect false: the link stops for good; true: nothing.
     Q_INVOKABLE void disconnectSocket(bool autoReconnect);
+
+    // The page model.
+    int currentPage() const { return m_pages.currentPage(); }
+    QString currentCourseware() const { return m_pages.currentDockId(); }
+    const PreviewerPageStore &pages() const { return m_pages; }
+    // The page on show, numbered; a blank page when the list has none.
+    MessageModel shownPage();
+    bool classFinished() const;
+    void setClassFinished(bool finished);
+    bool historyLoaded() const { return m_historyLoaded; }
+    bool pagesInitialised() const { return m_pagesInitialised; }
+    bool pageRequestPending() const { return m_pageRequestPending; }
+    QString includeSelfMsg() const { return m_includeSelfMsg; }
+    QString currentPlanId() const { return m_currentPlanId; }
+    QString currentColumnId() const { return m_currentColumnId; }
+    QString currentSupplier() const { return m_currentSupplier; }
+    QString currentVideoType() const { return m_currentVideoType; }
+    QMap<QString, QString> authByUser() const { return m_authByUser; }
+    QMap<QString, QString> pageAuthByUser() const { return m_pageAuthByUser; }
+    // One board message applied on behalf of userId.
+    void applyMessage(const QString &message, const QString &userId);
+    // The remembered page of a courseware key, 1 when none or outside its list.
+    Q_INVOKABLE int getCurrentCoursewarePage(const QString &key) const;
 
 signals:
     void sigEnterOrSync(int sync);
@@ -112,6 +141,16 @@ signals:
     void sigSynQuestionStatus(bool status);
 
 public slots:
+    void undo();
+    void addPage();
+    void deletePage();
+    void goPage(int pageIndex);
+    void picture(const QString &url, double width, double height);
+    void clearScreen();
+    // A board message made here: applied, drawn when asked, then queued or
+    // sent once the pages are initialised.
+    void sendLocalMessage(const QString &message, bool queue, bool redraw);
+    void resetPageModels();
     void justChangeIp(bool isSuccess);
     void autoChangeIp();
     void readMessage(const QString &line);
@@ -133,6 +172,20 @@ protected:
 
 private:
     void onReLogin();
+    void parseServer(const QString &command, const QJsonValue &content, const QString &sequence);
+    void parseHistory(const QJsonObject &content);
+    void parseDraw(const QString &command, const QJsonObject &message, const QString &body, const QString &sender);
+    void parseAuth(const QString &command, const QJsonObject &content, const QString &sender);
+    void parseControl(const QString &command, const QJsonValue &content, const QString &sender);
+    void onDeviceInfos(const QJsonArray &entries);
+    void sendHistoryRequest();
+    // Grants and answers naming a user count only from the lesson's teacher.
+    bool fromTeacher(const QString &sender, const QString &what) const;
+    void drawShownPage();
+    // The plan and column of the current key when it is a lesson-plan column.
+    bool columnOfCurrent(QString *planId, QString *columnId) const;
+    void emitQuestionOfPage(const MessageModel &page);
+    void sendPageText(const QString &prefix, int page);
 
     Timing m_timing;
     QElapsedTimer m_clock;
@@ -151,6 +204,22 @@ private:
     bool m_changingAddress = false;
     bool m_linkRecovered = false;
     ServerSwitcher m_switcher;
+
+    PreviewerPageStore m_pages;
+    bool m_historyLoaded = false;
+    QString m_currentPlanId;
+    QString m_currentColumnId;
+    QString m_currentQuestionId;
+    bool m_questionButtonStatus = false;
+    double m_currentOffsetY = 0;
+    bool m_pageRequestPending = false;
+    QMap<QString, QString> m_authByUser;
+    QMap<QString, QString> m_pageAuthByUser;
+    QString m_currentSupplier;
+    QString m_currentVideoType;
+    QString m_includeSelfMsg = QStringLiteral("1");
+    bool m_pagesInitialised = false;
+    bool m_synchronizing = false;
 };
 
 } // namespace previewer
