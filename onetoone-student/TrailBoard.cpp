@@ -4,6 +4,7 @@
 #include "BoardPainter.h"
 #include "CompactMessage.h"
 #include "DebugLog.h"
+#include "LessonEvaluation.h"
 #include "Msg.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
@@ -83,6 +84,28 @@ void TrailBoard::init()
     m_videoQualityTimer->start();
     connect(this, &QQuickItem::widthChanged, this, &TrailBoard::onCtentsSizeChanged);
     connect(this, &QQuickItem::heightChanged, this, &TrailBoard::onCtentsSizeChanged);
+
+    // The lesson's end at the platform, with this record's values; its
+    // finish-class text leaves at once and the link is given its moment.
+    m_evaluation = new LessonEvaluation(this);
+    m_evaluation->setValuesSource(
+        [] {
+            const StudentData *d = StudentData::gestance();
+            LessonEvaluation::Values v;
+            v.apiUrl = d->m_apiUrl;
+            v.token = d->m_token;
+            v.lessonId = d->m_lessonId;
+            v.ownUserId = d->m_selfInfo.userId;
+            return v;
+        },
+        [this](const QString &text) {
+            if (!m_handler)
+                return;
+            m_handler->sendLocalMessage(text, false, false);
+            m_handler->disconnectSocket(true);
+        });
+    connect(m_evaluation, &LessonEvaluation::sigGetUnsatisfactoryOptions, this, &TrailBoard::sigGetUnsatisfactoryOptions);
+    connect(m_evaluation, &LessonEvaluation::sigEndWidget, this, &TrailBoard::sigEndWidget);
 
     SocketHandler *h = m_handler;
     if (!h)
@@ -769,15 +792,54 @@ void TrailBoard::deviceLoad()
 
 // ---- the end of the lesson
 
+// The teacher's own rating of the lesson: not the student's to send.
 void TrailBoard::sendTopicContent(QString, QString, bool) {}
-void TrailBoard::setSendTopicContent(bool, bool, bool, QString) {}
-void TrailBoard::setSaveStuEvaluationContents(int, QString, QString) {}
-void TrailBoard::setSendEndLessonRequest() {}
-void TrailBoard::getUnsatisfactoryOptions() {}
+
+void TrailBoard::setSendTopicContent(bool status1, bool status2, bool status3, QString tags)
+{
+    m_evaluation->setSendTopicContent(status1, status2, status3, tags);
+}
+
+void TrailBoard::setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason)
+{
+    m_evaluation->setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason);
+}
+
+void TrailBoard::getUnsatisfactoryOptions()
+{
+    m_evaluation->getUnsatisfactoryOptions();
+}
 
 bool TrailBoard::checkReduceLesson()
 {
-    return false;
+    return m_evaluation->checkReduceLesson();
+}
+
+bool TrailBoard::peerTakesEndRequest(const QString &appVersion, const QString &systemDescription)
+{
+    const QStringList parts = appVersion.split(QLatin1Char('.'));
+    const int major = parts.value(0).toInt();
+    const int minor = parts.value(1).toInt();
+    const int floorMinor = systemDescription.contains(QLatin1String("Window")) ? 3 : 11;
+    return major > 2 || (major == 2 && minor > floorMinor);
+}
+
+void TrailBoard::setSendEndLessonRequest()
+{
+    if (!m_handler)
+        return;
+    const StudentData *d = StudentData::gestance();
+    onetoone_sitin::TemporaryParameter *t = runState();
+    const QString teacher = d->m_teacher.roomTeacherId.isEmpty() ? d->m_teacher.userId : d->m_teacher.roomTeacherId;
+    qDebug().noquote() << "==========version::data========" << t->m_deviceTable.value(teacher);
+    if (peerTakesEndRequest(t->m_deviceTable.value(teacher), t->m_deviceTable2.value(teacher)))
+        hand(CompactMessage::fillFrame(
+                 QStringLiteral(R"({"domain":"auth","command":"finishReq","content":{"userId":"%1","auth":"0"}})"),
+                 {ownUserId()}),
+             true);
+    t->m_classEnded = true;
+    hand(LessonEvaluation::finishClassText(), false);
+    emit sigPromptInterface(QStringLiteral("65"));
 }
 
 } // namespace onetoone_student

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class LessonEvaluation;
 class QNetworkReply;
 
 namespace onetoone_student {
@@ -62,6 +63,10 @@ public:
                                   const QString &questionId);
     // Prompt codes for the window of one handler code; empty: none.
     static QStringList promptCodes(int sync);
+    // Whether the teacher's client understands the end request: above 2.3 on
+    // a system described as "Window…", above 2.11 elsewhere.
+    static bool peerTakesEndRequest(const QString &appVersion, const QString &systemDescription);
+    LessonEvaluation *lessonEvaluation() const { return m_evaluation; }
 
 signals:
     void sigChangeCurrentPage(int currentPage);
@@ -200,6 +205,7 @@ private:
     QString ownUserId() const;
 
     SocketHandler *m_handler = nullptr;
+    LessonEvaluation *m_evaluation = nullptr;
     MessageModel m_currentPage;
     QImage m_surface;
     QVector<QPointF> m_points;

@@ -34,6 +34,11 @@ public:
         bool hashShortNames = false;
         // sigDownLoadSuccess(true) before and (false) after every fetch.
         bool reportDownloads = false;
+        // Fewest address parts (split at "/") whose last two name the file.
+        int namedFromParts = 3;
+        // Pictures of 16:10 boards: scaled to midHeight x (height / width / 0.618)
+        // instead of keeping their aspect ratio.
+        bool goldenHeight = false;
     };
 
     static GetOffsetImage *getInstance();
@@ -60,6 +65,7 @@ public:
     // fewer than three parts, reduced to a plain file name.
     static QString cacheFileName(const QString &address);
     static QString cacheFileName(const QString &address, bool hashShortNames);
+    static QString cacheFileName(const QString &address, const Variant &variant);
 
     // From the cache, else downloaded, scaled to midWidth and cached.
     QImage downLoadImage(const QString &address);

@@ -53,6 +53,9 @@ private slots:
     void rights_data();
     void rights();
     void leaving();
+    void endRequest_data();
+    void endRequest();
+    void lessonEndAtThePlatform();
 
 private:
     void makeBoard();
@@ -504,6 +507,78 @@ void TestDuopupilBoard::leaving()
     QCOMPARE(m_link->sent.size(), 1);
     log->setUploadSource({});
     log->closeLogFile();
+}
+
+void TestDuopupilBoard::endRequest_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("request");
+    QTest::newRow("2.4 on Windows") << "2.4.001" << "Windows 10" << true;
+    QTest::newRow("2.3 on Windows") << "2.3.9" << "Windows 10" << false;
+    QTest::newRow("2.11 elsewhere") << "2.11.0" << "macOS" << false;
+    QTest::newRow("2.12 elsewhere") << "2.12.0" << "macOS" << true;
+    QTest::newRow("3.0 elsewhere") << "3.0.1" << "macOS" << true;
+    QTest::newRow("unknown teacher version") << "" << "" << false;
+}
+
+void TestDuopupilBoard::endRequest()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, system);
+    QFETCH(bool, request);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_deviceTable.clear();
+    t->m_deviceTable2.clear();
+    t->m_classEnded = false;
+    if (!version.isEmpty()) {
+        t->m_deviceTable.insert(QStringLiteral("501"), version);
+        t->m_deviceTable2.insert(QStringLiteral("501"), system);
+    }
+    m_handler->setLessonStarted(true);
+    QSignalSpy prompts(m_board, &TrailBoard::sigPromptInterface);
+    m_board->setSendEndLessonRequest();
+    QCOMPARE(m_handler->queued(),
+             request ? QStringList{R"({"domain":"auth","command":"finishReq","content":{"userId":"7","auth":"0"}})"}
+                     : QStringList{});
+    QCOMPARE(m_link->sent, QStringList{R"(0#{"command":"finishClass","domain":"control"})"});
+    QVERIFY(t->m_classEnded);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.first().first().toString(), QStringLiteral("65"));
+}
+
+void TestDuopupilBoard::lessonEndAtThePlatform()
+{
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_token = QStringLiteral("T");
+    d->m_lessonId = QStringLiteral("9");
+    m_platform.setJson(QStringLiteral("/reduceLesson/checkReduceLesson"), R"({"result":"success","data":"1"})");
+    m_platform.setJson(QStringLiteral("/reduceLesson/getUnsatisfactoryOptions"), R"({"data":[{"optionId":"3"}]})");
+    m_platform.setJson(QStringLiteral("/reduceLesson/saveStuEvaluation"), R"({"success":false})");
+    m_platform.clearRequests();
+
+    QVERIFY(m_board->checkReduceLesson());
+    const HttpStub::Request check = m_platform.lastRequest(QStringLiteral("/reduceLesson/checkReduceLesson"));
+    QCOMPARE(check.param(QStringLiteral("token")), QStringLiteral("T"));
+    QVERIFY(check.signValid);
+
+    QSignalSpy options(m_board, &TrailBoard::sigGetUnsatisfactoryOptions);
+    m_board->getUnsatisfactoryOptions();
+    QTRY_COMPARE(options.count(), 1);
+    // Sent without a content type, as the platform has always had it.
+    QVERIFY(m_platform.lastRequest(QStringLiteral("/reduceLesson/getUnsatisfactoryOptions")).body.startsWith("lessonId=9&token=T&sign="));
+
+    // A refused evaluation keeps the student in the view: nothing is handed on.
+    m_handler->setLessonStarted(true);
+    m_board->setSaveStuEvaluationContents(0, QStringLiteral("3"), QStringLiteral("slow"));
+    const HttpStub::Request save = m_platform.lastRequest(QStringLiteral("/reduceLesson/saveStuEvaluation"));
+    QCOMPARE(save.param(QStringLiteral("optionId")), QStringLiteral("3"));
+    QCOMPARE(save.param(QStringLiteral("stuSatisfiedFlag")), QStringLiteral("0"));
+    QVERIFY(save.signValid);
+    QVERIFY(m_link->sent.isEmpty());
+
+    m_platform.setJson(QStringLiteral("/reduceLesson/checkReduceLesson"), R"({"result":"success","data":"0"})");
+    QVERIFY(!m_board->checkReduceLesson());
 }
 
 QTEST_MAIN(TestDuopupilBoard)
