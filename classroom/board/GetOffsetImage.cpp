@@ -5,6 +5,7 @@
 #include "PlainFileName.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,12 @@ GetOffsetImage::GetOffsetImage(const Variant &variant, QObject *parent)
 
 GetOffsetImage::~GetOffsetImage() = default;
 
+void GetOffsetImage::setVariant(const Variant &variant)
+{
+    m_variant = variant;
+    setLessonId(m_lessonId);
+}
+
 void GetOffsetImage::setLessonId(const QString &lessonId)
 {
     m_lessonId = lessonId;
@@ -105,10 +112,10 @@ QString GetOffsetImage::cacheFileName(const QString &address)
     return cacheFileName(address, false);
 }
 
-QString GetOffsetImage::cacheFileName(const QString &address, bool hashShortNames)
+QString GetOffsetImage::cacheFileName(const QString &address, bool hashShortNames, int namedParts)
 {
     const QStringList parts = address.split(QLatin1Char('/'));
-    if (parts.size() <= 2)
+    if (parts.size() < namedParts)
         return hashShortNames ? PlainFileName::reduce(QString(), address, QStringLiteral(".jpg")) : QStringLiteral("temp.jpg");
     const QString name = parts.at(parts.size() - 2) + parts.last();
     return PlainFileName::reduce(name, address, QStringLiteral(".jpg"));
@@ -131,16 +138,27 @@ QImage GetOffsetImage::downLoadImage(const QString &address)
     return image;
 }
 
+double GetOffsetImage::sourceScale() const
+{
+    return m_image.width() > 0 ? m_layout.midWidth / m_image.width() : 0.0;
+}
+
+double GetOffsetImage::pageHeight() const
+{
+    return m_variant.keepSource ? m_currentImageHeight : m_image.height();
+}
+
 QImage GetOffsetImage::fetch(const QString &address)
 {
-    const QString path = m_imagePath + cacheFileName(address, m_variant.hashShortNames);
+    const QString path = m_imagePath + cacheFileName(address, m_variant.hashShortNames, m_variant.namedParts);
     if (QFile::exists(path)) {
         m_image = QImage(path);
         if (m_image.isNull())
             qWarning().noquote() << "GetOffsetImage::downLoadImage cached file does not load" << path;
-        m_currentImageHeight = m_image.height();
+        m_currentImageHeight = m_variant.keepSource ? m_image.height() * sourceScale() : m_image.height();
         return m_image;
     }
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
 
     const BlockingDownload::Result reply = BlockingDownload::get(
         QUrl(address), m_downloadTimeoutMs,
@@ -154,7 +172,9 @@ QImage GetOffsetImage::fetch(const QString &address)
 
     const double midWidth = m_layout.midWidth;
     m_image = QImage();
-    if (!decoded.isNull() && decoded.width() > 0)
+    if (m_variant.keepSource)
+        m_image = decoded;
+    else if (!decoded.isNull() && decoded.width() > 0)
         m_image = stretched(decoded, midWidth, decoded.height() * midWidth / decoded.width());
     qDebug().noquote() << "GetOffsetImage::downLoad2333Image " << m_image.height() << m_image.size();
 
@@ -168,7 +188,21 @@ QImage GetOffsetImage::fetch(const QString &address)
         else
             BlockingDownload::writeComplete(path, bytes);
     }
-    m_currentImageHeight = m_image.height();
+    if (m_variant.keepSource) {
+        m_currentImageHeight = m_image.height() * sourceScale();
+        qDebug().noquote() << "GetOffsetImage::downLoadImage" << m_image.width() << m_image.height() << m_layout.midWidth
+                           << m_layout.midHeight << m_layout.fullWidth << m_layout.fullHeight;
+    } else {
+        m_currentImageHeight = m_image.height();
+    }
+    if (m_variant.downloadReport) {
+        // A body that is no picture is no courseware page, however long it is.
+        m_variant.downloadReport(QJsonObject{
+            {QStringLiteral("downLoadResult"), m_image.isNull() ? QStringLiteral("failed") : QStringLiteral("success")},
+            {QStringLiteral("coursewareUrl"), address},
+            {QStringLiteral("startDownLoadTime"), double(started)},
+            {QStringLiteral("endDownLoadTime"), double(QDateTime::currentMSecsSinceEpoch())}});
+    }
     return m_image;
 }
 
@@ -183,6 +217,10 @@ void GetOffsetImage::showSlice(const QImage &slice)
 
 void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 {
+    if (m_variant.keepSource) {
+        getSourceWindow(imageUrl, offSetY);
+        return;
+    }
     const double y = std::fabs(offSetY);
     const double m = m_layout.midHeight;
     const quint64 request = ++m_pageRequest;
@@ -210,6 +248,10 @@ void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 
 void GetOffsetImage::getOffSetImage(double offSetY)
 {
+    if (m_variant.keepSource) {
+        scrollSourceWindow(offSetY);
+        return;
+    }
     const double m = m_layout.midHeight;
     const double hi = m_image.height();
     if (m <= 0) {
@@ -239,10 +281,70 @@ void GetOffsetImage::getOffSetImage(double offSetY)
     showSlice(slice);
 }
 
+void GetOffsetImage::getSourceWindow(const QString &imageUrl, double offSetY)
+{
+    const double y = std::fabs(offSetY);
+    const Layout &l = m_layout;
+    const quint64 request = ++m_pageRequest;
+    const QImage img = downLoadImage(imageUrl);
+    if (request != m_pageRequest) {
+        qDebug().noquote() << "GetOffsetImage::getOffSetImage a newer page is shown, dropping" << imageUrl;
+        m_image = m_shownImage;
+        m_currentImageHeight = m_shownImageHeight;
+        return;
+    }
+    const double k = sourceScale();
+    QImage slice;
+    if (k <= 0 || l.midHeight <= 0) {
+        // No picture: nothing to scroll over, the board's own height rules.
+        m_currentImageHeight = 0;
+    } else {
+        m_currentImageHeight = img.height() * k;
+        const double n = qMin<double>(img.height(), l.midHeight / k);
+        slice = stretched(band(img, l.midHeight * y / k, n), l.midWidth, n * k);
+        if (enlarged()) {
+            const QImage scaled = stretched(img, l.fullWidth, m_currentImageHeight * l.fullHeight / l.midHeight);
+            slice = band(scaled, l.fullHeight * y, qMin<double>(scaled.height(), l.fullHeight));
+            m_currentImageHeight = scaled.height();
+        }
+    }
+    qDebug().noquote() << "tempHeightToGet" << m_imageBaseHeight << l.midHeight;
+    m_shownImage = m_image;
+    m_shownImageHeight = m_currentImageHeight;
+    showSlice(slice);
+    emit sigCurrentImageHeight(m_currentImageHeight);
+}
+
+void GetOffsetImage::scrollSourceWindow(double offSetY)
+{
+    const Layout &l = m_layout;
+    const double m = l.midHeight;
+    const double H = m_currentImageHeight;
+    const double k = sourceScale();
+    if (m <= 0 || k <= 0) {
+        showSlice(QImage());
+        return;
+    }
+    double y = offSetY;
+    if (std::fabs(offSetY) > H / m - 1)
+        y = H / m - 1;
+    if (y == 0 || m > H)
+        y = 0;
+    const double n = qMin<double>(m_image.height(), m / k);
+    QImage slice = stretched(band(m_image, m * std::fabs(y) / k, n), l.midWidth, n * k);
+    if (enlarged() && l.fullHeight > 0) {
+        if (std::fabs(y) > H / l.fullHeight - 1)
+            y = H / l.fullHeight - 1;
+        const QImage scaled = stretched(m_image, l.fullWidth, H * l.fullHeight / m);
+        slice = band(scaled, l.fullHeight * std::fabs(y), qMin<double>(scaled.height(), l.fullHeight));
+    }
+    showSlice(slice);
+}
+
 double GetOffsetImage::resetOffsetY(double offsetY, double zoomRate)
 {
     const double m = m_layout.midHeight;
-    const double hi = m_image.height();
+    const double hi = pageHeight();
     if (zoomRate == 1.0)
         return std::fabs(offsetY);
     if (offsetY == 0 || m > hi || m <= 0)

@@ -2,9 +2,12 @@
 #include "ImageProvider.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <functional>
 
 // Page images: fetched by address into a disk cache ("Lumo/Image/<lesson id>/"
 // below the Documents folder), scaled to the page width and cut into the slice
@@ -34,6 +37,13 @@ public:
         bool hashShortNames = false;
         // sigDownLoadSuccess(true) before and (false) after every fetch.
         bool reportDownloads = false;
+        // The image is kept (and cached) as downloaded; windows and the page
+        // height come from it scaled to midWidth on every cut.
+        bool keepSource = false;
+        // Addresses of at least this many parts are named by their last two.
+        int namedParts = 3;
+        // Each download (never a cache hit): the "courseware" record's fields.
+        std::function<void(const QJsonObject &fields)> downloadReport;
     };
 
     static GetOffsetImage *getInstance();
@@ -44,6 +54,8 @@ public:
     explicit GetOffsetImage(const Variant &variant, QObject *parent = nullptr);
     ~GetOffsetImage() override;
 
+    // A program's rules for the process-wide instance, before its first page.
+    void setVariant(const Variant &variant);
     // Names the cache folder, created here.
     void setLessonId(const QString &lessonId);
     // Also the base and current image heights: the page area's height.
@@ -59,7 +71,7 @@ public:
     // Second-to-last and last part of the address joined, "temp.jpg" for
     // fewer than three parts, reduced to a plain file name.
     static QString cacheFileName(const QString &address);
-    static QString cacheFileName(const QString &address, bool hashShortNames);
+    static QString cacheFileName(const QString &address, bool hashShortNames, int namedParts = 3);
 
     // From the cache, else downloaded, scaled to midWidth and cached.
     QImage downLoadImage(const QString &address);
@@ -90,6 +102,12 @@ private:
     QImage fetch(const QString &address);
     QString folderPath(bool create) const;
     bool enlarged() const;
+    // midWidth over the source width; 0 without an image.
+    double sourceScale() const;
+    // The page height the cuts clamp to.
+    double pageHeight() const;
+    void getSourceWindow(const QString &imageUrl, double offSetY);
+    void scrollSourceWindow(double offSetY);
 
     QSharedPointer<ImageProvider::Slice> m_slice;
     double m_imageBaseHeight = 0;
