@@ -1,6 +1,9 @@
 // duopupil: the one-to-one classroom, student side. Started by the home
 // application after it has written the launch file.
 #include "AudioVideoManager.h"
+#include "CurriculumData.h"
+#include "ExternalCallChanncel.h"
+#include "TrailBoard.h"
 #include "DebugLog.h"
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
@@ -8,6 +11,7 @@
 #include "LaunchFile.h"
 #include "LuCloudClassManagerAdapter.h"
 #include "LogMask.h"
+#include "../onetoone-sitin/qos/LuQosManager.h"
 #include "Lumobreakpad.h"
 #include "ProgramPath.h"
 #include "../onetoone-sitin/core/ResetIpSettingFile.h"
@@ -54,6 +58,8 @@ void openDailyLog(Record *record)
         LogMask::addSecretValue(secret);
     DebugLog *log = DebugLog::getInstance();
     log->setUploadSource(&logUpload);
+    // The way out tries each file twice before keeping it for a later run.
+    log->setUploadRules({true, 2});
     log->openLogFile(record->m_programName);
     record->m_logFilePath = log->logFilePath();
 }
@@ -64,6 +70,9 @@ void registerQmlTypes()
 {
     qmlRegisterType<onetoone_student::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0,
                                                                   "LuCloudClassManagerAdapter");
+    qmlRegisterType<onetoone_student::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    qmlRegisterType<onetoone_student::CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
+    qmlRegisterType<onetoone_student::ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
 }
 } // namespace
 
@@ -103,9 +112,11 @@ int main(int argc, char *argv[])
 
     record->setDocumentParsing(launchText);
 
-    // The one-to-one reporter's base data goes into the crash record once it
-    // is prepared from the launch text; until then the record is empty.
-    const QJsonObject baseData;
+    // The student's crashes go to the crash-dump server, not into crash.dll.
+    onetoone_sitin::LuQosManager::setInstanceArmsCrashRecord(false);
+    onetoone_sitin::LuQosManager *qos = onetoone_sitin::LuQosManager::getInstance();
+    qos->initQosManager(launchText, QStringLiteral("stu"));
+    const QJsonObject baseData = qos->getpublicBaseData();
     StudentCrashRecord::LaunchValues crashValues;
     crashValues.lessonTypeValue = record->m_lessonType;
     crashValues.lessonId = record->m_lessonId;

@@ -32,6 +32,27 @@ void LessonEvaluation::setRecords(StudentData *lesson, TemporaryParameter *state
     m_state = state;
 }
 
+void LessonEvaluation::setValuesSource(const std::function<Values()> &source,
+                                       const std::function<void(const QString &)> &handOver)
+{
+    m_valuesSource = source;
+    m_handOver = handOver;
+}
+
+LessonEvaluation::Values LessonEvaluation::values() const
+{
+    if (m_valuesSource)
+        return m_valuesSource();
+    const StudentData *record = lesson();
+    Values v;
+    v.apiUrl = record->m_apiUrl;
+    v.token = record->m_token;
+    v.lessonId = record->m_lessonId;
+    v.ownUserId = record->m_self.userId;
+    v.commentConfig = record->m_lessonCommentConfig;
+    return v;
+}
+
 StudentData *LessonEvaluation::lesson() const
 {
     return m_lesson ? m_lesson : StudentData::gestance();
@@ -66,7 +87,7 @@ QStringList LessonEvaluation::questionKeys(const QJsonArray &commentConfig)
 
 QString LessonEvaluation::address(const QString &path) const
 {
-    return QStringLiteral("http://") + lesson()->m_apiUrl + path;
+    return QStringLiteral("http://") + values().apiUrl + path;
 }
 
 NetRequest LessonEvaluation::formRequest(const QString &path) const
@@ -94,7 +115,9 @@ void LessonEvaluation::dropUnread(QNetworkReply *reply) const
 
 void LessonEvaluation::handOver(const QString &text) const
 {
-    if (m_channel)
+    if (m_handOver)
+        m_handOver(text);
+    else if (m_channel)
         m_channel->send(text, false, false);
 }
 
@@ -112,7 +135,7 @@ void LessonEvaluation::endProgram()
 bool LessonEvaluation::checkReduceLesson()
 {
     Params params;
-    params.insert(QStringLiteral("token"), lesson()->m_token);
+    params.insert(QStringLiteral("token"), values().token);
     const NetReply reply = formRequest(QStringLiteral("/reduceLesson/checkReduceLesson?")).post(signedForm(params));
     qDebug() << "LessonEvaluation::checkReduceLesson Data :" << reply.body;
     return reply.ok() && isReduceLessonReply(reply.body);
@@ -121,7 +144,7 @@ bool LessonEvaluation::checkReduceLesson()
 void LessonEvaluation::checkReduceLessonThenGetOptions()
 {
     Params params;
-    params.insert(QStringLiteral("token"), lesson()->m_token);
+    params.insert(QStringLiteral("token"), values().token);
     NetRequest request = formRequest(QStringLiteral("/reduceLesson/checkReduceLesson?"));
     QNetworkReply *reply = request.startPost(signedForm(params), this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -136,8 +159,8 @@ void LessonEvaluation::checkReduceLessonThenGetOptions()
 void LessonEvaluation::getUnsatisfactoryOptions()
 {
     Params params;
-    params.insert(QStringLiteral("lessonId"), lesson()->m_lessonId);
-    params.insert(QStringLiteral("token"), lesson()->m_token);
+    params.insert(QStringLiteral("lessonId"), values().lessonId);
+    params.insert(QStringLiteral("token"), values().token);
     const QByteArray body = LuHttpClientUtils::encodedSignedQuery(params, LuHttpClientUtils::Latin1);
 
     NetRequest request{QUrl(address(QStringLiteral("/reduceLesson/getUnsatisfactoryOptions?")))};
@@ -162,11 +185,11 @@ void LessonEvaluation::onGetUnsatisfactoryOptionsFinished(QNetworkReply *reply)
 bool LessonEvaluation::setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason)
 {
     Params params;
-    params.insert(QStringLiteral("lessonId"), lesson()->m_lessonId);
+    params.insert(QStringLiteral("lessonId"), values().lessonId);
     params.insert(QStringLiteral("optionId"), optionId);
     params.insert(QStringLiteral("otherReason"), otherReason);
     params.insert(QStringLiteral("stuSatisfiedFlag"), QString::number(stuSatisfiedFlag));
-    params.insert(QStringLiteral("token"), lesson()->m_token);
+    params.insert(QStringLiteral("token"), values().token);
 
     const NetReply reply = formRequest(QStringLiteral("/reduceLesson/saveStuEvaluation?")).post(signedForm(params));
     const QByteArray data = reply.body;
@@ -184,22 +207,22 @@ bool LessonEvaluation::setSaveStuEvaluationContents(int stuSatisfiedFlag, QStrin
 
 void LessonEvaluation::setSendTopicContent(bool status1, bool status2, bool status3, QString tags)
 {
-    StudentData *record = lesson();
-    const QStringList keys = questionKeys(record->m_lessonCommentConfig);
+    const Values record = values();
+    const QStringList keys = questionKeys(record.commentConfig);
     const QString yes = QStringLiteral("是");
     const QString no = QStringLiteral("否");
     const QString values[3] = {status1 ? yes : no, status2 ? yes : no, status3 ? yes : no};
 
     Params params;
     CommonParams::addVersions(params, QStringLiteral("3.0"), QStringLiteral("3.0"));
-    params.insert(QStringLiteral("lessonId"), record->m_lessonId);
+    params.insert(QStringLiteral("lessonId"), record.lessonId);
     // Inserted in place order: a configuration naming one key twice keeps the later answer.
     for (int i = 0; i < 3; ++i)
         params.insert(keys.at(i), values[i]);
     params.insert(QStringLiteral("param4"), tags);
-    CommonParams::addTokenAndTime(params, record->m_token);
+    CommonParams::addTokenAndTime(params, record.token);
     params.insert(QStringLiteral("type"), ProgramProfile::current().roomUserType);
-    params.insert(QStringLiteral("userId"), record->m_self.userId);
+    params.insert(QStringLiteral("userId"), record.ownUserId);
 
     NetRequest request = formRequest(QStringLiteral("/lesson/finishLesson?"));
     request.setTimeout(0); // the wait below bounds it

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QJsonArray>
+
+#include <functional>
 
 class QJsonArray;
 class NetRequest;
@@ -28,6 +31,20 @@ public:
 
     // Null records stand for the process-wide ones.
     void setRecords(StudentData *lesson, TemporaryParameter *state);
+
+    // What a program with another lesson record hands in instead of it.
+    struct Values
+    {
+        QString apiUrl;       // host[:port][/prefix]
+        QString token;        // secret
+        QString lessonId;
+        QString ownUserId;
+        QJsonArray commentConfig;
+    };
+    // Set: the requests read these values, and handOver replaces the board's
+    // channel for the finish-class text; groupdesk's record is not read.
+    void setValuesSource(const std::function<Values()> &source,
+                         const std::function<void(const QString &text)> &handOver);
     // The board's way into the message engine (the board keeps it alive);
     // without one nothing is handed over.
     void setMessageChannel(const BoardMessageChannel *channel) { m_channel = channel; }
@@ -82,6 +99,10 @@ private:
     SocketHandler *engine() const;
     void endProgram();
 
+    Values values() const;
+
+    std::function<Values()> m_valuesSource;
+    std::function<void(const QString &)> m_handOver;
     StudentData *m_lesson = nullptr;
     TemporaryParameter *m_state = nullptr;
     const BoardMessageChannel *m_channel = nullptr;

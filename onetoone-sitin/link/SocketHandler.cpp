@@ -1214,4 +1214,13 @@ void SocketHandler::disconnectSocket(bool)
         ::LuTCPSocket::disconnectLongLink();
 }
 
+void SocketHandler::stopSending()
+{
+    m_sendTimer->stop();
+    m_queueOpen = false;
+    m_acknowledged = true;
+    QMutexLocker lock(&m_queueMutex);
+    m_queue.clear();
+}
+
 } // namespace onetoone_sitin

@@ -101,6 +101,8 @@ public slots:
     void sendAudioQuality();
     void sendC2cDelay(qint64 teaS, qint64 serverS, qint64 timeDifference);
     void disconnectSocket(bool leaving);
+    // After leaving the room: the pump and the resends stop for good.
+    void stopSending();
     void setStateFlag(int flag) { m_stateFlag = flag; }
     void addPage();
     void deletePage();

@@ -46,10 +46,19 @@ bool armTemplate(const QString &bufferFile, const QByteArray &text, qint64 diffe
 
 } // namespace
 
+namespace {
+bool g_instanceArms = true;
+}
+
+void LuQosManager::setInstanceArmsCrashRecord(bool arms)
+{
+    g_instanceArms = arms;
+}
+
 LuQosManager *LuQosManager::getInstance()
 {
     // Never destroyed: a push may still be under way while the process ends.
-    static LuQosManager *instance = new LuQosManager;
+    static LuQosManager *instance = new LuQosManager(defaultConfig(), g_instanceArms);
     return instance;
 }
 

@@ -19,6 +19,10 @@ class LuQosManager : public QObject
 public:
     // Created on first use; its construction waits for the server time (bounded).
     static LuQosManager *getInstance();
+    // Before the first getInstance(): whether that reporter keeps the crash
+    // handler's record in crash.dll (on by default; a program whose crashes
+    // go elsewhere turns it off).
+    static void setInstanceArmsCrashRecord(bool arms);
 
     // The hosts of the settings Reporting/qosFormalHost and qosTestHost;
     // Dodud.dll and crash.dll in the working directory.

@@ -17,6 +17,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QMutex>
+
+#include "CrashClientRecord.h"
+#include "CrashDumpServer.h"
+
+#include <memory>
 
 #include <csignal>
 
@@ -90,6 +96,7 @@ private slots:
     void windowIcon();
     void addressListAgainstTheStub_data();
     void addressListAgainstTheStub();
+    void crashRecordCarriesTheBaseData();
 
 private:
     void prepareProgram(bool withEnvironment, const QString &environmentFixture = QStringLiteral("Dodud.dll"));
@@ -527,6 +534,69 @@ void TestDuopupilStartup::addressListAgainstTheStub()
         QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains(QLatin1String("127.0.0.8")), qPrintable(err));
     }
+}
+
+namespace {
+// The registrations a crash-dump server saw, as their entries.
+struct Registrations
+{
+    QMutex mutex;
+    QList<CrashClientRecord::Entries> seen;
+    static void connected(void *ctx, const CrashClientRecord *c)
+    {
+        auto *self = static_cast<Registrations *>(ctx);
+        QMutexLocker lock(&self->mutex);
+        self->seen.append(c->entries());
+    }
+};
+} // namespace
+
+void TestDuopupilStartup::crashRecordCarriesTheBaseData()
+{
+    prepareProgram(true);
+    writeLaunch(fixture(QStringLiteral("stutemp.ini")));
+    // The server listens in the folder the program's runtime variable names.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home->path() + QStringLiteral("/run")));
+    QTemporaryDir dumps;
+    Registrations registrations;
+    CrashDumpServer::Callbacks cb;
+    cb.connected = &Registrations::connected;
+    cb.context = &registrations;
+    auto server = std::make_unique<CrashDumpServer>(QStringLiteral("crash-services"), cb, dumps.path());
+    const bool started = server->start();
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY(started);
+
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_app->filePath("duopupil"), QStringList());
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(([&registrations] {
+                                 QMutexLocker lock(&registrations.mutex);
+                                 return !registrations.seen.isEmpty();
+                             }()),
+                             20000);
+    p.kill();
+    p.waitForFinished();
+    server.reset();
+    CrashClientRecord::Entries entries;
+    {
+        QMutexLocker lock(&registrations.mutex);
+        entries = registrations.seen.first();
+    }
+    QMap<QString, QString> values;
+    for (const auto &e : entries)
+        values.insert(e.first, e.second);
+    // The reporter's base data of the launch text with the student's type.
+    QCOMPARE(values.value(QStringLiteral("userType")), QStringLiteral("stu"));
+    QVERIFY(values.contains(QStringLiteral("appVersion")));
+    QVERIFY(values.contains(QStringLiteral("deviceType")));
+    QCOMPARE(values.value(QStringLiteral("crashMsg")), QStringLiteral("duopupil crash"));
+    QCOMPARE(values.value(QStringLiteral("token")), QString::fromLatin1(kToken));
 }
 
 QTEST_MAIN(TestDuopupilStartup)
