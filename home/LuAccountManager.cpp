@@ -319,13 +319,17 @@ QJsonArray LuAccountManager::getUserLoginInfo()
         const QString line = lines.at(i).trimmed();
         out.append(i == 1 ? UserSecret::unprotect(line) : line);
     }
+    // A password left by an older file although it was not to be remembered.
+    if (out.size() > 2 && out.at(2).toString() != QLatin1String("1"))
+        out.replace(1, QString());
     return out;
 }
 
 void LuAccountManager::saveUserInfo(const QString &userName, const QString &password, int rememberPassword,
                                     int autoLogin, int role, int parentReminderShown, int leaveReminderShown)
 {
-    const QString stored = password.isEmpty() ? QString() : UserSecret::protect(password);
+    // Without "remember password" the password is not kept at all.
+    const QString stored = password.isEmpty() || rememberPassword != 1 ? QString() : UserSecret::protect(password);
     const QStringList lines{userName.trimmed(), stored, QString::number(rememberPassword), QString::number(autoLogin),
                             QString::number(role), QString::number(parentReminderShown),
                             QString::number(leaveReminderShown)};

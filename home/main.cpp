@@ -11,6 +11,7 @@
 #include "CrashHandler.h"
 #include "LuAccountManager.h"
 #include "LuHttpClient.h"
+#include "LumoSettings.h"
 #include "MessageBox.h"
 #include "ProcessServerLaunch.h"
 #include "ProgramPath.h"
@@ -83,6 +84,9 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("version"), version);
     context->setContextProperty(QStringLiteral("appversion"), session.appVersion);
     context->setContextProperty(QStringLiteral("userInfo"), account->getUserLoginInfo());
+    // The hidden environment page's access code is a setting, never page text.
+    context->setContextProperty(QStringLiteral("stagePageAccessCode"),
+                                LumoSettings::text(QStringLiteral("Home/stagePageAccessCode")));
 
     home::DebugLog::getInstance()->openLogFile(session.programFileName);
     home::DebugLog::installMessageHandler();

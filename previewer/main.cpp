@@ -12,6 +12,11 @@
 #include "ProgramPath.h"
 #include "core/ResetIpSettingFile.h"
 #include "SingleInstanceLock.h"
+#include "board/PreviewerPageImages.h"
+#include "board/TrailBoard.h"
+#include "line/PreviewerLineContext.h"
+#include "HandlPingInfor.h"
+#include "PingThread.h"
 #include "core/StudentData.h"
 
 #include <QApplication>
@@ -20,6 +25,7 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QtQml>
 #include <QScreen>
 #include <QWindow>
 
@@ -90,6 +96,18 @@ int main(int argc, char *argv[])
         context->setContextProperty(property.first, property.second);
     context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
     context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
+
+    qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    onetoone_sitin::HandlPingInfor::Options lineOptions;
+    // Ten echoes of up to a second each, and a margin.
+    lineOptions.ping.count = 10;
+    lineOptions.ping.replyWaitSeconds = 1;
+    lineOptions.ping.boundMs = 25000;
+    onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(), lineOptions);
+    qmlRegisterType<onetoone_sitin::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
+    GetOffsetImage *pageImages = PreviewerPageImages::instance();
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {

@@ -1,7 +1,18 @@
 #include "SitinMiniTypes.h"
 
 #include "CurriculumData.h"
+#include "EllipsePanel.h"
 #include "ExternalCallChanncel.h"
+#include "LoadInforMation.h"
+#include "LuCloudClassManagerAdapter.h"
+#include "LuHomeWorkManagerAdapter.h"
+#include "LuHomeworkWrittingBoard.h"
+#include "MxResLoader.h"
+#include "NetworkAccessManagerInfor.h"
+#include "PanDuWriteBoard.h"
+#include "PolygonPanel.h"
+#include "ScreenshotSaveImage.h"
+#include "VideoRender.h"
 #include "sitin_small/HandlPingInfor.h"
 #include "sitin_small/TrailBoard.h"
 
@@ -10,7 +21,18 @@
 void registerSitinMiniTypes()
 {
     qmlRegisterType<sitin_small::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
-    qmlRegisterType<ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
+    qmlRegisterType<NetworkAccessManagerInfor>("NetworkAccessManagerInfor", 1, 0, "NetworkAccessManagerInfor");
+    qmlRegisterType<MxResLoader>("MxResLoader", 1, 0, "MxResLoader");
+    qmlRegisterType<PolygonPanel>("PolygonPanel", 1, 0, "PolygonPanel");
+    qmlRegisterType<EllipsePanel>("EllipsePanel", 1, 0, "EllipsePanel");
+    qmlRegisterType<LoadInforMation>("LoadInforMation", 1, 0, "LoadInforMation");
+    qmlRegisterType<ScreenshotSaveImage>("ScreenshotSaveImage", 1, 0, "ScreenshotSaveImage");
     qmlRegisterType<CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
+    qmlRegisterType<ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
+    qmlRegisterType<VideoRender>("VideoRender", 1, 0, "VideoRender");
     qmlRegisterType<sitin_small::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
+    qmlRegisterType<LuHomeWorkManagerAdapter>("LuHomeworkManagerAdapter", 1, 0, "LuHomeworkManagerAdapter");
+    qmlRegisterType<LuHomeworkWrittingBoard>("LuHomeworkWrittingBoard", 1, 0, "LuHomeworkWrittingBoard");
+    qmlRegisterType<LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
+    qmlRegisterType<PanDuWriteBoard>("PanDuWriteBoard", 1, 0, "PanDuWriteBoard");
 }

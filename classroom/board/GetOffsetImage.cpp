@@ -112,10 +112,18 @@ QString GetOffsetImage::cacheFileName(const QString &address)
     return cacheFileName(address, false);
 }
 
-QString GetOffsetImage::cacheFileName(const QString &address, bool hashShortNames, int namedParts)
+QString GetOffsetImage::cacheFileName(const QString &address, bool hashShortNames)
 {
+    Variant variant;
+    variant.hashShortNames = hashShortNames;
+    return cacheFileName(address, variant);
+}
+
+QString GetOffsetImage::cacheFileName(const QString &address, const Variant &variant)
+{
+    const bool hashShortNames = variant.hashShortNames;
     const QStringList parts = address.split(QLatin1Char('/'));
-    if (parts.size() < namedParts)
+    if (parts.size() < qMax(2, variant.namedFromParts))
         return hashShortNames ? PlainFileName::reduce(QString(), address, QStringLiteral(".jpg")) : QStringLiteral("temp.jpg");
     const QString name = parts.at(parts.size() - 2) + parts.last();
     return PlainFileName::reduce(name, address, QStringLiteral(".jpg"));
@@ -150,7 +158,7 @@ double GetOffsetImage::pageHeight() const
 
 QImage GetOffsetImage::fetch(const QString &address)
 {
-    const QString path = m_imagePath + cacheFileName(address, m_variant.hashShortNames, m_variant.namedParts);
+    const QString path = m_imagePath + cacheFileName(address, m_variant);
     if (QFile::exists(path)) {
         m_image = QImage(path);
         if (m_image.isNull())
@@ -172,10 +180,13 @@ QImage GetOffsetImage::fetch(const QString &address)
 
     const double midWidth = m_layout.midWidth;
     m_image = QImage();
-    if (m_variant.keepSource)
+    if (m_variant.keepSource) {
         m_image = decoded;
-    else if (!decoded.isNull() && decoded.width() > 0)
-        m_image = stretched(decoded, midWidth, decoded.height() * midWidth / decoded.width());
+    } else if (!decoded.isNull() && decoded.width() > 0) {
+        const double ratio = double(decoded.height()) / decoded.width();
+        m_image = stretched(decoded, midWidth,
+                            m_variant.goldenHeight ? m_layout.midHeight * (ratio / 0.618) : ratio * midWidth);
+    }
     qDebug().noquote() << "GetOffsetImage::downLoad2333Image " << m_image.height() << m_image.size();
 
     if (!m_image.isNull()) {

@@ -37,11 +37,14 @@ public:
         bool hashShortNames = false;
         // sigDownLoadSuccess(true) before and (false) after every fetch.
         bool reportDownloads = false;
+        // Fewest address parts (split at "/") whose last two name the file.
+        int namedFromParts = 3;
+        // Pictures of 16:10 boards: scaled to midHeight x (height / width / 0.618)
+        // instead of keeping their aspect ratio.
+        bool goldenHeight = false;
         // The image is kept (and cached) as downloaded; windows and the page
         // height come from it scaled to midWidth on every cut.
         bool keepSource = false;
-        // Addresses of at least this many parts are named by their last two.
-        int namedParts = 3;
         // Each download (never a cache hit): the "courseware" record's fields.
         std::function<void(const QJsonObject &fields)> downloadReport;
     };
@@ -71,7 +74,8 @@ public:
     // Second-to-last and last part of the address joined, "temp.jpg" for
     // fewer than three parts, reduced to a plain file name.
     static QString cacheFileName(const QString &address);
-    static QString cacheFileName(const QString &address, bool hashShortNames, int namedParts = 3);
+    static QString cacheFileName(const QString &address, bool hashShortNames);
+    static QString cacheFileName(const QString &address, const Variant &variant);
 
     // From the cache, else downloaded, scaled to midWidth and cached.
     QImage downLoadImage(const QString &address);

@@ -194,6 +194,8 @@ void ClassCommands::apply(const QString &cmd, const QJsonObject &message, const 
     else if (cmd == W::cmdStartClass) {
         if (m_engine.profile().appliesStartClass)
             onStartClass();
+        else if (m_engine.profile().ignoredStartClassSignalsTime)
+            emit m_engine.sigStartClassTimeData(content.value(QStringLiteral("totalTime")).toVariant().toString());
     } else if (cmd == W::cmdPlayAnimation) {
         if (m_engine.profile().appliesPlayAnimation)
             m_board.onPlayAnimation(message, content);

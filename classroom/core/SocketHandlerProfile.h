@@ -11,6 +11,10 @@ struct SocketHandlerProfile
     // only acknowledged (and replayed as nothing).
     bool appliesPlayAnimation = true;
     bool appliesStartClass = true;
+    // A "startClass" that is not applied still hands on the class time
+    // (sigStartClassTimeData with its "totalTime"), so the window joins the
+    // lesson's channel.
+    bool ignoredStartClassSignalsTime = false;
     // "usersStatus" also reports the teacher's presence and the lesson's start.
     bool usersStatusSignals = true;
     // "muteAll" names the own user in sigMuteChange (else no one).

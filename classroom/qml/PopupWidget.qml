@@ -26,6 +26,8 @@ Rectangle {
     // The window's leave button: it stays usable while the room is entered,
     // so a room that never answers cannot keep the student in.
     property var leaveButton: null
+    // Closing the waiting view also asks the roster again for every user's video flag.
+    property bool refreshesVideoFlags: true
 
     readonly property real widthRates: width / 1440
     readonly property real heightRates: height / 900
@@ -123,7 +125,8 @@ Rectangle {
         case "2":
             tipWaitIntoClassRoom.visible = false;
             popup.visible = false;
-            curriculumData.getListAllUserId();
+            if (refreshesVideoFlags)
+                curriculumData.getListAllUserId();
             break;
         case "startclass":
             hideTimeWidget();

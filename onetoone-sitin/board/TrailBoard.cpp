@@ -93,7 +93,7 @@ GetOffsetImage::Variant TrailBoard::pageImageRules(const std::function<void(cons
 {
     GetOffsetImage::Variant rules;
     rules.keepSource = true;
-    rules.namedParts = 2;
+    rules.namedFromParts = 2;
     rules.downloadReport = report;
     return rules;
 }

@@ -76,7 +76,8 @@ void HandlPingInfor::construct()
     m_pingTimer = new QTimer(this);
     m_pingTimer->setInterval(m_options.watchIntervalMs);
     connect(m_pingTimer, &QTimer::timeout, this, &HandlPingInfor::getPingIpNet);
-    m_pingTimer->start();
+    if (m_options.watchCurrentLine)
+        m_pingTimer->start();
 
     // The local address: the first IPv4 address of the first running
     // interface that is not a loop-back (the host name resolves to 127.0.1.1).
@@ -102,12 +103,14 @@ void HandlPingInfor::construct()
 
     m_lineLabels = LineGrade::lineLabels();
 
-    if (m_context) {
-        PingThread *current = startPing(m_context->serverAddress());
-        connect(current, &PingThread::sigSendPingInfor, this, &HandlPingInfor::onCurrentConnectServerDelay);
+    if (m_options.watchCurrentLine) {
+        if (m_context) {
+            PingThread *current = startPing(m_context->serverAddress());
+            connect(current, &PingThread::sigSendPingInfor, this, &HandlPingInfor::onCurrentConnectServerDelay);
+        }
+        PingThread *reference = startPing(m_options.referenceHost);
+        connect(reference, &PingThread::sigSendPingInfor, this, &HandlPingInfor::onReferenceServerDelay);
     }
-    PingThread *reference = startPing(m_options.referenceHost);
-    connect(reference, &PingThread::sigSendPingInfor, this, &HandlPingInfor::onReferenceServerDelay);
     getRouterIp();
 }
 
@@ -422,7 +425,7 @@ void HandlPingInfor::uploadSeverAddress()
                                       {QStringLiteral("testList"), QString::fromUtf8(QJsonDocument(tests).toJson(QJsonDocument::Compact))},
                                       {QStringLiteral("userId"), m_context->userId()},
                                       {QStringLiteral("userType"), QStringLiteral("STU")}});
-    const QString url = QStringLiteral("http://") + m_context->apiBase() + QStringLiteral("/app/device/uploadPingTest?");
+    const QString url = QStringLiteral("http://") + m_context->apiBase() + m_options.uploadPath;
     qDebug().noquote() << "HandlPingInfor::uploadSeverAddress url" << QString::fromUtf8(body);
     NetRequest request{QUrl(url)};
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));

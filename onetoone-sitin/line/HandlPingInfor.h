@@ -33,6 +33,10 @@ public:
         int serverListWaitMs = 5000;  // how long requestSeverAddress waits for the list
         int requestBoundMs = 15000;   // a list request still unanswered is aborted
         QString referenceHost;        // empty: setting OneToOne/referencePingHost
+        // false: the program watches the line in use itself; here only the
+        // line panel's work (no watch timer, no start-up pings, no quality events).
+        bool watchCurrentLine = true;
+        QString uploadPath = QStringLiteral("/app/device/uploadPingTest?");
     };
 
     // What a panel's instance made by QML uses; set once by the program.

@@ -68,6 +68,14 @@ Rectangle {
         }
     }
 
+    // The tip for a user whose link dropped, and for one who left ("" none).
+    function dropTip(isTeacher, name) {
+        return (isTeacher ? qsTr("老师 ") : qsTr("学生 ")) + name + qsTr(" 掉线");
+    }
+    function exitTip(userType, name) {
+        return userType === "B" ? qsTr("学生 ") + name + qsTr(" 退出教室") : "";
+    }
+
     function teacherLeft(name) {
         var type = curriculum ? curriculum.getCurrentUserType() : "";
         if (type !== "A") {

@@ -115,14 +115,15 @@ Window {
         function onAutoChangeIpResult(autoChangeIpStatus) { popupWidget.setPopupWidget(autoChangeIpStatus); }
         function onSigGetLessonListFail() { popupWidget.setPopupWidget("getLessonListFail"); }
         function onSigDroppedRoomIds(ids) {
-            var teacher = curriculumData.isTeacher(ids) === "1";
-            tipView.show((teacher ? qsTr("老师 ") : qsTr("学生 ")) + curriculumData.getUserName(ids) + qsTr(" 掉线"));
+            tipView.show(videoTool.dropTip(curriculumData.isTeacher(ids) === "1", curriculumData.getUserName(ids)));
         }
         function onSigExitRoomIds(ids) {
             if (curriculumData.isTeacher(ids) === "1") {
                 videoTool.teacherLeft(curriculumData.getUserName(ids));
-            } else if (curriculumData.getUserType(ids) === "B") {
-                tipView.show(qsTr("学生 ") + curriculumData.getUserName(ids) + qsTr(" 退出教室"));
+            } else {
+                var tip = videoTool.exitTip(curriculumData.getUserType(ids), curriculumData.getUserName(ids));
+                if (tip !== "")
+                    tipView.show(tip);
             }
         }
     }

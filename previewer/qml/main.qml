@@ -1,5 +1,6 @@
 import QtQuick 2.7
 import QtQuick.Window 2.2
+import "board"
 
 // The previewer's window; the board, tool bars and views come with their types.
 Window {
@@ -13,4 +14,8 @@ Window {
     y: Math.floor((Screen.height - height) / 2)
     title: qsTr("查看课件")
     color: "#3c3c3e"
+
+    TrailBoardBackground {
+        id: trailBoardBackground
+    }
 }

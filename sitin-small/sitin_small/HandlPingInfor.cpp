@@ -4,6 +4,10 @@
 #include "PingThread.h"
 #include "RouteTable.h"
 #include "StudentData.h"
+#include "sitin_small/SitinMiniLineContext.h"
+
+// The shared component by the include path (not this folder's file of the same name).
+#include <HandlPingInfor.h>
 
 #include <QDebug>
 #include <QNetworkInterface>
@@ -21,7 +25,12 @@ PingRunner::Options HandlPingInfor::pingOptions()
     return PingThread::sitinOptions();
 }
 
-HandlPingInfor::HandlPingInfor(QObject *parent) : QObject(parent), m_pingOptions(pingOptions())
+HandlPingInfor::HandlPingInfor(QObject *parent) : HandlPingInfor(SitinMiniLineContext::instance(), parent)
+{
+}
+
+HandlPingInfor::HandlPingInfor(onetoone_sitin::LineContext *lineContext, QObject *parent)
+    : QObject(parent), m_pingOptions(pingOptions())
 {
     m_pingTimer = new QTimer(this);
     m_pingTimer->setInterval(5000);
@@ -52,6 +61,58 @@ HandlPingInfor::HandlPingInfor(QObject *parent) : QObject(parent), m_pingOptions
     // Read from the kernel's table: no command, no wait.
     m_routerIp = RouteTable::defaultGateway();
     qDebug().noquote() << "===reg::==" << m_routerIp;
+    makeLines(lineContext);
+}
+
+void HandlPingInfor::makeLines(onetoone_sitin::LineContext *lineContext)
+{
+    using Shared = onetoone_sitin::HandlPingInfor;
+    Shared::Options options;
+    options.ping = m_pingOptions;
+    options.watchCurrentLine = false;
+    options.uploadPath = QStringLiteral("/device/uploadPingTest?");
+    m_lines = new Shared(lineContext, options, this);
+    connect(m_lines, &Shared::sigSendAddressLostDelay, this, [this](const Shared::LostDelay &map) {
+        emit sigSendAddressLostDelay(map);
+        QStringList list;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            list.append(it.key() + QLatin1Char('=') + it.value().first + QLatin1Char('=') + it.value().second);
+        emit sigSendAddressLostDelayInfro(list);
+    });
+    connect(m_lines, &Shared::sigSendIpLostDelay, this, &HandlPingInfor::sigSendIpLostDelay);
+    connect(m_lines, &Shared::sigSendAddressLostDelayStatues, this, &HandlPingInfor::sigSendAddressLostDelayStatues);
+    connect(m_lines, &Shared::sigSendCurrentNetwork, this, &HandlPingInfor::sigSendCurrentNetwork);
+    connect(m_lines, &Shared::sigChangeOldIpToNew, this, &HandlPingInfor::sigChangeOldIpToNew);
+}
+
+void HandlPingInfor::requestSeverAddress()
+{
+    m_lines->requestSeverAddress();
+}
+
+void HandlPingInfor::uploadSeverAddress()
+{
+    m_lines->uploadSeverAddress();
+}
+
+void HandlPingInfor::handlPingInforThread(QStringList ipList)
+{
+    m_lines->handlPingInforThread(ipList);
+}
+
+void HandlPingInfor::requestSeverPing()
+{
+    m_lines->requestSeverPing();
+}
+
+void HandlPingInfor::setSelectItemIp(QString ips)
+{
+    m_lines->setSelectItemIp(ips);
+}
+
+void HandlPingInfor::getAllItemInfor()
+{
+    m_lines->getAllItemInfor();
 }
 
 HandlPingInfor::~HandlPingInfor() = default;

@@ -14,6 +14,7 @@ SocketHandlerProfile SocketHandler::sitInProfile()
     p.enterRoomNetType = false;
     p.appliesPlayAnimation = false;
     p.appliesStartClass = false;
+    p.ignoredStartClassSignalsTime = true;
     p.usersStatusSignals = false;
     p.muteAllNamesSelf = true;
     p.liveAvWithFileDetails = true;

@@ -411,6 +411,18 @@ void TestHomeAccount::rememberedLogins()
     QCOMPARE(modeOf(UserSecret::keyFilePath()), 0600);
     QCOMPARE(m_account->getUserLoginInfo(),
              (QJsonArray{"13800000000", "typed-password", "1", "0", "1", "0", "1"}));
+
+    // Not remembered: line 2 stays empty, and an older file's password is not read.
+    m_account->saveUserInfo("13800000000", "typed-password", 0, 0, 1, 0, 1);
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().split('\n').at(1).trimmed(), QByteArray());
+    f.close();
+    QCOMPARE(m_account->getUserLoginInfo(), (QJsonArray{"13800000000", "", "0", "0", "1", "0", "1"}));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("old-user\r\nclear-old-pw\r\n0\r\n0\r\n1\r\n0\r\n0\r\n");
+    f.close();
+    QCOMPARE(m_account->getUserLoginInfo().at(1).toString(), QString());
 }
 
 void TestHomeAccount::olderClearLineReadsAndIsProtectedOnSave()

@@ -422,9 +422,13 @@ void TestSitinMiniEngine::commandsOfTheObserver()
     QCOMPARE(mute.first().at(0).toString(), kSelf);
     QCOMPARE(mute.first().at(1).toInt(), 1);
 
-    // "startClass" and "playAnimation": acknowledged, nothing else.
-    m_link.push(in("startClass", kTeacher, QJsonObject(), 2));
+    // "startClass" only hands on the class time (the window joins the channel
+    // on it); "playAnimation" is acknowledged, nothing else.
+    QSignalSpy classTime(m_engine.get(), &SocketHandler::sigStartClassTimeData);
+    m_link.push(in("startClass", kTeacher, QJsonObject{{"totalTime", 120}}, 2));
     m_link.push(in("playAnimation", kTeacher, QJsonObject{{"dockId", "D"}, {"pageId", "0"}, {"step", 1}}, 3));
+    QCOMPARE(classTime.size(), 1);
+    QCOMPARE(classTime.first().first().toString(), QStringLiteral("120"));
     QCOMPARE(begin.size(), 0);
     QCOMPARE(cleared.size(), 0);
     QVERIFY(!TemporaryParameter::gestance()->m_classStarted);

@@ -2,10 +2,14 @@
 // the server in use every 5 s, the "currentDelay" reports and their change
 // rule, and the values it leaves in the lesson record.
 #include "FakePing.h"
+#include "HttpStub.h"
 #include "LineGrade.h"
 #include "RouteTable.h"
+#include "SettingFile.h"
 #include "StudentData.h"
 #include "sitin_small/HandlPingInfor.h"
+
+#include <QSettings>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,8 +53,16 @@ private slots:
     void unreadablePingReported();
     void construction();
     void labels();
+    void platformLines_data();
+    void platformLines();
+    void lineChoice();
+    void periodicPass_data();
+    void periodicPass();
+    void pingTestUpload();
 
 private:
+    // The line panel on a platform stand-in and an empty stuconfig.ini.
+    void usePlatform(HttpStub &api);
     FakePing m_ping;
     std::unique_ptr<HandlPingInfor> m_line;
     std::unique_ptr<QSignalSpy> m_reports;
@@ -224,6 +236,155 @@ void TestSitinMiniLine::labels()
     QCOMPARE(labels.at(22), QStringLiteral("线路二十三:"));
     QCOMPARE(labels.last(), QStringLiteral("线路三十:"));
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), 30);
+}
+
+void TestSitinMiniLine::usePlatform(HttpStub &api)
+{
+    QVERIFY(api.start());
+    StudentData *sd = StudentData::gestance();
+    sd->m_apiUrl = QStringLiteral("127.0.0.1:%1/v2.4").arg(api.port());
+    sd->m_token = QStringLiteral("tok-1");
+    sd->m_currentUserId = QStringLiteral("3001");
+    // The route fixture's gateway is 127.0.0.1: a line of its own address is not listed.
+    sd->m_preferredAddress = QStringLiteral("127.0.0.3");
+    SettingFile::getInstance()->settings()->clear();
+    m_ping.forgetRuns();
+}
+
+void TestSitinMiniLine::platformLines_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("items"); // empty: no list at all
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("three lines")
+        << 200 << QByteArray(R"({"data":[{"ip":"127.0.0.3"},{"ip":"127.0.0.4"},{"ip":"127.0.0.5"}]})")
+        << QStringList{"127.0.0.3=线路一:=良=127.0.0.3", "127.0.0.4=线路二:=良=0.0.0.0", "127.0.0.5=线路三:=良=0.0.0.0"}
+        << QStringList{"-c 5 -W 1 -- 127.0.0.3", "-c 5 -W 1 -- 127.0.0.4", "-c 5 -W 1 -- 127.0.0.5"};
+    QTest::newRow("empty list") << 200 << QByteArray(R"({"data":[]})") << QStringList() << QStringList();
+    QTest::newRow("server error") << 500 << QByteArray("{}") << QStringList() << QStringList();
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringList() << QStringList();
+    // Refused before any run: graded as unreadable, no command with them.
+    QTest::newRow("option-like and spaced addresses")
+        << 200 << QByteArray(R"({"data":[{"ip":"-f"},{"ip":"127.0.0.3 -f"}]})")
+        << QStringList{"-f=线路一:=差=0.0.0.0", "127.0.0.3 -f=线路二:=差=0.0.0.0"} << QStringList();
+}
+
+void TestSitinMiniLine::platformLines()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, runs);
+    HttpStub api;
+    usePlatform(api);
+    api.setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), reply, status);
+    QSignalSpy listed(m_line.get(), &HandlPingInfor::sigSendAddressLostDelayStatues);
+    QSignalSpy graded(m_line.get(), &HandlPingInfor::sigSendAddressLostDelayInfro);
+    // Nothing stored yet: the panel's first call asks the platform.
+    m_line->getAllItemInfor();
+    QCOMPARE(api.count(QStringLiteral("/v2.4/server/getCloudServerIpList")), 1);
+    QVERIFY(api.lastRequest(QStringLiteral("/v2.4/server/getCloudServerIpList")).signValid);
+    if (items.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(listed.isEmpty() || listed.last().first().toStringList().isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, 15000);
+        QCOMPARE(listed.first().first().toStringList(), items);
+        QCOMPARE(graded.size(), 1);
+        QCOMPARE(graded.first().first().toStringList().size(), items.size());
+    }
+    QStringList ran = m_ping.runs();
+    ran.sort();
+    QCOMPARE(ran, runs);
+    SettingFile *file = SettingFile::getInstance();
+    if (!runs.isEmpty()) {
+        QCOMPARE(file->getItemDelay(QStringLiteral("127.0.0.3")), QStringLiteral("40"));
+        QCOMPARE(file->getItemLost(QStringLiteral("127.0.0.4")), QStringLiteral("0"));
+    }
+}
+
+void TestSitinMiniLine::lineChoice()
+{
+    HttpStub api;
+    usePlatform(api);
+    SettingFile *file = SettingFile::getInstance();
+    for (const char *line : {"127.0.0.3", "127.0.0.4"}) {
+        file->setItemLost(QLatin1String(line), QStringLiteral("0"));
+        file->setItemDelay(QLatin1String(line), QStringLiteral("70"));
+    }
+    QSignalSpy listed(m_line.get(), &HandlPingInfor::sigSendAddressLostDelayStatues);
+    QSignalSpy changed(m_line.get(), &HandlPingInfor::sigChangeOldIpToNew);
+    QSignalSpy icon(m_line.get(), &HandlPingInfor::sigSendCurrentNetwork);
+    // Stored lines: graded from the file, nothing pinged or fetched.
+    m_line->getAllItemInfor();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().first().toStringList(),
+             (QStringList{"127.0.0.3=线路一:=良=127.0.0.3", "127.0.0.4=线路二:=良=0.0.0.0"}));
+    QCOMPARE(icon.size(), 1);
+    QCOMPARE(api.count(), 0);
+
+    m_line->setSelectItemIp(QStringLiteral("127.0.0.4"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(file->getSelectItem(QStringLiteral("ipitem")), QStringLiteral("127.0.0.4"));
+    QCOMPARE(StudentData::gestance()->m_address, QStringLiteral("127.0.0.4"));
+    QCOMPARE(listed.last().first().toStringList().last(), QStringLiteral("127.0.0.4=线路二:=良=127.0.0.4"));
+    // The line in use again: nothing changes.
+    m_line->setSelectItemIp(QStringLiteral("127.0.0.4"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_ping.runs(), QStringList());
+}
+
+void TestSitinMiniLine::periodicPass_data()
+{
+    QTest::addColumn<QString>("routes");
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("gateway") << "route-loopback-gateway"
+                             << QStringList{"-c 5 -W 1 -- 127.0.0.1", "-c 5 -W 1 -- 127.0.0.3"};
+    QTest::newRow("no default route") << "route-no-default" << QStringList{"-c 5 -W 1 -- 127.0.0.3"};
+}
+
+void TestSitinMiniLine::periodicPass()
+{
+    QFETCH(QString, routes);
+    QFETCH(QStringList, runs);
+    HttpStub api;
+    usePlatform(api);
+    RouteTable::setFilePath(QStringLiteral(LUMO_FIXTURES_DIR "/proc/") + routes);
+    // The gateway is read when the watch is made.
+    m_reports.reset();
+    m_line.reset(new HandlPingInfor);
+    m_line->setWatchIntervalMs(3600 * 1000);
+    RouteTable::setFilePath(QStringLiteral(LUMO_FIXTURES_DIR "/proc/route-loopback-gateway"));
+    QSignalSpy texts(m_line.get(), &HandlPingInfor::sigSendIpLostDelay);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 1, 15000); // the start-up "currentDelay"
+    m_ping.forgetRuns();
+    SettingFile::getInstance()->setItemLost(QStringLiteral("127.0.0.3"), QStringLiteral("0"));
+    SettingFile::getInstance()->setItemDelay(QStringLiteral("127.0.0.3"), QStringLiteral("10"));
+
+    m_line->requestSeverPing();
+    QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 2, 15000);
+    const QJsonObject statistics = QJsonDocument::fromJson(texts.last().first().toString().toUtf8()).object();
+    QCOMPARE(statistics.value("command").toString(), QStringLiteral("statistics"));
+    QCOMPARE(statistics.value("content").toObject().value("delayList").toArray().size(), runs.size() + (routes == "route-no-default" ? 1 : 0));
+    QStringList ran = m_ping.runs();
+    ran.sort();
+    QCOMPARE(ran, runs);
+    QCOMPARE(api.count(), 0);
+}
+
+void TestSitinMiniLine::pingTestUpload()
+{
+    HttpStub api;
+    usePlatform(api);
+    api.setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), R"({"data":[{"ip":"127.0.0.3"}]})");
+    api.setJson(QStringLiteral("/v2.4/device/uploadPingTest"), R"({"result":"success"})");
+    QSignalSpy listed(m_line.get(), &HandlPingInfor::sigSendAddressLostDelayStatues);
+    m_line->requestSeverAddress();
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, 15000);
+    m_line->uploadSeverAddress();
+    QTRY_COMPARE_WITH_TIMEOUT(api.count(QStringLiteral("/v2.4/device/uploadPingTest")), 1, 15000);
+    QCOMPARE(api.count(QStringLiteral("/v2.4/app/device/uploadPingTest")), 0);
 }
 
 QTEST_MAIN(TestSitinMiniLine)

@@ -14,6 +14,8 @@ Rectangle {
     property string randomUserName: ""
     property string shownName: ""
     property bool currentUserCanOperation: false
+    // true: every pick's data goes to the log.
+    property bool logsData: false
     // Ticks of the animation and their pace; tests shorten the pace.
     property int animationSteps: 29
     property int stepMs: 200
@@ -31,6 +33,8 @@ Rectangle {
 
     // students: the roster array (objects with "userId", "userName", "userOnline").
     function randomByGiveData(students, userId) {
+        if (logsData)
+            console.log("LuRandomSelectionView::randomByGiveData", JSON.stringify(students), userId);
         visible = true;
         studentList = students || [];
         var online = [];

@@ -15,6 +15,8 @@ Rectangle {
     // The window's roster model (getRosterInfo) and quality-event object.
     property var rosterModel: null
     property var qosApi: null
+    // A picture of its own for "nobody won" (empty: the text alone).
+    property string failedImage: ""
     // Length of one second of the lead-in and the contest; tests shorten it.
     property int secondMs: 1000
     readonly property bool leadInRunning: leadInTimer.running
@@ -137,5 +139,17 @@ Rectangle {
         text: responderView.currentViewType === 2 ? responderView.addRunNum + " "
             : responderView.currentViewType === 3 ? "无人抢答  "
             : responderView.successUser + "  " + "抢答成功 "
+    }
+
+    Image {
+        id: failedPicture
+        objectName: "failedPicture"
+        visible: responderView.failedImage !== "" && responderView.currentViewType === 3
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 20 * responderView.widthRate
+        width: parent.width * 0.4
+        height: width
+        fillMode: Image.PreserveAspectFit
+        source: responderView.failedImage
     }
 }

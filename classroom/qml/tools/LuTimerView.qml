@@ -14,6 +14,8 @@ Rectangle {
     property int lessTimerCount: 0        // seconds left
     property bool userCanOperation: false
     property bool timerIsRunning: false
+    // false: the view stays where the window put it.
+    property bool draggable: true
     // Length of one clock second; tests shorten it.
     property int secondMs: 1000
     // The display as one text, changed once per shown time.
@@ -204,7 +206,7 @@ Rectangle {
         id: dragBand
         width: parent.width
         height: 48 * timerView.unit
-        drag.target: timerView
+        drag.target: timerView.draggable ? timerView : null
         drag.axis: Drag.XAndYAxis
         drag.minimumX: 0
         drag.minimumY: 0

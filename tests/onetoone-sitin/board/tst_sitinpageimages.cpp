@@ -118,7 +118,7 @@ void TestSitinPageImages::cacheNames()
 {
     QFETCH(QString, address);
     QFETCH(QString, name);
-    QCOMPARE(GetOffsetImage::cacheFileName(address, false, 2), name);
+    QCOMPARE(GetOffsetImage::cacheFileName(address, TrailBoard::pageImageRules({})), name);
 }
 
 void TestSitinPageImages::downloadOnceAndReport()

@@ -274,6 +274,14 @@ Item {
             compare(notice.signalArguments[0][0], "老师 Li ");
         }
 
+        function test_leaveTips() {
+            var video = createTemporaryObject(videoComponent, root);
+            compare(video.dropTip(true, "Li"), "老师 Li 掉线");
+            compare(video.dropTip(false, "Ann"), "学生 Ann 掉线");
+            compare(video.exitTip("B", "Ben"), "学生 Ben 退出教室");
+            compare(video.exitTip("A", "Ann"), "");
+        }
+
         function test_videoPanel() {
             var video = createTemporaryObject(videoComponent, root, { pingValue: 57 });
             compare(video.lessonBadge, "ordered");

@@ -10,6 +10,8 @@ class Probe : public QObject
     Q_PROPERTY(QString userType MEMBER userType NOTIFY changed)
     Q_PROPERTY(bool teacherOnline MEMBER teacherOnline NOTIFY changed)
     Q_PROPERTY(QObject *lines MEMBER lines NOTIFY changed)
+    Q_PROPERTY(QString online MEMBER online NOTIFY changed)
+    Q_PROPERTY(QString camera MEMBER camera NOTIFY changed)
 signals:
     void changed();
 
@@ -21,16 +23,25 @@ public:
         out.swap(calls);
         return out;
     }
+    // Every channel bridge made, in order (the window's, then the video panel's).
+    Q_INVOKABLE void addChannel(QObject *channel) { channels.append(channel); }
+    Q_INVOKABLE QObject *channel(int i) const { return channels.value(i); }
     Q_INVOKABLE void reset()
     {
         calls.clear();
+        channels.clear();
         userType = QStringLiteral("B");
         teacherOnline = true;
+        online = QStringLiteral("1");
+        camera = QStringLiteral("1");
     }
 
     QStringList calls;
+    QList<QObject *> channels;
     QString userType = QStringLiteral("B");
     bool teacherOnline = true;
+    QString online = QStringLiteral("1");
+    QString camera = QStringLiteral("1");
     QObject *lines = nullptr;
 };
 
@@ -48,6 +59,9 @@ public slots:
                         "HandlPingInfor");
         qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeCurriculumData.qml"), "CurriculumData", 1, 0,
                         "CurriculumData");
+        for (const char *service : {"LuHomeworkManagerAdapter", "LuCloudClassManagerAdapter", "PanDuWriteBoard",
+                                    "LuHomeworkWrittingBoard"})
+            qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeService.qml"), service, 1, 0, service);
         QQmlContext *context = engine->rootContext();
         const QList<QPair<const char *, int>> layout{
             {"fullWidths", 1440}, {"fullHeights", 900},  {"fullWidth", 1296},   {"fullHeight", 729},
@@ -59,8 +73,7 @@ public slots:
         for (const auto &p : layout)
             context->setContextProperty(QString::fromLatin1(p.first), p.second);
         context->setContextProperty(QStringLiteral("probe"), &m_probe);
-        context->setContextProperty(QStringLiteral("sitinminiQml"),
-                                    QUrl::fromLocalFile(QStringLiteral(LUMO_SITINMINI_QML "/")).toString());
+        context->setContextProperty(QStringLiteral("sitinminiQml"), QStringLiteral("qrc:/"));
     }
 
 private:

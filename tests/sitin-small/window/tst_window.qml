@@ -7,13 +7,22 @@ TestCase {
     id: test
     name: "SitinMiniWindow"
     property var window: null
+    // What the window asked of its fakes while it came up.
+    property var startCalls: []
 
-    function init() {
-        probe.reset();
+    function make() {
+        if (window)
+            window.destroy();
         var component = Qt.createComponent(sitinminiQml + "main.qml");
         verify(component.status === Component.Ready, component.errorString());
         window = component.createObject(null);
         verify(window !== null);
+        startCalls = probe.take();
+    }
+
+    function init() {
+        probe.reset();
+        make();
     }
     function cleanup() {
         if (window)
@@ -37,6 +46,161 @@ TestCase {
         compare(window.videoPanel.netLost, 0);
         compare(window.trailBoard.cursorShape, 0);
         verify(!find("lineQuality").visible);
+        // The class menu loads the comment configuration; the line panel asks for its lines once.
+        verify(startCalls.indexOf("getLessonCommentConfig") >= 0, startCalls);
+        compare(startCalls.filter(function (c) { return c === "getAllItemInfor"; }).length, 1);
+        // The observer has no tools and no roster.
+        verify(!find("toolbarsView").visible);
+        verify(!find("toobarWidget").visible);
+        verify(!find("rosterView").visible);
+    }
+
+    function test_pageButtons_data() {
+        return [
+            { tag: "listener", type: "B", operable: false },
+            { tag: "taking part", type: "A", operable: true },
+            { tag: "unlisted observer", type: "", operable: true }
+        ];
+    }
+    function test_pageButtons(data) {
+        probe.userType = data.type;
+        make();
+        compare(window.pageBar.operable, data.operable);
+    }
+
+    function test_classTools() {
+        var board = window.trailBoard;
+        var timer = find("timerView");
+        var random = find("randomSelectionView");
+        var responder = find("responderView");
+        for (var v of [timer, random, responder])
+            compare(v.z, 17);
+        board.sigResetTimerView({ "flag": 1, "type": 1, "time": 60 });
+        verify(timer.visible);
+        verify(!timer.draggable);
+        verify(!timer.userCanOperation);
+        board.sigStartRandomSelectView({ "type": 1, "uid": "2002" });
+        verify(random.visible);
+        verify(!random.currentUserCanOperation);
+        board.sigStartRandomSelectView({ "type": 3 });
+        verify(!random.visible);
+        board.sigStartResponder({ "type": 1, "time": 3 });
+        verify(responder.visible);
+        // The observer's answer: type 2, no name.
+        responder.sigStuStartResponder();
+        compare(probe.take(), ["sendResponderMsg 2 args 1"]);
+        responder.currentViewType = 3;
+        verify(findChild(responder, "failedPicture").visible);
+    }
+
+    function test_channel() {
+        var strip = window.videoPanel;
+        var stripChannel = strip.channel;
+        verify(stripChannel !== null);
+        // The start of the class joins the lesson's channel.
+        window.trailBoard.sigStartClassTimeData("120");
+        var calls = probe.take();
+        compare(calls.filter(function (c) { return c === "initVideoChancel"; }).length, 1);
+        compare(strip.startClassTime, "120");
+        // A student's join and leave, as the panel's bridge reports them.
+        strip.rows.clear();
+        stripChannel.sigJoinroom(11, "2002", 1);
+        compare(strip.rows.count, 1);
+        compare(strip.rows.get(0).userName, "name-2002");
+        compare(strip.rows.get(0).userOnline, "1");
+        stripChannel.sigJoinroom(11, "2002", 0);
+        compare(strip.rows.count, 1);
+        compare(strip.rows.get(0).userOnline, "0");
+        // The video mark only on stage with video on.
+        strip.updateUserAuthorize("2002", 1, 0, 1, 1);
+        compare(strip.rows.get(0).videoMark, "1");
+        strip.updateUserAuthorize("2002", 1, 0, 1, 0);
+        compare(strip.rows.get(0).videoMark, "0");
+        probe.take();
+        // Mute-all for the own user mutes the microphone; another user's does nothing here.
+        window.trailBoard.sigMuteChange("3001", 0);
+        window.trailBoard.sigMuteChange("2002", 0);
+        compare(probe.take(), ["closeAudio 0"]);
+    }
+
+    function test_roster_data() {
+        return [
+            { tag: "teacher, observer, students", ids: ["1001", "0", "2002", "2003"], rows: ["1001", "2002", "2003"] },
+            { tag: "only the observer", ids: ["0"], rows: [] },
+            { tag: "empty", ids: [], rows: [] }
+        ];
+    }
+    function test_roster(data) {
+        var strip = window.videoPanel;
+        // The panel asked for the list when it came up.
+        verify(startCalls.indexOf("getListAllUserId") >= 0, JSON.stringify(startCalls));
+        strip.curriculum.sigListAllUserId(["9009"]);
+        strip.curriculum.sigListAllUserId(data.ids);
+        compare(strip.rows.count, data.rows.length);
+        for (var i = 0; i < data.rows.length; ++i) {
+            var row = strip.rows.get(i);
+            compare(row.userId, data.rows[i]);
+            for (var key of ["userId", "uid", "userUp", "userMute", "userName", "userOnline", "userAuth", "isVideo",
+                             "userAudio", "userVideo", "imagePath", "isteacher", "supplier", "volumes", "headPicture",
+                             "trophyNumber"])
+                verify(row[key] !== undefined, key);
+            compare(row.userName, "name-" + data.rows[i]);
+            compare(row.volumes, "0");
+        }
+    }
+
+    function test_rosterPrompts() {
+        var strip = window.videoPanel;
+        strip.curriculum.sigListAllUserId(["2002"]);
+        probe.online = "0";
+        probe.camera = "0";
+        window.trailBoard.sigPromptInterface("51");
+        compare(strip.rows.get(0).userOnline, "0");
+        window.trailBoard.sigPromptInterface("68");
+        compare(strip.rows.get(0).userVideo, "0");
+        probe.take();
+        window.trailBoard.sigPromptInterface("61");
+        compare(probe.take().filter(function (c) { return c === "changeChanncel"; }).length, 1);
+        probe.camera = "1";
+        window.trailBoard.sigStartClassTimeData("1");
+        compare(strip.rows.get(0).userVideo, "1");
+    }
+
+    function test_linePanel() {
+        var panel = window.lineQuality;
+        compare(findChild(panel, "serverPingTimer").interval, 30000);
+        compare(findChild(panel, "currentDelayTimer").interval, 60000);
+        probe.lines.sigSendAddressLostDelayStatues(["127.0.0.2=线路一:=优=127.0.0.2", "127.0.0.3=线路二:=差=0.0.0.0"]);
+        compare(panel.lines.count, 2);
+        compare(panel.lines.get(1).grade, "差");
+        panel.select(1);
+        compare(probe.take(), ["setSelectItemIp 127.0.0.3"]);
+        probe.lines.sigChangeOldIpToNew();
+        compare(probe.take(), ["setChangeOldIpToNew"]);
+        verify(!panel.visible);
+        probe.lines.sigSendCurrentNetwork("2");
+        compare(find("toobarWidget").networkIcon, 2);
+    }
+
+    function test_writingPad() {
+        window.pageBar.totalPage = 3;
+        window.pageBar.currentPage = 1;
+        window.writingPad.connectWriteBoardStatus(3);
+        verify(window.cloudViews.cloudTip.visible);
+        probe.take();
+        window.writingPad.writeBoardClick();
+        var next = probe.take();
+        verify(next.length === 1 && next[0].indexOf("goPage") === 0, next);
+        window.pageBar.currentPage = 2;
+        window.writingPad.writeBoardDoubleClick();
+        var previous = probe.take();
+        verify(previous.length === 1 && previous[0].indexOf("goPage") === 0, previous);
+    }
+
+    function test_teacherFinish() {
+        window.trailBoard.sigExitRoomIds("1001");
+        var popup = find("popupWidget");
+        verify(popup.dropClassroomBstudentTip.visible);
     }
 
     function test_boardArea() {

@@ -1,0 +1,8 @@
+#pragma once
+#include <QtGlobal>
+
+#if defined(LUCOURSEWAREMANAGER_LIBRARY)
+#define LUCOURSEWAREMANAGER_EXPORT Q_DECL_EXPORT
+#else
+#define LUCOURSEWAREMANAGER_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,175 @@
+#pragma once
+#include "MessageModel.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMap>
+#include <QMutex>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class GetOffsetImage;
+
+namespace previewer {
+
+// The previewer's board item: replays the pages its message layer hands over
+// (from the recorded lesson trail, or live) onto a transparent board image
+// that lies over the page picture, and turns pen, eraser, pointer and shape
+// input into board messages. Points are fractions of the item; y in messages
+// is a fraction of the whole page content (long pictures). GUI thread only.
+class TrailBoard : public QQuickPaintedItem
+{
+    Q_OBJECT
+public:
+    // The message layer the board owns: made by the program (its child of the
+    // board). The board reaches it by its slots and signals only: readMessage,
+    // sendLocalMessage; sigDrawPage, sigDrawLine, sigZoomInOut.
+    using LayerFactory = std::function<QObject *(TrailBoard *board)>;
+    static void setLayerFactory(const LayerFactory &factory);
+
+    static constexpr double kShapeWidth = 0.000977;
+
+    // On the program's page images and message layer.
+    explicit TrailBoard(QQuickItem *parent = nullptr);
+    // On these page images (null: none) and this layer (taken as a child; null: none).
+    TrailBoard(GetOffsetImage *images, QObject *layer, QQuickItem *parent = nullptr);
+    ~TrailBoard() override;
+
+    void paint(QPainter *painter) override;
+
+    // The board view height: pen widths are fractions of it (default: the
+    // launch record's middle board height).
+    double boardViewHeight() const { return m_boardViewHeight; }
+    void setBoardViewHeight(double height) { m_boardViewHeight = height; }
+
+    QImage boardImage() const { return m_boardImage; }
+    const MessageModel &pageModel() const { return m_pageModel; }
+    QObject *messageLayer() const { return m_socketHandler; }
+    double scrollOffset() const { return m_scrollOffset; }
+    int operateStatus() const { return m_operateStatus; }
+    int cursorType() const { return m_cursorType; }
+    double brushSize() const { return m_brushSize; }
+    double eraserSize() const { return m_eraserSize; }
+    QColor penColor() const { return m_penColor; }
+
+    // Paints one draw message into the board image; no repaint.
+    void parseDrawCommand(const QString &command);
+    double contentToViewY(double y) const;
+    double viewToContentY(double y) const;
+    // The text of one run of stroke points (view fractions), handed to the
+    // layer queued and kept on the shown page under "temp".
+    void buildTrailMessage(const QVector<QPointF> &points);
+    // The trail text buildTrailMessage hands on.
+    QString trailText(const QVector<QPointF> &points) const;
+    // Chunks of a finished stroke: 35 points apart, up to 38 each.
+    static QVector<QVector<QPointF>> strokeChunks(const QVector<QPointF> &points);
+
+    Q_INVOKABLE void setAllTrails(const QByteArray &trailData);
+    Q_INVOKABLE void getOffsetImage(QString imageUrl, double offsetY);
+    Q_INVOKABLE void setPenColor(int index);
+    Q_INVOKABLE void changeBrushSize(double size);
+    Q_INVOKABLE void changeEraserSize(double size);
+    Q_INVOKABLE void setCursorShapeTypes(int types);
+    Q_INVOKABLE void drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY);
+    Q_INVOKABLE void openPolygonPanel(int points);
+    Q_INVOKABLE void openEllipsePanel();
+    Q_INVOKABLE void setPictureRate(double widthRate, double heightRate);
+
+    // Lesson requests, exits and emotion pictures.
+    Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);
+    Q_INVOKABLE void setSendTopicContent(QString param1, QString param2, QString param3);
+    Q_INVOKABLE void finishClassRoom();
+    Q_INVOKABLE void leaveClassroom();
+    Q_INVOKABLE void disconnectSocket();
+    Q_INVOKABLE void temporaryExitWidget();
+    Q_INVOKABLE QString justImageIsExisting(QString urls);
+    Q_INVOKABLE void upLoadSendUrlHttp(QString https);
+
+    // The signed bodies of the two lesson requests.
+    QByteArray finishLessonBody(const QString &tags, const QString &names, bool status) const;
+    QByteArray evaluationBody(const QString &param1, const QString &param2, const QString &param3) const;
+    QString apiHost() const { return m_apiHost; }
+    void setApiHost(const QString &host) { m_apiHost = host; }
+    // Bounds of the lesson requests and the emotion download (15000, 10000, 15000 ms).
+    void setRequestTimeouts(int finishMs, int evaluationMs, int emotionMs);
+    // Ends the program after its log went up (tests replace it).
+    using ProgramEnd = std::function<void()>;
+    void setProgramEnd(const ProgramEnd &end) { m_programEnd = end; }
+
+signals:
+    void sigSendUrl(QString urls, double width, double height, bool isLongImg, QString questionId);
+    void sigChangeCurrentPage(int currentPage);
+    void sigChangeTotalPage(int totalPage);
+    void sigCurrentImageHeight(double imageHeight);
+    void sigFocusTrailboard();
+    void sigMousePress();
+    void sigMouseRelease();
+    void sigCursorPointer(bool shown, int x, int y);
+    void sigToolWidgetShow();
+    void sigEndWidget();
+    void sigCloseAllWidgets();
+
+public slots:
+    void drawPage(MessageModel model);
+    void drawRemoteLine(QString command);
+    void onCtentsSizeChanged();
+    void getOffSetImage(double offsetX, double offsetY, double zoomRate);
+    void changeOperateStatus(int status);
+    void changePenColor(QColor color);
+    void onHttpFinished();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void construct(GetOffsetImage *images, QObject *layer, bool fromFactory);
+    void connectLayer();
+    void freshBoardImage();
+    void replay();
+    void updateCursor();
+    void drawLocalLineSegment();
+    void sendPointer(double px, double py);
+    bool sendLocal(const QString &text, bool queue, bool redraw);
+    void disconnectLayer(bool autoReconnect);
+    QByteArray postLessonRequest(const QByteArray &body, int timeoutMs, const char *caller);
+    void endProgram();
+    double penWidth(double width) const;
+    double contentHeight() const;
+
+    QPointF m_previousPoint;
+    QPointF m_currentPoint;
+    QMutex m_imageMutex;
+    QImage m_boardImage;
+    QColor m_penColor = QColor(0, 0, 0, 255);
+    int m_operateStatus = 1;
+    QVector<QPointF> m_localPoints;
+    QVector<QPointF> m_strokePoints;
+    double m_brushSize = 0.000997;
+    double m_eraserSize = 0.02;
+    int m_moveCount = 0;
+    QVector<QPointF> m_tailPoints;
+    QVector<QPointF> m_smoothedPoints;
+    MessageModel m_pageModel;
+    QPointer<QObject> m_socketHandler;
+    QMap<QString, QString> m_trailAuthMap;
+    int m_cursorType = 1;
+    double m_pictureWidthRate = 1.0;
+    double m_pictureHeightRate = 1.0;
+    double m_scrollOffset = 0;
+    GetOffsetImage *m_images = nullptr;
+    double m_boardViewHeight = 0;
+    QString m_apiHost;
+    int m_finishTimeoutMs = 15000;
+    int m_evaluationTimeoutMs = 10000;
+    int m_emotionTimeoutMs = 15000;
+    ProgramEnd m_programEnd;
+};
+
+} // namespace previewer

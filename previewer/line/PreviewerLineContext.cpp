@@ -1,0 +1,78 @@
+#include "PreviewerLineContext.h"
+
+#include "SettingFile.h"
+#include "core/LuHttpClient.h"
+#include "core/StudentData.h"
+
+namespace previewer {
+
+PreviewerLineContext *PreviewerLineContext::instance()
+{
+    static PreviewerLineContext context;
+    return &context;
+}
+
+QString PreviewerLineContext::serverAddress() const
+{
+    return StudentData::getInstance()->m_address;
+}
+
+QString PreviewerLineContext::preferredAddress() const
+{
+    return StudentData::getInstance()->m_preferredAddress;
+}
+
+void PreviewerLineContext::switchServer(const QString &address)
+{
+    StudentData::getInstance()->m_address = address;
+    StudentData::getInstance()->m_preferredAddress = address;
+}
+
+QString PreviewerLineContext::apiBase() const
+{
+    return LuHttpClient::getRunUrl(1);
+}
+
+QString PreviewerLineContext::apiVersion() const
+{
+    return StudentData::getInstance()->m_apiVersion;
+}
+
+QString PreviewerLineContext::appVersion() const
+{
+    return StudentData::getInstance()->m_appVersion;
+}
+
+QString PreviewerLineContext::token() const
+{
+    return StudentData::getInstance()->m_token;
+}
+
+QString PreviewerLineContext::userId() const
+{
+    // The previewer takes part as the lesson's teacher.
+    return StudentData::getInstance()->m_selfInfo.userId;
+}
+
+QString PreviewerLineContext::systemInfo() const
+{
+    return StudentData::getInstance()->m_osName;
+}
+
+QString PreviewerLineContext::deviceInfo() const
+{
+    return StudentData::getInstance()->m_deviceInfo;
+}
+
+SettingFile *PreviewerLineContext::settings() const
+{
+    return SettingFile::getInstance();
+}
+
+void PreviewerLineContext::report(const QString &event, const QJsonObject &fields)
+{
+    Q_UNUSED(event)
+    Q_UNUSED(fields)
+}
+
+} // namespace previewer

@@ -1,0 +1,28 @@
+#pragma once
+#include "LineContext.h"
+
+namespace previewer {
+
+// The previewer's side of the shared line-quality component: its launch
+// record, the settings file, the platform base of its HTTP client. The
+// previewer keeps no quality events.
+class PreviewerLineContext : public onetoone_sitin::LineContext
+{
+public:
+    static PreviewerLineContext *instance();
+
+    QString serverAddress() const override;
+    QString preferredAddress() const override;
+    void switchServer(const QString &address) override;
+    QString apiBase() const override;
+    QString apiVersion() const override;
+    QString appVersion() const override;
+    QString token() const override;
+    QString userId() const override;
+    QString systemInfo() const override;
+    QString deviceInfo() const override;
+    SettingFile *settings() const override;
+    void report(const QString &event, const QJsonObject &fields) override;
+};
+
+} // namespace previewer
