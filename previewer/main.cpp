@@ -15,6 +15,7 @@
 #include "board/PreviewerPageImages.h"
 #include "board/TrailBoard.h"
 #include "line/PreviewerLineContext.h"
+#include "link/SocketHandler.h"
 #include "HandlPingInfor.h"
 #include "PingThread.h"
 #include "core/StudentData.h"
@@ -97,6 +98,9 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
     context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
 
+    // Each board owns its message layer, idle until a server line is switched.
+    previewer::TrailBoard::setLayerFactory(
+        [](previewer::TrailBoard *board) -> QObject * { return new previewer::SocketHandler(board); });
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
     onetoone_sitin::HandlPingInfor::Options lineOptions;
     // Ten echoes of up to a second each, and a margin.

@@ -23,12 +23,17 @@ void appendId48(QByteArray &out, quint64 id)
 QByteArray encodeDatagram(const QString &text)
 {
     const StudentData *data = StudentData::gestance();
+    return encodeDatagram(text, data->m_currentUserId, data->m_lessonId);
+}
+
+QByteArray encodeDatagram(const QString &text, const QString &userId, const QString &lessonId)
+{
     const QByteArray utf8 = text.toUtf8();
     QByteArray frame;
     frame.reserve(15 + utf8.size());
     frame.append("00", 2);
-    appendId48(frame, idOf(data->m_currentUserId));
-    appendId48(frame, idOf(data->m_lessonId));
+    appendId48(frame, idOf(userId));
+    appendId48(frame, idOf(lessonId));
     frame.append(utf8);
     MessageScramble::scramble(frame);
     frame.append('\n');

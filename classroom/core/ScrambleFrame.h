@@ -8,6 +8,8 @@
 // 6-byte lesson id (little-endian, from StudentData), the UTF-8 text, a line
 // feed; ids and text scrambled. GUI thread (it reads StudentData).
 QByteArray encodeDatagram(const QString &text);
+// The same frame with the two ids handed in (decimal texts; 0 when not a number).
+QByteArray encodeDatagram(const QString &text, const QString &userId, const QString &lessonId);
 
 // Removes the scramble from every byte and reads them as UTF-8; hand in only
 // the scrambled part of a frame.

@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -62,4 +63,26 @@ public:
     QString m_networkDescription;
     bool m_isAlreadyClass = false;
     bool m_isHavingClass = false;
+    // The previewer's. Its enter flag is m_ipChangeState, its A/V control
+    // m_playSetting (avTimestamp: the control's server time), its permission
+    // map m_brushPermissions, its page map m_coursewarePageIndex.
+    bool m_classFinished = false;     // the line link stays down
+    bool m_inClassroom = false;
+    bool m_teacherOnline = false;
+    bool m_studentAOnline = false;
+    bool m_avResumed = false;
+    qint64 m_lastServerTime = 0;      // of the last accepted line (ms)
+    QString m_classStartTime;
+    QSet<uint> m_channelUsers;
+    QString m_lastPermissionUserId;
+    QString m_trailPermission;
+    QString m_exitedUserId;
+    QString m_droppedUserId;
+    QMap<QString, QString> m_systemInfo;
+    QString m_startClassTimeLength;
+    QString m_cameraStatus;
+    QString m_deviceNotice;
+    QMap<QString, QStringList> m_documentMap;
+    QString m_currentDocumentId;
+    int m_currentDocumentPage = -1;
 };

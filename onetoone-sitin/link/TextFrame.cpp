@@ -46,12 +46,16 @@ InboundFrame readFrame(const QString &line)
     return f;
 }
 
-QString spliceIds(const QString &frame, const QString &userId, const QString &lessonId)
+QString spliceIds(const QString &frame, const QString &userId, const QString &lessonId, OpenFrame open)
 {
-    if (!frame.endsWith(QLatin1Char('}')))
-        return frame;
-    return frame.left(frame.size() - 1)
-        + CompactMessage::fillFrame(QStringLiteral(",\"userId\":\"%1\",\"lessonId\":\"%2\"}"), {userId, lessonId});
+    const QString tail =
+        CompactMessage::fillFrame(QStringLiteral(",\"userId\":\"%1\",\"lessonId\":\"%2\"}"), {userId, lessonId});
+    if (!frame.endsWith(QLatin1Char('}'))) {
+        if (open == OpenFrame::Unchanged)
+            return frame;
+        return frame + QLatin1String("qzv__qzv") + tail;
+    }
+    return frame.left(frame.size() - 1) + tail;
 }
 
 QString insertEnterRoom(const QString &frame, const QString &flag, const QString &logTime, const QString &plat,
@@ -76,14 +80,15 @@ QString acknowledgement(const QString &number)
 
 QString enterRoomFrame(const EnterRoomValues &v)
 {
+    const QString lessonType = v.withLessonType ? QStringLiteral("\"lessonType\":\"%12\",") : QString();
     return CompactMessage::fillFrame(
-        QStringLiteral("1#SYSTEM{\"command\":\"enterRoom\",\"content\":{\"qqvoiceVersion\":\"6.0.0\",\"appVersion\":\"%1\","
+        QStringLiteral("1#SYSTEM{\"command\":\"enterRoom\",\"content\":{\"qqvoiceVersion\":\"%14\",\"appVersion\":\"%1\","
                        "\"recordVersion\":\"%13\",\"MD5Pwd\":\"%2\",\"agoraVersion\":\"1.8\",\"userId\":\"%3\","
                        "\"userType\":\"%4\",\"sysInfo\":\"%5\",\"phone\":\"%6\",\"lessonId\":\"%7\",\"deviceInfo\":\"%8\","
-                       "\"lat\":\"%9\",\"lng\":\"%10\",\"netType\":\"%11\",\"lessonType\":\"%12\",\"appSource\":\"LUMO\"},"
-                       "\"domain\":\"system\"}"),
+                       "\"lat\":\"%9\",\"lng\":\"%10\",\"netType\":\"%11\",")
+            + lessonType + QStringLiteral("\"appSource\":\"LUMO\"},\"domain\":\"system\"}"),
         {v.appVersion, v.md5Pwd, v.userId, v.userType, v.sysInfo, v.phone, v.lessonId, v.deviceInfo, v.lat, v.lng,
-         v.netType, v.lessonType, v.recordVersion});
+         v.netType, v.lessonType, v.recordVersion, v.qqvoiceVersion});
 }
 
 QString synchronizeFrame(int number, const QString &currentIndex, const QString &includeSelfMsg)

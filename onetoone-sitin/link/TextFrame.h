@@ -25,9 +25,15 @@ struct InboundFrame
 // Accepts only "<digits>#{<id>:<digits>}#<text>"; anything else is invalid.
 InboundFrame readFrame(const QString &line);
 
+// What spliceIds does with a text that does not end in "}".
+enum class OpenFrame {
+    Unchanged,      // the one-to-one link: returned as it is
+    MarkerThenTail, // the previewer's line link: "qzv__qzv" and the id tail appended
+};
 // The frame with "userId" and "lessonId" as the last keys of its object:
-// its final "}" replaced by the tail. A text not ending in "}" is returned unchanged.
-QString spliceIds(const QString &frame, const QString &userId, const QString &lessonId);
+// its final "}" replaced by the tail.
+QString spliceIds(const QString &frame, const QString &userId, const QString &lessonId,
+                  OpenFrame open = OpenFrame::Unchanged);
 // An enterRoom request's content gains "flag", "logTime", "plat" and
 // "userName" in front of its own keys; any other frame is returned unchanged.
 QString insertEnterRoom(const QString &frame, const QString &flag, const QString &logTime, const QString &plat,
@@ -40,6 +46,9 @@ struct EnterRoomValues
 {
     QString appVersion, md5Pwd, userId, userType, sysInfo, phone, lessonId, deviceInfo, lat, lng, netType, lessonType;
     QString recordVersion = QStringLiteral("2.3.2");
+    QString qqvoiceVersion = QStringLiteral("6.0.0");
+    // The previewer's entry carries no "lessonType".
+    bool withLessonType = true;
 };
 QString enterRoomFrame(const EnterRoomValues &v);
 QString synchronizeFrame(int number, const QString &currentIndex, const QString &includeSelfMsg);

@@ -47,6 +47,7 @@ public:
     QString m_userName;
     QString m_lessonStatus;
     QSet<QString> m_usersInRoom;
+    bool m_someoneEntered = false; // someone else has entered the room
     QString m_address;
     QString m_lessonTimeText;
     QString m_lessonType;
