@@ -2,6 +2,7 @@
 // without arguments after writing the launch file for an observer.
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "GetOffsetImage.h"
 #include "LaunchFile.h"
 #include "LogMask.h"
 #include "LuQosManager.h"
@@ -13,6 +14,8 @@
 #include "SitinProfile.h"
 #include "SitinQmlTypes.h"
 #include "StudentData.h"
+#include "board/TrailBoard.h"
+#include "link/SocketHandler.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -90,6 +93,26 @@ int main(int argc, char *argv[])
     data->fullWidth = layout.fullWidth;
     data->fullHeight = layout.fullHeight;
 
+    // Page images: the lesson's folder, the layout, and each download reported.
+    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
+    pageImages->setVariant(onetoone_sitin::TrailBoard::pageImageRules([](const QJsonObject &record) {
+        onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(QStringLiteral("courseware"), record);
+    }));
+    pageImages->setLessonId(data->m_lessonId);
+    GetOffsetImage::Layout pageLayout;
+    pageLayout.midWidth = data->midWidth;
+    pageLayout.midHeight = data->midHeight;
+    pageLayout.fullWidth = data->fullWidth;
+    pageLayout.fullHeight = data->fullHeight;
+    pageImages->setLayout(pageLayout);
+    // The board QML makes owns the lesson's engine, which reports to the reporter.
+    onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
+        return new onetoone_sitin::SocketHandler(
+            parent, nullptr, onetoone_sitin::SessionTiming(), [](const QString &event, const QJsonObject &fields) {
+                onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
+            });
+    });
+
     SitinQmlTypes::registerAll();
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
 
@@ -97,6 +120,8 @@ int main(int argc, char *argv[])
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())
         context->setContextProperty(property.first, property.second);
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {

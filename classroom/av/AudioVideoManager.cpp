@@ -106,7 +106,8 @@ void AudioVideoManager::changeChannel(const ChannelParams &params)
                          params.appName, channelLogPath);
     const QByteArray key = params.channelKey.toLatin1();
     const QByteArray name = params.channelName.toLatin1();
-    channel->enterChannel(key.constData(), name.constData(), "", params.userId.toUInt(), avRights, 0);
+    // The record's video span (the two-step entry of channel B2 carries the server's).
+    channel->enterChannel(key.constData(), name.constData(), "", params.userId.toUInt(), avRights, params.reserved);
 
     if (params.roleCode == 2) {
         channel->closeLocalAudio();

@@ -105,12 +105,22 @@ void ExternalCallChanncel::closeAlllWidget()
 {
     if (options().logsCalls)
         qDebug() << "ExternalCallChanncel::closeAlllWidget";
+    closeAndEnd();
+}
+
+void ExternalCallChanncel::closeAndEnd()
+{
     DebugLog::getInstance()->doUpgrade_LocalLogInfo_To_Server();
     AudioVideoManager::getInstance()->leaveCurrentChannel();
     ProcessEnd::endOwnProcess(0);
 }
 
 void ExternalCallChanncel::closeAudio(QString status)
+{
+    switchLocalAudio(status);
+}
+
+void ExternalCallChanncel::switchLocalAudio(const QString &status)
 {
     if (status == QLatin1String("0"))
         AudioVideoManager::getInstance()->closeLocalAudio();
@@ -119,6 +129,11 @@ void ExternalCallChanncel::closeAudio(QString status)
 }
 
 void ExternalCallChanncel::closeVideo(QString status)
+{
+    switchLocalVideo(status);
+}
+
+void ExternalCallChanncel::switchLocalVideo(const QString &status)
 {
     if (status == QLatin1String("0"))
         AudioVideoManager::getInstance()->closeLocalVideo();

@@ -49,6 +49,11 @@ public:
     // "T" -> 1, "L" -> 2, else 0.
     static int roleCode(const QString &role);
 
+    // What every classroom's handle does on the way out and for its mutes.
+    static void closeAndEnd();
+    static void switchLocalAudio(const QString &status);
+    static void switchLocalVideo(const QString &status);
+
     Q_INVOKABLE void initVideoChancel();
     Q_INVOKABLE void changeChanncel();
     // Uploads the logs, leaves the channel and ends this program.

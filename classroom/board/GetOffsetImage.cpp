@@ -146,6 +146,16 @@ QImage GetOffsetImage::downLoadImage(const QString &address)
     return image;
 }
 
+double GetOffsetImage::sourceScale() const
+{
+    return m_image.width() > 0 ? m_layout.midWidth / m_image.width() : 0.0;
+}
+
+double GetOffsetImage::pageHeight() const
+{
+    return m_variant.keepSource ? m_currentImageHeight : m_image.height();
+}
+
 QImage GetOffsetImage::fetch(const QString &address)
 {
     const QString path = m_imagePath + cacheFileName(address, m_variant);
@@ -153,11 +163,11 @@ QImage GetOffsetImage::fetch(const QString &address)
         m_image = QImage(path);
         if (m_image.isNull())
             qWarning().noquote() << "GetOffsetImage::downLoadImage cached file does not load" << path;
-        m_currentImageHeight = m_image.height();
+        m_currentImageHeight = m_variant.keepSource ? m_image.height() * sourceScale() : m_image.height();
         return m_image;
     }
-
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
+
     const BlockingDownload::Result reply = BlockingDownload::get(
         QUrl(address), m_downloadTimeoutMs,
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}});
@@ -170,7 +180,9 @@ QImage GetOffsetImage::fetch(const QString &address)
 
     const double midWidth = m_layout.midWidth;
     m_image = QImage();
-    if (!decoded.isNull() && decoded.width() > 0) {
+    if (m_variant.keepSource) {
+        m_image = decoded;
+    } else if (!decoded.isNull() && decoded.width() > 0) {
         const double ratio = double(decoded.height()) / decoded.width();
         m_image = stretched(decoded, midWidth,
                             m_variant.goldenHeight ? m_layout.midHeight * (ratio / 0.618) : ratio * midWidth);
@@ -187,16 +199,31 @@ QImage GetOffsetImage::fetch(const QString &address)
         else
             BlockingDownload::writeComplete(path, bytes);
     }
-    m_currentImageHeight = m_image.height();
+    if (m_variant.keepSource) {
+        m_currentImageHeight = m_image.height() * sourceScale();
+        qDebug().noquote() << "GetOffsetImage::downLoadImage" << m_image.width() << m_image.height() << m_layout.midWidth
+                           << m_layout.midHeight << m_layout.fullWidth << m_layout.fullHeight;
+    } else {
+        m_currentImageHeight = m_image.height();
+    }
+    // A body that is no image is a failed download too.
+    const QString result = m_image.isNull() ? QStringLiteral("failed") : QStringLiteral("success");
+    const double ended = double(QDateTime::currentMSecsSinceEpoch());
     if (m_variant.downloadRecord) {
-        // A body that is no image is a failed download too.
         m_variant.downloadRecord(QJsonObject{
-            {QStringLiteral("downLoadResult"), m_image.isNull() ? QStringLiteral("failed") : QStringLiteral("success")},
+            {QStringLiteral("downLoadResult"), result},
             {QStringLiteral("coursewareUrl"), address},
             {QStringLiteral("fileName"), path},
             {QStringLiteral("fileType"), QStringLiteral("image")},
             {QStringLiteral("startDownLoadTime"), double(started)},
-            {QStringLiteral("endDownLoadTime"), double(QDateTime::currentMSecsSinceEpoch())}});
+            {QStringLiteral("endDownLoadTime"), ended}});
+    }
+    if (m_variant.downloadReport) {
+        m_variant.downloadReport(QJsonObject{
+            {QStringLiteral("downLoadResult"), result},
+            {QStringLiteral("coursewareUrl"), address},
+            {QStringLiteral("startDownLoadTime"), double(started)},
+            {QStringLiteral("endDownLoadTime"), ended}});
     }
     return m_image;
 }
@@ -212,6 +239,10 @@ void GetOffsetImage::showSlice(const QImage &slice)
 
 void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 {
+    if (m_variant.keepSource) {
+        getSourceWindow(imageUrl, offSetY);
+        return;
+    }
     const double y = std::fabs(offSetY);
     const double m = m_layout.midHeight;
     const quint64 request = ++m_pageRequest;
@@ -239,6 +270,10 @@ void GetOffsetImage::getOffSetImage(QString imageUrl, double offSetY)
 
 void GetOffsetImage::getOffSetImage(double offSetY)
 {
+    if (m_variant.keepSource) {
+        scrollSourceWindow(offSetY);
+        return;
+    }
     const double m = m_layout.midHeight;
     const double hi = m_image.height();
     if (m <= 0) {
@@ -280,10 +315,70 @@ void GetOffsetImage::getOffSetImage(double offSetY)
     showSlice(slice);
 }
 
+void GetOffsetImage::getSourceWindow(const QString &imageUrl, double offSetY)
+{
+    const double y = std::fabs(offSetY);
+    const Layout &l = m_layout;
+    const quint64 request = ++m_pageRequest;
+    const QImage img = downLoadImage(imageUrl);
+    if (request != m_pageRequest) {
+        qDebug().noquote() << "GetOffsetImage::getOffSetImage a newer page is shown, dropping" << imageUrl;
+        m_image = m_shownImage;
+        m_currentImageHeight = m_shownImageHeight;
+        return;
+    }
+    const double k = sourceScale();
+    QImage slice;
+    if (k <= 0 || l.midHeight <= 0) {
+        // No picture: nothing to scroll over, the board's own height rules.
+        m_currentImageHeight = 0;
+    } else {
+        m_currentImageHeight = img.height() * k;
+        const double n = qMin<double>(img.height(), l.midHeight / k);
+        slice = stretched(band(img, l.midHeight * y / k, n), l.midWidth, n * k);
+        if (enlarged()) {
+            const QImage scaled = stretched(img, l.fullWidth, m_currentImageHeight * l.fullHeight / l.midHeight);
+            slice = band(scaled, l.fullHeight * y, qMin<double>(scaled.height(), l.fullHeight));
+            m_currentImageHeight = scaled.height();
+        }
+    }
+    qDebug().noquote() << "tempHeightToGet" << m_imageBaseHeight << l.midHeight;
+    m_shownImage = m_image;
+    m_shownImageHeight = m_currentImageHeight;
+    showSlice(slice);
+    emit sigCurrentImageHeight(m_currentImageHeight);
+}
+
+void GetOffsetImage::scrollSourceWindow(double offSetY)
+{
+    const Layout &l = m_layout;
+    const double m = l.midHeight;
+    const double H = m_currentImageHeight;
+    const double k = sourceScale();
+    if (m <= 0 || k <= 0) {
+        showSlice(QImage());
+        return;
+    }
+    double y = offSetY;
+    if (std::fabs(offSetY) > H / m - 1)
+        y = H / m - 1;
+    if (y == 0 || m > H)
+        y = 0;
+    const double n = qMin<double>(m_image.height(), m / k);
+    QImage slice = stretched(band(m_image, m * std::fabs(y) / k, n), l.midWidth, n * k);
+    if (enlarged() && l.fullHeight > 0) {
+        if (std::fabs(y) > H / l.fullHeight - 1)
+            y = H / l.fullHeight - 1;
+        const QImage scaled = stretched(m_image, l.fullWidth, H * l.fullHeight / m);
+        slice = band(scaled, l.fullHeight * std::fabs(y), qMin<double>(scaled.height(), l.fullHeight));
+    }
+    showSlice(slice);
+}
+
 double GetOffsetImage::resetOffsetY(double offsetY, double zoomRate)
 {
     const double m = m_layout.midHeight;
-    const double hi = m_image.height();
+    const double hi = pageHeight();
     if (zoomRate == 1.0)
         return std::fabs(offsetY);
     if (offsetY == 0 || m > hi || m <= 0)

@@ -47,6 +47,11 @@ public:
         bool unclampedWindow = false;
         // Told of every download (not of cache hits): the usage record's values.
         std::function<void(const QJsonObject &record)> downloadRecord;
+        // The image is kept (and cached) as downloaded; windows and the page
+        // height come from it scaled to midWidth on every cut.
+        bool keepSource = false;
+        // Each download (never a cache hit): the "courseware" record's fields.
+        std::function<void(const QJsonObject &fields)> downloadReport;
     };
 
     static GetOffsetImage *getInstance();
@@ -106,6 +111,12 @@ private:
     QImage fetch(const QString &address);
     QString folderPath(bool create) const;
     bool enlarged() const;
+    // midWidth over the source width; 0 without an image.
+    double sourceScale() const;
+    // The page height the cuts clamp to.
+    double pageHeight() const;
+    void getSourceWindow(const QString &imageUrl, double offSetY);
+    void scrollSourceWindow(double offSetY);
 
     QSharedPointer<ImageProvider::Slice> m_slice;
     double m_imageBaseHeight = 0;

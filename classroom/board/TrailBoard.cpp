@@ -5,6 +5,7 @@
 #include "DocumentsFolder.h"
 #include "GetOffsetImage.h"
 #include "LessonEvaluation.h"
+#include "OneToOneBoardTexts.h"
 #include "PlainFileName.h"
 #include "SocketHandler.h"
 #include "TemporaryParameter.h"
@@ -21,18 +22,7 @@
 
 namespace {
 
-const QString kExitRoom = QStringLiteral("0#SYSTEM{\"domain\":\"system\",\"command\":\"exitRoom\"}");
-
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QString textOf(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue v = object.value(key);
-    return v.isString() ? v.toString() : QString();
-}
+const QString kExitRoom = OneToOneBoardTexts::exitRoom();
 
 TrailBoard::Lesson *&lessonRecord()
 {
@@ -430,10 +420,7 @@ QString TrailBoard::ownUserId() const
 
 QString TrailBoard::authText(const QString &command, const QString &userId, bool granted) const
 {
-    // Values go in escaped: a quote in them must not turn the text into a command.
-    return CompactMessage::fillFrame(
-        QStringLiteral("{\"domain\":\"auth\",\"command\":\"%1\",\"content\":{\"userId\":\"%2\",\"auth\":\"%3\"}}"),
-        {command, userId, granted ? QStringLiteral("1") : QStringLiteral("0")});
+    return OneToOneBoardTexts::auth(command, userId, granted);
 }
 
 void TrailBoard::handlEnterClassroom(bool enters)
@@ -506,19 +493,12 @@ void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QStrin
     const QString user = userId == QLatin1String("0") ? ownUserId() : userId;
     if (Lesson *record = lesson())
         record->setAvRights(user, videos, audios);
-    hand(CompactMessage::fillFrame(
-             QStringLiteral("0#{\"command\":\"settinginfo\",\"content\":{\"infos\":{\"camera\":\"%1\","
-                            "\"networktype\":\"1\",\"microphone\":\"%2\",\"volume\":\"3\",\"ishideapp\":\"0\"},"
-                            "\"userId\":\"%3\"},\"domain\":\"control\"}"),
-             {videos, audios, ownUserId()}),
-         false, false);
+    hand(OneToOneBoardTexts::settingInfo(videos, audios, ownUserId()), false, false);
 }
 
 void TrailBoard::setInterfaceUrls(QString urls)
 {
-    hand(CompactMessage::fillFrame(
-             QStringLiteral("0#{\"command\":\"magicface\",\"content\":\"%1\",\"domain\":\"control\"}"), {urls}),
-         false, false);
+    hand(OneToOneBoardTexts::magicface(urls), false, false);
 }
 
 void TrailBoard::setSigSendIpLostDelay(QString infor)
@@ -528,14 +508,7 @@ void TrailBoard::setSigSendIpLostDelay(QString infor)
 
 void TrailBoard::setVideoStream(QString types, QString staues, QString times, QString address)
 {
-    const QJsonObject content{{QStringLiteral("avType"), types},
-                              {QStringLiteral("avUrl"), address},
-                              {QStringLiteral("controlType"), staues},
-                              {QStringLiteral("startTime"), times}};
-    hand(compact(QJsonObject{{QStringLiteral("command"), QStringLiteral("avControl")},
-                             {QStringLiteral("content"), content},
-                             {QStringLiteral("domain"), QStringLiteral("control")}}),
-         true, false);
+    hand(OneToOneBoardTexts::avControl(types, staues, times, address), true, false);
 }
 
 void TrailBoard::upLoadSendUrlHttp(QString https)
@@ -543,25 +516,16 @@ void TrailBoard::upLoadSendUrlHttp(QString https)
     if (https.isEmpty() || !m_socketHandler)
         return;
     const QJsonDocument doc = QJsonDocument::fromJson(https.toUtf8());
-    if (!doc.isObject())
+    if (!doc.isObject() || !doc.object().contains(QStringLiteral("message")))
         return;
-    const QJsonObject reply = doc.object();
-    if (!reply.contains(QStringLiteral("message")))
-        return;
-    if (reply.value(QStringLiteral("message")).toString().toLower() != QLatin1String("success")) {
-        qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp failed." << reply;
+    QString url;
+    if (!OneToOneBoardTexts::uploadedUrl(https, &url)) {
+        qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp failed." << doc.object();
         return;
     }
-    QString url = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("url")).toString();
     url.replace(QLatin1String("https"), QLatin1String("http"));
-    const QJsonObject content{{QStringLiteral("height"), WhiteBoardMsg::general6(m_heightRate)},
-                              {QStringLiteral("pageIndex"), QString::number(m_socketHandler->currentPage() + 1)},
-                              {QStringLiteral("type"), QStringLiteral("picture")},
-                              {QStringLiteral("url"), url},
-                              {QStringLiteral("width"), WhiteBoardMsg::general6(m_widthRate)}};
-    hand(compact(QJsonObject{{QStringLiteral("command"), QStringLiteral("picture")},
-                             {QStringLiteral("content"), content},
-                             {QStringLiteral("domain"), QStringLiteral("draw")}}),
+    hand(OneToOneBoardTexts::picture(url, m_socketHandler->currentPage() + 1, WhiteBoardMsg::general6(m_widthRate),
+                                     WhiteBoardMsg::general6(m_heightRate)),
          true, true);
 }
 
@@ -574,63 +538,38 @@ void TrailBoard::setPictureRate(double widthRate, double heightRate)
 void TrailBoard::selectedMenuCommand(int pageIndex, int planId, int cloumnId)
 {
     qDebug() << "TrailBoard::selectedMenuCommand" << pageIndex << planId << cloumnId;
-    hand(QStringLiteral("{\"command\":\"column\",\"domain\":\"draw\",\"content\":{\"pageIndex\":\"%1\","
-                        "\"planId\":\"%2\",\"columnId\":\"%3\"}}")
-             .arg(pageIndex)
-             .arg(planId)
-             .arg(cloumnId),
+    hand(OneToOneBoardTexts::column(QString::number(pageIndex), QString::number(planId), QString::number(cloumnId)),
          true, true);
 }
 
 void TrailBoard::updataScrollMap(double scrollY)
 {
     qDebug() << "==TrailBoard::updataScrollMap==" << scrollY << 0.618;
-    hand(QStringLiteral("{\"command\":\"zoomInOut\",\"domain\":\"control\",\"content\":{\"offsetX\":\"0\","
-                        "\"offsetY\":\"%1\",\"zoomRate\":\"%2\"}}")
-             .arg(WhiteBoardMsg::general6(-scrollY), WhiteBoardMsg::general6(1.0)),
-         true, false);
+    hand(OneToOneBoardTexts::zoomInOut(scrollY), true, false);
 }
 
 void TrailBoard::sendStudentAnswerToTeacher(QJsonObject questionInfo)
 {
-    hand(CompactMessage::fillFrame(
-             QStringLiteral("{\"command\":\"questionAnswer\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\","
-                            "\"planId\":\"%2\",\"columnId\":\"%3\"}}"),
-             {textOf(questionInfo, QStringLiteral("questionId")), textOf(questionInfo, QStringLiteral("planId")),
-              textOf(questionInfo, QStringLiteral("columnId"))}),
-         true, false);
+    hand(OneToOneBoardTexts::questionAnswer(questionInfo), true, false);
 }
 
 void TrailBoard::sendOpenAnswerParse(QString planId, QString columnId, QString questionId, QString childQuestionId,
                                      bool isOpen)
 {
-    hand(CompactMessage::fillFrame(
-             QStringLiteral("{\"command\":\"%1\",\"domain\":\"control\",\"content\":{\"questionId\":\"%2\","
-                            "\"planId\":\"%3\",\"columnId\":\"%4\",\"childQuestionId\":\"%5\"}}"),
-             {isOpen ? QStringLiteral("openAnswerParsing") : QStringLiteral("closeAnswerParsing"), questionId, planId,
-              columnId, childQuestionId}),
-         true, false);
+    hand(OneToOneBoardTexts::answerParsing(isOpen, planId, columnId, questionId, childQuestionId), true, false);
 }
 
 void TrailBoard::sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
                                  bool isOpen)
 {
     Q_UNUSED(childQuestionId)
-    hand(CompactMessage::fillFrame(
-             QStringLiteral("{\"command\":\"%1\",\"domain\":\"control\",\"content\":{\"questionId\":\"%2\","
-                            "\"planId\":\"%3\",\"columnId\":\"%4\"}}"),
-             {isOpen ? QStringLiteral("openCorrect") : QStringLiteral("closeCorrect"), questionId, planId, columnId}),
-         true, false);
+    hand(OneToOneBoardTexts::correct(isOpen, planId, columnId, questionId), true, false);
 }
 
 void TrailBoard::creatRoomFail()
 {
     const TemporaryParameter *tp = TemporaryParameter::gestance();
-    const QString text = CompactMessage::fillFrame(
-        QStringLiteral("{\"command\":\"changeAudioResponse\",\"domain\":\"control\",\"content\":{\"supplier\":\"%1\","
-                       "\"audioName\":\"%2\",\"videoType\":\"%3\",\"responseStatus\":\"0\",\"message\":\"\"}}"),
-        {tp->m_supplier, tp->m_supplier == QLatin1String("1") ? QStringLiteral("agora") : QStringLiteral("tecent"),
-         tp->m_videoType});
+    const QString text = OneToOneBoardTexts::changeAudioResponse(tp->m_supplier, tp->m_videoType);
     hand(text, true, false);
     qDebug().noquote() << text << "TrailBoard::creatRoomFail";
 }

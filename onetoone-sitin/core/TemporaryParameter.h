@@ -41,6 +41,9 @@ public:
     QString m_pageRequestUserId;
     QString m_exitRequestUserId;
     QString m_enterRequestUserId;
+    QString m_exitedUserId;
+    QString m_droppedUserId;
+    QString m_cameraStatusName;
     QMap<QString, int> m_pageIndexes;
     AudioVideoPlaySetting m_playSetting;
     QVariantList m_preferredAddresses;        // maps with "ip", "port", "udpPort"

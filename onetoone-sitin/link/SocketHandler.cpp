@@ -754,6 +754,7 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
     if (command == QLatin1String("exitRoom")) {
         const QString id = content.value(QLatin1String("userId")).toString();
         d->m_usersInRoom.remove(id);
+        t->m_exitedUserId = id;
         qDebug().noquote() << "SocketHandler::parseMsg22";
         if (id == d->m_teacher.roomTeacherId) {
             t->m_classStarted = false;
@@ -801,6 +802,7 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
     } else if (command == QLatin1String("disconnect")) {
         qDebug().noquote() << "=============disconnect==============";
         const QString id = content.value(QLatin1String("userId")).toString();
+        t->m_droppedUserId = id;
         if (id == d->m_teacher.roomTeacherId)
             emit sigDroppedRoomIds(id);
     } else if (command == QLatin1String("deviceInfos")) {

@@ -71,6 +71,7 @@ public:
     int historyEntriesApplied() const { return m_historyEntries; }
     const PageStore &pages() const { return m_pages; }
     int coursewareType() const { return m_coursewareType; }
+    QString currentColumnId() const { return m_currentColumnId; }
     QMap<QString, QString> brushRights() const { return m_brushRights; }
     bool questionRunning() const { return m_questionRunning; }
     void setLessonPlanServices(const LessonPlanServices &services) { m_lessonPlan = services; }
@@ -141,6 +142,8 @@ signals:
     void sigSendHttpUrl(QString emotion);
     void sigUserIdCameraMicrophone(QString userId, QString camera, QString microphone);
     void sigPointerPosition(double x, double y);
+    // The channel facade wants the current video span asked for.
+    void sigRequestVideoSpan();
 
 protected:
     // For a program whose own part comes first, before the timers and the
