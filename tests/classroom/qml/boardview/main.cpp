@@ -12,8 +12,13 @@ class Setup : public QObject
     Q_OBJECT
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine *)
+    void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // The teacher's whiteboard plug-in is a QML module "WhiteBoard" beside
+        // the programs; here the board's neighbours are the stand-ins below.
+        QStringList paths = engine->importPathList();
+        paths.removeAll(QCoreApplication::applicationDirPath());
+        engine->setImportPathList(paths);
         const QString fakes = QStringLiteral(QUICK_TEST_SOURCE_DIR "/fakes/");
         auto fake = [&](const char *file, const char *uri) {
             qmlRegisterType(QUrl::fromLocalFile(fakes + QLatin1String(file)), uri, 1, 0, uri);
