@@ -16,7 +16,7 @@ public:
         void *interface = nullptr; // the instance as the interface asked for
     };
 
-    // path must end with fileName (case ignored, TD1's Linux names).
+    // path must end with fileName (case ignored: the plug-ins' Linux names).
     static Bound bind(const QString &path, const QString &fileName, const char *interfaceId);
     // The root instance of the plug-in file, or null.
     static QObject *loadPlugin(const QString &path);

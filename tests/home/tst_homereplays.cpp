@@ -28,7 +28,8 @@ const QString kVideo = QStringLiteral("/v2.4/lesson/getStuVideo");
 // Long enough that its replay file is not taken for a broken one (1024 bytes).
 const QByteArray kLongText = QByteArray(400, 'w');
 const QByteArray kTrailText = "{\"cmd\":\"trail\",\"text\":\"第一行" + kLongText + "\"}\r\n\r\n{\"cmd\":\"page\",\"n\":2}\r\n";
-const QByteArray kAudio = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x10 audio", 18);
+const char kAudioBytes[] = "ID3\x03\x00\x00\x00\x00\x00\x10 audio";
+const QByteArray kAudio = QByteArray(kAudioBytes, sizeof(kAudioBytes) - 1);
 
 QByteArray fileBytes(const QString &path)
 {
