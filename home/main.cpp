@@ -25,8 +25,10 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
+#include <QtWebEngine>
 
 #include <memory>
 
@@ -36,6 +38,8 @@ int main(int argc, char *argv[])
     const ProgramProfile &profile = ProgramProfile::current();
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // The small-group pages' web views need the engine before the application object.
+    QtWebEngine::initialize();
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/images/stu64.ico")));
     QElapsedTimer sinceStart;
@@ -93,6 +97,15 @@ int main(int argc, char *argv[])
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(session.programFileName);
 
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    // The start-up bench waits for this line; the window renders only once the loop runs.
+    if (auto *window = engine->rootObjects().isEmpty() ? nullptr
+                                                       : qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+            qInfo().noquote() << "main: first frame of the home window";
+            QObject::disconnect(*once);
+        });
+    }
 
     account->getLocation();
 

@@ -32,13 +32,15 @@ Rectangle {
 
     // The entries in the navigation's order with their page files (2 and 6
     // open web pages); a page of another area takes its row by file name.
+    // A lazy page is made at its first opening: the small-group page asks
+    // its service at once, which needs a login.
     readonly property var entryTable: [
         { title: "课程表", page: "studenthomepage.qml" },
         { title: "全部课程", page: "studentcoach.qml" },
         { title: "直播课", page: "" },
-        { title: "小组课", page: "" },
+        { title: "小组课", page: "doviReraz/LuDoviRerazList.qml", lazy: true },
         { title: "提醒", page: "studentMessageTips.qml" },
-        { title: "SQ学商", page: "" },
+        { title: "SQ学商", page: "studentSQText/LuSQTestView.qml" },
         { title: "课程规划", page: "" }
     ]
 
@@ -48,9 +50,52 @@ Rectangle {
         for (var i = 0; i < entryTable.length; ++i)
             nav.addView(entryTable[i].title, i, "", "");
     }
-    function pageOf(index) {
+    // The page of an entry; "create" makes a lazy page that was not made yet.
+    function pageOf(index, create) {
         var loader = index >= 0 && index < entryTable.length ? pageLoaders.itemAt(index) : null;
+        if (loader && create && !loader.wanted) {
+            // Its values as they are now: the page starts with them.
+            loader.wanted = true;
+            loader.setSource(entryTable[index].page, initialProperties(index));
+        }
         return loader ? loader.item : null;
+    }
+    // What a page gets before it completes: the small-group page starts its
+    // requests and its web view while it is made.
+    function initialProperties(index) {
+        var w = frame.window;
+        if (entryTable[index].page.indexOf("LuDoviRerazList.qml") < 0 || !w)
+            return {};
+        var p = { isPlatform: w.isPlatform, isStudentUser: w.isStudentUser, token: w.token, userId: w.userId,
+                  nickName: w.nickName, mobileNo: w.mobileNo, userName: w.userName, headPicture: w.headPicture,
+                  homePageUrl: typeof URL_DoviRerazHomePage === "undefined" ? "" : URL_DoviRerazHomePage,
+                  orderListUrl: typeof URL_DoviRerazOrderList === "undefined" ? "" : URL_DoviRerazOrderList };
+        if (w.webViewSource !== "")
+            p.webViewSource = w.webViewSource;
+        return p;
+    }
+    // The small-group page follows the window's values and drives its shared views.
+    function wireDoviReraz(page) {
+        var w = frame.window;
+        if (!w)
+            return;
+        var names = ["isPlatform", "isStudentUser", "token", "userId", "nickName", "mobileNo", "userName", "headPicture"];
+        names.forEach(function(name) { page[name] = Qt.binding(function() { return w[name]; }); });
+        page.webClassroomOpenChanged.connect(function() { w.isDoviRerazPageOpen = page.webClassroomOpen; });
+        page.waitingRequested.connect(function(text) { w.classView.show(text); });
+        page.waitingHidden.connect(function() { w.classView.visible = false; });
+        page.messageRequested.connect(function(text) { w.massgeTips.show(text); });
+        page.progressRange.connect(function(minimum, maximum) {
+            w.progressbar.current = minimum;
+            w.progressbar.minimum = minimum;
+            w.progressbar.maximum = maximum;
+            w.progressbar.visible = true;
+        });
+        page.progressValue.connect(function(value) { w.progressbar.current = value; w.progressbar.visible = true; });
+        page.progressHidden.connect(function() { w.progressbar.visible = false; });
+        page.exitConfirmRequested.connect(function() { w.askLeaveDoviReraz(-1); });
+        page.fullScreenAsked.connect(function(on) { w.webFullScreen(on); });
+        w.sigDoviRerazReback.connect(page.reback);
     }
     function openFirstPage() { nav.setActiveView(0, 0); }
     function afterLogin() {
@@ -228,8 +273,11 @@ Rectangle {
             id: pageLoaders
             model: frame.entryTable.length
             Loader {
+                property bool wanted: frame.entryTable[index].lazy !== true
                 anchors.fill: parent
-                source: frame.entryTable[index].page
+                active: wanted
+                Component.onCompleted: if (wanted && frame.entryTable[index].page !== "")
+                    setSource(frame.entryTable[index].page, frame.initialProperties(index))
                 onLoaded: {
                     item.visible = false;
                     if ("host" in item)
@@ -240,6 +288,12 @@ Rectangle {
                         item.allLessonsRequested.connect(function() { nav.setActiveView(1, 0); });
                     if (item.lessonRequested)
                         item.lessonRequested.connect(function(lessonId) { if (frame.window) frame.window.openLessonList(lessonId); });
+                    if ("accountAdapter" in item) {
+                        item.accountAdapter = Qt.binding(function() { return frame.account; });
+                        item.reportUrl = typeof URL_SqReport === "undefined" ? "" : URL_SqReport;
+                    }
+                    if ("webClassroomOpen" in item)
+                        frame.wireDoviReraz(item);
                 }
             }
         }

@@ -20,8 +20,9 @@ Rectangle {
     property int versionClicks: 0
     readonly property bool versionGapActive: versionGap.running
     readonly property alias entries: entryModel
-    // The frame's page of an entry: a function (index) -> page item or null.
-    property var pageOf: function(index) { return null; }
+    // The frame's page of an entry: a function (index, create) -> page item
+    // or null; "create" makes a page the frame makes only when first opened.
+    property var pageOf: function(index, create) { return null; }
     property var clock: function() { return Date.now(); }
 
     signal sigExitDoviReraz(int index)
@@ -50,7 +51,7 @@ Rectangle {
             return;
         activeIndex = index;
         activeSubIndex = subIndex;
-        var page = pageOf(index);
+        var page = pageOf(index, true);
         if (page) {
             for (var i = 0; i < entryModel.count; ++i) {
                 var other = pageOf(i);

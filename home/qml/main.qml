@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import QtQuick.Controls 2.15
 import LuAccountManagerAdapter 1.0
 import PingThreadManagerAdapter 1.0
 import LuMassgeRemindManager 1.0
@@ -50,6 +51,8 @@ Window {
     property string layout: ""
     // The index a small-group page asked to go to when left.
     property int pendingNavigationIndex: -1
+    // The web view of the small-group pages; empty: the pages' own.
+    property string webViewSource: ""
 
     // The shared views the pages drive.
     readonly property alias massgeTips: massgeTips
@@ -59,6 +62,10 @@ Window {
     readonly property alias askForLeaveView: leaveView
     readonly property var navigation: frame.navigation
     readonly property alias remindManager: remindMgr
+    readonly property alias networkTip: networkTip
+    readonly property var lineTestService: lineTest
+    readonly property alias deviceTestPopup: deviceTestPopup
+    readonly property alias deviceTestLoader: deviceTestLoader
 
     signal transferPage(int index, int subIndex)
     signal checkInterNetSuccess()
@@ -178,8 +185,25 @@ Window {
         pendingNavigationIndex = index;
         exitClassroomTips.visible = true;
     }
-    // The network tip belongs to the device-test screens.
-    function showNetworkTip(grade, kind, value) {}
+    // The menu bar's network button: the tip with the current grade, kind and delay.
+    function showNetworkTip(grade, kind, value) {
+        networkTip.grade = grade;
+        networkTip.internetStatus = kind;
+        networkTip.delay = value;
+        networkTip.open();
+    }
+    function openDeviceTest() {
+        deviceTestLoader.active = true;
+        deviceTestPopup.open();
+        deviceTestLoader.item.open();
+    }
+    // The web classroom's full-screen request: full screen, and back to maximised.
+    function webFullScreen(on) {
+        if (on)
+            showFullScreen();
+        else
+            showMaximized();
+    }
     function requestQuit() { exitTips.open(true); }
 
     Component.onCompleted: {
@@ -303,6 +327,7 @@ Window {
             onLogoutClicked: requestLogout()
             onPasswordClicked: passwordView.open(mainWindow.loginPassword)
             onContactClicked: personalCoach.visible = true
+            onDeviceTestClicked: openDeviceTest()
             onSwitchRole: mainWindow.switchRole(text)
             onStageChosen: remindMgr.updateStage(type, name)
         }
@@ -357,12 +382,59 @@ Window {
         LuPersonalCoachView { id: personalCoach; linkManData: frame.linkManData }
         LuTipsExitClassroomView {
             id: exitClassroomTips
+            // A back inside the web classroom asks with index -1: it only closes it.
             onConfirmed: {
+                var wasOpen = isDoviRerazPageOpen;
+                var to = pendingNavigationIndex;
+                pendingNavigationIndex = -1;
                 sigDoviRerazReback();
-                if (isDoviRerazPageOpen) {
-                    isDoviRerazPageOpen = false;
-                    frame.navigation.setActiveView(pendingNavigationIndex, 0);
+                isDoviRerazPageOpen = false;
+                if (wasOpen && to >= 0)
+                    frame.navigation.setActiveView(to, 0);
+            }
+        }
+
+        Popup {
+            id: networkTip
+            objectName: "networkTip"
+            property alias grade: networkTipView.grade
+            property alias internetStatus: networkTipView.internetStatus
+            property alias delay: networkTipView.delay
+            x: parent.width - width - 160
+            y: Cfg.titleHeight
+            padding: 0
+            background: Item { }
+            LuTipNetworkView { id: networkTipView; objectName: "networkTipView" }
+        }
+
+        // The device test makes its engine only when first opened.
+        Popup {
+            id: deviceTestPopup
+            objectName: "deviceTestPopup"
+            modal: true
+            closePolicy: Popup.NoAutoClose
+            anchors.centerIn: parent
+            padding: 0
+            background: Item { }
+            Loader {
+                id: deviceTestLoader
+                objectName: "deviceTestLoader"
+                active: false
+                sourceComponent: LuDevicetesting {
+                    objectName: "deviceTest"
+                    lineTest: mainWindow.lineTestService
+                    internetStatus: mainWindow.interNetStatus
+                    internetDelay: mainWindow.interNetValue
+                    internetGrade: mainWindow.interNetGrade
+                    routerDelay: mainWindow.routingPing
+                    routerGrade: mainWindow.routingGrade
+                    wifiDeviceCount: mainWindow.wifiDevice
+                    onClosed: deviceTestPopup.close()
                 }
+            }
+            Connections {
+                target: mainWindow
+                function onCheckInterNetSuccess() { if (deviceTestLoader.item) deviceTestLoader.item.interNetChecked(); }
             }
         }
     }

@@ -185,7 +185,22 @@ Rectangle {
             onActivated: page.setSubject(currentText)
         }
         Text { anchors.verticalCenter: parent.verticalCenter; text: "请选择时间:"; font.family: Cfg.fontFamily; color: Cfg.textColor }
-        TextField { id: fromField; objectName: "fromDate"; width: 100; placeholderText: "yyyy/MM/dd"; text: page.startDate }
+        TextField {
+            id: fromField
+            objectName: "fromDate"
+            width: 100
+            placeholderText: "yyyy/MM/dd"
+            text: page.startDate
+            onPressed: fromCalendar.openOn(text, page.clock())
+            // The start picked in the calendar; the range is asked with the end.
+            LuCalendarControl {
+                id: fromCalendar
+                objectName: "fromCalendar"
+                separator: "/"
+                y: fromField.height + 4
+                onDatePicked: fromField.text = date
+            }
+        }
         Text { anchors.verticalCenter: parent.verticalCenter; text: "至"; font.family: Cfg.fontFamily; color: Cfg.textColor }
         TextField {
             id: toField
@@ -194,6 +209,17 @@ Rectangle {
             placeholderText: "yyyy/MM/dd"
             text: page.endDate
             onAccepted: page.setRange(fromField.text, text)
+            onPressed: toCalendar.openOn(text !== "" ? text : fromField.text, page.clock())
+            LuCalendarControl {
+                id: toCalendar
+                objectName: "toCalendar"
+                separator: "/"
+                y: toField.height + 4
+                onDatePicked: {
+                    toField.text = date;
+                    page.setRange(fromField.text, date);
+                }
+            }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

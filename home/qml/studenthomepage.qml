@@ -82,6 +82,19 @@ Rectangle {
             font.family: Cfg.fontFamily
         }
         LuButton { objectName: "nextWeek"; width: 36; text: ">"; onClicked: page.shiftWeek(7) }
+        LuButton {
+            id: calendarButton
+            objectName: "calendarButton"
+            width: 36
+            text: "▦"
+            onClicked: weekCalendar.openOn(page.currentDate, page.clock())
+            LuCalendarControl {
+                id: weekCalendar
+                objectName: "weekCalendar"
+                y: calendarButton.height + 4
+                onDatePicked: page.showDate(date)
+            }
+        }
         LuButton { objectName: "todayButton"; width: 60; text: "今天"; onClicked: page.showToday() }
         LuCloseButton { objectName: "scheduleHelp"; glyph: "ⓘ"; onClicked: describe.open() }
     }

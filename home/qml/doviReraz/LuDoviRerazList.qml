@@ -48,10 +48,25 @@ Item {
     function tail(base) {
         return Rules.shopUrl(base, token, userId, nickName, mobileNo, headPicture, userName);
     }
+    // The first opening made the page, which loaded at once.
+    property bool justStarted: false
     function start() {
+        justStarted = true;
         miniManager.getMiniLessonList("1", "6");
         miniManager.getEnterClassTips();
         showTab(0);
+    }
+    // The navigation's opening and its refresh button.
+    function refresh() {
+        if (justStarted) {
+            justStarted = false;
+            return;
+        }
+        miniManager.getEnterClassTips();
+        if (activeTab === 2) {
+            waitingRequested("页面加载中");
+            mine.reload();
+        }
     }
     function showTab(t) {
         activeTab = t;
@@ -62,8 +77,14 @@ Item {
             miniManager.getMiniLessonMyLesson("1", "-1");
             return;
         }
-        if (shopView)
-            shopView.open(tail(t === 0 ? homePageUrl : orderListUrl));
+        openShop();
+    }
+    // The shop page of the tab, unless the view shows it already (the view
+    // loads it as soon as it is made).
+    function openShop() {
+        var address = tail(activeTab === 0 ? homePageUrl : orderListUrl);
+        if (shopView && shopView.url.toString() !== address)
+            shopView.open(address);
     }
     function addressChanged(address) {
         if (activeTab === 2)
@@ -119,7 +140,7 @@ Item {
     }
 
     Component.onCompleted: start()
-    onVisibleChanged: if (visible && shopView && activeTab !== 2) shopView.reload()
+    onVisibleChanged: if (visible && shopView && activeTab !== 2 && !justStarted) shopView.reload()
 
     Connections {
         target: miniManager
@@ -192,7 +213,7 @@ Item {
         visible: page.activeTab !== 2 && page.pageReady
         anchors { fill: parent; topMargin: 40 }
         source: page.webViewSource
-        onLoaded: if (page.activeTab !== 2) item.open(page.tail(page.activeTab === 0 ? page.homePageUrl : page.orderListUrl))
+        onLoaded: if (page.activeTab !== 2) page.openShop()
     }
     Connections {
         target: shopLoader.item

@@ -11,6 +11,8 @@ WebEngineView {
     property string allowedUrl: ""
     signal fullScreenAsked(bool on)
     signal loadFinished(bool ok)
+    // Each answer to a page's permission request (camera, microphone, location ...).
+    signal permissionDecided(string origin, string feature, bool granted)
 
     function open(address) {
         allowedUrl = address;
@@ -40,6 +42,7 @@ WebEngineView {
         var granted = Rules.grants(allowedUrl, securityOrigin.toString(), featureName(feature));
         console.log("LuDoviRerazWebView permission", securityOrigin, featureName(feature), granted);
         grantFeaturePermission(securityOrigin, feature, granted);
+        permissionDecided(securityOrigin.toString(), featureName(feature), granted);
     }
     onFullScreenRequested: {
         if (Rules.grants(allowedUrl, request.origin.toString(), "fullScreen")) {

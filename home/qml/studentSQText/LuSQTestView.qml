@@ -14,6 +14,7 @@ Rectangle {
         if (accountAdapter)
             status = accountAdapter.getValuationResult();
     }
+    function refresh() { query(); }
     function openReport() {
         Qt.openUrlExternally(reportUrl + parseInt(accountAdapter.getUserId()));
     }

@@ -124,6 +124,12 @@ public slots:
             {"LuLessonManagerAdapter", "FakeLessons.qml"}};
         for (const auto &t : types)
             qmlRegisterType(QUrl::fromLocalFile(fakes + QLatin1String(t.second)), t.first, 1, 0, t.first);
+        // The small-group page's service and the device test: the screens' fakes.
+        const QString screenFakes = QStringLiteral(LUMO_HOME_TESTS "/screens/fakes/");
+        qmlRegisterType(QUrl::fromLocalFile(screenFakes + QLatin1String("FakeMiniLessonManager.qml")),
+                        "LuMiniLessonManager", 1, 0, "LuMiniLessonManager");
+        qmlRegisterType(QUrl::fromLocalFile(screenFakes + QLatin1String("FakeDeviceTesting.qml")), "Ludevicetesting",
+                        1, 1, "Ludevicetesting");
         QQmlContext *context = engine->rootContext();
         context->setContextProperty(QStringLiteral("isStageEnvironment"), false);
         const QList<QPair<const char *, const char *>> urls{
@@ -138,6 +144,8 @@ public slots:
         context->setContextProperty(QStringLiteral("appversion"), QStringLiteral("5.04.01.131"));
         context->setContextProperty(QStringLiteral("stagePageAccessCode"), QStringLiteral("vintoqe"));
         context->setContextProperty(QStringLiteral("probe"), &m_probe);
+        context->setContextProperty(QStringLiteral("fakeWebView"),
+                                    QUrl::fromLocalFile(screenFakes + QLatin1String("FakeWebView.qml")).toString());
         context->setContextProperty(QStringLiteral("homeQml"),
                                     QUrl::fromLocalFile(QStringLiteral(LUMO_HOME_QML "/")).toString());
         m_probe.reset();

@@ -17,7 +17,7 @@ TestCase {
         probe.loginInfo = info === undefined ? ["13800000000", "pw-1", "1", "0", "1", "1", "1"] : info;
         var component = Qt.createComponent(homeQml + "main.qml");
         verify(component.status === Component.Ready, component.errorString());
-        window = component.createObject(null);
+        window = component.createObject(null, { webViewSource: fakeWebView });
         verify(window !== null);
         spy(window, "frameSwapped").wait(3000);
         probe.take();
@@ -309,5 +309,173 @@ TestCase {
         verify(find("personalCoach").visible);
         compare(find("adviserText").text, "课程顾问：13900000001");
         verify(!find("classTeacherText").visible);
+    }
+
+    // "小组课": the page is made at its first opening, after the login, with
+    // the window's values, and drives the window's shared views.
+    function test_smallGroupEntry() {
+        open();
+        verify(frame().pageOf(3) === null);
+        login();
+        verify(frame().pageOf(3) === null);
+        nav().clickEntry(3);
+        var page = frame().pageOf(3);
+        verify(page !== null);
+        verify(page.visible);
+        verify(!frame().pageOf(0).visible);
+        compare(nav().activeIndex, 3);
+        var manager = page.manager;
+        compare(manager.callNames(), ["getMiniLessonList", "getEnterClassTips"]);
+        compare(page.token, "tok-9");
+        compare(page.userId, "900101");
+        compare(page.shopView.opened, ["https://web.test/minitok-9&sp_userId=900101&sp_nickName=小明&sp_mobileNo=138"
+                                       + "&sp_headPicture=&sp_userName=13800000000"]);
+        // Shown again: the web view reloads and the notice is asked again.
+        nav().clickEntry(0);
+        verify(!page.visible);
+        nav().clickEntry(3);
+        verify(page.visible);
+        compare(page.shopView.reloads, 1);
+        compare(manager.callNames(), ["getMiniLessonList", "getEnterClassTips", "getEnterClassTips"]);
+        // The service's signals reach the window's views.
+        manager.sigJoinClassroom("startClassroom");
+        verify(window.classView.visible);
+        compare(window.classView.text, "正在进入教室,请稍候...");
+        manager.sigJoinroomfail();
+        verify(!window.classView.visible);
+        verify(window.massgeTips.visible);
+        compare(window.massgeTips.text, "进入教室失败!");
+        manager.setDownValue(0, 3);
+        verify(window.progressbar.visible);
+        compare(window.progressbar.maximum, 3);
+        manager.downloadChanged(2);
+        compare(window.progressbar.current, 2);
+        manager.downloadFinished();
+        verify(!window.progressbar.visible);
+        // The role follows the window's.
+        window.isStudentUser = false;
+        compare(page.isStudentUser, false);
+    }
+
+    function test_leavingTheWebClassroom_data() {
+        return [
+            { tag: "another entry", viaEntry: true, to: 0 },
+            { tag: "the classroom's back", viaEntry: false, to: 3 }
+        ];
+    }
+    function test_leavingTheWebClassroom(data) {
+        open();
+        login();
+        nav().clickEntry(3);
+        var page = frame().pageOf(3);
+        page.manager.enterAnswer = { path: "http://127.0.0.1:9/room" };
+        page.enterLesson("42", 1);
+        verify(window.isDoviRerazPageOpen);
+        var room = findChild(page, "cloudRoom");
+        verify(room.visible);
+        var tips = find("exitClassroomTips");
+        if (data.viaEntry) {
+            nav().clickEntry(3);
+            verify(!tips.visible);
+            nav().clickEntry(0);
+        } else {
+            room.exitConfirmRequested();
+        }
+        verify(tips.visible);
+        compare(nav().activeIndex, 3);
+        mouseClick(find("exitClassroomOk"));
+        verify(!room.visible);
+        compare(room.view.opened[room.view.opened.length - 1], "1");
+        verify(!window.isDoviRerazPageOpen);
+        compare(nav().activeIndex, data.to);
+        compare(frame().pageOf(data.to).visible, true);
+    }
+
+    function test_evaluationEntry_data() {
+        return [
+            { tag: "0", status: 0, text: "", link: false },
+            { tag: "2", status: 2, text: "", link: false },
+            { tag: "3", status: 3, text: "您已完成测试，请联系课程顾问咨询测评结果！", link: false },
+            { tag: "4", status: 4, text: "您的测试已完成,", link: true }
+        ];
+    }
+    function test_evaluationEntry(data) {
+        open();
+        login();
+        probe.account.valuation = data.status;
+        probe.take();
+        nav().clickEntry(5);
+        var page = frame().pageOf(5);
+        verify(page.visible);
+        compare(probe.take(), ["getValuationResult"]);
+        compare(findChild(page, "sqText").text, data.text);
+        compare(findChild(page, "sqLink").visible, data.link);
+        if (data.link) {
+            mouseClick(findChild(page, "sqLink"));
+            compare(probe.urls, ["https://web.test/sq900101"]);
+        }
+        frame().refreshPage();
+        compare(probe.take(), ["getValuationResult"]);
+    }
+
+    // "设备检测" in the settings menu opens the dialog on the window's line test.
+    function test_deviceTestFromTheMenu() {
+        open();
+        login();
+        verify(window.deviceTestLoader.item === null);
+        mouseClick(find("settingsButton"));
+        var menu = findChild(frame(), "settingsMenu");
+        tryCompare(menu, "opened", true);
+        mouseClick(findChild(frame(), "menuDeviceTest"));
+        var popup = window.deviceTestPopup;
+        tryCompare(popup, "opened", true);
+        var dialog = window.deviceTestLoader.item;
+        verify(dialog !== null);
+        compare(dialog.step, 0);
+        compare(dialog.speakers, ["选择播放设备", "扬声器"]);
+        // Wi-Fi: the network step runs the window's device scan, whose end shows the results.
+        probe.lines.sigCurrentInternetStatus(3);
+        probe.lines.sigCurrentNetworkStatus(2, 88);
+        probe.lines.sigWifiDeviceCount(5);
+        compare(dialog.internetStatus, 3);
+        dialog.showNetwork();
+        probe.take();
+        dialog.startNetwork();
+        compare(probe.take(), ["getRoutingDeviceNumber"]);
+        verify(!dialog.deviceTest.has("net true"));
+        probe.lines.sigCurrentRoutingValue(3, 4);
+        verify(dialog.netResultsShown);
+        compare(findChild(dialog, "deviceLine").statusText, "当前设备连接较多，为保证上课质量建议关闭其它联网设备");
+        compare(findChild(dialog, "internetLine").value, "88ms");
+        mouseClick(findChild(dialog, "networkDone"));
+        verify(dialog.deviceTest.has("release"));
+        tryCompare(popup, "visible", false);
+        // Opened again: the sound step anew, on the same dialog.
+        frame().deviceTestClicked();
+        tryCompare(popup, "opened", true);
+        compare(window.deviceTestLoader.item, dialog);
+        compare(dialog.step, 0);
+    }
+
+    function test_networkTip_data() {
+        return [
+            { tag: "wifi good", kind: 3, grade: 3, delay: 40, icon: "cr_goodwifi", text: "当前网络状态良好" },
+            { tag: "wifi weak", kind: 3, grade: 2, delay: 120, icon: "cr_lowwifi", text: "当前网络状态一般，建议切换其他网络上课" },
+            { tag: "cable bad", kind: 4, grade: 1, delay: 300, icon: "cr_badsignal", text: "当前网络状态较差，建议切换其他网络上课" },
+            { tag: "cable none", kind: 4, grade: 0, delay: 0, icon: "cr_nosignal", text: "当前无网络，请检查网络连接是否正常" }
+        ];
+    }
+    function test_networkTip(data) {
+        open();
+        login();
+        probe.lines.sigCurrentInternetStatus(data.kind);
+        probe.lines.sigCurrentNetworkStatus(data.grade, data.delay);
+        mouseClick(find("networkButton"));
+        var tip = window.networkTip;
+        tryCompare(tip, "opened", true);
+        var view = findChild(tip.contentItem, "networkTipView");
+        compare(view.icon, "qrc:/networkImage/" + data.icon + ".png");
+        compare(findChild(view, "tipText").text, data.text);
+        compare(findChild(view, "delayText").text, data.delay + "ms");
     }
 }

@@ -349,6 +349,59 @@ TestCase {
         compare(page.rows.count, 0);
     }
 
+    // The calendar: month cells from Sunday, and a picked day in the page's form.
+    function test_calendar() {
+        var page = createTemporaryObject(scheduleComponent, root).item;
+        page.clock = function() { return at(10, 0); };
+        page.host = host;
+        page.showToday();
+        probe.take();
+        var calendar = findChild(page, "weekCalendar");
+        mouseClick(findChild(page, "calendarButton"));
+        tryCompare(calendar, "opened", true);
+        compare(findChild(calendar.contentItem, "monthTitle").text, "2026年12月");
+        // December 2026 starts on a Tuesday: two blanks, 31 days, filled to five weeks.
+        compare(calendar.cells.slice(0, 3), [0, 0, 1]);
+        compare(calendar.cells.length, 35);
+        verify(findChild(calendar.contentItem, "day17").picked);
+        // Clicked once the grid has placed its cells.
+        tryVerify(function() { return findChild(calendar.contentItem, "day5").x > 0; });
+        mouseClick(findChild(calendar.contentItem, "day5"));
+        verify(!calendar.opened);
+        compare(probe.take(), ["getStudentLessonInfo 2026-12-05"]);
+        calendar.openOn(page.currentDate);
+        verify(findChild(calendar.contentItem, "day5").picked);
+        mouseClick(findChild(calendar.contentItem, "nextMonth"));
+        compare(findChild(calendar.contentItem, "monthTitle").text, "2027年1月");
+        calendar.pick(5);
+        compare(probe.take(), ["getStudentLessonInfo 2027-01-05"]);
+        // February of a leap year; a year back from January.
+        compare(calendar.monthCells(2028, 1).filter(function(d) { return d > 0; }).length, 29);
+        calendar.month = 0;
+        calendar.shiftMonth(-1);
+        compare([calendar.year, calendar.month], [2026, 11]);
+
+        // The list: a start and an end picked ask the range; an end before the start is refused.
+        var list = createTemporaryObject(listComponent, root).item;
+        list.clock = function() { return at(10, 0); };
+        list.host = host;
+        probe.take();
+        var from = findChild(list, "fromCalendar"), to = findChild(list, "toCalendar");
+        from.openOn("2026/12/17");
+        from.pick(10);
+        compare(findChild(list, "fromDate").text, "2026/12/10");
+        compare(probe.take(), []);
+        to.openOn("", at(10, 0));
+        compare(to.month, 11);
+        to.pick(20);
+        var q = lastQuery();
+        compare([q.queryStartDate, q.queryEndDate, q.pageIndex], ["2026/12/10", "2026/12/20", 1]);
+        to.openOn("2026/12/20");
+        to.pick(3);
+        compare(probe.take(), []);
+        compare(findChild(list, "listMessage").text, "结束时间不能早于开始时间");
+    }
+
     function test_rowTexts_data() {
         var now = at(10, 0);
         return [

@@ -26,5 +26,7 @@ QtObject {
     function insertLeave(lessonId, reason) { probe.push("insertLeave " + lessonId + " " + reason); return 1; }
     function getLeaveLastCount() { return probe.leaveCount || {}; }
     function getUserId() { return "900101"; }
+    property int valuation: 0
+    function getValuationResult() { probe.push("getValuationResult"); return valuation; }
     Component.onCompleted: probe.account = account
 }
