@@ -49,6 +49,14 @@ function rowDate(startMs, endMs) {
             + two(s.getHours()) + ":" + two(s.getMinutes()) + "-" + two(e.getHours()) + ":" + two(e.getMinutes());
 }
 
+// "2020-04-28" from a time in milliseconds; a value that is no time stays as it is.
+function dayText(ms) {
+    var d = new Date(Number(ms));
+    if (ms === undefined || ms === null || ms === "" || isNaN(d.getTime()))
+        return ms === undefined || ms === null ? "" : String(ms);
+    return d.getFullYear() + "-" + two(d.getMonth() + 1) + "-" + two(d.getDate());
+}
+
 // The notice of the home tab: its text and link by the tips' handleStatus.
 function notice(handleStatus) {
     if (handleStatus === 1)

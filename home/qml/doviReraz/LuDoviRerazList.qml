@@ -176,7 +176,9 @@ Item {
         id: tabBar
         objectName: "tabBar"
         visible: page.tabsShown
-        x: 16; height: 40; spacing: 32
+        // Beside the back button when a class of "我的" is open.
+        x: backButton.visible ? backButton.x + backButton.width + 32 : 16
+        height: 40; spacing: 32
         Repeater {
             model: ["首页", "订单", "我的"]
             Text {
@@ -188,6 +190,7 @@ Item {
         }
     }
     Text {
+        id: backButton
         objectName: "backButton"
         visible: page.backShown || (page.activeTab === 2 && mine.classOpen)
         x: 16; height: 40; verticalAlignment: Text.AlignVCenter

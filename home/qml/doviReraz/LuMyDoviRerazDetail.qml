@@ -91,7 +91,10 @@ Rectangle {
         x: 16; y: 16; spacing: 6
         Text { text: detail.classInfo.name || ""; font.pixelSize: 18 }
         Text { text: "开课时间：" + (detail.classInfo.categoryName || "") }
-        Text { text: "上课时段：" + (detail.classInfo.startTime || "") + "-" + (detail.classInfo.endTime || "") }
+        Text {
+            objectName: "classPeriod"
+            text: "上课时段：" + Rules.dayText(detail.classInfo.startTime) + "-" + Rules.dayText(detail.classInfo.endTime)
+        }
         Row {
             spacing: 24
             Repeater {

@@ -111,6 +111,10 @@ Item {
             compare(Rules.rowDate(start, end), "2020年4月28日  周二 09:05-10:30");
             compare(Rules.rowDate(new Date(2021, 0, 3, 18, 0).getTime(), new Date(2021, 0, 3, 19, 0).getTime()),
                     "2021年1月3日  周日 18:00-19:00");
+            // The class header's days; a value that is no time is shown as it came.
+            compare(Rules.dayText(start), "2020-04-28");
+            compare(Rules.dayText("soon"), "soon");
+            compare(Rules.dayText(undefined), "");
         }
 
         function test_notice_data() {
