@@ -3,8 +3,11 @@
 #include "LuHttpClient.h"
 #include "SingleInstanceLock.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QProcess>
+#include <QQuickWindow>
 
 QString HomeStart::iconFor(int taskBarHeight, bool publicTest)
 {
@@ -25,4 +28,39 @@ int HomeStart::afterEventLoop(int result, SingleInstanceLock &instance, const QS
     const bool started = QProcess::startDetached(program, QStringList());
     qDebug().noquote() << "HomeStart::afterEventLoop restart" << program << started;
     return 0;
+}
+
+namespace {
+// Hooks the first window that is exposed (before it renders), then leaves.
+class FirstFrameHook : public QObject
+{
+public:
+    FirstFrameHook(const QString &line, QObject *parent) : QObject(parent), m_line(line)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                connect(window, &QQuickWindow::frameSwapped, this, [this, window]() {
+                    qInfo().noquote() << m_line;
+                    disconnect(window, &QQuickWindow::frameSwapped, this, nullptr);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_line;
+};
+} // namespace
+
+void HomeStart::logFirstFrame(const QString &line)
+{
+    new FirstFrameHook(line, QCoreApplication::instance());
 }

@@ -17,4 +17,9 @@ public:
     // started detached without arguments, passes its own check; then 0.
     // Any other result is returned unchanged.
     static int afterEventLoop(int result, SingleInstanceLock &instance, const QString &program);
+
+    // Logs `line` once, at the first frame a Qt Quick window of the program
+    // swaps (the start-up bench waits for it). Call before the QML is loaded:
+    // the window may show while the loading still runs.
+    static void logFirstFrame(const QString &line);
 };

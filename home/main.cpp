@@ -25,7 +25,6 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
@@ -96,16 +95,8 @@ int main(int argc, char *argv[])
     home::DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(session.programFileName);
 
+    HomeStart::logFirstFrame(QStringLiteral("main: first frame of the home window"));
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    // The start-up bench waits for this line; the window renders only once the loop runs.
-    if (auto *window = engine->rootObjects().isEmpty() ? nullptr
-                                                       : qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-            qInfo().noquote() << "main: first frame of the home window";
-            QObject::disconnect(*once);
-        });
-    }
 
     account->getLocation();
 
