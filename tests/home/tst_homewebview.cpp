@@ -1,12 +1,14 @@
 // The small-group web view on real pages served on 127.0.0.1: the origin the
 // platform named gets the camera, a location request is denied, and a page
-// of another origin reached from it gets nothing.
+// of another origin reached from it gets nothing; the shop's addresses steer
+// the small-group page's tabs and back button.
 #include "HttpStub.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QtQml>
 #include <QtTest>
 #include <QtWebEngine>
 
@@ -19,6 +21,13 @@ const QByteArray kAskingPage = R"(<!DOCTYPE html><html><head><meta charset="utf-
 navigator.geolocation.getCurrentPosition(function() {}, function() {});
 navigator.mediaDevices.getUserMedia({ video: true }).then(function() {}, function() {});
 </script></body></html>)";
+
+// The shop's pages: the home page with the tabs moves on to a detail page
+// without them whose back is the page's own; that back goes to a last page.
+const QByteArray kShopHome = R"(<!DOCTYPE html><html><body>shop
+<script>setTimeout(function() { location.href = "/shop/detail.html?disableBack=1"; }, 200);</script></body></html>)";
+const QByteArray kShopDetail = R"(<!DOCTYPE html><html><body>detail
+<script>function lumoNative_disableBack() { location.href = "/shop/left.html"; }</script></body></html>)";
 
 HttpStub::Reply page(const QByteArray &html)
 {
@@ -41,6 +50,11 @@ private slots:
         m_platform.setReply(QStringLiteral("/room.html"), page(kAskingPage));
         m_platform.setRedirect(QStringLiteral("/away.html"), m_other.url(QStringLiteral("/room.html")));
         m_other.setReply(QStringLiteral("/room.html"), page(kAskingPage));
+        m_platform.setReply(QStringLiteral("/shop/home.html"), page(kShopHome));
+        m_platform.setReply(QStringLiteral("/shop/detail.html"), page(kShopDetail));
+        m_platform.setReply(QStringLiteral("/shop/left.html"), page("<html><body>left</body></html>"));
+        qmlRegisterType(QUrl::fromLocalFile(QStringLiteral(LUMO_HOME_TESTS "/screens/fakes/FakeMiniLessonManager.qml")),
+                        "LuMiniLessonManager", 1, 0, "LuMiniLessonManager");
     }
 
     void init()
@@ -81,6 +95,32 @@ private slots:
         QCOMPARE(granted.value(QStringLiteral("geolocation"), true), false);
         QVERIFY(granted.contains(QStringLiteral("camera")));
         QCOMPARE(granted.value(QStringLiteral("camera")), cameraGranted);
+    }
+
+    // The small-group page on the real web view: a shop address without
+    // "isShowTab=1" hides the tabs, "disableBack=1" makes back the page's own.
+    void shopTabsFollowTheAddress()
+    {
+        QQuickView view;
+        view.setInitialProperties({{QStringLiteral("homePageUrl"), m_platform.url(QStringLiteral("/shop/home.html?isShowTab=1&token="))},
+                                   {QStringLiteral("token"), QStringLiteral("tok")}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(640, 400);
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(LUMO_HOME_QML "/doviReraz/LuDoviRerazList.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+        view.show();
+        QObject *list = view.rootObject();
+        QVERIFY(m_platform.waitForRequests(QStringLiteral("/shop/home.html"), 1, 20000));
+        QCOMPARE(m_platform.lastRequest(QStringLiteral("/shop/home.html")).rawQuery, QByteArray("isShowTab=1&token=tok&sp_userId=&sp_nickName=&sp_mobileNo=&sp_headPicture=&sp_userName="));
+        QVERIFY(m_platform.waitForRequests(QStringLiteral("/shop/detail.html"), 1, 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!list->property("tabsShown").toBool(), 10000);
+        QVERIFY(list->property("backShown").toBool());
+        QVERIFY(list->property("backRunsPage").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("pageReady").toBool(), 10000);
+        // Wait for the detail page's script before its back is asked.
+        QTest::qWait(300);
+        QVERIFY(QMetaObject::invokeMethod(list, "back"));
+        QVERIFY(m_platform.waitForRequests(QStringLiteral("/shop/left.html"), 1, 20000));
     }
 
 private:
