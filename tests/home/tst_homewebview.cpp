@@ -116,9 +116,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!list->property("tabsShown").toBool(), 10000);
         QVERIFY(list->property("backShown").toBool());
         QVERIFY(list->property("backRunsPage").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(list->property("pageReady").toBool(), 10000);
-        // Wait for the detail page's script before its back is asked.
-        QTest::qWait(300);
+        // The detail page loaded whole (its function defined) before its back is asked.
+        QObject *shop = list->property("shopView").value<QObject *>();
+        QVERIFY(shop);
+        QTRY_VERIFY_WITH_TIMEOUT(shop->property("url").toUrl().path() == QLatin1String("/shop/detail.html")
+                                     && !shop->property("loading").toBool(),
+                                 10000);
         QVERIFY(QMetaObject::invokeMethod(list, "back"));
         QVERIFY(m_platform.waitForRequests(QStringLiteral("/shop/left.html"), 1, 20000));
     }
