@@ -20,6 +20,7 @@
 #include "PingThread.h"
 #include "core/StudentData.h"
 #include "services/LuCloudClassManagerAdapter.h"
+#include "services/LuHomeWorkManagerAdapter.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
         [](previewer::TrailBoard *board) -> QObject * { return new previewer::SocketHandler(board); });
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
     qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
+    qmlRegisterType<previewer::LuHomeWorkManagerAdapter>("LuHomeWorkManagerAdapter", 1, 0, "LuHomeWorkManagerAdapter");
     onetoone_sitin::HandlPingInfor::Options lineOptions;
     // Ten echoes of up to a second each, and a margin.
     lineOptions.ping.count = 10;
