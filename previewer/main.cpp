@@ -19,6 +19,7 @@
 #include "HandlPingInfor.h"
 #include "PingThread.h"
 #include "core/StudentData.h"
+#include "services/CurriculumData.h"
 #include "services/LuCloudClassManagerAdapter.h"
 #include "services/LuHomeWorkManagerAdapter.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
     qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
     qmlRegisterType<previewer::LuHomeWorkManagerAdapter>("LuHomeWorkManagerAdapter", 1, 0, "LuHomeWorkManagerAdapter");
+    qmlRegisterType<previewer::CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
     onetoone_sitin::HandlPingInfor::Options lineOptions;
     // Ten echoes of up to a second each, and a margin.
     lineOptions.ping.count = 10;
