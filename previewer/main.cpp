@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     record->fullWidth = layout.boardFullWidth;
     record->fullHeight = layout.boardFullHeight;
     qInfo().noquote() << QStringLiteral("main: currentIsOldVersion %1, fullHeight %2, midHeight %3")
-                             .arg(QLatin1String(PreviewerValues::oldVersion() ? "true" : "false")).arg(layout.boardFullHeight).arg(layout.boardMidHeight);
+                             .arg(QLatin1String(PreviewerValues::oldVersion() ? "true" : "false")).arg(layout.value(QStringLiteral("fullHeight")).toDouble()).arg(layout.value(QStringLiteral("midHeight")).toDouble());
 
     const QString icon = ScreenLayout::iconFor(full.height() - avail.height());
     app.setWindowIcon(QIcon(icon));

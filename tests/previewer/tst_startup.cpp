@@ -320,7 +320,7 @@ void TestStartup::recordingVersionChoosesTheLayout()
     QVERIFY2(screen.hasMatch(), qPrintable(log));
     const PreviewerLayout layout = PreviewerLayout::compute(screen.captured(1).toInt(), screen.captured(2).toInt(), old);
     const QString expected = QStringLiteral("main: currentIsOldVersion %1, fullHeight %2, midHeight %3")
-                                 .arg(QLatin1String(old ? "true" : "false")).arg(layout.boardFullHeight).arg(layout.boardMidHeight);
+                                 .arg(QLatin1String(old ? "true" : "false")).arg(layout.value(QStringLiteral("fullHeight")).toDouble()).arg(layout.value(QStringLiteral("midHeight")).toDouble());
     QVERIFY2(log.contains(expected), qPrintable(expected + "\n" + log));
     // The two aspects give different boards on the same screen.
     const PreviewerLayout other = PreviewerLayout::compute(screen.captured(1).toInt(), screen.captured(2).toInt(), !old);
