@@ -298,6 +298,29 @@ private slots:
         QCOMPARE(n.value("questionType").toInt(), 6);
     }
 
+    void questionsOfWrongTypes()
+    {
+        m_stub.setJson(kList, "{\"result\":\"success\",\"data\":[{\"planType\":1,\"planInfo\":{\"planId\":4,\"items\":["
+                              "{\"itemId\":41,\"itemType\":1,\"questionInfos\":[7,\"text\",{\"id\":\"b\",\"questionType\":\"6\","
+                              "\"childQuestionInfo\":{\"id\":\"x\"},\"answer\":\"no\"},{\"id\":\"c\",\"questionType\":6,"
+                              "\"childQuestionInfo\":[1,\"two\",{\"questionType\":5,\"photos\":\"p\"}]}]},"
+                              "{\"itemId\":9007199254740993,\"itemType\":1}]}}]}");
+        m_adapter->getLessonList();
+        m_stub.setJson(kList, fixture("plans.json"));
+        QSignalSpy info(m_adapter.get(), &CloudClassAdapterCore::sigQuestionInfo);
+        m_adapter->filterQuestionInfo("4", "41", "b");
+        m_adapter->filterQuestionInfo("4", "41", "c");
+        m_adapter->findItemById(0, 4, 41, "c");
+        QCOMPARE(info.count(), 3);
+        // The composite's three parts give three answers; the type-5 part its two (empty) image lists.
+        QCOMPARE(info.at(1).at(1).toJsonArray().size(), 3);
+        QCOMPARE(info.at(1).at(2).toJsonArray().size(), 2);
+        m_stub.setJson(kComment, "{\"result\":\"success\",\"data\":{\"id\":\"two\"}}");
+        m_adapter->saveTeacherComment(0, "4", 41, QJsonObject{{"questionId", "c"}, {"score", "high"}});
+        QCOMPARE(m_stub.lastRequest(kComment).param("score"), QStringLiteral("0"));
+        QCOMPARE(m_adapter->itemEntries().value(41).value("c").value("childQuestionInfo").toArray().size(), 3);
+    }
+
     void studentAnswerAndImages()
     {
         m_stub.setJson(kAnswer, R"({"result":"success"})");
