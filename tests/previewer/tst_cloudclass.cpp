@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -389,6 +391,24 @@ private slots:
         else
             QCOMPARE(wrapped, QByteArray(previewer::LuCloudClassManagerAdapter::kTrailHead) + "]}}");
         QVERIFY(PreviewerValues::oldVersion());
+    }
+
+    void qmlPassesIdsBeyond32Bits()
+    {
+        qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQml 2.15\nimport LuCloudClassManagerAdapter 1.0\n"
+                          "LuCloudClassManagerAdapter { function run() { getIdByColumnInfo(7001, 5000000000123, 0, \"plan\") } }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *adapter = qobject_cast<previewer::LuCloudClassManagerAdapter *>(object.get());
+        QVERIFY(adapter);
+        QSignalSpy plan(adapter, &CloudClassAdapterCore::sigSendHandoutInfo);
+        QMetaObject::invokeMethod(object.get(), "run");
+        QCOMPARE(plan.count(), 1);
+        QCOMPARE(plan.first().first().toJsonObject().value("planId").toString(), QStringLiteral("5000000000123"));
     }
 
     void silentTrailUrlRequestIsBounded()
