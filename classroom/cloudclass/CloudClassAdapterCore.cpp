@@ -653,7 +653,7 @@ void CloudClassAdapterCore::saveTeacherComment(long lessonId, const QString &pre
     // The score keeps its fraction (4.5 stays 4.5).
     params.insert(QStringLiteral("score"), commentParm.value(QLatin1String("score")).toDouble());
     const QJsonObject reply = request(m_studyBase, kStudyPlan + QStringLiteral("saveTeacherComment"), params);
-    if (!resultContains(reply)) {
+    if (m_variant.entryLines ? !resultIs(reply) : !resultContains(reply)) {
         qDebug().noquote() << (m_variant.entryLines ? "LuCloudClassManagerAdapter::saveTeacherComment"
                                                     : "LuCloudClassManagerAdapter::saveTeacherComment::objectData")
                            << compact(reply);

@@ -43,7 +43,8 @@ public:
         bool statusByMessage = false;
         // The question detail hands over only the question's own answer.
         bool detailSingleAnswer = false;
-        // Entry lines of the look-ups and saves in the log.
+        // The player's log lines: entry lines of the look-ups and saves, its
+        // failure lines, and their exact "success" test.
         bool entryLines = false;
         // The launch lesson id and the user type the platform requests carry.
         std::function<QString()> lessonId;
