@@ -19,6 +19,9 @@
 #include "HandlPingInfor.h"
 #include "PingThread.h"
 #include "core/StudentData.h"
+#include "services/CurriculumData.h"
+#include "services/LuCloudClassManagerAdapter.h"
+#include "services/LuHomeWorkManagerAdapter.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -76,6 +79,9 @@ int main(int argc, char *argv[])
 
     const bool lessonIsFinished = record->m_lessonStatus == QLatin1String("1");
 
+    // The recording's version line chooses the board's aspect (16:10 for old recordings).
+    previewer::LuCloudClassManagerAdapter().getLessonWriteTrail(record->m_lessonId);
+
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect avail = screen ? screen->availableGeometry() : full;
@@ -85,6 +91,8 @@ int main(int argc, char *argv[])
     record->midWidth = layout.boardMidWidth;
     record->fullWidth = layout.boardFullWidth;
     record->fullHeight = layout.boardFullHeight;
+    qInfo().noquote() << QStringLiteral("main: currentIsOldVersion %1, fullHeight %2, midHeight %3")
+                             .arg(QLatin1String(PreviewerValues::oldVersion() ? "true" : "false")).arg(layout.value(QStringLiteral("fullHeight")).toDouble()).arg(layout.value(QStringLiteral("midHeight")).toDouble());
 
     const QString icon = ScreenLayout::iconFor(full.height() - avail.height());
     app.setWindowIcon(QIcon(icon));
@@ -102,6 +110,9 @@ int main(int argc, char *argv[])
     previewer::TrailBoard::setLayerFactory(
         [](previewer::TrailBoard *board) -> QObject * { return new previewer::SocketHandler(board); });
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
+    qmlRegisterType<previewer::LuHomeWorkManagerAdapter>("LuHomeWorkManagerAdapter", 1, 0, "LuHomeWorkManagerAdapter");
+    qmlRegisterType<previewer::CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
     onetoone_sitin::HandlPingInfor::Options lineOptions;
     // Ten echoes of up to a second each, and a margin.
     lineOptions.ping.count = 10;

@@ -3,6 +3,7 @@
 #include "LogText.h"
 #include "LuQosManager.h"
 #include "RequestValues.h"
+#include "RosterQueries.h"
 #include "SettingFile.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -90,12 +91,8 @@ void CurriculumData::setBeginClassTimeData(int value)
 
 QString CurriculumData::getStudentName() const
 {
-    QString name;
-    for (const Student &s : lesson()->m_student) {
-        if (s.type == QLatin1String("A"))
-            name = s.userName;
-    }
-    return name;
+    const Student *a = RosterQueries::lastStudentA(lesson()->m_student);
+    return a ? a->userName : QString();
 }
 
 QString CurriculumData::getFlipStudentName() const
@@ -233,12 +230,7 @@ bool CurriculumData::justTeacherOnline() const
 
 bool CurriculumData::justAStundentOnline() const
 {
-    bool online = false;
-    for (const Student &s : lesson()->m_student) {
-        if (s.type == QLatin1String("A"))
-            online = lesson()->m_usersInRoom.contains(s.userId);
-    }
-    return online;
+    return RosterQueries::studentAOnline(lesson()->m_student, lesson()->m_usersInRoom);
 }
 
 // Nothing in this program records a start-time text.
@@ -259,16 +251,12 @@ bool CurriculumData::isUserPagePermissions() const
 
 QString CurriculumData::getUserCamcera(const QString &userId) const
 {
-    const auto &rights = lesson()->m_avRights;
-    const auto it = rights.constFind(ownIdFor(userId));
-    return it == rights.constEnd() ? QStringLiteral("1") : it->first;
+    return RosterQueries::avState(lesson()->m_avRights, ownIdFor(userId), true);
 }
 
 QString CurriculumData::getUserPhone(const QString &userId) const
 {
-    const auto &rights = lesson()->m_avRights;
-    const auto it = rights.constFind(ownIdFor(userId));
-    return it == rights.constEnd() ? QStringLiteral("1") : it->second;
+    return RosterQueries::avState(lesson()->m_avRights, ownIdFor(userId), false);
 }
 
 QString CurriculumData::getUserChanncel() const

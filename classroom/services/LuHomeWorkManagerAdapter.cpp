@@ -44,15 +44,41 @@ LuHomeWorkManagerAdapter::LuHomeWorkManagerAdapter(QObject *parent)
     m_serviceAddress = LumoSettings::text(QStringLiteral("Services/homeworkAddress"));
 }
 
+LuHomeWorkManagerAdapter::LuHomeWorkManagerAdapter(Poster poster, QObject *timeoutSource, QObject *parent)
+    : QObject(parent)
+    , m_poster(std::move(poster))
+{
+    if (timeoutSource)
+        connect(timeoutSource, SIGNAL(onRequstTimerOut()), this, SIGNAL(requestTimerOut()));
+    m_serviceAddress = LumoSettings::text(QStringLiteral("Services/homeworkAddress"));
+}
+
+QByteArray LuHomeWorkManagerAdapter::postTo(const QString &url, Params params, bool signIt)
+{
+    if (!m_poster)
+        return LuServiceRequest::postWithToken(m_httpClient, url, std::move(params), signIt);
+    CommonParams::addTokenAndTime(params, RequestValues::token());
+    if (signIt)
+        LuServiceRequest::sign(params);
+    return m_poster(url, params);
+}
+
+bool LuHomeWorkManagerAdapter::resultSucceeded(const QJsonObject &reply) const
+{
+    if (m_exactSuccess)
+        return reply.value(QStringLiteral("result")).toString() == QLatin1String("success");
+    return LuServiceRequest::isSuccess(reply, QStringLiteral("result"));
+}
+
 QByteArray LuHomeWorkManagerAdapter::send(const QString &path, Params params, bool signIt)
 {
-    return LuServiceRequest::postWithToken(m_httpClient, m_serviceAddress + path, std::move(params), signIt);
+    return postTo(m_serviceAddress + path, std::move(params), signIt);
 }
 
 QJsonValue LuHomeWorkManagerAdapter::successData(const QByteArray &body, const char *failText)
 {
     const QJsonObject reply = LuServiceRequest::toObject(body);
-    if (LuServiceRequest::isSuccess(reply, QStringLiteral("result")))
+    if (resultSucceeded(reply))
         return reply.value(QStringLiteral("data"));
     qDebug() << failText << reply;
     return QJsonValue();
@@ -142,7 +168,7 @@ bool LuHomeWorkManagerAdapter::getFinishLessonWork(const QString &lessonWorkId)
     params.insert(QStringLiteral("userType"), RequestValues::userType());
     params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
     const QJsonObject reply = LuServiceRequest::toObject(send(QStringLiteral("/api/homework/finishLessonWork"), params));
-    const bool ok = LuServiceRequest::isSuccess(reply, QStringLiteral("result"));
+    const bool ok = resultSucceeded(reply);
     if (!ok)
         qDebug() << "===LuHomeWorkManagerAdapter::getFinishLessonWork failed===" << reply;
     return ok;
@@ -174,7 +200,7 @@ bool LuHomeWorkManagerAdapter::saveTeacherComment(const QString &lessonWorkId, c
     params.insert(QStringLiteral("userType"), RequestValues::userType());
     params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
     const QJsonObject reply = LuServiceRequest::toObject(send(QStringLiteral("/api/homework/saveTeacherComment"), params));
-    const bool ok = LuServiceRequest::isSuccess(reply, QStringLiteral("result"));
+    const bool ok = resultSucceeded(reply);
     if (!ok)
         qDebug() << "===LuHomeWorkManagerAdapter::saveTeacherComment===" << reply;
     return ok;

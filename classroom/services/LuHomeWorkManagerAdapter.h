@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class LuHttpClient;
 class QFile;
 class QHttpMultiPart;
@@ -64,16 +66,31 @@ public:
     Q_INVOKABLE void saveTeacherComment(const QJsonObject &commentParm);
     Q_INVOKABLE void saveStudentAnswer(const QJsonObject &answerParm);
 
-private:
+protected:
     using Params = QMap<QString, QVariant>;
+    // A program with an HTTP client of its own: its blocking multipart POST
+    // (the body, empty on error or time-out) and the object that emits its
+    // onRequstTimerOut(). The classroom's client is then never made.
+    using Poster = std::function<QByteArray(const QString &url, const Params &params)>;
+    LuHomeWorkManagerAdapter(Poster poster, QObject *timeoutSource, QObject *parent);
+    // Token and timestamp added, signed when asked, posted to `url` as it is.
+    QByteArray postTo(const QString &url, Params params, bool signIt = true);
+    // "result" must be exactly "success" for the operations that test it
+    // (default: in any letter case).
+    void setExactSuccess(bool exact) { m_exactSuccess = exact; }
+
+private:
     // Adds token and timestamp (and the signature when asked), posts to the
     // homework service and returns the body.
     QByteArray send(const QString &path, Params params, bool signIt = true);
     // `data` of a successful reply; the empty value and failText logged otherwise.
     QJsonValue successData(const QByteArray &body, const char *failText);
+    bool resultSucceeded(const QJsonObject &reply) const;
     bool isFinishedOrCommented(const QString &path, const QString &lessonWorkId, const char *failText);
 
     LuHttpClient *m_httpClient = nullptr;
+    Poster m_poster;
+    bool m_exactSuccess = false;
     QFile *m_uploadFile = nullptr;
     QHttpMultiPart *m_uploadBody = nullptr;
     QString m_serviceAddress;

@@ -1,5 +1,6 @@
 #include "PlayerTypes.h"
 
+#include "LuCloudClassManagerAdapter.h"
 #include "PainterBoard.h"
 #include "PlayerLayout.h"
 #include "PlayerPageImages.h"
@@ -11,6 +12,7 @@
 void PlayerTypes::registerAll()
 {
     qmlRegisterType<PainterBoard>("PainterBoard", 1, 0, "PainterBoard");
+    qmlRegisterType<player::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
 }
 
 void PlayerTypes::publish(QQmlEngine *engine, const PlayerLayout &layout, const QStringList &boardList)

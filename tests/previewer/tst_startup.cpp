@@ -1,6 +1,7 @@
 // glancer as the home application starts it: a copy in a program folder of
 // its own with lumo.ini and Dodud.dll beside it, courware.ini in a fresh home.
 #include "HttpStub.h"
+#include "PreviewerLayout.h"
 #include "SingleInstanceLock.h"
 
 #include <QDate>
@@ -36,6 +37,8 @@ private slots:
     void missingEnvironmentFileExitsOne();
     void windowAndLog();
     void serverListAndEarlierLog();
+    void recordingVersionChoosesTheLayout_data();
+    void recordingVersionChoosesTheLayout();
 
 private:
     void prepareProgram(bool withEnvironment);
@@ -278,6 +281,50 @@ void TestStartup::serverListAndEarlierLog()
     QVERIFY(!log.contains(QLatin1String("earlier run")));
     QVERIFY(!log.contains(QLatin1String("TOKEN-GLANCER-556677")));
     QVERIFY(!log.contains(QLatin1String("MD5PWD-0123456789ABCDEF")));
+}
+
+void TestStartup::recordingVersionChoosesTheLayout_data()
+{
+    QTest::addColumn<QByteArray>("trail");
+    QTest::addColumn<bool>("old");
+    QTest::newRow("recorded by the old version: 16:10") << QByteArray("version:2.3.2\n{2002:1}#{\"domain\":\"draw\"}\n") << true;
+    QTest::newRow("no version line: 16:9") << QByteArray("{2002:1}#{\"domain\":\"draw\"}\n") << false;
+}
+
+void TestStartup::recordingVersionChoosesTheLayout()
+{
+    QFETCH(QByteArray, trail);
+    QFETCH(bool, old);
+    HttpStub::Reply file;
+    file.body = trail;
+    m_stub->setReply(QStringLiteral("/trails/lesson.txt"), file);
+    m_stub->setJson(QStringLiteral("/v2.4/lesson/getTrailUrl"),
+                    QStringLiteral("{\"result\":\"success\",\"data\":\"%1\"}").arg(m_stub->url(QStringLiteral("/trails/lesson.txt"))).toUtf8());
+    prepareProgram(true);
+    writeLaunch(fixture(QStringLiteral("courware-zh.ini")));
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_app->filePath("glancer"), QStringList());
+    QVERIFY(p.waitForStarted());
+    QVERIFY(waitForLogLine(QStringLiteral("main: previewer window ")));
+    p.kill();
+    p.waitForFinished();
+    QCOMPARE(m_stub->count(QStringLiteral("/trails/lesson.txt")), 1);
+    const HttpStub::Request ask = m_stub->lastRequest(QStringLiteral("/v2.4/lesson/getTrailUrl"));
+    QVERIFY(ask.signValid);
+    QCOMPARE(ask.param(QStringLiteral("userType")), QStringLiteral("TEA"));
+
+    const QString log = logText();
+    const QRegularExpressionMatch screen
+        = QRegularExpression(QStringLiteral("main: previewer window \\d+ x \\d+ at -?\\d+,-?\\d+ on (\\d+) x (\\d+)")).match(log);
+    QVERIFY2(screen.hasMatch(), qPrintable(log));
+    const PreviewerLayout layout = PreviewerLayout::compute(screen.captured(1).toInt(), screen.captured(2).toInt(), old);
+    const QString expected = QStringLiteral("main: currentIsOldVersion %1, fullHeight %2, midHeight %3")
+                                 .arg(QLatin1String(old ? "true" : "false")).arg(layout.value(QStringLiteral("fullHeight")).toDouble()).arg(layout.value(QStringLiteral("midHeight")).toDouble());
+    QVERIFY2(log.contains(expected), qPrintable(expected + "\n" + log));
+    // The two aspects give different boards on the same screen.
+    const PreviewerLayout other = PreviewerLayout::compute(screen.captured(1).toInt(), screen.captured(2).toInt(), !old);
+    QVERIFY(other.boardMidHeight != layout.boardMidHeight);
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,0 +1,95 @@
+#pragma once
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class SettingFile;
+class TemporaryParameter;
+
+namespace previewer {
+
+class StudentData;
+
+// The lesson, its participants and their rights as the previewer's views
+// read them (QML type CurriculumData 1.0). Keeps nothing: every answer is
+// read at call time from the launch record, the board's run-time values and
+// the settings file. "0" is the viewer's own record (the teacher).
+class CurriculumData : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString curriculumName READ getCurriculumName)
+    Q_PROPERTY(QString startToEndTime READ getStartToEndTime)
+    Q_PROPERTY(int beginClassTimeData READ getBeginClassTimeData WRITE setBeginClassTimeData NOTIFY beginClassTimeDataChanged)
+    Q_PROPERTY(QString studentName READ getStudentName)
+    Q_PROPERTY(QString flipStudentName READ getFlipStudentName)
+    Q_PROPERTY(QString exitStudentName READ getExitStudentName)
+    Q_PROPERTY(QString applyExitStudentName READ getApplyExitStudentName)
+    Q_PROPERTY(QString enterRoomRequestName READ getEnterRoomRequestName)
+    Q_PROPERTY(QString droppedRoomName READ getDroppedRoomName)
+    Q_PROPERTY(QString cameraStatusName READ getCameraStatusName)
+    Q_PROPERTY(int courseTimeTotalLength READ getCourseTimeTotalLength)
+    Q_PROPERTY(QString curriculumId READ getCurriculumId)
+    Q_PROPERTY(QStringList listAllUserId READ getListAllUserIdValue)
+
+public:
+    explicit CurriculumData(QObject *parent = nullptr);
+    // Null pointers stand for the process-wide records (no settings file: none read).
+    CurriculumData(StudentData *lesson, TemporaryParameter *state, SettingFile *settings, QObject *parent = nullptr);
+
+    QString getCurriculumName() const;
+    QString getStartToEndTime() const;
+    int getBeginClassTimeData() const;
+    // Does not notify, as the views expect.
+    void setBeginClassTimeData(int value);
+    QString getStudentName() const;
+    QString getFlipStudentName() const;
+    QString getExitStudentName() const;
+    QString getApplyExitStudentName() const;
+    QString getEnterRoomRequestName() const;
+    QString getDroppedRoomName() const;
+    QString getCameraStatusName() const;
+    int getCourseTimeTotalLength() const;
+    QString getCurriculumId() const;
+    QStringList getListAllUserIdValue() const;
+
+    Q_INVOKABLE QString getUserName(const QString &userId) const;
+    Q_INVOKABLE void getListAllUserId();
+    Q_INVOKABLE QString getUserUrl(const QString &userId) const;
+    Q_INVOKABLE QString justUserOnline(const QString &userId) const;
+    Q_INVOKABLE QString getIsVideo() const;
+    Q_INVOKABLE QString isTeacher(const QString &userId) const;
+    Q_INVOKABLE QString getUserBrushPermissions() const;
+    Q_INVOKABLE QString getUserIdBrushPermissions(const QString &userId) const;
+    Q_INVOKABLE QString getUserType(const QString &userId) const;
+    Q_INVOKABLE QString getCurrentUserType() const;
+    Q_INVOKABLE bool justTeacherOnline() const;
+    Q_INVOKABLE bool justAStundentOnline() const;
+    Q_INVOKABLE QString getStartClassTimelen() const;
+    Q_INVOKABLE bool justIsStartClass() const;
+    Q_INVOKABLE bool isUserPagePermissions() const;
+    Q_INVOKABLE QString getUserCamcera(const QString &userId) const;
+    Q_INVOKABLE QString getUserPhone(const QString &userId) const;
+    Q_INVOKABLE QString getUserChanncel() const;
+    Q_INVOKABLE QStringList getAllIpList() const;
+    Q_INVOKABLE QJsonObject getUserInfo(const QString &userId) const;
+    Q_INVOKABLE QString getLessonType() const;
+
+signals:
+    void beginClassTimeDataChanged();
+    void sigListAllUserId(QStringList list);
+
+private:
+    StudentData *lesson() const;
+    TemporaryParameter *state() const;
+    SettingFile *settings() const;
+    QString ownIdFor(const QString &userId) const;
+    QJsonObject infoOf(const QString &userId, const QString &name, const QString &headPicture) const;
+
+    StudentData *m_lesson = nullptr;
+    TemporaryParameter *m_state = nullptr;
+    SettingFile *m_settings = nullptr;
+    bool m_ownSettings = false;
+};
+
+} // namespace previewer
