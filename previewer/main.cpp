@@ -19,6 +19,13 @@
 #include "HandlPingInfor.h"
 #include "PingThread.h"
 #include "core/StudentData.h"
+#include "EllipsePanel.h"
+#include "VideoRender.h"
+#include "av/ExternalCallChanncel.h"
+#include "av/OperationChannel.h"
+#include "MxResLoader.h"
+#include "PolygonPanel.h"
+#include "ScreenshotSaveImage.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -101,14 +108,30 @@ int main(int argc, char *argv[])
     // Each board owns its message layer, idle until a server line is switched.
     previewer::TrailBoard::setLayerFactory(
         [](previewer::TrailBoard *board) -> QObject * { return new previewer::SocketHandler(board); });
+    // The previewer's QML types, in this order; the lesson-plan and homework
+    // adapters register theirs at their places.
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    qmlRegisterType<MxResLoader>("MxResLoader", 1, 0, "MxResLoader");
+    qmlRegisterType<PolygonPanel>("PolygonPanel", 1, 0, "PolygonPanel");
+    qmlRegisterType<EllipsePanel>("EllipsePanel", 1, 0, "EllipsePanel");
+    qmlRegisterType<ScreenshotSaveImage>("ScreenshotSaveImage", 1, 0, "ScreenshotSaveImage");
+    qmlRegisterType<previewer::ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
+    VideoRender::Options videoOptions;
+    videoOptions.frameSource = [] { return static_cast<QObject *>(previewer::OperationChannel::getInstance()); };
+    VideoRender::setOptions(videoOptions);
+    qmlRegisterType<VideoRender>("VideoRender", 1, 0, "VideoRender");
     onetoone_sitin::HandlPingInfor::Options lineOptions;
     // Ten echoes of up to a second each, and a margin.
     lineOptions.ping.count = 10;
     lineOptions.ping.replyWaitSeconds = 1;
     lineOptions.ping.boundMs = 25000;
+    // The view asks for the current line's delay itself; the test goes to the V2.4 base.
+    lineOptions.watchCurrentLine = false;
+    lineOptions.uploadPath = QStringLiteral("/device/uploadPingTest?");
     onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(), lineOptions);
     qmlRegisterType<onetoone_sitin::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
+    // The audio/video channel, before the window's first tile.
+    previewer::OperationChannel::getInstance();
     GetOffsetImage *pageImages = PreviewerPageImages::instance();
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
