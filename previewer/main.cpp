@@ -120,15 +120,8 @@ int main(int argc, char *argv[])
     videoOptions.frameSource = [] { return static_cast<QObject *>(previewer::OperationChannel::getInstance()); };
     VideoRender::setOptions(videoOptions);
     qmlRegisterType<VideoRender>("VideoRender", 1, 0, "VideoRender");
-    onetoone_sitin::HandlPingInfor::Options lineOptions;
-    // Ten echoes of up to a second each, and a margin.
-    lineOptions.ping.count = 10;
-    lineOptions.ping.replyWaitSeconds = 1;
-    lineOptions.ping.boundMs = 25000;
-    // The view asks for the current line's delay itself; the test goes to the V2.4 base.
-    lineOptions.watchCurrentLine = false;
-    lineOptions.uploadPath = QStringLiteral("/device/uploadPingTest?");
-    onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(), lineOptions);
+    onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(),
+                                                previewer::PreviewerLineContext::lineOptions());
     qmlRegisterType<onetoone_sitin::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
     // The audio/video channel, before the window's first tile.
     previewer::OperationChannel::getInstance();

@@ -283,8 +283,11 @@ void HandlPingInfor::onSigSendPingInfor(const QString &address, const QString &l
     if (!m_webAddressList.contains(address))
         return;
     m_webLostDelay.insert(address, {lost, delay});
-    if (m_webLostDelay.size() == m_webAddressList.size())
+    if (m_webLostDelay.size() == m_webAddressList.size()) {
         emit sigSendAddressLostDelay(m_webLostDelay);
+        if (m_options.uploadAfterFirstSweep)
+            uploadSeverAddress();
+    }
 }
 
 void HandlPingInfor::requestSeverPing()

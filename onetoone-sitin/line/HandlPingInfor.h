@@ -37,6 +37,8 @@ public:
         // line panel's work (no watch timer, no start-up pings, no quality events).
         bool watchCurrentLine = true;
         QString uploadPath = QStringLiteral("/app/device/uploadPingTest?");
+        // true: the ping test goes up as soon as the first sweep is complete.
+        bool uploadAfterFirstSweep = false;
     };
 
     // What a panel's instance made by QML uses; set once by the program.
