@@ -1,0 +1,119 @@
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import QtTest 1.2
+
+// The previewer's window on fakes of its board, channel, line quality,
+// roster and lesson-plan adapter.
+TestCase {
+    id: test
+    name: "GlancerWindow"
+    property var window: null
+    property var startCalls: []
+
+    function init() {
+        probe.supplier = "1";
+        probe.take();
+        var component = Qt.createComponent("qrc:/main.qml");
+        verify(component.status === Component.Ready, component.errorString());
+        window = component.createObject(null);
+        verify(window !== null);
+        startCalls = probe.take();
+    }
+    function cleanup() {
+        if (window)
+            window.destroy();
+        window = null;
+    }
+
+    function find(name) { return findChild(window.contentItem, name); }
+
+    function test_frame() {
+        compare(window.title, "查看课件");
+        verify(window.flags & Qt.FramelessWindowHint);
+        var w = Math.floor(Screen.width * 0.7);
+        compare(window.width, w);
+        compare(window.height, Math.floor(w * 655 / 966));
+        compare(window.x, Math.floor((Screen.width - window.width) / 2));
+        compare(window.y, Math.floor((Screen.height - window.height) / 2));
+        fuzzyCompare(window.trailBoardBackground.width, 1259.52, 1e-6);
+        fuzzyCompare(window.trailBoardBackground.height, 708.48, 1e-6);
+        // On opening: the plan list, then the trail of the lesson handed to the board.
+        compare(startCalls.filter(function (c) { return /^(getLessonList|getLessonWriteTrail|setAllTrails)/.test(c); }),
+                ["getLessonList", "getLessonWriteTrail 4175511", "setAllTrails"]);
+        // The network view is made hidden and asks for its lines at load.
+        verify(!window.detectionNetwork.visible);
+        verify(startCalls.indexOf("getAllItemInfor") >= 0, startCalls);
+        // One tile per participant.
+        verify(find("videoTile0") !== null);
+        verify(find("videoTile1") !== null);
+    }
+
+    function test_fullScreen() {
+        window.setFullScreen(true);
+        fuzzyCompare(window.trailBoardBackground.width, 1509.44, 1e-6);
+        fuzzyCompare(window.trailBoardBackground.height, 849.06, 1e-6);
+        compare(window.x, 0);
+        compare(window.y, 0);
+        compare(window.width, Screen.width);
+        compare(window.height, Screen.desktopAvailableHeight - 1);
+        window.setFullScreen(false);
+        fuzzyCompare(window.trailBoardBackground.width, 1259.52, 1e-6);
+        compare(window.width, Math.floor(Screen.width * 0.7));
+        compare(window.height, Math.floor(window.width * 655 / 966));
+    }
+
+    function test_closing() {
+        window.close();
+        compare(probe.take(), ["disconnectSocket", "closeAlllWidget"]);
+    }
+
+    function test_lineReportsAndChange_data() {
+        return [{ tag: "way A", supplier: "1", expected: ["setChangeOldIpToNew", "changeChanncel"] },
+                { tag: "way B", supplier: "2", expected: ["exitWayB", "setChangeOldIpToNew", "changeChanncel"] }];
+    }
+    function test_lineReportsAndChange(data) {
+        probe.supplier = data.supplier;
+        window.detectionNetwork.open();
+        verify(window.detectionNetwork.visible);
+        probe.lines.sigSendIpLostDelay("{\"command\":\"serverDelay\"}");
+        compare(probe.take(), ["setSigSendIpLostDelay {\"command\":\"serverDelay\"}"]);
+        probe.lines.sigSendAddressLostDelayStatues(["127.0.0.1=线路一:=优=127.0.0.1", "127.0.0.2=线路二:=差=0.0.0.0"]);
+        compare(window.detectionNetwork.lines.count, 2);
+        compare(window.detectionNetwork.lines.get(1).grade, "差");
+        probe.lines.sigSendCurrentNetwork("3");
+        compare(window.networkStatus, "3");
+        probe.lines.sigChangeOldIpToNew();
+        verify(!window.detectionNetwork.visible);
+        compare(probe.take(), data.expected);
+    }
+
+    function test_channelFinished() {
+        probe.channel.sigAisleFinished();
+        compare(probe.take(), ["setOpenSutdentVideo ", "setOpenSutdentVideo 1"]);
+        probe.channel.createRoomFail();
+        compare(window.lastPrompt, "createRoomFail");
+    }
+
+    function test_prompts() {
+        window.trailBoard.sigPromptInterface("changedWay");
+        compare(probe.take(), ["changeChanncel"]);
+        compare(window.lastPrompt, "changedWay");
+        window.trailBoard.sigCloseAllWidgets();
+        compare(probe.take(), ["disconnectSocket", "closeAlllWidget"]);
+    }
+
+    function test_tools() {
+        var pen = find("tool_pen");
+        mouseClick(pen);
+        verify(window.trailBoardBackground.inputEnabled);
+        compare(probe.take(), ["changeBrushSize 0.000977"]);
+        mouseClick(find("penWidth2"));
+        compare(probe.take(), ["changeBrushSize 0.007812"]);
+        mouseClick(find("tool_eraser"));
+        compare(probe.take(), ["setCursorShapeTypes 1"]);
+        mouseClick(find("eraserSize1"));
+        compare(probe.take(), ["setCursorShapeTypes 2"]);
+        mouseClick(find("tool_pointer"));
+        compare(probe.take(), ["setCursorShapeTypes 4"]);
+    }
+}
