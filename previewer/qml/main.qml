@@ -78,6 +78,14 @@ Window {
         trailBoardBackground.showRecordedTrail(cloudClass.getLessonWriteTrail(lessonId));
     }
 
+    function choosePlan(plan) {
+        if (!cloudClass)
+            return;
+        var planId = plan.planInfo && plan.planInfo.planId !== undefined ? plan.planInfo.planId : plan.id;
+        if (plan.planType === 2 || plan.planType === 100)
+            cloudClass.getCoursewareList(planId);
+    }
+
     function showPrompt(text) {
         lastPrompt = text;
         promptView.show(text);
@@ -94,6 +102,8 @@ Window {
         externalCall = optionalObject("ExternalCallChanncel");
         if (cloudClass && cloudClass.sigHandoutInfo)
             cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.planList = dataArray; });
+        if (cloudClass && cloudClass.sigCourseware)
+            cloudClass.sigCourseware.connect(function(dataStr) { trailBoard.setCourseware(dataStr); });
         if (externalCall && externalCall.sigAisleFinished)
             externalCall.sigAisleFinished.connect(function() {
                 trailBoard.setOpenSutdentVideo("");
@@ -189,23 +199,31 @@ Window {
 
     // ---- plan menu ----------------------------------------------------------
 
+    // The lesson's plans; a plain courseware plan shows its pages on the board.
     Rectangle {
         id: planBar
         objectName: "planBar"
-        anchors { left: trailBoardBackground.left; right: trailBoardBackground.right; top: trailBoardBackground.bottom }
+        anchors { left: trailBoardBackground.left; top: titleBar.bottom }
+        width: planRow.width + 24
         height: previewWindow.planList.length > 0 ? 36 : 0
         visible: height > 0
-        color: "#2b2b2d"
+        color: "#cc2b2b2d"
+        z: 2
         Row {
+            id: planRow
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-            spacing: 12
+            spacing: 16
             Repeater {
                 model: previewWindow.planList
                 Text {
                     objectName: "plan" + index
-                    text: modelData.planName !== undefined ? modelData.planName : ("" + (modelData.name || modelData.planId))
+                    text: modelData.planName !== undefined ? modelData.planName : ("" + modelData.id)
                     color: "#ffffff"
                     font.pixelSize: 13
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: previewWindow.choosePlan(modelData)
+                    }
                 }
             }
         }

@@ -9,6 +9,7 @@ class Probe : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *lines MEMBER lines NOTIFY changed)
     Q_PROPERTY(QObject *channel MEMBER channel NOTIFY changed)
+    Q_PROPERTY(QObject *cloudClass MEMBER cloudClass NOTIFY changed)
     Q_PROPERTY(QString supplier MEMBER supplier NOTIFY changed)
 signals:
     void changed();
@@ -24,6 +25,7 @@ public:
     QStringList calls;
     QObject *lines = nullptr;
     QObject *channel = nullptr;
+    QObject *cloudClass = nullptr;
     QString supplier = QStringLiteral("1");
 };
 

@@ -116,4 +116,17 @@ TestCase {
         mouseClick(find("tool_pointer"));
         compare(probe.take(), ["setCursorShapeTypes 4"]);
     }
+
+    function test_plans() {
+        probe.cloudClass.sigHandoutInfo([{ "id": 7, "planName": "练习", "planType": 1, "planInfo": { "planId": 7 } },
+                                         { "id": 9, "planName": "课件", "planType": 2, "planInfo": { "planId": 501 } }]);
+        var plain = find("plan1");
+        verify(plain !== null);
+        // Once the row has placed its entries.
+        tryVerify(function () { return plain.x > 0; });
+        mouseClick(find("plan0"));
+        compare(probe.take(), []);
+        mouseClick(plain);
+        compare(probe.take(), ["getCoursewareList 501", "setCourseware {\"command\":\"courware\"}"]);
+    }
 }

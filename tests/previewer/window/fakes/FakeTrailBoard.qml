@@ -20,4 +20,5 @@ Item {
     function setSigSendIpLostDelay(text) { probe.push("setSigSendIpLostDelay " + text); }
     function setChangeOldIpToNew() { probe.push("setChangeOldIpToNew"); }
     function setOpenSutdentVideo(type) { probe.push("setOpenSutdentVideo " + type); }
+    function setCourseware(message) { probe.push("setCourseware " + message); }
 }
