@@ -22,6 +22,8 @@ onetoone_sitin::HandlPingInfor::Options PreviewerLineContext::lineOptions()
     // Below the V2.4 base, as the previewer's other platform requests.
     options.uploadPath = QStringLiteral("/device/uploadPingTest?");
     options.uploadAfterFirstSweep = true;
+    options.sweepIncludesRouter = false;
+    options.serverDelayReport = true;
     return options;
 }
 

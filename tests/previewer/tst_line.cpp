@@ -103,6 +103,27 @@ private slots:
                  qPrintable(up.param("testList")));
     }
 
+    // Later: the stored lines, and only they, are pinged again and reported as one message.
+    void timedSweepReportsServerDelays()
+    {
+        auto lines = make();
+        QSignalSpy report(lines.get(), &HandlPingInfor::sigSendIpLostDelay);
+        QFile::remove(m_ping.runsFile());
+        lines->requestSeverPing();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty() && report.last().first().toString().contains("serverDelay"), 15000);
+        const QString text = report.last().first().toString();
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        QCOMPARE(message.value("domain").toString(), QString("system"));
+        QCOMPARE(message.value("command").toString(), QString("serverDelay"));
+        QVERIFY2(text.startsWith("{\"command\":\"serverDelay\",\"content\":[{\"delay\":"), qPrintable(text));
+        QVERIFY(text.contains("{\"delay\":\"10\",\"lost\":\"0\",\"result\":\"优\",\"serverIp\":\"127.0.0.3\"}"));
+        QFile runs(m_ping.runsFile());
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        const QList<QByteArray> pinged = runs.readAll().split('\n');
+        for (const QByteArray &run : pinged)
+            QVERIFY2(run.isEmpty() || run.endsWith("127.0.0.2") || run.endsWith("127.0.0.3"), run.constData());
+    }
+
     void choosingAnotherLineMovesTheServer()
     {
         auto lines = make();
