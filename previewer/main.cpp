@@ -13,6 +13,7 @@
 #include "core/ResetIpSettingFile.h"
 #include "SingleInstanceLock.h"
 #include "board/PreviewerPageImages.h"
+#include "board/PreviewerLoadInforMation.h"
 #include "board/TrailBoard.h"
 #include "line/PreviewerLineContext.h"
 #include "link/SocketHandler.h"
@@ -114,6 +115,7 @@ int main(int argc, char *argv[])
     qmlRegisterType<MxResLoader>("MxResLoader", 1, 0, "MxResLoader");
     qmlRegisterType<PolygonPanel>("PolygonPanel", 1, 0, "PolygonPanel");
     qmlRegisterType<EllipsePanel>("EllipsePanel", 1, 0, "EllipsePanel");
+    qmlRegisterType<previewer::LoadInforMation>("LoadInforMation", 1, 0, "LoadInforMation");
     qmlRegisterType<ScreenshotSaveImage>("ScreenshotSaveImage", 1, 0, "ScreenshotSaveImage");
     qmlRegisterType<previewer::ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
     VideoRender::Options videoOptions;

@@ -26,6 +26,7 @@ Window {
     property var curriculum: null
     property var cloudClass: null
     property var externalCall: null
+    property var loadInfor: null
     property var planList: []
     readonly property alias trailBoardBackground: trailBoardBackground
     readonly property alias trailBoard: trailBoardBackground.trailBoard
@@ -100,6 +101,12 @@ Window {
         curriculum = optionalObject("CurriculumData");
         cloudClass = optionalObject("LuCloudClassManagerAdapter");
         externalCall = optionalObject("ExternalCallChanncel");
+        // Picture uploads: the answer goes to the board unjudged, a failure shows a tip.
+        loadInfor = optionalObject("LoadInforMation");
+        if (loadInfor) {
+            loadInfor.sigSendUrlHttp.connect(function(urls) { trailBoard.upLoadSendUrlHttp(urls); });
+            loadInfor.sigUploadFileIamge.connect(function(arrys) { if (!arrys) previewWindow.showPrompt("图片上传失败"); });
+        }
         if (cloudClass && cloudClass.sigHandoutInfo)
             cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.planList = dataArray; });
         if (cloudClass && cloudClass.sigCourseware)
