@@ -13,7 +13,9 @@
 #include "core/ResetIpSettingFile.h"
 #include "SingleInstanceLock.h"
 #include "board/PreviewerPageImages.h"
+#include "LessonValues.h"
 #include "board/PreviewerLoadInforMation.h"
+#include "board/PreviewerNetworkAccessManagerInfor.h"
 #include "board/TrailBoard.h"
 #include "line/PreviewerLineContext.h"
 #include "link/SocketHandler.h"
@@ -106,12 +108,28 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
     context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
 
+    // The lesson values the shared classroom classes put into their requests,
+    // read anew from the previewer's record for each request.
+    LessonValues::setAccessor([] {
+        const previewer::StudentData *record = previewer::StudentData::getInstance();
+        LessonValues values;
+        values.apiUrl = previewer::LuHttpClient::getRunUrl(1);
+        values.studyUrl = previewer::LuHttpClient::getRunUrl(0);
+        values.lessonId = record->m_lessonId;
+        values.teacherId = record->m_teacher.userId;
+        values.ownUserId = record->m_selfInfo.userId;
+        values.apiVersion = record->m_apiVersion;
+        values.appVersion = record->m_appVersion;
+        values.token = record->m_token;
+        return values;
+    });
     // Each board owns its message layer, idle until a server line is switched.
     previewer::TrailBoard::setLayerFactory(
         [](previewer::TrailBoard *board) -> QObject * { return new previewer::SocketHandler(board); });
     // The previewer's QML types, in this order; the lesson-plan and homework
     // adapters register theirs at their places.
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
+    qmlRegisterType<previewer::NetworkAccessManagerInfor>("NetworkAccessManagerInfor", 1, 0, "NetworkAccessManagerInfor");
     qmlRegisterType<MxResLoader>("MxResLoader", 1, 0, "MxResLoader");
     qmlRegisterType<PolygonPanel>("PolygonPanel", 1, 0, "PolygonPanel");
     qmlRegisterType<EllipsePanel>("EllipsePanel", 1, 0, "EllipsePanel");

@@ -27,6 +27,9 @@ Window {
     property var cloudClass: null
     property var externalCall: null
     property var loadInfor: null
+    property var lessonDocs: null
+    // The lesson's audio list from the media list: {"docName","fileUrl"} each.
+    property var audioList: []
     property var planList: []
     readonly property alias trailBoardBackground: trailBoardBackground
     readonly property alias trailBoard: trailBoardBackground.trailBoard
@@ -102,6 +105,23 @@ Window {
         cloudClass = optionalObject("LuCloudClassManagerAdapter");
         externalCall = optionalObject("ExternalCallChanncel");
         // Picture uploads: the answer goes to the board unjudged, a failure shows a tip.
+        // The lesson's documents and media, asked once at opening.
+        lessonDocs = optionalObject("NetworkAccessManagerInfor");
+        if (lessonDocs) {
+            lessonDocs.sigVideoName.connect(function(infor) {
+                var list = [];
+                try {
+                    var data = JSON.parse(infor).data || [];
+                    for (var i = 0; i < data.length; ++i)
+                        list.push({"docName": data[i].docName, "fileUrl": data[i].fileUrl});
+                } catch (e) {
+                    console.log("main.qml: media list not JSON");
+                }
+                previewWindow.audioList = list;
+            });
+            lessonDocs.getCoursewareNameInfor();
+            lessonDocs.getVideoNameInfor();
+        }
         loadInfor = optionalObject("LoadInforMation");
         if (loadInfor) {
             loadInfor.sigSendUrlHttp.connect(function(urls) { trailBoard.upLoadSendUrlHttp(urls); });

@@ -62,7 +62,8 @@ private slots:
 
         const QString stub = read(m_folder + QStringLiteral("/httpstub.log"));
         for (const char *path : {"/v2.4/app/netWork/getIPList", "/v2.4/server/getCloudServerIpList",
-                                 "/v2.4/device/uploadPingTest", "/v2.4/log/logUpload"})
+                                 "/v2.4/device/uploadPingTest", "/v2.4/log/logUpload",
+                                 "/v2.4/lesson/getStuLessonDocList", "/v2.4/lesson/getTrailAndVoice"})
             QVERIFY2(stub.contains(QLatin1String(path)), path);
         const QString line = read(m_folder + QStringLiteral("/lineserver.log"));
         for (const char *command : {"\"command\":\"enterRoom\"", "\"command\":\"synchronize\"", "\"command\":\"onlineState\""})
