@@ -14,6 +14,7 @@
 #include "SingleInstanceLock.h"
 #include "board/PreviewerPageImages.h"
 #include "LessonValues.h"
+#include "board/PreviewerHomeworkWrittingBoard.h"
 #include "board/PreviewerLoadInforMation.h"
 #include "board/PreviewerNetworkAccessManagerInfor.h"
 #include "board/TrailBoard.h"
@@ -143,6 +144,7 @@ int main(int argc, char *argv[])
     onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(),
                                                 previewer::PreviewerLineContext::lineOptions());
     qmlRegisterType<onetoone_sitin::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
+    qmlRegisterType<previewer::LuHomeworkWrittingBoard>("LuHomeworkWrittingBoard", 1, 0, "LuHomeworkWrittingBoard");
     // The audio/video channel, before the window's first tile.
     previewer::OperationChannel::getInstance();
     GetOffsetImage *pageImages = PreviewerPageImages::instance();
