@@ -32,6 +32,7 @@
 #include "ScreenshotSaveImage.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QDebug>
 #include <QDir>
 #include <QIcon>
@@ -162,6 +163,14 @@ int main(int argc, char *argv[])
         qInfo().noquote() << QStringLiteral("main: previewer window %1 x %2 at %3,%4 on %5 x %6")
                                  .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
                                  .arg(full.width()).arg(full.height());
+    if (auto *quickWindow = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        // Once, for the start-up bench.
+        auto shown = std::make_shared<QMetaObject::Connection>();
+        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown] {
+            QObject::disconnect(*shown);
+            qInfo().noquote() << QStringLiteral("main: first frame of the previewer window");
+        });
+    }
 
     const int result = app.exec();
     engine.reset();
