@@ -104,7 +104,6 @@ Window {
         curriculum = optionalObject("CurriculumData");
         cloudClass = optionalObject("LuCloudClassManagerAdapter");
         externalCall = optionalObject("ExternalCallChanncel");
-        // Picture uploads: the answer goes to the board unjudged, a failure shows a tip.
         // The lesson's documents and media, asked once at opening.
         lessonDocs = optionalObject("NetworkAccessManagerInfor");
         if (lessonDocs) {
@@ -122,6 +121,7 @@ Window {
             lessonDocs.getCoursewareNameInfor();
             lessonDocs.getVideoNameInfor();
         }
+        // Picture uploads: the answer goes to the board unjudged, a failure shows a tip.
         loadInfor = optionalObject("LoadInforMation");
         if (loadInfor) {
             loadInfor.sigSendUrlHttp.connect(function(urls) { trailBoard.upLoadSendUrlHttp(urls); });

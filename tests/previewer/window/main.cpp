@@ -10,6 +10,8 @@ class Probe : public QObject
     Q_PROPERTY(QObject *lines MEMBER lines NOTIFY changed)
     Q_PROPERTY(QObject *channel MEMBER channel NOTIFY changed)
     Q_PROPERTY(QObject *cloudClass MEMBER cloudClass NOTIFY changed)
+    Q_PROPERTY(QObject *lessonDocs MEMBER lessonDocs NOTIFY changed)
+    Q_PROPERTY(QObject *loadInfor MEMBER loadInfor NOTIFY changed)
     Q_PROPERTY(QString supplier MEMBER supplier NOTIFY changed)
 signals:
     void changed();
@@ -26,6 +28,8 @@ public:
     QObject *lines = nullptr;
     QObject *channel = nullptr;
     QObject *cloudClass = nullptr;
+    QObject *lessonDocs = nullptr;
+    QObject *loadInfor = nullptr;
     QString supplier = QStringLiteral("1");
 };
 
@@ -47,7 +51,8 @@ public slots:
         const QList<QPair<const char *, const char *>> types{
             {"TrailBoard", "FakeTrailBoard.qml"},       {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"},
             {"HandlPingInfor", "FakeHandlPingInfor.qml"}, {"CurriculumData", "FakeCurriculumData.qml"},
-            {"LuCloudClassManagerAdapter", "FakeCloudClass.qml"}, {"MxResLoader", "FakeMxResLoader.qml"}};
+            {"LuCloudClassManagerAdapter", "FakeCloudClass.qml"}, {"MxResLoader", "FakeMxResLoader.qml"},
+            {"NetworkAccessManagerInfor", "FakeLessonDocs.qml"}, {"LoadInforMation", "FakeLoadInfor.qml"}};
         for (const auto &t : types)
             qmlRegisterType(QUrl::fromLocalFile(fakes + QLatin1String(t.second)), t.first, 1, 0, t.first);
         QQmlContext *context = engine->rootContext();

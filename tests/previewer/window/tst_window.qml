@@ -129,4 +129,22 @@ TestCase {
         mouseClick(plain);
         compare(probe.take(), ["getCoursewareList 501", "setCourseware {\"command\":\"courware\"}"]);
     }
+
+    function test_lessonDocsAndUploads() {
+        // Both lists asked at opening; the media list kept for the audio view.
+        verify(startCalls.indexOf("getCoursewareNameInfor") >= 0, startCalls);
+        verify(startCalls.indexOf("getVideoNameInfor") >= 0, startCalls);
+        probe.lessonDocs.sigVideoName("{\"data\":[{\"docName\":\"intro.mp3\",\"fileUrl\":\"http://m/intro.mp3\"}]}");
+        compare(window.audioList.length, 1);
+        compare(window.audioList[0].fileUrl, "http://m/intro.mp3");
+        probe.lessonDocs.sigVideoName("not JSON");
+        compare(window.audioList.length, 0);
+        // An uploaded picture's answer goes to the board as it came; a failure shows the tip.
+        probe.loadInfor.sigSendUrlHttp("{\"message\":\"SUCCESS\"}");
+        compare(probe.take(), ["upLoadSendUrlHttp {\"message\":\"SUCCESS\"}"]);
+        probe.loadInfor.sigUploadFileIamge(true);
+        verify(window.lastPrompt !== "图片上传失败");
+        probe.loadInfor.sigUploadFileIamge(false);
+        compare(window.lastPrompt, "图片上传失败");
+    }
 }

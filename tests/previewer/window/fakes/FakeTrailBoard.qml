@@ -7,6 +7,7 @@ Item {
     signal sigCloseAllWidgets()
     signal sigIsCourseWare()
     function setAllTrails(trail) { probe.push("setAllTrails"); }
+    function upLoadSendUrlHttp(https) { probe.push("upLoadSendUrlHttp " + https); }
     function getOffsetImage(url, offsetY) { probe.push("getOffsetImage " + url); }
     function getOffSetImage(x, y, z) {}
     function setPenColor(i) { probe.push("setPenColor " + i); }
