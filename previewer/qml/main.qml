@@ -2,6 +2,8 @@ import QtQuick 2.12
 import QtQuick.Window 2.12
 import "board"
 import "video"
+import "players"
+import "WindowRouting.js" as Routing
 
 // The previewer's window: the recorded lesson on the board, the tool bar,
 // the plan menu, the video column, the network view and the prompts.
@@ -285,6 +287,34 @@ Window {
         onSigChangeOldIpToNew: {
             if (previewWindow.externalCall)
                 previewWindow.externalCall.changeChanncel();
+        }
+    }
+
+    // The lesson's media, as the teacher's commands start, pause and stop them.
+    AudioPlayer {
+        id: audioPlayer
+        objectName: "audioPlayer"
+        visible: false
+    }
+
+    MediaPlayer {
+        id: mediaPlayer
+        objectName: "mediaPlayer"
+        visible: false
+        z: 17
+        fullWidths: Screen.width
+        fullHeights: Screen.height
+        xPressedPosition: (previewWindow.width - width) / 2
+        yPressedPosition: (previewWindow.height - height) / 2
+        x: xPressedPosition
+        y: yPressedPosition
+    }
+
+    Connections {
+        target: trailBoard
+        ignoreUnknownSignals: true
+        function onSigVideoAudioUrl(avType, startTime, controlType, avUrl) {
+            Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer);
         }
     }
 

@@ -147,4 +147,19 @@ TestCase {
         probe.loadInfor.sigUploadFileIamge(false);
         compare(window.lastPrompt, "图片上传失败");
     }
+
+    function test_mediaCommands() {
+        var video = findChild(window.contentItem, "mediaPlayer");
+        verify(video !== null);
+        verify(!video.visible);
+        window.trailBoard.sigVideoAudioUrl("video", "3", "pause", "");
+        verify(video.visible);
+        window.trailBoard.sigVideoAudioUrl("video", "0", "stop", "");
+        verify(!video.visible);
+        window.trailBoard.sigVideoAudioUrl("video", "0", "pause", "");
+        verify(video.visible);
+        // Audio closes the video player.
+        window.trailBoard.sigVideoAudioUrl("audio", "0", "stop", "");
+        verify(!video.visible);
+    }
 }

@@ -6,6 +6,7 @@ Item {
     signal sigPromptInterface(string interfaces)
     signal sigCloseAllWidgets()
     signal sigIsCourseWare()
+    signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
     function setAllTrails(trail) { probe.push("setAllTrails"); }
     function upLoadSendUrlHttp(https) { probe.push("upLoadSendUrlHttp " + https); }
     function getOffsetImage(url, offsetY) { probe.push("getOffsetImage " + url); }
