@@ -87,6 +87,7 @@ int main(int argc, char *argv[])
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
 
     const bool lessonIsFinished = record->m_lessonStatus == QLatin1String("1");
+    qInfo().noquote() << QStringLiteral("main: lessonIsFinished %1").arg(lessonIsFinished ? "true" : "false");
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

@@ -68,8 +68,11 @@ private slots:
         const QString line = read(m_folder + QStringLiteral("/lineserver.log"));
         for (const char *command : {"\"command\":\"enterRoom\"", "\"command\":\"synchronize\"", "\"command\":\"onlineState\""})
             QVERIFY2(line.contains(QLatin1String(command)), command);
+        const QString console = read(m_folder + QStringLiteral("/glancer.out"));
         // The token never reaches the stand-in's record or the program's output.
-        QVERIFY(!read(m_folder + QStringLiteral("/glancer.out")).contains(QLatin1String("demo-token")));
+        QVERIFY(!console.contains(QLatin1String("demo-token")));
+        // The launch file's "lessonStatus" "1" reaches the window as a finished lesson.
+        QVERIFY2(console.contains(QLatin1String("main: lessonIsFinished true")), qPrintable(console.left(2000)));
 
         const QImage lesson(m_folder + QStringLiteral("/01-recorded-lesson.png"));
         const QImage network(m_folder + QStringLiteral("/03-network-view.png"));
