@@ -13,17 +13,29 @@
 #include "core/ResetIpSettingFile.h"
 #include "SingleInstanceLock.h"
 #include "board/PreviewerPageImages.h"
+#include "LessonValues.h"
+#include "board/PreviewerHomeworkWrittingBoard.h"
+#include "board/PreviewerLoadInforMation.h"
+#include "board/PreviewerNetworkAccessManagerInfor.h"
 #include "board/TrailBoard.h"
 #include "line/PreviewerLineContext.h"
 #include "link/SocketHandler.h"
 #include "HandlPingInfor.h"
 #include "PingThread.h"
 #include "core/StudentData.h"
+#include "EllipsePanel.h"
+#include "VideoRender.h"
+#include "av/ExternalCallChanncel.h"
+#include "av/OperationChannel.h"
+#include "MxResLoader.h"
+#include "PolygonPanel.h"
+#include "ScreenshotSaveImage.h"
 #include "services/CurriculumData.h"
 #include "services/LuCloudClassManagerAdapter.h"
 #include "services/LuHomeWorkManagerAdapter.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QDebug>
 #include <QDir>
 #include <QIcon>
@@ -78,6 +90,7 @@ int main(int argc, char *argv[])
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
 
     const bool lessonIsFinished = record->m_lessonStatus == QLatin1String("1");
+    qInfo().noquote() << QStringLiteral("main: lessonIsFinished %1").arg(lessonIsFinished ? "true" : "false");
 
     // The recording's version line chooses the board's aspect (16:10 for old recordings).
     previewer::LuCloudClassManagerAdapter().getLessonWriteTrail(record->m_lessonId);
@@ -106,20 +119,47 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
     context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
 
+    // The lesson values the shared classroom classes put into their requests,
+    // read anew from the previewer's record for each request.
+    LessonValues::setAccessor([] {
+        const previewer::StudentData *record = previewer::StudentData::getInstance();
+        LessonValues values;
+        values.apiUrl = previewer::LuHttpClient::getRunUrl(1);
+        values.studyUrl = previewer::LuHttpClient::getRunUrl(0);
+        values.lessonId = record->m_lessonId;
+        values.teacherId = record->m_teacher.userId;
+        values.ownUserId = record->m_selfInfo.userId;
+        values.apiVersion = record->m_apiVersion;
+        values.appVersion = record->m_appVersion;
+        values.token = record->m_token;
+        return values;
+    });
     // Each board owns its message layer, idle until a server line is switched.
     previewer::TrailBoard::setLayerFactory(
         [](previewer::TrailBoard *board) -> QObject * { return new previewer::SocketHandler(board); });
+    // The previewer's QML types, in this order; the lesson-plan and homework
+    // adapters register theirs at their places.
     qmlRegisterType<previewer::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
-    qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
-    qmlRegisterType<previewer::LuHomeWorkManagerAdapter>("LuHomeWorkManagerAdapter", 1, 0, "LuHomeWorkManagerAdapter");
+    qmlRegisterType<previewer::NetworkAccessManagerInfor>("NetworkAccessManagerInfor", 1, 0, "NetworkAccessManagerInfor");
+    qmlRegisterType<MxResLoader>("MxResLoader", 1, 0, "MxResLoader");
+    qmlRegisterType<PolygonPanel>("PolygonPanel", 1, 0, "PolygonPanel");
+    qmlRegisterType<EllipsePanel>("EllipsePanel", 1, 0, "EllipsePanel");
+    qmlRegisterType<previewer::LoadInforMation>("LoadInforMation", 1, 0, "LoadInforMation");
+    qmlRegisterType<ScreenshotSaveImage>("ScreenshotSaveImage", 1, 0, "ScreenshotSaveImage");
     qmlRegisterType<previewer::CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
-    onetoone_sitin::HandlPingInfor::Options lineOptions;
-    // Ten echoes of up to a second each, and a margin.
-    lineOptions.ping.count = 10;
-    lineOptions.ping.replyWaitSeconds = 1;
-    lineOptions.ping.boundMs = 25000;
-    onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(), lineOptions);
+    qmlRegisterType<previewer::ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
+    VideoRender::Options videoOptions;
+    videoOptions.frameSource = [] { return static_cast<QObject *>(previewer::OperationChannel::getInstance()); };
+    VideoRender::setOptions(videoOptions);
+    qmlRegisterType<VideoRender>("VideoRender", 1, 0, "VideoRender");
+    onetoone_sitin::HandlPingInfor::setDefaults(previewer::PreviewerLineContext::instance(),
+                                                previewer::PreviewerLineContext::lineOptions());
     qmlRegisterType<onetoone_sitin::HandlPingInfor>("HandlPingInfor", 1, 0, "HandlPingInfor");
+    qmlRegisterType<previewer::LuHomeWorkManagerAdapter>("LuHomeWorkManagerAdapter", 1, 0, "LuHomeWorkManagerAdapter");
+    qmlRegisterType<previewer::LuHomeworkWrittingBoard>("LuHomeworkWrittingBoard", 1, 0, "LuHomeworkWrittingBoard");
+    qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
+    // The audio/video channel, before the window's first tile.
+    previewer::OperationChannel::getInstance();
     GetOffsetImage *pageImages = PreviewerPageImages::instance();
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
@@ -135,6 +175,14 @@ int main(int argc, char *argv[])
         qInfo().noquote() << QStringLiteral("main: previewer window %1 x %2 at %3,%4 on %5 x %6")
                                  .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
                                  .arg(full.width()).arg(full.height());
+    if (auto *quickWindow = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        // Once, for the start-up bench.
+        auto shown = std::make_shared<QMetaObject::Connection>();
+        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown] {
+            QObject::disconnect(*shown);
+            qInfo().noquote() << QStringLiteral("main: first frame of the previewer window");
+        });
+    }
 
     const int result = app.exec();
     engine.reset();

@@ -36,6 +36,11 @@ double jsonNumber(const QJsonValue &value)
 } // namespace
 
 LuHomeworkWrittingBoard::LuHomeworkWrittingBoard(QQuickItem *parent)
+    : LuHomeworkWrittingBoard(parent, true)
+{
+}
+
+LuHomeworkWrittingBoard::LuHomeworkWrittingBoard(QQuickItem *parent, bool clearEarlierPictures)
     : QQuickPaintedItem(parent)
 {
     // Uniform quadratic B-spline weights at t = k / 10.
@@ -51,17 +56,19 @@ LuHomeworkWrittingBoard::LuHomeworkWrittingBoard(QQuickItem *parent)
     connect(this, &QQuickItem::heightChanged, this, &LuHomeworkWrittingBoard::onCtentsSizeChanged);
     m_surface = blankSurface();
     updateCursor();
-    prepareImageFolder();
+    prepareImageFolder(clearEarlierPictures);
 }
 
 LuHomeworkWrittingBoard::~LuHomeworkWrittingBoard() = default;
 
 // Images of an earlier board are not needed once a new one is made.
-void LuHomeworkWrittingBoard::prepareImageFolder()
+void LuHomeworkWrittingBoard::prepareImageFolder(bool clearEarlierPictures)
 {
     m_imageFolder = DocumentsFolder::path() + QStringLiteral("/Lumo/writtingGrap");
     if (!QDir().mkpath(m_imageFolder))
         qWarning() << "LuHomeworkWrittingBoard::prepareImageFolder cannot create" << m_imageFolder;
+    if (!clearEarlierPictures)
+        return;
     const QStringList patterns = {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.PNG"),
                                   QStringLiteral("*.JPG")};
     QDirIterator it(m_imageFolder, patterns, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive,

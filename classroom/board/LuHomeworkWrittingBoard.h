@@ -22,6 +22,8 @@ class LuHomeworkWrittingBoard : public QQuickPaintedItem
 
 public:
     explicit LuHomeworkWrittingBoard(QQuickItem *parent = nullptr);
+    // clearEarlierPictures false: pictures saved by earlier boards stay in the folder.
+    LuHomeworkWrittingBoard(QQuickItem *parent, bool clearEarlierPictures);
     ~LuHomeworkWrittingBoard() override;
 
     Q_INVOKABLE void setPenColor(int pencolors);
@@ -69,7 +71,7 @@ private:
     void drawPolyline(const QVector<QPointF> &points);
     void rebuild(int strokeCount);
     void updateCursor();
-    void prepareImageFolder();
+    void prepareImageFolder(bool clearEarlierPictures);
 
     double m_w0[11];
     double m_w1[11];

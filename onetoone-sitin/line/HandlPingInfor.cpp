@@ -283,8 +283,11 @@ void HandlPingInfor::onSigSendPingInfor(const QString &address, const QString &l
     if (!m_webAddressList.contains(address))
         return;
     m_webLostDelay.insert(address, {lost, delay});
-    if (m_webLostDelay.size() == m_webAddressList.size())
+    if (m_webLostDelay.size() == m_webAddressList.size()) {
         emit sigSendAddressLostDelay(m_webLostDelay);
+        if (m_options.uploadAfterFirstSweep)
+            uploadSeverAddress();
+    }
 }
 
 void HandlPingInfor::requestSeverPing()
@@ -295,7 +298,8 @@ void HandlPingInfor::requestSeverPing()
         requestSeverAddress();
         return;
     }
-    lines.append(m_routerIp);
+    if (m_options.sweepIncludesRouter)
+        lines.append(m_routerIp);
     handlPingInforThread(lines);
 }
 
@@ -322,7 +326,24 @@ void HandlPingInfor::onSigTimeSendPingInfor(const QString &address, const QStrin
     if (m_itemLostDelay.size() != m_itemList.size())
         return;
     emit sigSendAddressLostDelay(m_itemLostDelay);
-    handlIpLostDelay();
+    if (m_options.serverDelayReport)
+        reportServerDelays();
+    else
+        handlIpLostDelay();
+}
+
+void HandlPingInfor::reportServerDelays()
+{
+    QJsonArray list;
+    for (auto it = m_itemLostDelay.constBegin(); it != m_itemLostDelay.constEnd(); ++it)
+        list.append(QJsonObject{{QStringLiteral("serverIp"), it.key()},
+                                {QStringLiteral("delay"), it.value().second},
+                                {QStringLiteral("lost"), it.value().first},
+                                {QStringLiteral("result"), LineGrade::gradeText(it.value().first, it.value().second)}});
+    const QJsonObject message{{QStringLiteral("domain"), QStringLiteral("system")},
+                              {QStringLiteral("command"), QStringLiteral("serverDelay")},
+                              {QStringLiteral("content"), list}};
+    emit sigSendIpLostDelay(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void HandlPingInfor::getAllItemInfor()

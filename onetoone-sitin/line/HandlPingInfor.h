@@ -37,6 +37,13 @@ public:
         // line panel's work (no watch timer, no start-up pings, no quality events).
         bool watchCurrentLine = true;
         QString uploadPath = QStringLiteral("/app/device/uploadPingTest?");
+        // true: the ping test goes up as soon as the first sweep is complete.
+        bool uploadAfterFirstSweep = false;
+        // false: the periodic sweep pings the stored lines only, not the local router.
+        bool sweepIncludesRouter = true;
+        // true: a completed periodic sweep is reported as one "serverDelay"
+        // message of every line's delay, loss and grade; false: "statistics".
+        bool serverDelayReport = false;
     };
 
     // What a panel's instance made by QML uses; set once by the program.
@@ -65,6 +72,7 @@ public:
 
     void getRouterIp();
     void handlIpLostDelay();
+    void reportServerDelays();
     void handlWebAddressList(const QString &text);
 
 signals:

@@ -15,9 +15,11 @@ QImage AgoraPacketObserver::toImage(const RtcAVideoFrame &frame, QByteArray &buf
     if (!YuvRgbTable::toRgb888(frame.width, frame.height, frame.yBuffer, frame.yStride, frame.uBuffer, frame.uStride,
                                frame.vBuffer, frame.vStride, buffer))
         return QImage();
-    const QImage wrapped(reinterpret_cast<const uchar *>(buffer.constData()), frame.width, frame.height,
-                         frame.width * 3, QImage::Format_RGB888);
-    return wrapped.copy();
+    // The image shares the converted bytes instead of copying them; the next
+    // frame then converts into a fresh buffer.
+    auto *held = new QByteArray(buffer);
+    return QImage(reinterpret_cast<const uchar *>(held->constData()), frame.width, frame.height, frame.width * 3,
+                  QImage::Format_RGB888, [](void *bytes) { delete static_cast<QByteArray *>(bytes); }, held);
 }
 
 bool AgoraPacketObserver::onCaptureVideoFrame(RtcAVideoFrame &frame)

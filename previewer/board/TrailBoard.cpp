@@ -13,6 +13,8 @@
 #include "core/DebugLog.h"
 #include "core/LuHttpClient.h"
 #include "core/StudentData.h"
+#include "CompactMessage.h"
+#include "TemporaryParameter.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -121,6 +123,9 @@ void TrailBoard::construct(GetOffsetImage *images, QObject *layer, bool fromFact
     }
     if (m_images)
         connect(m_images, &GetOffsetImage::sigCurrentImageHeight, this, &TrailBoard::sigCurrentImageHeight);
+    connect(this, &TrailBoard::sigSendUrl, this,
+            [this](QString urls, double w, double h, bool, QString) { onSigSendUrl(urls, w, h); });
+    connect(this, &TrailBoard::sigSendDocIDPageNo, this, &TrailBoard::onSigSendDocIDPageNo);
 
     m_cursorType = 1;
     updateCursor();
@@ -137,12 +142,43 @@ void TrailBoard::connectLayer()
     } links[] = {
         {SIGNAL(sigDrawPage(MessageModel)), SLOT(drawPage(MessageModel))},
         {SIGNAL(sigDrawLine(QString)), SLOT(drawRemoteLine(QString))},
+        {SIGNAL(sigEnterOrSync(int)), SLOT(onSigEnterOrSync(int))},
+        {SIGNAL(sigStartClassTimeData(QString)), SLOT(slotsStartClass(QString))},
+        {SIGNAL(sigUserIdCameraMicrophone(QString,QString,QString)),
+         SLOT(onSigUserIdCameraMicrophone(QString,QString,QString))},
+        {SIGNAL(sigAuthtrail(QMap<QString,QString>)), SLOT(onSigAuthtrail(QMap<QString,QString>))},
+        {SIGNAL(sigStudentEndClass(QString)), SLOT(onStudentEndClass(QString))},
+        {SIGNAL(sigChangedWay(QString)), SLOT(changedWay(QString))},
+        {SIGNAL(sigChangedPage()), SLOT(changedPage())},
         {SIGNAL(sigZoomInOut(double,double,double)), SLOT(getOffSetImage(double,double,double))},
+        // Forwarded unchanged to the view.
+        {SIGNAL(sigSendHttpUrl(QString)), SIGNAL(sigSendHttpUrl(QString))},
+        {SIGNAL(sigSendUserId(QString)), SIGNAL(sigSendUserId(QString))},
+        {SIGNAL(sigExitRoomIds(QString)), SIGNAL(sigExitRoomIds(QString))},
+        {SIGNAL(sigDroppedRoomIds(QString)), SIGNAL(sigDroppedRoomIds(QString))},
+        {SIGNAL(sigNetworkOnline(bool)), SIGNAL(sigNetworkOnline(bool))},
+        {SIGNAL(autoChangeIpResult(QString)), SIGNAL(autoChangeIpResult(QString))},
+        {SIGNAL(sigAutoConnectionNetwork()), SIGNAL(sigAutoConnectionNetwork())},
+        {SIGNAL(sigCurrentLessonTimer(int)), SIGNAL(sigCurrentLessonTimer(int))},
+        {SIGNAL(sigAnalysisQuestionAnswer(long,QString,QString,QString)),
+         SIGNAL(sigAnalysisQuestionAnswer(long,QString,QString,QString))},
+        {SIGNAL(sigCurrentQuestionId(QString,QString,QString,double,bool)),
+         SIGNAL(sigCurrentQuestionId(QString,QString,QString,double,bool))},
+        {SIGNAL(sigOffsetY(double)), SIGNAL(sigOffsetY(double))},
+        {SIGNAL(sigPlanChange(long,long,long)), SIGNAL(sigPlanChange(long,long,long))},
+        {SIGNAL(sigCurrentColumn(long,long)), SIGNAL(sigCurrentColumn(long,long))},
+        {SIGNAL(sigIsOpenAnswer(bool,QString,QString)), SIGNAL(sigIsOpenAnswer(bool,QString,QString))},
+        {SIGNAL(sigIsOpenCorrect(bool)), SIGNAL(sigIsOpenCorrect(bool))},
+        {SIGNAL(sigSynColumn(QString,QString)), SIGNAL(sigSynColumn(QString,QString))},
+        {SIGNAL(sigOneStartClass()), SIGNAL(sigOneStartClass())},
+        {SIGNAL(sigSynQuestionStatus(bool)), SIGNAL(sigSynQuestionStatus(bool))},
+        {SIGNAL(sigStudentAppversion(bool)), SIGNAL(sigStudentAppversion(bool))},
+        {SIGNAL(sigAvUrl(QString,QString,QString,QString)), SIGNAL(sigVideoAudioUrl(QString,QString,QString,QString))},
     };
     for (const auto &link : links) {
         // SIGNAL() prefixes a code digit to the signature.
         if (meta->indexOfSignal(QMetaObject::normalizedSignature(link.signal + 1)) < 0) {
-            qWarning().noquote() << "TrailBoard::connectLayer the layer lacks" << (link.signal + 1);
+            qDebug().noquote() << "TrailBoard::connectLayer the layer lacks" << (link.signal + 1);
             continue;
         }
         connect(layer, link.signal, this, link.slot);
@@ -794,6 +830,523 @@ void TrailBoard::upLoadSendUrlHttp(QString https)
                                   {QStringLiteral("domain"), QStringLiteral("draw")},
                                   {QStringLiteral("content"), content}}),
               true, true);
+}
+
+// ---- Class commands -------------------------------------------------------------
+
+namespace {
+
+QString selfId()
+{
+    return StudentData::getInstance()->m_selfInfo.userId;
+}
+
+QString withoutLineEnds(QString text)
+{
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+QString indentedWithoutBlanks(const QJsonObject &object)
+{
+    return withoutLineEnds(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+}
+
+} // namespace
+
+QString TrailBoard::pageText(int page)
+{
+    return QStringLiteral("{\"domain\":\"page\",\"command\":\"goto\",\"content\":{\"page\":\"") + QString::number(page)
+        + QStringLiteral("\"}}");
+}
+
+bool TrailBoard::sendFilled(const QString &frame, const QStringList &values, bool queue, bool redraw)
+{
+    if (!m_socketHandler)
+        return false;
+    return sendLocal(CompactMessage::fillFrame(frame, values), queue, redraw);
+}
+
+bool TrailBoard::invokeLayer(const char *method)
+{
+    if (!m_socketHandler)
+        return false;
+    if (!QMetaObject::invokeMethod(m_socketHandler, method, Qt::DirectConnection)) {
+        qWarning().noquote() << "TrailBoard::invokeLayer the layer takes no" << method;
+        return false;
+    }
+    return true;
+}
+
+void TrailBoard::undo() { invokeLayer("undo"); }
+void TrailBoard::clearScreen() { invokeLayer("clearScreen"); }
+void TrailBoard::addPage() { invokeLayer("addPage"); }
+
+void TrailBoard::deletePage()
+{
+    if (!m_socketHandler)
+        return;
+    bool courseware = false;
+    QMetaObject::invokeMethod(m_socketHandler, "shownPageIsCourseware", Qt::DirectConnection,
+                              Q_RETURN_ARG(bool, courseware));
+    if (courseware) {
+        // Courseware pages stay; the view explains why.
+        emit sigIsCourseWare();
+        return;
+    }
+    invokeLayer("deletePage");
+}
+
+void TrailBoard::goPage(int pageIndex)
+{
+    if (m_socketHandler)
+        QMetaObject::invokeMethod(m_socketHandler, "goPage", Qt::DirectConnection, Q_ARG(int, pageIndex));
+}
+
+int TrailBoard::getCursorPage(QString docId)
+{
+    int page = 1;
+    if (m_socketHandler)
+        QMetaObject::invokeMethod(m_socketHandler, "getCurrentCoursewarePage", Qt::DirectConnection,
+                                  Q_RETURN_ARG(int, page), Q_ARG(QString, docId));
+    return page;
+}
+
+void TrailBoard::disconnectSocket(bool autoReconnect)
+{
+    disconnectLayer(autoReconnect);
+}
+
+void TrailBoard::setChangeOldIpToNew()
+{
+    if (!m_socketHandler)
+        return;
+    m_socketHandler->setProperty("ready", false);
+    QObject *link = m_socketHandler->property("link").value<QObject *>();
+    if (!link || !QMetaObject::invokeMethod(link, "newConnect", Qt::DirectConnection))
+        qWarning().noquote() << "TrailBoard::setChangeOldIpToNew the layer has no link";
+}
+
+void TrailBoard::setAisle(QString aisle)
+{
+    TemporaryParameter::gestance()->m_supplier = aisle;
+}
+
+void TrailBoard::changedPage()
+{
+    if (!m_socketHandler || !TemporaryParameter::gestance()->m_inClassroom)
+        return;
+    sendLocal(pageText(m_socketHandler->property("currentPage").toInt()), true, false);
+}
+
+void TrailBoard::agreeEndLesson(int types)
+{
+    Q_UNUSED(types)
+    sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"finishResp\",\"content\":{\"userId\":\"%1\",\"auth\":\"1\"}}"),
+               {selfId()}, true);
+}
+
+void TrailBoard::selectWidgetType(int types)
+{
+    if (types != 1)
+        return;
+    sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"exitRequest\",\"content\":{\"userId\":\"%1\",\"auth\":\"%2\"}}"),
+               {selfId(), QStringLiteral("1")}, true);
+}
+
+void TrailBoard::setApplyPage()
+{
+    sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"gotoPageRequest\",\"content\":{\"userId\":\"%1\",\"auth\":\"%2\"}}"),
+               {selfId(), QStringLiteral("1")}, true);
+}
+
+void TrailBoard::handlePageRequest(bool requests)
+{
+    sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"gotoPage\",\"content\":{\"userId\":\"%1\",\"auth\":\"%2\"}}"),
+               {TemporaryParameter::gestance()->m_pageRequestUserId, requests ? QStringLiteral("1") : QStringLiteral("0")},
+               true);
+}
+
+void TrailBoard::handlLeaveClassroom(bool leaves)
+{
+    sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"exit\",\"content\":{\"userId\":\"%1\",\"auth\":\"%2\"}}"),
+               {TemporaryParameter::gestance()->m_exitRequestUserId, leaves ? QStringLiteral("1") : QStringLiteral("0")},
+               true);
+}
+
+void TrailBoard::handlEnterClassroom(bool enters)
+{
+    sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"enterRoom\",\"content\":{\"userId\":\"%1\",\"auth\":\"%2\"}}"),
+               {TemporaryParameter::gestance()->m_enterRequestUserId, enters ? QStringLiteral("1") : QStringLiteral("0")},
+               true);
+}
+
+void TrailBoard::setRecoverPage()
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    if (!m_socketHandler || t->m_pagePermission != QLatin1String("1"))
+        return;
+    sendFilled(QStringLiteral("{\"command\":\"gotoPage\",\"content\":{\"auth\":\"0\",\"userId\":\"%1\"},\"domain\":\"auth\"}"),
+               {t->m_pageRequestUserId}, true);
+    t->m_pagePermission = QStringLiteral("0");
+}
+
+void TrailBoard::setUserAuth(QString userId, QString authStatus)
+{
+    sendFilled(QStringLiteral("{\"command\":\"control\",\"content\":{\"userId\":\"%1\",\"auth\":\"%2\"},\"domain\":\"auth\"}"),
+               {userId, authStatus}, true);
+}
+
+void TrailBoard::getCurrentCourseTotalTimer()
+{
+    sendLocal(QStringLiteral("SYSTEM{\"domain\":\"system\",\"command\":\"totalTime\"}"), true, false);
+}
+
+void TrailBoard::setSigSendIpLostDelay(QString infor)
+{
+    sendLocal(QStringLiteral("SYSTEM") + infor, true, false);
+}
+
+void TrailBoard::setInterfaceUrls(QString urls)
+{
+    sendFilled(QStringLiteral("0#{\"command\":\"magicface\",\"content\":\"%1\",\"domain\":\"control\"}"), {urls}, false);
+}
+
+void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QString audios)
+{
+    StudentData *record = StudentData::getInstance();
+    QString id = userId;
+    if (id == QLatin1String("0") && !record->m_studentList.isEmpty())
+        id = record->m_studentList.first().userId;
+    record->m_userStatus.insert(id, qMakePair(videos, audios));
+    sendFilled(QStringLiteral("0#{\"command\":\"settinginfo\",\"content\":{\"infos\":{\"camera\":\"%1\",\"networktype\":\"1\","
+                              "\"microphone\":\"%2\",\"volume\":\"3\",\"ishideapp\":\"0\"},\"userId\":\"%3\"},"
+                              "\"domain\":\"control\"}"),
+               {videos, audios, selfId()}, false);
+}
+
+void TrailBoard::selectedMenuCommand(int pageIndex, int planId, int cloumnId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"column\",\"domain\":\"draw\",\"content\":{\"pageIndex\":\"%1\",\"planId\":\"%2\","
+                              "\"columnId\":\"%3\"}}"),
+               {QString::number(pageIndex), QString::number(planId), QString::number(cloumnId)}, true, true);
+}
+
+void TrailBoard::startExercise(QString questionId, int planId, int columnId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"question\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\",\"planId\":\"%2\","
+                              "\"columnId\":\"%3\"}}"),
+               {questionId, QString::number(planId), QString::number(columnId)}, true);
+}
+
+void TrailBoard::commitExercise(QString questionId, int planId, int columnId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"questionAnswer\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\","
+                              "\"planId\":\"%2\",\"columnId\":\"%3\"}}"),
+               {questionId, QString::number(planId), QString::number(columnId)}, true);
+}
+
+void TrailBoard::commitAnserFail(QString questionId, QString planId, QString columnId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"questionAnswerFailed\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\","
+                              "\"planId\":\"%2\",\"columnId\":\"%3\"}}"),
+               {questionId, planId, columnId}, true);
+}
+
+void TrailBoard::stopQuestion(QString questionId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"stopQuestion\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\"}}"),
+               {questionId}, true);
+}
+
+void TrailBoard::autoConvertImage(int pageIndex, QString imageUrl, int imgWidth, int imgHeight, QString planId,
+                                  int cloumnId, QString quetisonId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"autoPicture\",\"domain\":\"draw\",\"content\":{\"pageIndex\":\"%1\",\"planId\":\"%2\","
+                              "\"columnId\":\"%3\",\"imageUrl\":\"%4\",\"questionId\":\"%5\",\"imgWidth\":\"%6\","
+                              "\"imgHeight\":\"%7\"}}"),
+               {QString::number(pageIndex), planId, QString::number(cloumnId), imageUrl, quetisonId,
+                QString::number(imgWidth), QString::number(imgHeight)},
+               true);
+}
+
+void TrailBoard::commitAnswerPicture(QString imageUrl, int imgWidth, int imgHeight)
+{
+    // The picture's address goes as "questionId", as peers read it.
+    sendFilled(QStringLiteral("{\"command\":\"answerPicture\",\"domain\":\"draw\",\"content\":{\"questionId\":\"%1\","
+                              "\"imgWidth\":\"%2\",\"imgHeight\":\"%3\"}}"),
+               {imageUrl, QString::number(imgWidth), QString::number(imgHeight)}, true);
+}
+
+void TrailBoard::openAnswerAnalysis(QString planId, int columnId, QString questionId, QString childQuestionId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"openAnswerParsing\",\"domain\":\"control\",\"content\":{\"planId\":\"%1\","
+                              "\"columnId\":\"%2\",\"questionId\":\"%3\",\"childQuestionId\":\"%4\"}}"),
+               {planId, QString::number(columnId), questionId, childQuestionId}, true);
+}
+
+void TrailBoard::closeAnswerAnalysis(QString planId, int columnId, QString questionId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"closeAnswerParsing\",\"domain\":\"control\",\"content\":{\"planId\":\"%1\","
+                              "\"columnId\":\"%2\",\"questionId\":\"%3\"}}"),
+               {planId, QString::number(columnId), questionId}, true);
+}
+
+void TrailBoard::openCorrect(QString planId, int columnId, QString questionId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"openCorrect\",\"domain\":\"control\",\"content\":{\"planId\":\"%1\","
+                              "\"columnId\":\"%2\",\"questionId\":\"%3\"}}"),
+               {planId, QString::number(columnId), questionId}, true);
+}
+
+void TrailBoard::closeModifyPanle(int planId, int columnId, QString quetisonId)
+{
+    sendFilled(QStringLiteral("{\"command\":\"closeCorrect\",\"domain\":\"control\",\"content\":{\"planId\":\"%1\","
+                              "\"columnId\":\"%2\",\"questionId\":\"%3\"}}"),
+               {QString::number(planId), QString::number(columnId), quetisonId}, true);
+}
+
+void TrailBoard::updataScrollMap(double scrollY)
+{
+    sendFilled(QStringLiteral("{\"command\":\"zoomInOut\",\"domain\":\"control\",\"content\":{\"offsetX\":\"0\","
+                              "\"offsetY\":\"%1\",\"zoomRate\":\"%2\"}}"),
+               {WhiteBoardMsg::general6(scrollY), WhiteBoardMsg::general6(1.0)}, true);
+}
+
+void TrailBoard::setCourseware(QString message)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(message.toLatin1());
+    const QJsonArray urls = doc.object().value(QStringLiteral("content")).toObject().value(QStringLiteral("urls")).toArray();
+    if (!doc.isObject() || urls.isEmpty())
+        return;
+    sendLocal(message, true, true);
+    changedPage();
+}
+
+void TrailBoard::handlCoursewareNameInfor(QString contents)
+{
+    sendLocal(contents, true, true);
+}
+
+void TrailBoard::setSendStudentId(QString contents)
+{
+    sendLocal(contents, true, false);
+}
+
+void TrailBoard::directSendInformation(QString contents)
+{
+    sendLocal(contents, false, false);
+}
+
+QString TrailBoard::changeAudioText(const QString &videoType) const
+{
+    const TemporaryParameter *t = TemporaryParameter::gestance();
+    if (t->m_supplier == QLatin1String("2"))
+        return CompactMessage::fillFrame(
+            QStringLiteral("SYSTEM{\"command\":\"changeAudio\",\"content\":{\"supplier\":\"%1\",\"audioName\":\"%2\","
+                           "\"videoType\":\"%3\"},\"domain\":\"system\"}"),
+            {t->m_supplier, StudentData::getInstance()->m_audioName, videoType});
+    return CompactMessage::fillFrame(
+        QStringLiteral("SYSTEM{\"command\":\"changeAudio\",\"content\":{\"videoType\":\"%1\",\"supplier\":\"%2\","
+                       "\"audioName\":\"\"},\"domain\":\"system\"}"),
+        {videoType, t->m_supplier});
+}
+
+void TrailBoard::startClassBegin()
+{
+    if (!m_socketHandler)
+        return;
+    invokeLayer("resetPageModels");
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_classStarted = true;
+    if (t->m_supplier == QLatin1String("2"))
+        sendFilled(QStringLiteral("SYSTEM{\"command\":\"startClass\",\"content\":{\"videoType\":\"%1\",\"supplier\":\"%2\","
+                                  "\"audioName\":\"%3\"},\"domain\":\"system\"}"),
+                   {t->m_videoType, t->m_supplier, StudentData::getInstance()->m_audioName}, true);
+    else
+        sendFilled(QStringLiteral("SYSTEM{\"command\":\"startClass\",\"content\":{\"videoType\":\"%1\",\"supplier\":\"%2\","
+                                  "\"audioName\":\"shengwang\"},\"domain\":\"system\"}"),
+                   {t->m_videoType, t->m_supplier}, true);
+    sendLocal(pageText(m_socketHandler->property("currentPage").toInt()), true, false);
+}
+
+void TrailBoard::setOpenSutdentVideo(QString videoType)
+{
+    TemporaryParameter::gestance()->m_videoType = videoType;
+    if (m_socketHandler)
+        sendLocal(changeAudioText(videoType), true, false);
+}
+
+void TrailBoard::changedWay(QString supplier)
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    if (!t->m_inClassroom)
+        return;
+    if (supplier != t->m_supplier) {
+        t->m_supplier = supplier;
+        emit sigPromptInterface(QStringLiteral("changedWay"));
+    }
+    t->m_supplier = supplier;
+    sendLocal(changeAudioText(t->m_videoType), true, false);
+}
+
+void TrailBoard::setVideoStream(QString types, QString staues, QString times, QString address)
+{
+    const QJsonObject content{{QStringLiteral("startTime"), times},
+                              {QStringLiteral("avType"), types},
+                              {QStringLiteral("controlType"), staues},
+                              {QStringLiteral("avUrl"), address}};
+    sendLocal(compact(QJsonObject{{QStringLiteral("command"), QStringLiteral("avControl")},
+                                  {QStringLiteral("domain"), QStringLiteral("control")},
+                                  {QStringLiteral("content"), content}}),
+              true, false);
+}
+
+void TrailBoard::lectureCommand(QJsonObject lectureObjecte)
+{
+    const QJsonObject content{{QStringLiteral("planId"), lectureObjecte.value(QStringLiteral("planId")).toString()},
+                              {QStringLiteral("planName"), lectureObjecte.value(QStringLiteral("planName")).toString()},
+                              {QStringLiteral("columns"), lectureObjecte.value(QStringLiteral("columns")).toArray()}};
+    sendLocal(indentedWithoutBlanks(QJsonObject{{QStringLiteral("command"), QStringLiteral("lessonPlan")},
+                                                {QStringLiteral("domain"), QStringLiteral("draw")},
+                                                {QStringLiteral("content"), content}}),
+              true, false);
+}
+
+void TrailBoard::correctCommand(QString planId, int columnId, QString quetisonId, QString childQuestionId,
+                                int correctType, double score, QString errorReason, int errorTypeId)
+{
+    const QJsonObject content{{QStringLiteral("planId"), planId},
+                              {QStringLiteral("columnId"), QString::number(columnId)},
+                              {QStringLiteral("questionId"), quetisonId},
+                              {QStringLiteral("childQuestionId"), childQuestionId},
+                              {QStringLiteral("correctType"), QString::number(correctType)},
+                              {QStringLiteral("score"), QString::number(score, 'f', 1)},
+                              {QStringLiteral("errorReason"), errorReason},
+                              {QStringLiteral("errorTypeId"), QString::number(errorTypeId)}};
+    sendLocal(indentedWithoutBlanks(QJsonObject{{QStringLiteral("command"), QStringLiteral("correct")},
+                                                {QStringLiteral("domain"), QStringLiteral("control")},
+                                                {QStringLiteral("content"), content}}),
+              true, false);
+}
+
+// ---- Message-layer events --------------------------------------------------------
+
+void TrailBoard::onSigEnterOrSync(int sync)
+{
+    const TemporaryParameter *t = TemporaryParameter::gestance();
+    const bool started = t->m_classStarted;
+    QString prompt;
+    switch (sync) {
+    case 0: case 1: case 9: case 10: case 12: case 13: case 14: case 50: case 52: case 61: case 68: case 88:
+        prompt = QString::number(sync);
+        break;
+    case 2:
+        emit sigPromptInterface(QStringLiteral("2"));
+        prompt = started ? QStringLiteral("22") : QStringLiteral("23");
+        break;
+    case 3:
+        prompt = started ? QStringLiteral("4") : (t->m_inClassroom ? QStringLiteral("3") : QStringLiteral("5"));
+        break;
+    case 4:
+        prompt = QStringLiteral("51");
+        break;
+    case 6:
+        sendFilled(QStringLiteral("{\"domain\":\"auth\",\"command\":\"enterRoom\",\"content\":{\"userId\":\"%1\",\"auth\":\"1\"}}"),
+                   {selfId()}, true);
+        prompt = QStringLiteral("6");
+        break;
+    case 8:
+        if (started)
+            prompt = QStringLiteral("8");
+        break;
+    case 11:
+        prompt = started ? QStringLiteral("11") : QStringLiteral("b_Online");
+        break;
+    case 18:
+        prompt = QStringLiteral("lodingCourseFail");
+        break;
+    default:
+        break;
+    }
+    if (!prompt.isEmpty())
+        emit sigPromptInterface(prompt);
+}
+
+void TrailBoard::slotsStartClass(QString startTimer)
+{
+    emit sigStartClassTimeData(startTimer);
+    if (m_socketHandler && m_socketHandler->property("pageRequestPending").toBool()) {
+        emit sigPromptInterface(QStringLiteral("8"));
+        m_socketHandler->setProperty("pageRequestPending", false);
+    }
+}
+
+void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
+{
+    m_trailAuthMap = contents;
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    const QString own = contents.value(selfId());
+    if (!own.isEmpty())
+        t->m_trailPermission = own;
+    else if (t->m_classStarted)
+        t->m_trailPermission = QStringLiteral("0");
+    if (t->m_inClassroom)
+        emit sigPromptInterface(QStringLiteral("62"));
+}
+
+void TrailBoard::onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone)
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    for (Student &student : StudentData::getInstance()->m_studentList) {
+        if (student.userId != usrid)
+            continue;
+        if (camera != QLatin1String("1") && camera != student.status1) {
+            t->m_deviceNotice.clear();
+            emit sigUserIdCameraMicrophone(usrid, 16);
+        }
+        student.status1 = camera;
+        if (microphone != QLatin1String("1") && microphone != student.status2) {
+            t->m_deviceNotice.clear();
+            emit sigUserIdCameraMicrophone(usrid, 15);
+        }
+        student.status2 = microphone;
+    }
+}
+
+void TrailBoard::onStudentEndClass(QString usrid)
+{
+    Q_UNUSED(usrid)
+    emit sigPromptInterface(QStringLiteral("65"));
+}
+
+void TrailBoard::onSigSendUrl(QString urls, double width, double height)
+{
+    Q_UNUSED(width)
+    Q_UNUSED(height)
+    QString docId;
+    if (urls.contains(QLatin1String("docId"))) {
+        const QStringList parts = urls.split(QStringLiteral("docId="));
+        if (parts.size() == 2)
+            docId = parts.at(1);
+    }
+    emit sigSendDocIDPageNo(docId);
+}
+
+void TrailBoard::onSigSendDocIDPageNo(QString docs)
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    int position = -1;
+    for (auto it = t->m_documentMap.cbegin(); it != t->m_documentMap.cend(); ++it) {
+        const int index = it.value().indexOf(docs);
+        if (index >= 0)
+            position = index + 1;
+    }
+    t->m_currentDocumentPage = position;
+    t->m_currentDocumentId = docs;
+    emit updateFileurlCOntent();
 }
 
 } // namespace previewer

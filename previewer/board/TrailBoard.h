@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QPointF>
@@ -69,27 +70,7 @@ public:
     // Chunks of a finished stroke: 35 points apart, up to 38 each.
     static QVector<QVector<QPointF>> strokeChunks(const QVector<QPointF> &points);
 
-    Q_INVOKABLE void setAllTrails(const QByteArray &trailData);
-    Q_INVOKABLE void getOffsetImage(QString imageUrl, double offsetY);
-    Q_INVOKABLE void setPenColor(int index);
-    Q_INVOKABLE void changeBrushSize(double size);
-    Q_INVOKABLE void changeEraserSize(double size);
-    Q_INVOKABLE void setCursorShapeTypes(int types);
-    Q_INVOKABLE void drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY);
-    Q_INVOKABLE void openPolygonPanel(int points);
-    Q_INVOKABLE void openEllipsePanel();
-    Q_INVOKABLE void setPictureRate(double widthRate, double heightRate);
-
     // Lesson requests, exits and emotion pictures.
-    Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);
-    Q_INVOKABLE void setSendTopicContent(QString param1, QString param2, QString param3);
-    Q_INVOKABLE void finishClassRoom();
-    Q_INVOKABLE void leaveClassroom();
-    Q_INVOKABLE void disconnectSocket();
-    Q_INVOKABLE void temporaryExitWidget();
-    Q_INVOKABLE QString justImageIsExisting(QString urls);
-    Q_INVOKABLE void upLoadSendUrlHttp(QString https);
-
     // The signed bodies of the two lesson requests.
     QByteArray finishLessonBody(const QString &tags, const QString &names, bool status) const;
     QByteArray evaluationBody(const QString &param1, const QString &param2, const QString &param3) const;
@@ -100,28 +81,136 @@ public:
     // Ends the program after its log went up (tests replace it).
     using ProgramEnd = std::function<void()>;
     void setProgramEnd(const ProgramEnd &end) { m_programEnd = end; }
+    QMap<QString, QString> trailAuthMap() const { return m_trailAuthMap; }
+    // The page text: {"domain":"page","command":"goto","content":{"page":"<page>"}}.
+    static QString pageText(int page);
 
+    // The view's contract: the order of signals, slots and invokables is the
+    // meta-object's, which views and tools look up.
 signals:
-    void sigSendUrl(QString urls, double width, double height, bool isLongImg, QString questionId);
     void sigChangeCurrentPage(int currentPage);
     void sigChangeTotalPage(int totalPage);
-    void sigCurrentImageHeight(double imageHeight);
-    void sigFocusTrailboard();
+    void sigSendUrl(QString urls, double width, double height, bool isLongImg, QString questionId);
+    void sigDroppedRoomIds(QString ids);
+    void sigSendUserId(QString userId);
+    void sigToolWidgetHide();
+    void sigToolWidgetShow();
+    void sigNetworkOnline(bool online);
+    void autoChangeIpResult(QString autoChangeIpStatus);
+    void sigCurrentQuestionId(QString planId, QString columnId, QString questionId, double offsetY,
+                              bool questionBtnStatus);
+    void sigOneStartClass();
+    void sigCursorPointer(bool statues, int pointx, int pointy);
+    void sigSendHttpUrl(QString urls);
+    void sigOffsetY(double offsetY);
+    void sigPlanChange(long lessonId, long planId, long itemId);
+    void sigCurrentColumn(long planId, long columnId);
+    void sigIsOpenCorrect(bool isOpenStatus);
+    void sigIsOpenAnswer(bool isOpenStatus, QString questionId, QString childQuestionId);
+    void sigSynColumn(QString planId, QString columnId);
+    void sigSynQuestionStatus(bool status);
+    void sigStudentAppversion(bool status);
+    void sigCurrentImageHeight(double height);
+    void sigOssSignUrl(QString ossUrl);
+    void sigPromptInterface(QString interfaces);
+    void sigStartClassTimeData(QString times);
+    void sigCloseAllWidgets();
+    void sigEndWidget();
+    void sigSendDocIDPageNo(QString contents);
+    void updateFileurlCOntent();
     void sigMousePress();
     void sigMouseRelease();
-    void sigCursorPointer(bool shown, int x, int y);
-    void sigToolWidgetShow();
-    void sigEndWidget();
-    void sigCloseAllWidgets();
+    void sigExitRoomIds(QString ids);
+    void sigPointerPosition(double xPoint, double yPoint);
+    void sigUserIdCameraMicrophone(QString usrid, int status);
+    void sigVideoAudioUrl(QString avType, QString startTime, QString controlType, QString avUrl);
+    void sigIsCourseWare();
+    void sigFocusTrailboard();
+    void sigCurrentLessonTimer(int lessonTimer);
+    void sigAutoConnectionNetwork();
+    void sigAnalysisQuestionAnswer(long lessonId, QString questionId, QString planId, QString columnId);
 
 public slots:
-    void drawPage(MessageModel model);
-    void drawRemoteLine(QString command);
-    void onCtentsSizeChanged();
-    void getOffSetImage(double offsetX, double offsetY, double zoomRate);
     void changeOperateStatus(int status);
     void changePenColor(QColor color);
+    void drawPage(MessageModel model);
+    void drawRemoteLine(QString command);
+    void openPolygonPanel(int points);
+    void openEllipsePanel();
+    void changeEraserSize(double size);
+    void changedWay(QString supplier);
+    void changedPage();
+    void slotsStartClass(QString startTimer);
+    void onSigAuthtrail(QMap<QString, QString> contents);
+    void onCtentsSizeChanged();
+    void onSigEnterOrSync(int sync);
+    void onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone);
     void onHttpFinished();
+    void onSigSendUrl(QString urls, double width, double height);
+    void onSigSendDocIDPageNo(QString docs);
+    void getOffSetImage(double offsetX, double offsetY, double zoomRate);
+    void onStudentEndClass(QString usrid);
+
+public:
+    Q_INVOKABLE void setAllTrails(const QByteArray &trailData);
+    Q_INVOKABLE void setCourseware(QString message);
+    Q_INVOKABLE void setPenColor(int index);
+    Q_INVOKABLE void changeBrushSize(double size);
+    Q_INVOKABLE void setCursorShapeTypes(int types);
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void clearScreen();
+    Q_INVOKABLE void addPage();
+    Q_INVOKABLE void deletePage();
+    Q_INVOKABLE void goPage(int pageIndex);
+    Q_INVOKABLE void drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY);
+    Q_INVOKABLE void upLoadSendUrlHttp(QString https);
+    Q_INVOKABLE void setPictureRate(double widthRate, double heightRate);
+    Q_INVOKABLE void setInterfaceUrls(QString urls);
+    Q_INVOKABLE void startClassBegin();
+    Q_INVOKABLE void handlePageRequest(bool requests);
+    Q_INVOKABLE void leaveClassroom();
+    Q_INVOKABLE void disconnectSocket(bool autoReconnect);
+    Q_INVOKABLE void handlLeaveClassroom(bool leaves);
+    Q_INVOKABLE void handlEnterClassroom(bool enters);
+    Q_INVOKABLE void temporaryExitWidget();
+    Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);
+    Q_INVOKABLE void handlCoursewareNameInfor(QString contents);
+    Q_INVOKABLE void setVideoStream(QString types, QString staues, QString times, QString address);
+    Q_INVOKABLE void setSendStudentId(QString contents);
+    Q_INVOKABLE void directSendInformation(QString contents);
+    Q_INVOKABLE void disconnectSocket();
+    Q_INVOKABLE void selectWidgetType(int types);
+    Q_INVOKABLE void agreeEndLesson(int types);
+    Q_INVOKABLE void setSendTopicContent(QString param1, QString param2, QString param3);
+    Q_INVOKABLE void setApplyPage();
+    Q_INVOKABLE void setOperationVideoOrAudio(QString userId, QString videos, QString audios);
+    Q_INVOKABLE void setOpenSutdentVideo(QString videoType);
+    Q_INVOKABLE void setChangeOldIpToNew();
+    Q_INVOKABLE void setAisle(QString aisle);
+    Q_INVOKABLE void setSigSendIpLostDelay(QString infor);
+    Q_INVOKABLE void setUserAuth(QString userId, QString authStatus);
+    Q_INVOKABLE QString justImageIsExisting(QString urls);
+    Q_INVOKABLE void setRecoverPage();
+    Q_INVOKABLE void finishClassRoom();
+    Q_INVOKABLE void getCurrentCourseTotalTimer();
+    Q_INVOKABLE void selectedMenuCommand(int pageIndex, int planId, int cloumnId);
+    Q_INVOKABLE void lectureCommand(QJsonObject lectureObjecte);
+    Q_INVOKABLE void startExercise(QString questionId, int planId, int columnId);
+    Q_INVOKABLE void commitExercise(QString questionId, int planId, int columnId);
+    Q_INVOKABLE void autoConvertImage(int pageIndex, QString imageUrl, int imgWidth, int imgHeight, QString planId,
+                                      int cloumnId, QString quetisonId);
+    Q_INVOKABLE void stopQuestion(QString questionId);
+    Q_INVOKABLE void commitAnswerPicture(QString imageUrl, int imgWidth, int imgHeight);
+    Q_INVOKABLE void openAnswerAnalysis(QString planId, int columnId, QString questionId, QString childQuestionId);
+    Q_INVOKABLE void closeAnswerAnalysis(QString planId, int columnId, QString questionId);
+    Q_INVOKABLE void openCorrect(QString planId, int columnId, QString questionId);
+    Q_INVOKABLE void correctCommand(QString planId, int columnId, QString quetisonId, QString childQuestionId,
+                                    int correctType, double score, QString errorReason, int errorTypeId);
+    Q_INVOKABLE void closeModifyPanle(int planId, int columnId, QString quetisonId);
+    Q_INVOKABLE void updataScrollMap(double scrollY);
+    Q_INVOKABLE int getCursorPage(QString docId);
+    Q_INVOKABLE void getOffsetImage(QString imageUrl, double offsetY);
+    Q_INVOKABLE void commitAnserFail(QString questionId, QString planId, QString columnId);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -136,6 +225,10 @@ private:
     void updateCursor();
     void drawLocalLineSegment();
     void sendPointer(double px, double py);
+    // A template filled in one pass, every value escaped for its JSON string.
+    bool sendFilled(const QString &frame, const QStringList &values, bool queue, bool redraw = false);
+    bool invokeLayer(const char *method);
+    QString changeAudioText(const QString &videoType) const;
     bool sendLocal(const QString &text, bool queue, bool redraw);
     void disconnectLayer(bool autoReconnect);
     QByteArray postLessonRequest(const QByteArray &body, int timeoutMs, const char *caller);

@@ -141,4 +141,30 @@ void StudentData::readLesson(const QJsonObject &data)
     }
 }
 
+QString StudentData::getUserVideoStatus(const QString &userId) const
+{
+    const auto it = m_userStatus.constFind(userId);
+    return it == m_userStatus.cend() ? QStringLiteral("1") : it->first;
+}
+
+QString StudentData::getUserAudioStatus(const QString &userId) const
+{
+    const auto it = m_userStatus.constFind(userId);
+    return it == m_userStatus.cend() ? QStringLiteral("1") : it->second;
+}
+
+void StudentData::setUserVideoStatus(const QString &userId, const QString &status)
+{
+    const auto it = m_userStatus.find(userId);
+    if (it != m_userStatus.end())
+        it->first = status;
+}
+
+void StudentData::setUserAudioStatus(const QString &userId, const QString &status)
+{
+    const auto it = m_userStatus.find(userId);
+    if (it != m_userStatus.end())
+        it->second = status;
+}
+
 } // namespace previewer

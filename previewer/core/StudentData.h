@@ -33,6 +33,13 @@ public:
     // The whole launch text: lesson document, "###", launch parameters.
     void setDocumentParsing(const QString &text);
 
+    // The camera/microphone map: "1" for an id it does not hold, whose
+    // updates are then not stored.
+    QString getUserVideoStatus(const QString &userId) const;
+    QString getUserAudioStatus(const QString &userId) const;
+    void setUserVideoStatus(const QString &userId, const QString &status);
+    void setUserAudioStatus(const QString &userId, const QString &status);
+
     QList<Student> m_studentList;
     Teacher m_teacher;
     QString m_lessonId;

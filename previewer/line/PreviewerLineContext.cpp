@@ -12,6 +12,21 @@ PreviewerLineContext *PreviewerLineContext::instance()
     return &context;
 }
 
+onetoone_sitin::HandlPingInfor::Options PreviewerLineContext::lineOptions()
+{
+    onetoone_sitin::HandlPingInfor::Options options;
+    options.ping.count = 10;
+    options.ping.replyWaitSeconds = 1;
+    options.ping.boundMs = 25000;
+    options.watchCurrentLine = false;
+    // Below the V2.4 base, as the previewer's other platform requests.
+    options.uploadPath = QStringLiteral("/device/uploadPingTest?");
+    options.uploadAfterFirstSweep = true;
+    options.sweepIncludesRouter = false;
+    options.serverDelayReport = true;
+    return options;
+}
+
 QString PreviewerLineContext::serverAddress() const
 {
     return StudentData::getInstance()->m_address;

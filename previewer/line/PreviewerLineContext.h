@@ -1,4 +1,5 @@
 #pragma once
+#include "HandlPingInfor.h"
 #include "LineContext.h"
 
 namespace previewer {
@@ -10,6 +11,10 @@ class PreviewerLineContext : public onetoone_sitin::LineContext
 {
 public:
     static PreviewerLineContext *instance();
+    // How the previewer runs the shared component: ten echoes of up to a
+    // second and a margin, no watch of its own (the network view asks for
+    // the current line's delay), the test uploaded after the first sweep.
+    static onetoone_sitin::HandlPingInfor::Options lineOptions();
 
     QString serverAddress() const override;
     QString preferredAddress() const override;

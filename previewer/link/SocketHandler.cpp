@@ -677,6 +677,16 @@ void SocketHandler::setClassFinished(bool finished)
     TemporaryParameter::gestance()->m_classFinished = finished;
 }
 
+QObject *SocketHandler::linkObject() const
+{
+    return m_link;
+}
+
+bool SocketHandler::shownPageIsCourseware()
+{
+    return shownPage().isCourseware != 0;
+}
+
 MessageModel SocketHandler::shownPage()
 {
     if (!m_pages.clampedPage()) {

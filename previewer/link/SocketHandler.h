@@ -46,6 +46,10 @@ class SocketHandler : public QObject
     Q_OBJECT
     Q_PROPERTY(int currentPage READ currentPage)
     Q_PROPERTY(bool classFinished READ classFinished WRITE setClassFinished)
+    // What the board reads and sets of the layer (it knows the layer by its meta-object only).
+    Q_PROPERTY(bool ready READ ready WRITE setReady)
+    Q_PROPERTY(bool pageRequestPending READ pageRequestPending WRITE setPageRequestPending)
+    Q_PROPERTY(QObject *link READ linkObject CONSTANT)
 public:
     using Timing = MessageLayerTiming;
 
@@ -85,6 +89,10 @@ public:
     bool historyLoaded() const { return m_historyLoaded; }
     bool pagesInitialised() const { return m_pagesInitialised; }
     bool pageRequestPending() const { return m_pageRequestPending; }
+    void setPageRequestPending(bool pending) { m_pageRequestPending = pending; }
+    QObject *linkObject() const;
+    // Whether the page on show is one of a courseware (such pages are not deleted).
+    Q_INVOKABLE bool shownPageIsCourseware();
     QString includeSelfMsg() const { return m_includeSelfMsg; }
     QString currentPlanId() const { return m_currentPlanId; }
     QString currentColumnId() const { return m_currentColumnId; }

@@ -1,21 +1,326 @@
-import QtQuick 2.7
-import QtQuick.Window 2.2
+import QtQuick 2.12
+import QtQuick.Window 2.12
 import "board"
+import "video"
+import "players"
+import "WindowRouting.js" as Routing
 
-// The previewer's window; the board, tool bars and views come with their types.
+// The previewer's window: the recorded lesson on the board, the tool bar,
+// the plan menu, the video column, the network view and the prompts.
 Window {
     id: previewWindow
     objectName: "previewWindow"
     visible: true
     flags: Qt.Window | Qt.FramelessWindowHint
-    width: Math.floor(Screen.width * 0.7)
-    height: Math.floor(width * 655 / 966)
+    readonly property int startWidth: Math.floor(Screen.width * 0.7)
+    readonly property int startHeight: Math.floor(startWidth * 655 / 966)
+    width: startWidth
+    height: startHeight
     x: Math.floor((Screen.width - width) / 2)
     y: Math.floor((Screen.height - height) / 2)
     title: qsTr("查看课件")
     color: "#3c3c3e"
 
+    property bool fullScreen: false
+    property string networkStatus: "1"
+    property string lastPrompt: ""
+    // Types of the lesson-plan and roster services, when the program has them.
+    property var curriculum: null
+    property var cloudClass: null
+    property var externalCall: null
+    property var loadInfor: null
+    property var lessonDocs: null
+    // The lesson's audio list from the media list: {"docName","fileUrl"} each.
+    property var audioList: []
+    property var planList: []
+    readonly property alias trailBoardBackground: trailBoardBackground
+    readonly property alias trailBoard: trailBoardBackground.trailBoard
+    readonly property alias detectionNetwork: detectionNetwork
+
+    // A registered type made at run time; null (and one log line) when the
+    // program does not carry it.
+    function optionalObject(type) {
+        try {
+            return Qt.createQmlObject("import " + type + " 1.0; " + type + " {}", previewWindow, type);
+        } catch (e) {
+            console.log("main.qml: no " + type);
+            return null;
+        }
+    }
+
+    function setFullScreen(on) {
+        fullScreen = on;
+        if (on) {
+            x = 0;
+            y = 0;
+            width = Screen.width;
+            height = Screen.desktopAvailableHeight - 1;
+        } else {
+            width = startWidth;
+            height = startHeight;
+            x = Math.floor((Screen.width - width) / 2);
+            y = Math.floor((Screen.height - height) / 2);
+        }
+    }
+
+    // The board's link first, then the facade uploads the log and ends the program.
+    function closePreview() {
+        trailBoard.disconnectSocket();
+        if (externalCall)
+            externalCall.closeAlllWidget();
+        else
+            Qt.quit();
+    }
+
+    // The recorded writing of the lesson: the plan list, then the trail
+    // handed to the board as one history reply.
+    function showRecordedLesson() {
+        if (!cloudClass) {
+            trailBoardBackground.showRecordedTrail("");
+            return;
+        }
+        cloudClass.getLessonList();
+        var lessonId = curriculum ? curriculum.curriculumId : "";
+        trailBoardBackground.showRecordedTrail(cloudClass.getLessonWriteTrail(lessonId));
+    }
+
+    function choosePlan(plan) {
+        if (!cloudClass)
+            return;
+        var planId = plan.planInfo && plan.planInfo.planId !== undefined ? plan.planInfo.planId : plan.id;
+        if (plan.planType === 2 || plan.planType === 100)
+            cloudClass.getCoursewareList(planId);
+    }
+
+    function showPrompt(text) {
+        lastPrompt = text;
+        promptView.show(text);
+    }
+
+    onClosing: {
+        close.accepted = false;
+        closePreview();
+    }
+
+    Component.onCompleted: {
+        curriculum = optionalObject("CurriculumData");
+        cloudClass = optionalObject("LuCloudClassManagerAdapter");
+        externalCall = optionalObject("ExternalCallChanncel");
+        // The lesson's documents and media, asked once at opening.
+        lessonDocs = optionalObject("NetworkAccessManagerInfor");
+        if (lessonDocs) {
+            lessonDocs.sigVideoName.connect(function(infor) {
+                var list = [];
+                try {
+                    var data = JSON.parse(infor).data || [];
+                    for (var i = 0; i < data.length; ++i)
+                        list.push({"docName": data[i].docName, "fileUrl": data[i].fileUrl});
+                } catch (e) {
+                    console.log("main.qml: media list not JSON");
+                }
+                previewWindow.audioList = list;
+            });
+            lessonDocs.getCoursewareNameInfor();
+            lessonDocs.getVideoNameInfor();
+        }
+        // Picture uploads: the answer goes to the board unjudged, a failure shows a tip.
+        loadInfor = optionalObject("LoadInforMation");
+        if (loadInfor) {
+            loadInfor.sigSendUrlHttp.connect(function(urls) { trailBoard.upLoadSendUrlHttp(urls); });
+            loadInfor.sigUploadFileIamge.connect(function(arrys) { if (!arrys) previewWindow.showPrompt("图片上传失败"); });
+        }
+        if (cloudClass && cloudClass.sigHandoutInfo)
+            cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.planList = dataArray; });
+        if (cloudClass && cloudClass.sigCourseware)
+            cloudClass.sigCourseware.connect(function(dataStr) { trailBoard.setCourseware(dataStr); });
+        if (externalCall && externalCall.sigAisleFinished)
+            externalCall.sigAisleFinished.connect(function() {
+                trailBoard.setOpenSutdentVideo("");
+                trailBoard.setOpenSutdentVideo(curriculum ? curriculum.getIsVideo() : "1");
+            });
+        if (externalCall && externalCall.createRoomFail)
+            externalCall.createRoomFail.connect(function() { previewWindow.showPrompt("createRoomFail"); });
+        showRecordedLesson();
+    }
+
+    // ---- title bar --------------------------------------------------------
+
+    Rectangle {
+        id: titleBar
+        objectName: "titleBar"
+        width: parent.width
+        height: 40
+        color: "#2b2b2d"
+        z: 3
+
+        MouseArea {
+            anchors.fill: parent
+            property point pressedAt
+            onPressed: pressedAt = Qt.point(mouse.x, mouse.y)
+            onPositionChanged: {
+                if (!previewWindow.fullScreen) {
+                    previewWindow.x += mouse.x - pressedAt.x;
+                    previewWindow.y += mouse.y - pressedAt.y;
+                }
+            }
+        }
+
+        Text {
+            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+            text: previewWindow.title + (previewWindow.curriculum ? "  " + previewWindow.curriculum.curriculumName : "")
+            color: "#ffffff"
+            font.pixelSize: 15
+        }
+
+        Row {
+            anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
+            spacing: 8
+            TitleButton {
+                objectName: "networkButton"
+                label: "网络" + ["", "优", "良", "差"][Math.max(0, Math.min(3, parseInt(previewWindow.networkStatus) || 0))]
+                onClicked: detectionNetwork.open()
+            }
+            TitleButton {
+                objectName: "fullScreenButton"
+                label: previewWindow.fullScreen ? "还原" : "全屏"
+                onClicked: previewWindow.setFullScreen(!previewWindow.fullScreen)
+            }
+            TitleButton {
+                objectName: "closeButton"
+                label: "关闭"
+                onClicked: previewWindow.closePreview()
+            }
+        }
+    }
+
+    // ---- tool bar ---------------------------------------------------------
+
+    BoardToolBar {
+        id: toolBar
+        objectName: "toolBar"
+        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+        board: trailBoardBackground.trailBoard
+        boardView: trailBoardBackground
+        z: 2
+    }
+
+    // ---- board --------------------------------------------------------------
+
+    // "midWidth" by "midHeight" centred; the full-screen board size in full screen.
     TrailBoardBackground {
         id: trailBoardBackground
+        width: previewWindow.fullScreen ? fullWidth * 0.89 : midWidth
+        height: previewWindow.fullScreen ? fullHeight * 0.89 : midHeight
+    }
+
+    Connections {
+        target: trailBoardBackground.trailBoard
+        function onSigPromptInterface(interfaces) {
+            if (interfaces === "changedWay" && previewWindow.externalCall)
+                previewWindow.externalCall.changeChanncel();
+            if (interfaces === "61")
+                videoColumn.refreshTiles();
+            previewWindow.showPrompt(interfaces);
+        }
+        function onSigCloseAllWidgets() { previewWindow.closePreview(); }
+        function onSigIsCourseWare() { previewWindow.showPrompt("courseware pages cannot be deleted"); }
+    }
+
+    // ---- plan menu ----------------------------------------------------------
+
+    // The lesson's plans; a plain courseware plan shows its pages on the board.
+    Rectangle {
+        id: planBar
+        objectName: "planBar"
+        anchors { left: trailBoardBackground.left; top: titleBar.bottom }
+        width: planRow.width + 24
+        height: previewWindow.planList.length > 0 ? 36 : 0
+        visible: height > 0
+        color: "#cc2b2b2d"
+        z: 2
+        Row {
+            id: planRow
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 16
+            Repeater {
+                model: previewWindow.planList
+                Text {
+                    objectName: "plan" + index
+                    text: modelData.planName !== undefined ? modelData.planName : ("" + modelData.id)
+                    color: "#ffffff"
+                    font.pixelSize: 13
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: previewWindow.choosePlan(modelData)
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- video column -------------------------------------------------------
+
+    VideoToolBackground {
+        id: videoColumn
+        objectName: "videoColumn"
+        anchors { right: parent.right; rightMargin: 4; top: titleBar.bottom; topMargin: 4 }
+        width: 160
+        z: 2
+        curriculum: previewWindow.curriculum
+        board: trailBoardBackground.trailBoard
+        channel: previewWindow.externalCall
+        visible: !previewWindow.fullScreen
+    }
+
+    // ---- network view and prompts ---------------------------------------------
+
+    DetectionNetwork {
+        id: detectionNetwork
+        width: 420
+        height: 360
+        anchors.centerIn: parent
+        z: 10
+        board: trailBoardBackground.trailBoard
+        channel: previewWindow.externalCall
+        supplierSource: function() { return previewWindow.curriculum ? previewWindow.curriculum.getUserChanncel() : ""; }
+        onSigSendCurrentNetwork: previewWindow.networkStatus = status
+        onSigChangeOldIpToNew: {
+            if (previewWindow.externalCall)
+                previewWindow.externalCall.changeChanncel();
+        }
+    }
+
+    // The lesson's media, as the teacher's commands start, pause and stop them.
+    AudioPlayer {
+        id: audioPlayer
+        objectName: "audioPlayer"
+        visible: false
+    }
+
+    MediaPlayer {
+        id: mediaPlayer
+        objectName: "mediaPlayer"
+        visible: false
+        z: 17
+        fullWidths: Screen.width
+        fullHeights: Screen.height
+        xPressedPosition: (previewWindow.width - width) / 2
+        yPressedPosition: (previewWindow.height - height) / 2
+        x: xPressedPosition
+        y: yPressedPosition
+    }
+
+    Connections {
+        target: trailBoard
+        ignoreUnknownSignals: true
+        function onSigVideoAudioUrl(avType, startTime, controlType, avUrl) {
+            Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer);
+        }
+    }
+
+    PromptView {
+        id: promptView
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 60 }
+        z: 11
     }
 }

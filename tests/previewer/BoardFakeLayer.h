@@ -16,6 +16,7 @@ class BoardFakeLayer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int currentPage MEMBER current)
+    Q_PROPERTY(bool pageRequestPending MEMBER pageRequestPending)
 public:
     struct Sent
     {
@@ -43,6 +44,18 @@ public:
     Q_INVOKABLE void sendLocalMessage(QString text, bool queue, bool redraw) { sent.append({text, queue, redraw}); }
     QList<bool> disconnects;
     Q_INVOKABLE void disconnectSocket(bool autoReconnect) { disconnects.append(autoReconnect); }
+    // Calls of the page operations, in order ("undo", "goPage 3", ...).
+    QStringList calls;
+    bool pageRequestPending = false;
+    bool coursewareShown = false;
+    Q_INVOKABLE void resetPageModels() { calls.append("resetPageModels"); }
+    Q_INVOKABLE void undo() { calls.append("undo"); }
+    Q_INVOKABLE void clearScreen() { calls.append("clearScreen"); }
+    Q_INVOKABLE void addPage() { calls.append("addPage"); }
+    Q_INVOKABLE void deletePage() { calls.append("deletePage"); }
+    Q_INVOKABLE void goPage(int pageIndex) { calls.append("goPage " + QString::number(pageIndex)); }
+    Q_INVOKABLE bool shownPageIsCourseware() { return coursewareShown; }
+    Q_INVOKABLE int getCurrentCoursewarePage(const QString &key) const { return key == "doc7" ? 4 : 1; }
 
     void show()
     {

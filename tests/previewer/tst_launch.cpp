@@ -121,6 +121,8 @@ void TestLaunch::launchReader_data()
                                   << QVariantMap{{"lessonId", "0"}};
     QTest::newRow("lessonStatus 01") << join(lesson, with(parameters, QStringLiteral("lessonStatus"), QStringLiteral("01")))
                                      << false << QVariantMap{{"lessonStatus", "01"}};
+    QTest::newRow("lessonStatus true") << join(lesson, with(parameters, QStringLiteral("lessonStatus"), QStringLiteral("true")))
+                                       << false << QVariantMap{{"lessonStatus", "true"}};
     QTest::newRow("title_short without the id")
         << join(withData(lesson, QStringLiteral("title_short"), QStringLiteral("Demo 00:26- 22:38")), parameters) << false
         << QVariantMap{{"title", "Demo"}};

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using onetoone_sitin::HandlPingInfor;
@@ -28,12 +31,8 @@ private:
 
     std::unique_ptr<HandlPingInfor> make()
     {
-        HandlPingInfor::Options options;
-        options.ping.count = 10;
-        options.ping.replyWaitSeconds = 1;
+        HandlPingInfor::Options options = previewer::PreviewerLineContext::lineOptions();
         options.ping.boundMs = 5000;
-        options.watchIntervalMs = 3600000;
-        options.referenceHost = QStringLiteral("127.0.0.1");
         return std::make_unique<HandlPingInfor>(previewer::PreviewerLineContext::instance(), options);
     }
 
@@ -67,7 +66,7 @@ private slots:
     {
         m_api.setJson("/v2.4/server/getCloudServerIpList",
                       R"({"result":"success","data":[{"ip":"127.0.0.2"},{"ip":"127.0.0.3"},{"ip":"-f"}]})");
-        m_api.setJson("/v2.4/app/device/uploadPingTest", R"({"result":"success"})");
+        m_api.setJson("/v2.4/device/uploadPingTest", R"({"result":"success"})");
         auto lines = make();
         QSignalSpy list(lines.get(), &HandlPingInfor::sigSendAddressLostDelayStatues);
         QSignalSpy network(lines.get(), &HandlPingInfor::sigSendCurrentNetwork);
@@ -91,6 +90,38 @@ private slots:
         SettingFile *settings = SettingFile::getInstance();
         if (settings)
             QVERIFY(settings->getItemLostList().contains("127.0.0.3"));
+        // Then the test goes up, without token or signature.
+        QVERIFY(m_api.waitForRequests("/v2.4/device/uploadPingTest", 1, 10000));
+        const HttpStub::Request up = m_api.lastRequest("/v2.4/device/uploadPingTest");
+        QCOMPARE(up.param("appSource"), QString("LUMO"));
+        QCOMPARE(up.param("userType"), QString("STU"));
+        QVERIFY(!up.hasParam("token"));
+        QVERIFY(!up.hasParam("sign"));
+        const QJsonArray tests = QJsonDocument::fromJson(up.param("testList").toUtf8()).array();
+        QCOMPARE(tests.size(), 3);
+        QVERIFY2(up.param("testList").contains("{\"packetLoss\":\"0\",\"pingResult\":\"优\",\"pingTime\":\"10\",\"testIp\":\"127.0.0.2\"}"),
+                 qPrintable(up.param("testList")));
+    }
+
+    // Later: the stored lines, and only they, are pinged again and reported as one message.
+    void timedSweepReportsServerDelays()
+    {
+        auto lines = make();
+        QSignalSpy report(lines.get(), &HandlPingInfor::sigSendIpLostDelay);
+        QFile::remove(m_ping.runsFile());
+        lines->requestSeverPing();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty() && report.last().first().toString().contains("serverDelay"), 15000);
+        const QString text = report.last().first().toString();
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        QCOMPARE(message.value("domain").toString(), QString("system"));
+        QCOMPARE(message.value("command").toString(), QString("serverDelay"));
+        QVERIFY2(text.startsWith("{\"command\":\"serverDelay\",\"content\":[{\"delay\":"), qPrintable(text));
+        QVERIFY(text.contains("{\"delay\":\"10\",\"lost\":\"0\",\"result\":\"优\",\"serverIp\":\"127.0.0.3\"}"));
+        QFile runs(m_ping.runsFile());
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        const QList<QByteArray> pinged = runs.readAll().split('\n');
+        for (const QByteArray &run : pinged)
+            QVERIFY2(run.isEmpty() || run.endsWith("127.0.0.2") || run.endsWith("127.0.0.3"), run.constData());
     }
 
     void choosingAnotherLineMovesTheServer()

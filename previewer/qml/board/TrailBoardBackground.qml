@@ -1,5 +1,6 @@
 import QtQuick 2.7
 import TrailBoard 1.0
+import MxResLoader 1.0
 
 // The board view: the page picture cut by the page images ("offsetImage"),
 // the board item over it, and a scroll bar for pictures taller than the view.
@@ -18,8 +19,52 @@ Item {
     readonly property alias pagePicture: pagePicture
     readonly property bool longPicture: currentImageHeight > height + 1
 
+    property var itemPolygonPanelFrame: null
+    // Input reaches the board once a tool is chosen.
+    property bool inputEnabled: false
+
     // The recorded lesson trail, as the cloud-class adapter returns it.
     function showRecordedTrail(trail) { trailBoard.setAllTrails(trail); }
+
+    // One shape panel at a time: 1 ellipse; 2, 3, 4 polygon of that many vertices.
+    function setDrawPolygon(polygons) {
+        if (itemPolygonPanelFrame !== null)
+            return;
+        var ellipse = polygons === 1;
+        var text = ellipse ? mxResLoader.ellipsePanelFrame : mxResLoader.polygonPanelFrame;
+        var url = Qt.resolvedUrl(ellipse ? "../EllipsePanelWidget.qml" : "../PolygonPanelWidget.qml");
+        var panel = null;
+        try {
+            panel = Qt.createQmlObject(text, shapePanelBackground, url);
+        } catch (e) {
+            console.warn("TrailBoardBackground::setDrawPolygon cannot create the shape panel:", e.message);
+            return;
+        }
+        shapePanelBackground.visible = true;
+        panel.width = shapePanelBackground.width;
+        panel.height = shapePanelBackground.height;
+        if (ellipse)
+            panel.setPolygonPanelType();
+        else
+            panel.setPolygonPanelType(polygons);
+        panel.sigClearItemPolygonPanelFrame.connect(clearItemPolygonPanelFrame);
+        panel.sigOkItemPolygonPanelFrame.connect(okItemPolygonPanelFrame);
+        itemPolygonPanelFrame = panel;
+    }
+
+    function clearItemPolygonPanelFrame() {
+        if (itemPolygonPanelFrame !== null) {
+            itemPolygonPanelFrame.visible = false;
+            itemPolygonPanelFrame.destroy();
+            itemPolygonPanelFrame = null;
+        }
+        shapePanelBackground.visible = false;
+    }
+
+    function okItemPolygonPanelFrame(contents) {
+        trailBoard.drawLocalGraphic(contents, boardView.height, 0);
+        clearItemPolygonPanelFrame();
+    }
 
     function scrollTo(offsetY) {
         var last = Math.max(0, currentImageHeight / height - 1);
@@ -57,7 +102,7 @@ Item {
         id: trailBoard
         objectName: "trailBoard"
         anchors.fill: parent
-        enabled: false
+        enabled: boardView.inputEnabled
 
         onSigSendUrl: {
             boardView.pageUrl = urls;
@@ -68,7 +113,7 @@ Item {
                 boardView.currentImageHeight = 0;
         }
         onSigCurrentImageHeight: {
-            boardView.currentImageHeight = imageHeight;
+            boardView.currentImageHeight = height;
             trailBoard.getOffSetImage(0, boardView.currentOffsetY, 1.0);
         }
     }
@@ -105,5 +150,18 @@ Item {
                     boardView.scrollTo((scrollBar.y / range) * (boardView.currentImageHeight / boardView.height - 1));
             }
         }
+    }
+
+    // The shape panels open over the board.
+    Item {
+        id: shapePanelBackground
+        objectName: "shapePanelBackground"
+        anchors.fill: parent
+        visible: false
+        z: 5
+    }
+
+    MxResLoader {
+        id: mxResLoader
     }
 }

@@ -1,0 +1,26 @@
+import QtQuick 2.12
+
+Item {
+    signal sigSendUrl(string urls, double width, double height, bool isLongImg, string questionId)
+    signal sigCurrentImageHeight(double height)
+    signal sigPromptInterface(string interfaces)
+    signal sigCloseAllWidgets()
+    signal sigIsCourseWare()
+    signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
+    function setAllTrails(trail) { probe.push("setAllTrails"); }
+    function upLoadSendUrlHttp(https) { probe.push("upLoadSendUrlHttp " + https); }
+    function getOffsetImage(url, offsetY) { probe.push("getOffsetImage " + url); }
+    function getOffSetImage(x, y, z) {}
+    function setPenColor(i) { probe.push("setPenColor " + i); }
+    function changeBrushSize(s) { probe.push("changeBrushSize " + s); }
+    function changeEraserSize(s) { probe.push("changeEraserSize " + s); }
+    function setCursorShapeTypes(t) { probe.push("setCursorShapeTypes " + t); }
+    function clearScreen() { probe.push("clearScreen"); }
+    function undo() { probe.push("undo"); }
+    function drawLocalGraphic(cmd, h, y) { probe.push("drawLocalGraphic"); }
+    function disconnectSocket() { probe.push("disconnectSocket"); }
+    function setSigSendIpLostDelay(text) { probe.push("setSigSendIpLostDelay " + text); }
+    function setChangeOldIpToNew() { probe.push("setChangeOldIpToNew"); }
+    function setOpenSutdentVideo(type) { probe.push("setOpenSutdentVideo " + type); }
+    function setCourseware(message) { probe.push("setCourseware " + message); }
+}
