@@ -27,6 +27,11 @@ Window {
     // Tips stay 3000 ms, or 10000 ms past 30 characters; tests shorten both.
     property int shortTipMs: 3000
     property int longTipMs: 10000
+    property bool pointerIsClick: false
+    // The pen and eraser values the board tools start with.
+    property string penColor: "#000000"
+    property double penWidth: 2
+    property double eraserSize: 16
 
     Rectangle {
         x: leftWidthX
@@ -45,12 +50,30 @@ Window {
         height: midHeight
         color: "#ffffff"
 
+        TrailBoardBackground {
+            id: trailBoardBackground
+            objectName: "trailBoardBackground"
+            anchors.fill: parent
+            trailBoard: trailBoard
+            whiteBoard: whiteBoardLoader.item
+            pageImages: typeof getOffSetImage !== "undefined" ? getOffSetImage : null
+            userNameOf: function(userId) { return curriculumData.getUserName(userId); }
+            onSigTip: mainWindow.showMessageTips(message)
+        }
+
         Loader {
             id: whiteBoardLoader
             objectName: "whiteBoardLoader"
             anchors.fill: parent
             source: "qrc:/WhiteBoardHost.qml"
             onStatusChanged: if (status === Loader.Error) console.warn("main.qml: no whiteboard plug-in module")
+        }
+        Connections {
+            target: whiteBoardLoader.item
+            ignoreUnknownSignals: true
+            function onSigAuthChange(userId, trail) {
+                console.log("main.qml: board right of", userId, trail, "own id", curriculumData.getCurrentUserId());
+            }
         }
     }
 
@@ -60,6 +83,47 @@ Window {
         width: rightWidth
         height: rightHeight
         color: "#353a47"
+    }
+
+    LuDoviRerazToolbarsView {
+        id: toolbarsView
+        objectName: "toolbarsView"
+        property bool folded: false
+        x: folded ? mainWindow.width : rightWidthX + (rightWidth - width) / 2
+        y: rightWidthY + 10
+        Behavior on x { NumberAnimation { duration: 500 } }
+        onSigSendFunctionKey: mainWindow.handleFunctionKey(keys)
+    }
+
+    Rectangle {
+        id: expandView
+        objectName: "expandView"
+        visible: toolbarsView.folded
+        x: mainWindow.width - width
+        y: rightWidthY + 10
+        width: 24
+        height: 60
+        color: "#3a3f4d"
+        Text { anchors.centerIn: parent; color: "#ffffff"; text: "展开"; font.pixelSize: 10; wrapMode: Text.WrapAnywhere; width: 12 }
+        MouseArea { anchors.fill: parent; onClicked: toolbarsView.folded = false }
+    }
+
+    LuToolboxView {
+        id: toolboxView
+        objectName: "toolboxView"
+        x: rightWidthX - width - 10
+        y: rightWidthY + 200
+        onSigSelectedIndex: mainWindow.openTool(index)
+    }
+
+    TipDovirerazInfoView {
+        id: tipdoviRerazView
+        objectName: "tipdoviRerazView"
+        anchors.centerIn: parent
+        lessonName: curriculumData.curriculumName
+        lessonTime: curriculumData.startToEndTime
+        teacherName: curriculumData.getUserName("0")
+        roomId: curriculumData.curriculumId
     }
 
     Rectangle {
@@ -189,17 +253,36 @@ Window {
         onSigGetCoursewareFaill: mainWindow.showMessageTips("讲义暂未生成,请您稍后再选择该讲义!")
         onSigChangeCurrentPage: bottomToolbars.currentPage = currentPage + 1
         onSigChangeTotalPage: bottomToolbars.totalPage = totalPage
-        onSigIsCourseWare: if (isCourseware) mainWindow.showMessageTips("课件不能删除!")
-        onSigClearScreen: mainWindow.showMessageTips("开始上课,课前操作将被清除!")
         onSigStartResponder: responderView.setSuccessUser(curriculumData.getUserName(responderData.userId))
         onSigUserAuth: rosterView.updateLocalUserAuth(userId, up, trail, audio, video)
     }
 
-    // The tool column's keys; every key first hides the panels.
+    // The tool column's keys; every key first hides the panels and ends the pointer.
     function handleFunctionKey(key) {
         rosterView.visible = false;
         tipFeedview.visible = false;
-        if (key === 8) {
+        toolboxView.visible = false;
+        pointerIsClick = false;
+        if (key === 0) {
+            trailBoardBackground.setCursorShapeType(0);
+            trailBoardBackground.disableTrailboard();
+        } else if (key === 1) {
+            trailBoardBackground.enableTrailboard();
+            trailBoardBackground.setPenColors(penColor);
+            trailBoardBackground.changeBrushSizes(penWidth);
+        } else if (key === 4) {
+            trailBoardBackground.enableTrailboard();
+            trailBoardBackground.setEraserSize(eraserSize);
+            trailBoardBackground.setCursorShapeType(2);
+        } else if (key === 5) {
+            trailBoardBackground.enableTrailboard();
+            pointerIsClick = true;
+            trailBoardBackground.setCursorShapeType(4);
+        } else if (key === 7) {
+            toolboxView.visible = true;
+        } else if (key === 9) {
+            toolbarsView.folded = true;
+        } else if (key === 8) {
             rosterView.addRosterData(curriculumData.getRosterInfo());
             rosterView.visible = true;
         } else if (key === 10) {
