@@ -28,10 +28,8 @@ Window {
     property int shortTipMs: 3000
     property int longTipMs: 10000
     property bool pointerIsClick: false
-    // The pen and eraser values the board tools start with.
-    property string penColor: "#000000"
-    property double penWidth: 2
-    property double eraserSize: 16
+    // The whiteboard's colours of the pen panel's swatches.
+    readonly property var penColors: ["#000000", "#ff0000", "#f2bb4b", "#00aeff", "#808080", "#363aee", "#80c000", "#ff00ff"]
 
     Rectangle {
         x: leftWidthX
@@ -106,6 +104,39 @@ Window {
         color: "#3a3f4d"
         Text { anchors.centerIn: parent; color: "#ffffff"; text: "展开"; font.pixelSize: 10; wrapMode: Text.WrapAnywhere; width: 12 }
         MouseArea { anchors.fill: parent; onClicked: toolbarsView.folded = false }
+    }
+
+    BrushWidget {
+        id: brushWidget
+        objectName: "brushWidget"
+        visible: false
+        x: toolbarsView.x - width - 8
+        y: toolbarsView.y + 40
+        z: 15
+        onFocusChanged: if (!focus) visible = false
+        onSendPenColor: trailBoardBackground.setPenColors(mainWindow.penColors[penColors] || mainWindow.penColors[0])
+        onSendPenWidth: trailBoardBackground.changeBrushSizes(penWidths)
+    }
+
+    EraserWidget {
+        id: eraserWidget
+        objectName: "eraserWidget"
+        visible: false
+        x: toolbarsView.x - width - 8
+        y: toolbarsView.y + 100
+        z: 15
+        onFocusChanged: if (!focus) visible = false
+        // Clearing the whole page asks first (prompt "12"); the rest clears at once.
+        onSigClearsCreeon: {
+            if (types === 1)
+                popupWidget.setPopupWidget("12");
+            else
+                trailBoardBackground.setClearCreeon(2, bottomToolbars.currentPage, bottomToolbars.totalPage);
+        }
+        onSigSendEraserInfor: {
+            trailBoardBackground.setCursorShapeType(types);
+            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
+        }
     }
 
     LuToolboxView {
@@ -238,7 +269,7 @@ Window {
             trailBoard.finishClassRoom();
         }
         onSigExitProject: trailBoard.temporaryExitWidget()
-        onSigClearScreen: whiteBoardLoader.item && whiteBoardLoader.item.clearScreen()
+        onSigClearScreen: trailBoardBackground.setClearCreeon(1, bottomToolbars.currentPage, bottomToolbars.totalPage)
         // The confirmed delete is the page bar's.
         onSigTipCourseWare: bottomToolbars.removePage()
     }
@@ -262,18 +293,24 @@ Window {
         rosterView.visible = false;
         tipFeedview.visible = false;
         toolboxView.visible = false;
+        brushWidget.visible = false;
+        eraserWidget.visible = false;
         pointerIsClick = false;
         if (key === 0) {
             trailBoardBackground.setCursorShapeType(0);
             trailBoardBackground.disableTrailboard();
         } else if (key === 1) {
             trailBoardBackground.enableTrailboard();
-            trailBoardBackground.setPenColors(penColor);
-            trailBoardBackground.changeBrushSizes(penWidth);
+            trailBoardBackground.setPenColors(penColors[brushWidget.penColor] || penColors[0]);
+            trailBoardBackground.changeBrushSizes(brushWidget.brushWidth);
+            brushWidget.visible = true;
+            brushWidget.focus = true;
         } else if (key === 4) {
             trailBoardBackground.enableTrailboard();
-            trailBoardBackground.setEraserSize(eraserSize);
+            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
             trailBoardBackground.setCursorShapeType(2);
+            eraserWidget.visible = true;
+            eraserWidget.focus = true;
         } else if (key === 5) {
             trailBoardBackground.enableTrailboard();
             pointerIsClick = true;

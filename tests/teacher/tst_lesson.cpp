@@ -183,6 +183,23 @@ void TestLesson::wholeLesson()
     QMetaObject::invokeMethod(roster, "toggleAuth", Q_ARG(QVariant, student.userId));
     QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("auth")), 10000);
 
+    // The tool column: the pen and eraser panels open with their keys, one at a time.
+    QObject *brush = window->findChild<QObject *>(QStringLiteral("brushWidget"));
+    QObject *eraser = window->findChild<QObject *>(QStringLiteral("eraserWidget"));
+    QVERIFY(brush && eraser);
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 1)));
+    QVERIFY(brush->property("visible").toBool());
+    QVERIFY(board->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 4)));
+    QVERIFY(!brush->property("visible").toBool());
+    QVERIFY(eraser->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 0)));
+    QVERIFY(!eraser->property("visible").toBool());
+    QVERIFY(!roster->property("visible").toBool());
+    QVERIFY(!board->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 7)));
+    QVERIFY(window->findChild<QObject *>(QStringLiteral("toolboxView"))->property("visible").toBool());
+
     // A countdown of one minute from the tool box runs on both sides.
     QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 0)));
     QObject *timer = window->findChild<QObject *>(QStringLiteral("timerView"));
