@@ -4,6 +4,8 @@ import TrailBoard 1.0
 import CurriculumData 1.0
 import ExternalCallChanncel 1.0
 import LuMiniLessonManager 1.0
+import LoadInforMation 1.0
+import "cloud"
 import "tools"
 import "board"
 
@@ -28,6 +30,9 @@ Window {
     property int shortTipMs: 3000
     property int longTipMs: 10000
     property bool pointerIsClick: false
+    // The local file the players were last handed ("file:///" + path), for the players' views.
+    property string playingFile: ""
+    property bool keyInProgress: false
     // The whiteboard's colours of the pen panel's swatches.
     readonly property var penColors: ["#000000", "#ff0000", "#f2bb4b", "#00aeff", "#808080", "#363aee", "#80c000", "#ff00ff"]
 
@@ -137,6 +142,40 @@ Window {
             trailBoardBackground.setCursorShapeType(types);
             trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
         }
+    }
+
+    LuCloudDiskMainView {
+        id: diskMainView
+        objectName: "diskMainView"
+        anchors.centerIn: parent
+        z: 16
+        miniMgr: miniMgr
+        isStartLesson: mainWindow.isStartLesson
+        openCoursewareView: openCoursewareView
+        // Closed on its own (not by another tool key): back to the mouse tool.
+        onVisibleChanged: if (!visible && !mainWindow.keyInProgress) toolbarsView.setSelectPointer()
+        onSigCurrentBeOpenedCoursewareUrl: trailBoardBackground.insertCourseWare(imgUrlList, fileId, h5Url, coursewareType)
+        onSigCurrentBePlayedAudioUrl: mainWindow.playMedia("audio", audioUrl, fileId, fileName)
+        onSigCurrentBePlayedVideoUrl: mainWindow.playMedia("video", videoUrl, fileId, fileName)
+    }
+
+    LuTipOpenCoursewareView {
+        id: openCoursewareView
+        objectName: "openCoursewareView"
+        anchors.centerIn: parent
+        z: 17
+        onSigConfirm: {
+            mainWindow.isStartLesson = true;
+            showLessonView.visible = false;
+            trailBoardBackground.setStartClassRoom();
+            diskMainView.selecteCourseware(suffix, fileId);
+        }
+    }
+
+    LoadInforMation {
+        id: loadInfo
+        onSigLoadingMp3: mainWindow.showMessageTips("正在加载音视频课件，请稍候...")
+        onSigDowloadFail: mainWindow.showMessageTips("音视频课件加载失败，请重新选择")
     }
 
     LuToolboxView {
@@ -290,11 +329,14 @@ Window {
 
     // The tool column's keys; every key first hides the panels and ends the pointer.
     function handleFunctionKey(key) {
+        keyInProgress = true;
         rosterView.visible = false;
         tipFeedview.visible = false;
         toolboxView.visible = false;
         brushWidget.visible = false;
         eraserWidget.visible = false;
+        if (key !== 0)
+            diskMainView.visible = false;
         pointerIsClick = false;
         if (key === 0) {
             trailBoardBackground.setCursorShapeType(0);
@@ -315,6 +357,8 @@ Window {
             trailBoardBackground.enableTrailboard();
             pointerIsClick = true;
             trailBoardBackground.setCursorShapeType(4);
+        } else if (key === 6) {
+            diskMainView.show();
         } else if (key === 7) {
             toolboxView.visible = true;
         } else if (key === 9) {
@@ -325,6 +369,7 @@ Window {
         } else if (key === 10) {
             tipFeedview.visible = true;
         }
+        keyInProgress = false;
     }
 
     // The tool box: 0 timer, 1 random pick, 2 responder; the others close first.
@@ -337,6 +382,17 @@ Window {
         if (index === 1)
             randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
         tools[index].visible = true;
+    }
+
+    // A cloud-disk media file: fetched first, then played from the local copy;
+    // no local copy, nothing to play.
+    function playMedia(kind, url, fileId, fileName) {
+        var path = loadInfo.downLoadMedia(url);
+        if (path === "")
+            return false;
+        playingFile = "file:///" + path;
+        trailBoardBackground.setVideoStream(kind, "play", "0", url, fileId);
+        return true;
     }
 
     function showMessageTips(message) {

@@ -221,7 +221,11 @@ Item {
     Connections {
         target: background.pageImages
         ignoreUnknownSignals: true
-        function onReShowOffsetImage() { background.reShowOffsetImage(); }
+        function onReShowOffsetImage(width, height) {
+            // An empty slice (a failed download) leaves the page as it is.
+            if (width > 0 && height > 0)
+                background.reShowOffsetImage();
+        }
     }
 
     // A name for a user id; the window sets the look-up.
@@ -245,6 +249,9 @@ Item {
     function setLessonShow(message) { trailBoard.setCourseware(message); }
     function scrollImage(scrollY) { trailBoard.updataScrollMap(scrollY); }
     function updateAllMute(muteStatus) { trailBoard.allMute(muteStatus); }
+    function insertCourseWare(imgUrlList, fileId, h5Url, coursewareType) {
+        trailBoard.insertCourseWare(imgUrlList, fileId, h5Url, coursewareType);
+    }
     function agreeEndLesson(types) { trailBoard.agreeEndLesson(types); }
     function sendRandomSelectMsg(userId, type, userName) { trailBoard.sendRandomSelectMsg(userId, type, userName); }
     function sendResponderMsg(runTimes, types) { trailBoard.sendResponderMsg(runTimes, types); }

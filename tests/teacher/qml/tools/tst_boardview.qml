@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtTest 1.2
 import "../../../../teacher/qml/board"
+import "../../../../teacher/qml/cloud"
 
 // The board host's page rules, its scroll knob and tips, the tool column and
 // the tool box, on small fakes of the board object and the whiteboard item.
@@ -49,6 +50,17 @@ Item {
             userNameOf: function(id) { return "name-" + id; }
         }
     }
+    QtObject {
+        id: fakeMini
+        property var details: ({})
+        function getCloudDiskInitFileInfo() { return [{ fileId: "d1", fileName: "讲义", folder: true }, { fileId: "c1", fileName: "a.pdf" }]; }
+        function getCloudDiskFolderInfo(id) { return [{ fileId: "v1", fileName: "clip.mp4" }]; }
+        function getCloudDiskFileInfo(id) { return { data: details[id] || {} }; }
+    }
+    Component { id: openTipComponent; LuTipOpenCoursewareView {} }
+    Component { id: diskComponent; LuCloudDiskMainView { miniMgr: fakeMini } }
+    SignalSpy { id: opened; signalName: "sigCurrentBeOpenedCoursewareUrl" }
+    SignalSpy { id: video; signalName: "sigCurrentBePlayedVideoUrl" }
     Component { id: toolbarsComponent; LuDoviRerazToolbarsView {} }
     Component { id: toolboxComponent; LuToolboxView {} }
     SignalSpy { id: tips; signalName: "sigTip" }
@@ -200,6 +212,37 @@ Item {
             t.setSelectPointer();
             compare(t.selectedKey, 0);
             compare(keys.signalArguments[keys.count - 1][0], 0);
+        }
+
+        function test_cloud_disk() {
+            fakeMini.details = { c1: { suffix: "pdf", images: ["u1", "u2"] }, v1: { suffix: "MP4", path: "http://127.0.0.1:9/clip.mp4", name: "clip" } };
+            var tip = createTemporaryObject(openTipComponent, root);
+            var disk = createTemporaryObject(diskComponent, root, { openCoursewareView: tip });
+            opened.clear(); opened.target = disk;
+            video.clear(); video.target = disk;
+            disk.show();
+            compare(disk.entries.length, 2);
+            // Before the class starts a courseware only asks.
+            disk.choose(disk.entries[1]);
+            compare(opened.count, 0);
+            verify(tip.visible);
+            compare(tip.suffix, "pdf");
+            compare(tip.fileId, "c1");
+            disk.isStartLesson = true;
+            disk.show();
+            disk.choose(disk.entries[1]);
+            compare(opened.count, 1);
+            compare(Array.prototype.slice.call(opened.signalArguments[0][0]), ["u1", "u2"]);
+            compare(opened.signalArguments[0][1], "c1");
+            compare(opened.signalArguments[0][3], 1);
+            // Folders open in place; a video goes to the video player.
+            disk.show();
+            disk.choose(disk.entries[0]);
+            compare(disk.folders, ["d1"]);
+            disk.choose(disk.entries[0]);
+            compare(video.count, 1);
+            compare(video.signalArguments[0][0], "http://127.0.0.1:9/clip.mp4");
+            compare(video.signalArguments[0][2], "clip");
         }
 
         function test_toolbox() {
