@@ -51,6 +51,7 @@ private slots:
     void lessonListFailures_data();
     void lessonListFailures();
     void lessonListRetries();
+    void silentPlatformTimesOut();
     void errorReasonsCached();
     void requestForms_data();
     void requestForms();
@@ -203,6 +204,23 @@ void TestTeacherLessonPlans::lessonListRetries()
     QCOMPARE(handout.count(), 1);
     QCOMPARE(handout.at(0).at(0).toJsonArray().size(), 2);
     QCOMPARE(fail.count(), 1);
+}
+
+void TestTeacherLessonPlans::silentPlatformTimesOut()
+{
+    // A platform that never answers: the bounded wait ends in requestTimerOut
+    // and an empty body, which counts as a retry.
+    m_stub.setNeverAnswer(kList);
+    LuHttpClient::getInstance()->setTimeouts(300, 300);
+    LuCloudClassManagerAdapter adapter;
+    QSignalSpy timedOut(&adapter, &LuCloudClassManagerAdapter::requestTimerOut);
+    QSignalSpy handout(&adapter, &LuCloudClassManagerAdapter::sigHandoutInfo);
+    adapter.getLessonList();
+    LuHttpClient::getInstance()->setTimeouts(2000, 2000);
+    QCOMPARE(timedOut.count(), 1);
+    QCOMPARE(handout.count(), 0);
+    QCOMPARE(adapter.repeatLessonCount(), 1);
+    QVERIFY(adapter.repeatLessonActive());
 }
 
 void TestTeacherLessonPlans::errorReasonsCached()
