@@ -278,7 +278,10 @@ void TestTeacherLessonPlans::requestForms()
     QFETCH(QString, path);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, values);
-    m_stub.setJson(path, R"({"result":"success","data":[{"x":1}]})");
+    if (call == "getLessonCommentConfig")
+        QVERIFY(m_stub.setReplyFile(path, fixture("commentconfig.json")));
+    else
+        m_stub.setJson(path, R"({"result":"success","data":[{"x":1}]})");
     LuCloudClassManagerAdapter adapter;
     QSignalSpy media(&adapter, &LuCloudClassManagerAdapter::sigGetMeidiaInfo);
     QSignalSpy config(&adapter, &LuCloudClassManagerAdapter::sigLessonCommentConfig);
@@ -306,6 +309,8 @@ void TestTeacherLessonPlans::requestForms()
     }
     QCOMPARE(media.count(), call == "getLessonPlanUrl" ? 1 : 0);
     QCOMPARE(config.count(), call == "getLessonCommentConfig" ? 1 : 0);
+    if (call == "getLessonCommentConfig")
+        QCOMPARE(config.at(0).at(0).toJsonArray().at(0).toObject().value("name").toString(), QString::fromUtf8("课堂表现"));
     m_stub.clearReply(path);
 }
 
