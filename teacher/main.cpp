@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 
@@ -133,6 +134,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInfo() << "main: the teacher window is up";
+    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+            qInfo() << "main: first frame of the teacher window";
+            QObject::disconnect(*once);
+        });
+    }
     const int result = app.exec();
     engine.reset();
     return result;

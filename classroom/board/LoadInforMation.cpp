@@ -108,7 +108,7 @@ void LoadInforMation::onUploadProgress(qlonglong lens, qlonglong totals)
 {
     // The network stack reports (0, 0) for a request that sent nothing before
     // it failed: that is no complete upload.
-    if (totals > 0 && lens >= totals)
+    if (!m_successOnAnswer && totals > 0 && lens >= totals)
         emit sigUploadFileIamge(true);
 }
 

@@ -19,6 +19,9 @@ public:
     static constexpr int kMediaTimeoutMs = 120000;
     void setMediaTimeout(int ms) { m_mediaTimeoutMs = ms; }
     int mediaTimeout() const { return m_mediaTimeoutMs; }
+    // On: an image upload counts as done only by the server's answer, not
+    // when its last byte left (default off).
+    void setUploadSuccessOnAnswer(bool on) { m_successOnAnswer = on; }
 
     // Documents + "/LUMO/Media", created with its parents.
     static QString mediaFolder();
@@ -52,4 +55,5 @@ private:
     QPointer<QNetworkReply> m_uploadReply;
     QPointer<QFile> m_uploadFile;
     int m_mediaTimeoutMs = kMediaTimeoutMs;
+    bool m_successOnAnswer = false;
 };

@@ -220,3 +220,8 @@ QString CurriculumData::getCurrentToken() const
 {
     return m_record->token;
 }
+
+QString CurriculumData::getCurrentUserId() const
+{
+    return m_record->currentUserId;
+}

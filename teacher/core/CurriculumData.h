@@ -46,6 +46,8 @@ public:
     Q_INVOKABLE bool isAttend(const QString &userId) const;
     Q_INVOKABLE QString getCurrentIp() const;
     Q_INVOKABLE QString getCurrentToken() const;
+    // The running user's own id (the board item asks it when a right changes).
+    Q_INVOKABLE QString getCurrentUserId() const;
 
 private:
     // "0" stands for the own participant record.

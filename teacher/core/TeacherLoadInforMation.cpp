@@ -43,6 +43,7 @@ TeacherLoadInforMation::TeacherLoadInforMation(QObject *parent)
     : LoadInforMation(parent)
 {
     setMediaTimeout(kTeacherMediaTimeoutMs);
+    setUploadSuccessOnAnswer(true);
     m_recordSink = [](const QJsonObject &record) {
         LuQosManager::getInstance()->addBePushedMsg(QStringLiteral("LUMcourseware"), record);
     };

@@ -150,6 +150,11 @@ void TrailBoard::finishClassRoom()
         send(m_socketHandler->sendFinish());
 }
 
+void TrailBoard::agreeEndLesson(int types)
+{
+    qDebug().noquote() << "TrailBoard::agreeEndLesson" << types;
+}
+
 void TrailBoard::setVideoStream(const QString &types, const QString &staues, const QString &times,
                                 const QString &address, const QString &fileId, const QString &suffix)
 {

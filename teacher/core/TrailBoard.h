@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void disconnectSocket(bool autoReconnect);
     Q_INVOKABLE void temporaryExitWidget();
     Q_INVOKABLE void finishClassRoom();
+    // An answered end-of-lesson request needs nothing more of the board.
+    Q_INVOKABLE void agreeEndLesson(int types);
     Q_INVOKABLE void setVideoStream(const QString &types, const QString &staues, const QString &times,
                                     const QString &address, const QString &fileId, const QString &suffix);
     Q_INVOKABLE void setUserAuth(const QString &userId, int up, int trail, int audio, int video);

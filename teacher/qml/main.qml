@@ -4,6 +4,8 @@ import TrailBoard 1.0
 import CurriculumData 1.0
 import ExternalCallChanncel 1.0
 import LuMiniLessonManager 1.0
+import LoadInforMation 1.0
+import "cloud"
 import "tools"
 import "board"
 
@@ -27,6 +29,12 @@ Window {
     // Tips stay 3000 ms, or 10000 ms past 30 characters; tests shorten both.
     property int shortTipMs: 3000
     property int longTipMs: 10000
+    property bool pointerIsClick: false
+    // The local file the players were last handed ("file:///" + path), for the players' views.
+    property string playingFile: ""
+    property bool keyInProgress: false
+    // The whiteboard's colours of the pen panel's swatches.
+    readonly property var penColors: ["#000000", "#ff0000", "#f2bb4b", "#00aeff", "#808080", "#363aee", "#80c000", "#ff00ff"]
 
     Rectangle {
         x: leftWidthX
@@ -45,12 +53,30 @@ Window {
         height: midHeight
         color: "#ffffff"
 
+        TrailBoardBackground {
+            id: trailBoardBackground
+            objectName: "trailBoardBackground"
+            anchors.fill: parent
+            trailBoard: trailBoard
+            whiteBoard: whiteBoardLoader.item
+            pageImages: typeof getOffSetImage !== "undefined" ? getOffSetImage : null
+            userNameOf: function(userId) { return curriculumData.getUserName(userId); }
+            onSigTip: mainWindow.showMessageTips(message)
+        }
+
         Loader {
             id: whiteBoardLoader
             objectName: "whiteBoardLoader"
             anchors.fill: parent
             source: "qrc:/WhiteBoardHost.qml"
             onStatusChanged: if (status === Loader.Error) console.warn("main.qml: no whiteboard plug-in module")
+        }
+        Connections {
+            target: whiteBoardLoader.item
+            ignoreUnknownSignals: true
+            function onSigAuthChange(userId, trail) {
+                console.log("main.qml: board right of", userId, trail, "own id", curriculumData.getCurrentUserId());
+            }
         }
     }
 
@@ -60,6 +86,114 @@ Window {
         width: rightWidth
         height: rightHeight
         color: "#353a47"
+    }
+
+    LuDoviRerazToolbarsView {
+        id: toolbarsView
+        objectName: "toolbarsView"
+        property bool folded: false
+        x: folded ? mainWindow.width : rightWidthX + (rightWidth - width) / 2
+        y: rightWidthY + 10
+        Behavior on x { NumberAnimation { duration: 500 } }
+        onSigSendFunctionKey: mainWindow.handleFunctionKey(keys)
+    }
+
+    Rectangle {
+        id: expandView
+        objectName: "expandView"
+        visible: toolbarsView.folded
+        x: mainWindow.width - width
+        y: rightWidthY + 10
+        width: 24
+        height: 60
+        color: "#3a3f4d"
+        Text { anchors.centerIn: parent; color: "#ffffff"; text: "展开"; font.pixelSize: 10; wrapMode: Text.WrapAnywhere; width: 12 }
+        MouseArea { anchors.fill: parent; onClicked: toolbarsView.folded = false }
+    }
+
+    BrushWidget {
+        id: brushWidget
+        objectName: "brushWidget"
+        visible: false
+        x: toolbarsView.x - width - 8
+        y: toolbarsView.y + 40
+        z: 15
+        onFocusChanged: if (!focus) visible = false
+        onSendPenColor: trailBoardBackground.setPenColors(mainWindow.penColors[penColors] || mainWindow.penColors[0])
+        onSendPenWidth: trailBoardBackground.changeBrushSizes(penWidths)
+    }
+
+    EraserWidget {
+        id: eraserWidget
+        objectName: "eraserWidget"
+        visible: false
+        x: toolbarsView.x - width - 8
+        y: toolbarsView.y + 100
+        z: 15
+        onFocusChanged: if (!focus) visible = false
+        // Clearing the whole page asks first (prompt "12"); the rest clears at once.
+        onSigClearsCreeon: {
+            if (types === 1)
+                popupWidget.setPopupWidget("12");
+            else
+                trailBoardBackground.setClearCreeon(2, bottomToolbars.currentPage, bottomToolbars.totalPage);
+        }
+        onSigSendEraserInfor: {
+            trailBoardBackground.setCursorShapeType(types);
+            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
+        }
+    }
+
+    LuCloudDiskMainView {
+        id: diskMainView
+        objectName: "diskMainView"
+        anchors.centerIn: parent
+        z: 16
+        miniMgr: miniMgr
+        isStartLesson: mainWindow.isStartLesson
+        openCoursewareView: openCoursewareView
+        // Closed on its own (not by another tool key): back to the mouse tool.
+        onVisibleChanged: if (!visible && !mainWindow.keyInProgress) toolbarsView.setSelectPointer()
+        onSigCurrentBeOpenedCoursewareUrl: trailBoardBackground.insertCourseWare(imgUrlList, fileId, h5Url, coursewareType)
+        onSigCurrentBePlayedAudioUrl: mainWindow.playMedia("audio", audioUrl, fileId, fileName)
+        onSigCurrentBePlayedVideoUrl: mainWindow.playMedia("video", videoUrl, fileId, fileName)
+    }
+
+    LuTipOpenCoursewareView {
+        id: openCoursewareView
+        objectName: "openCoursewareView"
+        anchors.centerIn: parent
+        z: 17
+        onSigConfirm: {
+            mainWindow.isStartLesson = true;
+            showLessonView.visible = false;
+            trailBoardBackground.setStartClassRoom();
+            diskMainView.selecteCourseware(suffix, fileId);
+        }
+    }
+
+    LoadInforMation {
+        id: loadInfo
+        onSigLoadingMp3: mainWindow.showMessageTips("正在加载音视频课件，请稍候...")
+        onSigDowloadFail: mainWindow.showMessageTips("音视频课件加载失败，请重新选择")
+    }
+
+    LuToolboxView {
+        id: toolboxView
+        objectName: "toolboxView"
+        x: rightWidthX - width - 10
+        y: rightWidthY + 200
+        onSigSelectedIndex: mainWindow.openTool(index)
+    }
+
+    TipDovirerazInfoView {
+        id: tipdoviRerazView
+        objectName: "tipdoviRerazView"
+        anchors.centerIn: parent
+        lessonName: curriculumData.curriculumName
+        lessonTime: curriculumData.startToEndTime
+        teacherName: curriculumData.getUserName("0")
+        roomId: curriculumData.curriculumId
     }
 
     Rectangle {
@@ -174,7 +308,7 @@ Window {
             trailBoard.finishClassRoom();
         }
         onSigExitProject: trailBoard.temporaryExitWidget()
-        onSigClearScreen: whiteBoardLoader.item && whiteBoardLoader.item.clearScreen()
+        onSigClearScreen: trailBoardBackground.setClearCreeon(1, bottomToolbars.currentPage, bottomToolbars.totalPage)
         // The confirmed delete is the page bar's.
         onSigTipCourseWare: bottomToolbars.removePage()
     }
@@ -189,22 +323,53 @@ Window {
         onSigGetCoursewareFaill: mainWindow.showMessageTips("讲义暂未生成,请您稍后再选择该讲义!")
         onSigChangeCurrentPage: bottomToolbars.currentPage = currentPage + 1
         onSigChangeTotalPage: bottomToolbars.totalPage = totalPage
-        onSigIsCourseWare: if (isCourseware) mainWindow.showMessageTips("课件不能删除!")
-        onSigClearScreen: mainWindow.showMessageTips("开始上课,课前操作将被清除!")
         onSigStartResponder: responderView.setSuccessUser(curriculumData.getUserName(responderData.userId))
         onSigUserAuth: rosterView.updateLocalUserAuth(userId, up, trail, audio, video)
     }
 
-    // The tool column's keys; every key first hides the panels.
+    // The tool column's keys; every key first hides the panels and ends the pointer.
     function handleFunctionKey(key) {
+        keyInProgress = true;
         rosterView.visible = false;
         tipFeedview.visible = false;
-        if (key === 8) {
+        toolboxView.visible = false;
+        brushWidget.visible = false;
+        eraserWidget.visible = false;
+        if (key !== 0)
+            diskMainView.visible = false;
+        pointerIsClick = false;
+        if (key === 0) {
+            trailBoardBackground.setCursorShapeType(0);
+            trailBoardBackground.disableTrailboard();
+        } else if (key === 1) {
+            trailBoardBackground.enableTrailboard();
+            trailBoardBackground.setPenColors(penColors[brushWidget.penColor] || penColors[0]);
+            trailBoardBackground.changeBrushSizes(brushWidget.brushWidth);
+            brushWidget.visible = true;
+            brushWidget.focus = true;
+        } else if (key === 4) {
+            trailBoardBackground.enableTrailboard();
+            trailBoardBackground.setEraserSize(eraserWidget.eraserSize);
+            trailBoardBackground.setCursorShapeType(2);
+            eraserWidget.visible = true;
+            eraserWidget.focus = true;
+        } else if (key === 5) {
+            trailBoardBackground.enableTrailboard();
+            pointerIsClick = true;
+            trailBoardBackground.setCursorShapeType(4);
+        } else if (key === 6) {
+            diskMainView.show();
+        } else if (key === 7) {
+            toolboxView.visible = true;
+        } else if (key === 9) {
+            toolbarsView.folded = true;
+        } else if (key === 8) {
             rosterView.addRosterData(curriculumData.getRosterInfo());
             rosterView.visible = true;
         } else if (key === 10) {
             tipFeedview.visible = true;
         }
+        keyInProgress = false;
     }
 
     // The tool box: 0 timer, 1 random pick, 2 responder; the others close first.
@@ -217,6 +382,17 @@ Window {
         if (index === 1)
             randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
         tools[index].visible = true;
+    }
+
+    // A cloud-disk media file: fetched first, then played from the local copy;
+    // no local copy, nothing to play.
+    function playMedia(kind, url, fileId, fileName) {
+        var path = loadInfo.downLoadMedia(url);
+        if (path === "")
+            return false;
+        playingFile = "file:///" + path;
+        trailBoardBackground.setVideoStream(kind, "play", "0", url, fileId);
+        return true;
     }
 
     function showMessageTips(message) {

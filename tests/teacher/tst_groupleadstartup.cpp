@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +33,8 @@ private slots:
     void earlyExits();
     void missingEnvironmentFileExitsOne();
     void startsAgainstStubAndAgainAfterKill();
+    void windowUpOnBadInput_data();
+    void windowUpOnBadInput();
 
 private:
     void prepareProgram(bool withEnvironment, const QString &apiBase = QStringLiteral("127.0.0.1:1/v2.4"),
@@ -39,6 +43,7 @@ private:
     QString launchPath() const { return tempFolder() + QStringLiteral("/miniTemp.ini"); }
     // Through the teacher-host stand-in, as the demo writes it.
     void writeLaunch(const QString &fixtureName);
+    void writeLaunchFile(const QString &path);
     QProcessEnvironment environment() const;
     int run(QString *output, int timeoutMs = 30000);
     QString logPath() const
@@ -77,10 +82,15 @@ void TestGroupleadStartup::prepareProgram(bool withEnvironment, const QString &a
 
 void TestGroupleadStartup::writeLaunch(const QString &fixtureName)
 {
+    writeLaunchFile(fixture(fixtureName));
+}
+
+void TestGroupleadStartup::writeLaunchFile(const QString &path)
+{
     QProcess host;
     host.setProcessEnvironment(environment());
     host.start(QStringLiteral(LUMO_BIN_DIR "/lumo_teacherhost"),
-               {QStringLiteral("--launch"), fixture(fixtureName), QStringLiteral("--no-start")});
+               {QStringLiteral("--launch"), path, QStringLiteral("--no-start")});
     QVERIFY(host.waitForFinished(15000));
     QCOMPARE(host.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(host.readAllStandardOutput()).trimmed(), launchPath());
@@ -226,6 +236,73 @@ void TestGroupleadStartup::startsAgainstStubAndAgainAfterKill()
         // The next round's lines only.
         QVERIFY(QFile::remove(logPath()));
     }
+}
+
+void TestGroupleadStartup::windowUpOnBadInput_data()
+{
+    QTest::addColumn<bool>("plugins");
+    QTest::newRow("no plug-in beside it") << false;
+    QTest::newRow("plug-ins, garbage from the server") << true;
+}
+
+void TestGroupleadStartup::windowUpOnBadInput()
+{
+    // A platform that never answers, a classroom server that sends garbage,
+    // a launch text of wrong types; with or without the plug-ins beside it.
+    QFETCH(bool, plugins);
+    HttpStub stub;
+    QVERIFY(stub.start());
+    stub.setNeverAnswer(kListPath);
+    QTcpServer garbage;
+    QVERIFY(garbage.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&garbage, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *s = garbage.nextPendingConnection()) {
+            ++connections;
+            QByteArray noise;
+            for (int i = 0; i < 4096; ++i)
+                noise.append(char((i * 131 + 7) & 0xff));
+            s->write(noise);
+        }
+    });
+    prepareProgram(true, QStringLiteral("127.0.0.1:%1/v2.4").arg(stub.port()), stub.baseUrl());
+    if (plugins) {
+        QVERIFY(QDir().mkpath(m_app->filePath("WhiteBoard")));
+        for (const char *name : {"libsockethub.so", "libLuAudioVideoManager.so", "WhiteBoard/libwhiteboard.so",
+                                 "WhiteBoard/qmldir"})
+            QVERIFY(QFile::copy(QStringLiteral(LUMO_BIN_DIR "/") + name, m_app->filePath(name)));
+    }
+    QTemporaryDir texts;
+    QFile launch(texts.filePath(QStringLiteral("launch.txt")));
+    QVERIFY(launch.open(QIODevice::WriteOnly));
+    launch.write(QStringLiteral(
+                     "{\"result\":\"success\",\"data\":{\"lessonId\":\"x\",\"startTime\":\"soon\",\"endTime\":[],"
+                     "\"currentUserId\":10001,\"title\":7,\"liveroomId\":{},\"agoraAuth\":\"none\",\"teacher\":5,"
+                     "\"students\":\"nobody\"}}###{\"address\":\"127.0.0.1\",\"tcpPort\":\"%1\",\"httpPort\":true,"
+                     "\"apiVersion\":2.5,\"appVersion\":null,\"token\":\"tok-9\",\"id\":[1],\"userName\":{}}")
+                     .arg(garbage.serverPort())
+                     .toUtf8());
+    launch.close();
+    writeLaunchFile(launch.fileName());
+
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(m_app->filePath("grouplead"), QStringList());
+    QVERIFY(p.waitForStarted());
+    auto readLog = [this] {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
+    if (plugins)
+        QTRY_VERIFY_WITH_TIMEOUT(connections > 0, 15000);
+    // It stays up and keeps serving its window.
+    QTest::qWait(1500);
+    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY(readLog().contains(QStringLiteral("main: first frame of the teacher window")));
+    p.kill();
+    p.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestGroupleadStartup)

@@ -5,7 +5,9 @@
 #include "ClassroomRoomStub.h"
 #include "ClassroomServerStub.h"
 #include "GetOffsetImage.h"
+#include "HttpStub.h"
 #include "MiniWhiteBoardCtrl.h"
+#include "RequestValues.h"
 #include "RtcSimulation.h"
 #include "ScreenLayout.h"
 #include "SocketHandler.h"
@@ -89,6 +91,21 @@ void TestLesson::wholeLesson()
     room.setRoomMode(true);
     QVERIFY(room.start());
     QVERIFY(room.startHistory());
+
+    // The platform's cloud disk of the room: one courseware, one audio file whose download fails.
+    HttpStub platform;
+    QVERIFY(platform.start());
+    RequestValues::miniUrl() = platform.baseUrl();
+    platform.setJson(QStringLiteral("/marketing/app/api/t/cloud/disk/room"),
+                     R"({"data":[{"fileId":"cw-1","fileName":"lesson.pdf"},{"fileId":"au-1","fileName":"song.mp3"}]})");
+    platform.enqueueReply(QStringLiteral("/marketing/app/api/t/cloud/disk/file/detail"),
+                          HttpStub::Reply{200, {}, R"({"data":{"suffix":"pdf","name":"lesson","images":["p1.png","p2.png"]}})"});
+    platform.enqueueReply(QStringLiteral("/marketing/app/api/t/cloud/disk/file/detail"),
+                          HttpStub::Reply{200, {}, R"({"data":{"suffix":"pdf","name":"lesson","images":["p1.png","p2.png"]}})"});
+    platform.enqueueReply(QStringLiteral("/marketing/app/api/t/cloud/disk/file/detail"),
+                          HttpStub::Reply{200, {}, R"({"data":{"suffix":"mp3","name":"song","path":")"
+                                                       + platform.url(QStringLiteral("/media/song.mp3")).toUtf8() + R"("}})"});
+    platform.setStatus(QStringLiteral("/media/song.mp3"), 404);
 
     StudentData *record = StudentData::getInstance();
     record->currentUserId = QStringLiteral("10001");
@@ -182,6 +199,40 @@ void TestLesson::wholeLesson()
     QVERIFY(!roster->property("empty").toBool());
     QMetaObject::invokeMethod(roster, "toggleAuth", Q_ARG(QVariant, student.userId));
     QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("auth")), 10000);
+
+    // The tool column: the pen and eraser panels open with their keys, one at a time.
+    QObject *brush = window->findChild<QObject *>(QStringLiteral("brushWidget"));
+    QObject *eraser = window->findChild<QObject *>(QStringLiteral("eraserWidget"));
+    QVERIFY(brush && eraser);
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 1)));
+    QVERIFY(brush->property("visible").toBool());
+    QVERIFY(board->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 4)));
+    QVERIFY(!brush->property("visible").toBool());
+    QVERIFY(eraser->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 0)));
+    QVERIFY(!eraser->property("visible").toBool());
+    QVERIFY(!roster->property("visible").toBool());
+    QVERIFY(!board->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 7)));
+    QVERIFY(window->findChild<QObject *>(QStringLiteral("toolboxView"))->property("visible").toBool());
+
+    // A courseware chosen in the cloud disk reaches the student as "doc".
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 6)));
+    QObject *disk = window->findChild<QObject *>(QStringLiteral("diskMainView"));
+    QVERIFY(disk);
+    QVERIFY(disk->property("visible").toBool());
+    const QVariantList entries = disk->property("entries").toList();
+    QCOMPARE(entries.size(), 2);
+    QMetaObject::invokeMethod(disk, "choose", Q_ARG(QVariant, entries.at(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("doc")), 10000);
+    QCOMPARE(heard(QStringLiteral("doc")).value("content").toObject().value("dockId").toString(), QStringLiteral("cw-1"));
+    QVERIFY(!disk->property("visible").toBool());
+    // An audio file whose download brings no local copy plays nothing.
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 6)));
+    QMetaObject::invokeMethod(disk, "choose", Q_ARG(QVariant, entries.at(1)));
+    QCOMPARE(window->property("playingFile").toString(), QString());
+    QVERIFY(!heardCmds().contains(QStringLiteral("av")));
 
     // A countdown of one minute from the tool box runs on both sides.
     QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 0)));

@@ -146,6 +146,11 @@ void StandInBoardItem::paint(QPainter *painter)
         else
             painter->drawPath(path);
     }
+    if (m_pointerShown) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 0, 0));
+        painter->drawEllipse(QPointF(m_pointer.x() * w, m_pointer.y() * h), 6.0, 6.0);
+    }
 }
 
 bool StandInBoardItem::sendStroke(const QVector<QPointF> &boardPoints)
@@ -221,7 +226,14 @@ void StandInBoardItem::setEraserSize(double size)
     m_eraser = true;
 }
 
-void StandInBoardItem::setCursorShapeTypes(int) {}
+void StandInBoardItem::setCursorShapeTypes(int types)
+{
+    m_cursorType = types;
+    if (types != 4 && m_pointerShown) {
+        m_pointerShown = false;
+        update();
+    }
+}
 
 void StandInBoardItem::setCurrentImgUrl(const QString &url)
 {
@@ -238,6 +250,14 @@ bool StandInBoardItem::testDrawStroke(const QVariantList &points)
 
 bool StandInBoardItem::testPointer(double x, double y)
 {
+    return pointAt(x, y);
+}
+
+bool StandInBoardItem::pointAt(double x, double y)
+{
+    m_pointer = QPointF(x, y);
+    m_pointerShown = true;
+    update();
     IWhiteBoardCallBack *cb = callback();
     return cb && cb->drawPointer(x, y);
 }
@@ -269,6 +289,10 @@ void StandInBoardItem::mousePressEvent(QMouseEvent *event)
 
 void StandInBoardItem::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_cursorType == 4) {
+        pointAt(event->localPos().x() / qMax(1.0, width()), event->localPos().y() / qMax(1.0, height()));
+        return;
+    }
     m_drag.append(QPointF(event->localPos().x() / qMax(1.0, width()), event->localPos().y() / qMax(1.0, height())));
 }
 
@@ -276,6 +300,7 @@ void StandInBoardItem::mouseReleaseEvent(QMouseEvent *)
 {
     const QVector<QPointF> drag = m_drag;
     m_drag.clear();
-    sendStroke(drag);
+    if (m_cursorType != 4)
+        sendStroke(drag);
     emit sigMouseRelease();
 }

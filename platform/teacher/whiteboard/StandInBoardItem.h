@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE bool testScroll(double offsetY);
     Q_INVOKABLE QImage testPaintedImage();
     Q_INVOKABLE int strokeCount() const { return m_strokes.size(); }
+    // The own pointer dot, shown since the last pointer while the pointer tool is on.
+    Q_INVOKABLE bool pointerShown() const { return m_pointerShown; }
 
 signals:
     void sigFocusTrailboard();
@@ -81,4 +83,9 @@ private:
     double m_eraserWidth = 0.02;
     bool m_eraser = false;
     quint64 m_pageRequest = 0;
+    // 4: the laser pointer; a drag then moves the dot instead of drawing.
+    int m_cursorType = 0;
+    QPointF m_pointer;
+    bool m_pointerShown = false;
+    bool pointAt(double x, double y);
 };

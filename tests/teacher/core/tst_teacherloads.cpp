@@ -30,6 +30,8 @@ private slots:
     void uploadImage();
     void questionImage_data();
     void questionImage();
+    void boardUploadWaitsForAnswer_data();
+    void boardUploadWaitsForAnswer();
 
 private:
     std::unique_ptr<TeacherLoadInforMation> make();
@@ -193,6 +195,29 @@ void TestTeacherLoads::uploadImage()
     m_stub.setJson("/file/uploadLessonImg", R"({"result":"fail"})");
     QCOMPARE(loads->uploadImage(m_dir.filePath(file)), QString());
     QCOMPARE(loads->uploadImage(m_dir.filePath("missing.png")), QString());
+}
+
+void TestTeacherLoads::boardUploadWaitsForAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("accepted") << QByteArray(R"({"result":"success","data":{"url":"u"}})") << true;
+    QTest::newRow("refused") << QByteArray(R"({"result":"fail"})") << false;
+}
+
+void TestTeacherLoads::boardUploadWaitsForAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, ok);
+    m_stub.setJson("/file/uploadLessonImg", answer);
+    auto loads = make();
+    QSignalSpy done(loads.get(), &TeacherLoadInforMation::sigUploadFileIamge);
+    QSignalSpy url(loads.get(), &TeacherLoadInforMation::sigSendUrlHttp);
+    loads->uploadFileIamge(m_dir.filePath("a.png"));
+    QTRY_COMPARE(url.count(), 1);
+    // One verdict, the server's: not a success when the last byte left.
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), ok);
 }
 
 void TestTeacherLoads::questionImage_data()

@@ -84,6 +84,21 @@ void TestWhiteBoardStandIn::strokeReachesServerAndIsPainted()
     QVERIFY2(onStroke.red() > 200 && onStroke.green() < 80, qPrintable(onStroke.name()));
     QCOMPARE(painted.pixelColor(200, 20), QColor(Qt::white));
     QCOMPARE(painted.pixelColor(30, 112), QColor(Qt::white));
+
+    // The laser pointer: the dot is painted where the pointer went, and goes
+    // with the tool; the position reaches the room as one "point".
+    QVERIFY(QMetaObject::invokeMethod(item.get(), "setCursorShapeTypes", Q_ARG(int, 4)));
+    QVERIFY(QMetaObject::invokeMethod(item.get(), "testPointer", Q_RETURN_ARG(bool, drawn), Q_ARG(double, 0.25),
+                                      Q_ARG(double, 0.2)));
+    QVERIFY(drawn);
+    QTRY_COMPARE_WITH_TIMEOUT(room.messages(QStringLiteral("point")).size(), 1, 10000);
+    QVERIFY(QMetaObject::invokeMethod(item.get(), "testPaintedImage", Q_RETURN_ARG(QImage, painted)));
+    const QColor onDot = painted.pixelColor(100, 45);
+    QVERIFY2(onDot.red() > 200 && onDot.green() < 80 && onDot.blue() < 80, qPrintable(onDot.name()));
+    QCOMPARE(painted.pixelColor(120, 45), QColor(Qt::white));
+    QVERIFY(QMetaObject::invokeMethod(item.get(), "setCursorShapeTypes", Q_ARG(int, 0)));
+    QVERIFY(QMetaObject::invokeMethod(item.get(), "testPaintedImage", Q_RETURN_ARG(QImage, painted)));
+    QCOMPARE(painted.pixelColor(100, 45), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestWhiteBoardStandIn)
