@@ -6,7 +6,8 @@
 // - a scripted lesson of 40 pages x 500 strokes through the message engine,
 //   the slowest and the mean new stroke;
 // - the room history replay of 10,000 messages with the board against the
-//   engine alone.
+//   engine alone;
+// - reading the stored strokes' values for a repaint, against parsing them.
 // Each prints its ratio or time at the end. The first paint (which paints
 // in bands on worker threads) and its reference are timed by the wall clock,
 // the best of their rounds; the replay by the processor time of the whole
@@ -21,6 +22,7 @@
 #include "StudentData.h"
 #include "StudentSession.h"
 #include "WhiteBoard.h"
+#include "WhiteBoardMsg.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,6 +182,25 @@ void BM_NewStrokeOnPage(benchmark::State &state)
     benchmark::DoNotOptimize(board.boardImage().constBits());
 }
 
+// What each repaint reads of every stored stroke: its values, against parsing the texts alone.
+void BM_ReadStoredStrokes(benchmark::State &state)
+{
+    const MessageModel &model = page().model;
+    for (auto _ : state) {
+        for (int i = 0; i < model.msgCount(); ++i)
+            benchmark::DoNotOptimize(WhiteBoardMsg::wireTrail(model.msgAt(i).msg));
+    }
+}
+
+void BM_ParseStoredStrokes(benchmark::State &state)
+{
+    const MessageModel &model = page().model;
+    for (auto _ : state) {
+        for (int i = 0; i < model.msgCount(); ++i)
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(model.msgAt(i).msg.toUtf8()));
+    }
+}
+
 class NullTransport : public MessageTransport
 {
 public:
@@ -316,6 +337,8 @@ BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSmoothedPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardReplayAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewStrokeOnPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_ReadStoredStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseStoredStrokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LessonOf40PagesBy500Strokes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HistoryReplay100PerPage)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryReplayOnOnePage)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -356,6 +379,10 @@ int main(int argc, char **argv)
                runs.counter("BM_LessonOf40PagesBy500Strokes", "worst_stroke_ms"), "absolute", "< 0.5 ms");
     printRatio("lesson 40 x 500, mean new stroke, ms",
                runs.counter("BM_LessonOf40PagesBy500Strokes", "mean_stroke_ms"), "absolute", "< 0.5 ms");
+    const double read = runs.time("BM_ReadStoredStrokes");
+    const double parse = runs.time("BM_ParseStoredStrokes");
+    printRatio("reading 10,000 stored strokes for a repaint", read > 0 && parse > 0 ? read / parse : -1,
+               "parsing the same texts", "-");
     for (const char *layout : {"100PerPage", "OnOnePage"}) {
         const double alone = runs.time(std::string("BM_HistoryReplay") + layout + "/0");
         const double board = runs.time(std::string("BM_HistoryReplay") + layout + "/1");

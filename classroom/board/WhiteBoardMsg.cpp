@@ -19,6 +19,258 @@ double number(const QJsonValue &value)
     return value.isString() ? value.toString().toDouble() : value.toDouble();
 }
 
+// Reads a stored trail in its plain form, the form the server relays: ASCII
+// texts without escapes, integer numbers of up to 18 digits, no repeated
+// member among those read. Every board repaint reads each stroke of the page,
+// and this costs a fraction of building a document. Whatever is not in that
+// form is left to QJsonDocument (read() false), so both give the same values.
+class PlainTrail
+{
+public:
+    explicit PlainTrail(const QString &text)
+        : p(reinterpret_cast<const ushort *>(text.constData())), e(p + text.size())
+    {
+    }
+
+    bool read(WhiteBoardMsg::Trail *t)
+    {
+        bool sawCmd = false, sawContent = false, isTrail = false;
+        if (!take('{'))
+            return false;
+        if (!take('}')) {
+            do {
+                const ushort *k = nullptr, *kEnd = nullptr;
+                if (!string(&k, &kEnd) || !take(':'))
+                    return false;
+                if (is(k, kEnd, "cmd")) {
+                    if (sawCmd)
+                        return false;
+                    sawCmd = true;
+                    const ushort *v = nullptr, *vEnd = nullptr;
+                    if (peek() == '"') {
+                        if (!string(&v, &vEnd))
+                            return false;
+                        isTrail = is(v, vEnd, "trail");
+                    } else if (!value()) {
+                        return false;
+                    }
+                } else if (is(k, kEnd, "content")) {
+                    if (sawContent)
+                        return false;
+                    sawContent = true;
+                    if (peek() == '{' ? !content(t) : !value())
+                        return false;
+                } else if (!value()) {
+                    return false;
+                }
+            } while (take(','));
+            if (!take('}'))
+                return false;
+        }
+        space();
+        if (p != e)
+            return false;
+        if (!isTrail) {
+            *t = WhiteBoardMsg::Trail();
+            return true;
+        }
+        t->valid = true;
+        return true;
+    }
+
+private:
+    static bool is(const ushort *from, const ushort *to, const char *word)
+    {
+        for (; from < to && *word; ++from, ++word)
+            if (*from != ushort(uchar(*word)))
+                return false;
+        return from == to && !*word;
+    }
+    void space()
+    {
+        while (p < e && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    }
+    ushort peek()
+    {
+        space();
+        return p < e ? *p : 0;
+    }
+    bool take(char c)
+    {
+        if (peek() != ushort(c))
+            return false;
+        ++p;
+        return true;
+    }
+    bool string(const ushort **from, const ushort **to)
+    {
+        if (!take('"'))
+            return false;
+        *from = p;
+        while (p < e && *p != '"') {
+            if (*p < 0x20 || *p > 0x7e || *p == '\\')
+                return false;
+            ++p;
+        }
+        if (p == e)
+            return false;
+        *to = p++;
+        return true;
+    }
+    // After the number comes a separator: a fraction or exponent is not the plain form.
+    bool integer(qint64 *v)
+    {
+        const bool negative = take('-');
+        if (p == e || *p < '0' || *p > '9' || (*p == '0' && p + 1 < e && p[1] >= '0' && p[1] <= '9'))
+            return false;
+        qint64 n = 0;
+        int digits = 0;
+        for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 18)
+                return false;
+            n = n * 10 + (*p - '0');
+        }
+        if (p < e && (*p == '.' || *p == 'e' || *p == 'E'))
+            return false;
+        *v = negative ? -n : n;
+        return true;
+    }
+    bool word(const char *w)
+    {
+        for (; *w; ++w, ++p)
+            if (p == e || *p != ushort(uchar(*w)))
+                return false;
+        return true;
+    }
+    bool value()
+    {
+        if (++depth > 64)
+            return false;
+        bool ok = false;
+        switch (peek()) {
+        case '"': {
+            const ushort *a = nullptr, *b = nullptr;
+            ok = string(&a, &b);
+            break;
+        }
+        case '{':
+            ++p;
+            ok = true;
+            if (!take('}')) {
+                do {
+                    const ushort *a = nullptr, *b = nullptr;
+                    ok = string(&a, &b) && take(':') && value();
+                } while (ok && take(','));
+                ok = ok && take('}');
+            }
+            break;
+        case '[':
+            ++p;
+            ok = true;
+            if (!take(']')) {
+                do
+                    ok = value();
+                while (ok && take(','));
+                ok = ok && take(']');
+            }
+            break;
+        case 't':
+            ok = word("true");
+            break;
+        case 'f':
+            ok = word("false");
+            break;
+        case 'n':
+            ok = word("null");
+            break;
+        default: {
+            qint64 n = 0;
+            ok = integer(&n);
+        }
+        }
+        --depth;
+        return ok;
+    }
+    // A member read as a number: an integer, or 0 (toDouble() of what is none).
+    bool numberOrNone(bool *isNumber, qint64 *n)
+    {
+        const ushort c = peek();
+        *isNumber = c == '-' || (c >= '0' && c <= '9');
+        return *isNumber ? integer(n) : value();
+    }
+    bool content(WhiteBoardMsg::Trail *t)
+    {
+        bool sawPts = false, sawWidth = false, sawType = false, sawColor = false;
+        take('{');
+        if (take('}'))
+            return true;
+        do {
+            const ushort *k = nullptr, *kEnd = nullptr;
+            if (!string(&k, &kEnd) || !take(':'))
+                return false;
+            if (is(k, kEnd, "pts")) {
+                if (sawPts)
+                    return false;
+                sawPts = true;
+                if (peek() != '[') {
+                    if (!value())
+                        return false;
+                    continue;
+                }
+                ++p;
+                if (take(']'))
+                    continue;
+                qint64 x = 0, y = 0;
+                bool haveX = false;
+                do {
+                    if (!integer(haveX ? &y : &x))
+                        return false;
+                    if (haveX)
+                        t->points.append(QPointF(WhiteBoardMsg::boardValue(double(x)),
+                                                 WhiteBoardMsg::boardValue(double(y))));
+                    haveX = !haveX;
+                } while (take(','));
+                if (!take(']'))
+                    return false;
+            } else if (is(k, kEnd, "width")) {
+                bool isNumber = false;
+                qint64 n = 0;
+                if (sawWidth || !numberOrNone(&isNumber, &n))
+                    return false;
+                sawWidth = true;
+                t->width = WhiteBoardMsg::boardValue(isNumber ? double(n) : 0.0);
+            } else if (is(k, kEnd, "type")) {
+                bool isNumber = false;
+                qint64 n = 0;
+                if (sawType || !numberOrNone(&isNumber, &n))
+                    return false;
+                sawType = true;
+                t->pencil = isNumber && n == 1;
+            } else if (is(k, kEnd, "color")) {
+                if (sawColor)
+                    return false;
+                sawColor = true;
+                if (peek() == '"') {
+                    const ushort *v = nullptr, *vEnd = nullptr;
+                    if (!string(&v, &vEnd))
+                        return false;
+                    t->color = QString(reinterpret_cast<const QChar *>(v), int(vEnd - v));
+                } else if (!value()) {
+                    return false;
+                }
+            } else if (!value()) {
+                return false;
+            }
+        } while (take(','));
+        return take('}');
+    }
+
+    const ushort *p;
+    const ushort *const e;
+    int depth = 0;
+};
+
 } // namespace
 
 WhiteBoardMsg::~WhiteBoardMsg() = default;
@@ -97,6 +349,9 @@ WhiteBoardMsg::Trail WhiteBoardMsg::boardTrail(const QString &boardText)
 WhiteBoardMsg::Trail WhiteBoardMsg::wireTrail(const QString &wireText)
 {
     Trail t;
+    if (PlainTrail(wireText).read(&t))
+        return t;
+    t = Trail();
     const QJsonDocument doc = QJsonDocument::fromJson(wireText.toUtf8());
     if (!doc.isObject())
         return t;

@@ -191,6 +191,35 @@ private slots:
         QTest::newRow("odd count, no type") << R"({"cmd":"trail","content":{"color":7,"pts":[5,6,7],"width":"x"}})";
         QTest::newRow("no trail") << R"({"cmd":"page","content":{"type":1}})";
         QTest::newRow("no JSON") << "trail";
+        // The plain form the stored texts come in, and what lies just outside it.
+        QTest::newRow("as relayed")
+            << R"({"cmd":"trail","content":{"pts":[100123,200456,100999,201000],"width":2000,"color":"ff0000","type":1,"dockId":"000000","pageId":"0"},"lid":"9001","sn":17,"uid":"2002","v":1})";
+        QTest::newRow("content first, spaces")
+            << " {\"content\" : { \"pts\" : [ -0 , 5 , 7 , -8 ] , \"type\" : 0 , \"width\" : 999999999999999999 , \"color\" : \"00aeef\" } ,\r\n\t\"cmd\" : \"trail\" } ";
+        QTest::newRow("other members of every kind")
+            << R"({"cmd":"trail","x":[{"a":[true,false,null]},{}],"content":{"e":{},"pts":[],"f":"","width":null,"type":"1","color":""},"y":[]})";
+        QTest::newRow("no content") << R"({"cmd":"trail","lid":"9001"})";
+        QTest::newRow("content no object") << R"({"cmd":"trail","content":[1,2]})";
+        QTest::newRow("pts no array, colour no text")
+            << R"({"cmd":"trail","content":{"pts":{"a":1},"width":true,"type":false,"color":null}})";
+        QTest::newRow("cmd no text") << R"({"cmd":1,"content":{"pts":[1,2]}})";
+        QTest::newRow("another cmd with pts") << R"({"cmd":"trails","content":{"pts":[1,2],"width":2000}})";
+        QTest::newRow("repeated members")
+            << R"({"cmd":"trail","content":{"pts":[1,2],"pts":[3,4],"width":1,"width":2,"color":"a","color":"b"}})";
+        QTest::newRow("repeated content") << R"({"cmd":"trail","content":{"pts":[1,2]},"content":{"pts":[3,4]}})";
+        QTest::newRow("escaped texts") << R"({"cmd":"tr\u0061il","content":{"color":"ff\u00300000","pts":[1,2]}})";
+        QTest::newRow("non-ASCII text") << QString::fromUtf8(R"({"cmd":"trail","content":{"color":"ff0000","pts":[1,2],"name":"老师"}})");
+        QTest::newRow("19 digits and exponents")
+            << R"({"cmd":"trail","content":{"pts":[1234567890123456789,2,1e3,-4E-2],"width":2e3,"type":1.0}})";
+        QTest::newRow("points of other kinds") << R"({"cmd":"trail","content":{"pts":[1,"2",true,null,[5],6]}})";
+        QTest::newRow("trailing comma") << R"({"cmd":"trail","content":{"pts":[1,2,]}})";
+        QTest::newRow("leading zero") << R"({"cmd":"trail","content":{"pts":[01,2]}})";
+        QTest::newRow("garbage after") << R"({"cmd":"trail","content":{"pts":[1,2]}}x)";
+        QTest::newRow("cut short") << R"({"cmd":"trail","content":{"pts":[1,2)";
+        QTest::newRow("bad word") << R"({"cmd":"trail","content":{"pts":[1,2],"a":tru}})";
+        QTest::newRow("array at the top") << R"([{"cmd":"trail","content":{"pts":[1,2]}}])";
+        QTest::newRow("deep") << QStringLiteral(R"({"cmd":"trail","content":{"pts":[1,2]},"d":%1%2})")
+                                     .arg(QString(100, QLatin1Char('[')), QString(100, QLatin1Char(']')));
     }
 
     void storedTrailValuesEqualTheBoardForm()
