@@ -875,37 +875,33 @@ void TrailBoard::setChangeOldIpToNew() {}
 
 // ---- Class controls ----------------------------------------------------------
 
-void TrailBoard::onSigEnterOrSync(int sync)
+QStringList TrailBoard::promptCodes(int sync)
 {
-    qDebug() << "onSigEnterOrSync(int sync)" << sync;
     switch (sync) {
-    case 0:
-    case 1:
-        emit sigPromptInterface(QString::number(sync));
-        break;
-    case 2:
-        emit sigPromptInterface(QStringLiteral("2"));
-        emit sigPromptInterface(QStringLiteral("23"));
-        break;
-    case 4:
-        emit sigPromptInterface(QStringLiteral("51"));
-        break;
+    case 0: case 1:
     case 8: case 9: case 10: case 11: case 12: case 13:
     case 52: case 56: case 61: case 68:
     case 63: case 64: case 66: case 67: case 70: case 71: case 72:
-        emit sigPromptInterface(QString::number(sync));
-        break;
-    case 80:
-        qDebug() << "账号在其他地方登录 被迫下线80";
-        emit sigPromptInterface(QStringLiteral("80"));
-        break;
-    case 1101:
-        qDebug() << "获得: 上麦授权结果";
-        emit sigPromptInterface(QStringLiteral("1101"));
-        break;
+    case 80: case 1101:
+        return {QString::number(sync)};
+    case 2:
+        return {QStringLiteral("2"), QStringLiteral("23")};
+    case 4:
+        return {QStringLiteral("51")};
     default:
-        break;
+        return {};
     }
+}
+
+void TrailBoard::onSigEnterOrSync(int sync)
+{
+    qDebug() << "onSigEnterOrSync(int sync)" << sync;
+    if (sync == 80)
+        qDebug() << "账号在其他地方登录 被迫下线80";
+    else if (sync == 1101)
+        qDebug() << "获得: 上麦授权结果";
+    for (const QString &code : promptCodes(sync))
+        emit sigPromptInterface(code);
 }
 
 void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)

@@ -4,6 +4,7 @@
 // only the student handles; then the frame on the wire of the
 // classroom-server stand-in.
 #include "ClassroomServerStub.h"
+#include "OneToOneRoomStub.h"
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
 #include "FakeTransport.h"
@@ -66,6 +67,7 @@ private slots:
     void c2cDelay_data();
     void c2cDelay();
     void entryOnTheWire();
+    void joinInTheRoom();
 
 private:
     Handler *make(int joinTimeOutMs = 1000000);
@@ -664,6 +666,80 @@ void TestDuopupilJoin::entryOnTheWire()
         handler.sendMessage(QStringLiteral(R"(0#{"domain":"page","command":"goto","content":{"page":"2"}})"));
         QTRY_COMPARE(room.packets(1001).size(), 3);
         QCOMPARE(room.packets(1001).at(2).sequence, room.packets(1001).at(1).sequence + 1);
+        handler.disconnectSocket(true);
+    }
+    mars::stn::LongLinkKit::onDestroy();
+}
+
+// The whole join against the one-to-one room: the entry answered with the
+// student's type, two synchronize batches, the online list; a withheld
+// response resent until the late answer; the link dropped and entered again.
+void TestDuopupilJoin::joinInTheRoom()
+{
+    QVERIFY(m_dir.isValid());
+    mars::stn::LongLinkKit::Timings kt;
+    kt.firstPauseMs = 30;
+    kt.maxPauseMs = 200;
+    mars::stn::LongLinkKit::setTimings(kt);
+    LongLinkManager::getInstance();
+    mars::stn::LongLinkKit::onCreate();
+    OneToOneRoomStub room;
+    QVERIFY(room.start());
+    room.setEntryUserType(QStringLiteral("student_A"));
+    room.setOnlineIds({QStringLiteral("501"), QStringLiteral("7")});
+    for (int page = 1; page <= 3; ++page)
+        room.addHistory(QStringLiteral("501"), OneToOneRoomStub::object(QStringLiteral("page"), QStringLiteral("goto"),
+                                                                        {{QStringLiteral("page"), QString::number(page)}}));
+    room.setBatchSize(2);
+    const QString ini = m_dir.filePath(QStringLiteral("lumo-room.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
+    f.close();
+    LumoSettings::setFilePath(ini);
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_address = ClassroomServerStub::address();
+    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
+    {
+        Handler::Timing timing;
+        timing.resendAfterMs = 300;
+        timing.networkName = [] { return QStringLiteral("eth0"); };
+        Handler handler(nullptr, nullptr, timing, [this](const QString &e, const QJsonObject &o) { m_reports.append({e, o}); });
+        QTRY_VERIFY_WITH_TIMEOUT(handler.queueOpen(), 20000);
+        QVERIFY(handler.enterRoomAnswered());
+        QCOMPARE(d->m_userTypes.value(QStringLiteral("7")), QStringLiteral("student_A"));
+        const QList<OneToOneRoomStub::Frame> syncs = room.frames(QStringLiteral("synchronize"));
+        QCOMPARE(syncs.size(), 2);
+        QCOMPARE(syncs.at(0).content.value(QStringLiteral("includeSelfMsg")).toString(), QStringLiteral("1"));
+        // The second batch is asked for like the first: the join is not over.
+        QCOMPARE(syncs.at(1).content.value(QStringLiteral("includeSelfMsg")).toString(), QStringLiteral("1"));
+        QCOMPARE(room.frames(QStringLiteral("onlineState")).size(), 1);
+        bool joined = false;
+        for (const auto &r : m_reports)
+            joined |= r.first == QLatin1String("lessonBaseInfo") && r.second.value("result").toString() == QLatin1String("1");
+        QVERIFY(joined);
+
+        // No answer: the frame goes again and again, the next one waits.
+        room.setWithholdAll(true);
+        handler.setLessonStarted(true);
+        handler.sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"goto","content":{"page":"1"}})"), true, false);
+        handler.sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"goto","content":{"page":"2"}})"), true, false);
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("goto")).size() >= 3, 10000);
+        for (const OneToOneRoomStub::Frame &g : room.frames(QStringLiteral("goto")))
+            QCOMPARE(g.content.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+        // The late answer lets the next one out.
+        QVERIFY(room.releaseWithheld() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("goto")).last().content.value(QStringLiteral("page")).toString()
+                                     == QLatin1String("2"),
+                                 10000);
+
+        // The link drops: back up, the student enters again and asks for
+        // the history without its own messages.
+        room.dropLink();
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("enterRoom")).size() >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("synchronize")).size() >= 3, 20000);
+        QCOMPARE(room.frames(QStringLiteral("synchronize")).at(2).content.value(QStringLiteral("includeSelfMsg")).toString(),
+                 QStringLiteral("0"));
         handler.disconnectSocket(true);
     }
     mars::stn::LongLinkKit::onDestroy();
