@@ -84,6 +84,8 @@ void TrailBoard::initStudent()
             v.token = d->m_token;
             v.lessonId = d->m_lessonId;
             v.ownUserId = d->m_selfInfo.userId;
+            v.appVersion = d->m_appVersion;
+            v.teacherId = d->m_teacher.userId;
             return v;
         },
         [this](const QString &text) {
@@ -94,6 +96,7 @@ void TrailBoard::initStudent()
         });
     connect(m_evaluation, &LessonEvaluation::sigGetUnsatisfactoryOptions, this, &TrailBoard::sigGetUnsatisfactoryOptions);
     connect(m_evaluation, &LessonEvaluation::sigEndWidget, this, &TrailBoard::sigEndWidget);
+    connect(m_evaluation, &LessonEvaluation::sigCloseAllWidgets, this, &TrailBoard::sigCloseAllWidgets);
     if (SocketHandler *h = socketHandler())
         connect(h, &SocketHandler::sigStudentEndClass, this, &TrailBoard::onStudentEndClass);
 }
@@ -332,8 +335,10 @@ void TrailBoard::onSigChangeV2ToV1()
 {
 }
 
-// The teacher's own rating of the lesson: not the student's to send.
-void TrailBoard::sendTopicContent(QString, QString, bool) {}
+void TrailBoard::sendTopicContent(QString tags, QString names, bool status)
+{
+    m_evaluation->sendTopicContent(tags, names, status);
+}
 
 bool TrailBoard::setSaveStuEvaluationContents(QString stuSatisfiedFlag, QString optionId, QString otherReason)
 {
