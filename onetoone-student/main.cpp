@@ -6,6 +6,7 @@
 #include "TrailBoard.h"
 #include "DebugLog.h"
 #include "DuopupilProfile.h"
+#include "DuopupilQmlTypes.h"
 #include "DuopupilRecords.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
@@ -64,16 +65,6 @@ void openDailyLog(Record *record)
     record->m_logFilePath = log->logFilePath();
 }
 
-// The program's one place for its QML types, each in a module of its own
-// name; the others join as they are built.
-void registerQmlTypes()
-{
-    qmlRegisterType<onetoone_student::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0,
-                                                                  "LuCloudClassManagerAdapter");
-    qmlRegisterType<onetoone_student::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
-    qmlRegisterType<onetoone_student::CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
-    qmlRegisterType<onetoone_student::ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,7 +125,7 @@ int main(int argc, char *argv[])
     const QRect avail = screen ? screen->availableGeometry() : full;
     const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
 
-    registerQmlTypes();
+    DuopupilQmlTypes::registerAll();
     record->midHeight = layout.midHeight;
     record->midWidth = layout.midWidth;
     record->fullWidth = layout.fullWidth;

@@ -73,7 +73,7 @@ Window {
         exitDialog: tipDropClassroom
         confirmDialog: tipExitClassroomItem
         onStayDialogRequested: popupWidget.show("stay", qsTr("您可以留在教室回顾或预习一下本课程内容"))
-        onLeaveNotice: popupWidget.show("leaveNotice", headline + qsTr("退出教室"))
+        onLeaveNotice: leaveNoticeItem.show(headline)
     }
 
     CloudTipView {
@@ -92,7 +92,19 @@ Window {
         onPagePermissionChanged: classroomWindow.pagePermission = curriculumData.isUserPagePermissions()
     }
 
+    // The lesson plan's columns above the board; its service reports a failed plan fetch.
+    CloudRoomMeun {
+        id: columnMenu
+        anchors { horizontalCenter: boardArea.horizontalCenter; bottom: boardArea.top; bottomMargin: 2 }
+        popupHost: popupWidget
+        teacherEmpowerment: classroomWindow.teacherEmpowerment
+        whetherAllowedClick: classroomWindow.pagePermission
+    }
+
+    DetectionNetwork { id: detectionNetwork; anchors.centerIn: parent; board: classroomWindow.board }
+
     TipDropClassroom { id: tipDropClassroom; anchors.centerIn: parent; board: classroomWindow.board }
+    TipDropClassroomBstudentItem { id: leaveNoticeItem; anchors.centerIn: parent; onConfirmed: popupWidget.endProgram() }
     TipExitClassroomItem { id: tipExitClassroomItem; anchors.centerIn: parent; popup: popupWidget }
 
     Connections {
