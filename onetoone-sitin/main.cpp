@@ -16,6 +16,8 @@
 #include "StudentData.h"
 #include "board/TrailBoard.h"
 #include "link/SocketHandler.h"
+#include "plan/LuCloudClassManagerAdapter.h"
+#include "plan/SitinRecords.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -74,6 +76,7 @@ int main(int argc, char *argv[])
     data->setDocumentParsing(launchText);
     for (const QString &secret : {data->m_token, data->m_md5Pwd})
         LogMask::addSecretValue(secret);
+    onetoone_sitin::SitinRecords::handOut();
 
     onetoone_sitin::LuQosManager::getInstance()->initQosManager(launchText, QStringLiteral("audit"));
 
@@ -106,11 +109,14 @@ int main(int argc, char *argv[])
     pageLayout.fullHeight = data->fullHeight;
     pageImages->setLayout(pageLayout);
     // The board QML makes owns the lesson's engine, which reports to the reporter.
+    // The engine owns the lesson-plan service it reaches the plans through.
     onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
-        return new onetoone_sitin::SocketHandler(
+        auto *engine = new onetoone_sitin::SocketHandler(
             parent, nullptr, onetoone_sitin::SessionTiming(), [](const QString &event, const QJsonObject &fields) {
                 onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
             });
+        onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine);
+        return engine;
     });
 
     SitinQmlTypes::registerAll();
