@@ -1,5 +1,6 @@
 // sitinroom: the one-to-one sit-in classroom. The home application starts it
 // without arguments after writing the launch file for an observer.
+#include "AudioVideoManager.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
@@ -7,6 +8,10 @@
 #include "LogMask.h"
 #include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
+#include "Processing_A_Channel.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "ProgramPath.h"
 #include "ResetIpSettingFile.h"
 #include "ScreenLayout.h"
@@ -118,6 +123,12 @@ int main(int argc, char *argv[])
         onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine);
         return engine;
     });
+
+    // The four channels the facade switches between.
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
 
     SitinQmlTypes::registerAll();
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));

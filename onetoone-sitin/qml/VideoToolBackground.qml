@@ -88,7 +88,8 @@ Item {
             refreshColumn("online", function(id) { return c.justUserOnline(id); });
             refreshColumn("teacher", function(id) { return c.isTeacher(id); });
         } else if (code === "61") {
-            videoChannel.changeChanncel();
+            // The key request waits in a local loop: not inside the engine's dispatch.
+            Qt.callLater(videoChannel.changeChanncel);
             refreshColumn("isVideo", function() { return c.getIsVideo(); });
             refreshColumn("supplier", function() { return c.getUserChanncel(); });
         } else if (code === "62") {
@@ -104,7 +105,9 @@ Item {
         startClassSeconds = Number(times) || 0;
         startClassLocalMs = Date.now();
         classStarted = true;
-        videoChannel.initVideoChancel();
+        // The key request waits in a local loop: not inside the engine's dispatch,
+        // whose next frames would run before it returned.
+        Qt.callLater(videoChannel.initVideoChancel);
         refreshAll();
         updateClassTime();
         classClock.restart();
