@@ -214,7 +214,9 @@ TestCase {
             compare(popup().noticeText, data.text);
     }
 
+    property var seen: []
     function test_videoBarCodes() {
+        seen = [];
         probe.camera = "0";
         prompt("68");
         compare(window.videoPanel.entries.get(0).camera, "0");
@@ -223,7 +225,9 @@ TestCase {
         prompt("51");
         compare(window.videoPanel.entries.get(0).online, "0");
         prompt("61");
-        compare(calls(), ["changeChanncel"]);
+        // After the dispatch that brought the code.
+        compare(calls(), []);
+        tryVerify(function () { seen = seen.concat(calls()); return has(seen, "changeChanncel"); });
     }
 
     // The brush right decides whether the board draws; "22" takes it away and opens the page controls.
@@ -254,13 +258,16 @@ TestCase {
 
     function test_startOfClass() {
         board().sigStartClassTimeData("125");
+        compare(popup().shown, "startclass");
         var c = calls();
-        verify(has(c, "initVideoChancel"), c);
+        // The channel is entered after the dispatch that brought the start.
+        verify(!has(c, "initVideoChancel"), c);
+        seen = [];
+        tryVerify(function () { seen = seen.concat(calls()); return has(seen, "initVideoChancel"); });
         verify(has(c, "setPenColor 0"), c);
         verify(has(c, "changeBrushSize"), c);
         // The pen waits for the brush right.
         compare(board().operateStatus, 0);
-        compare(popup().shown, "startclass");
         verify(window.videoPanel.classStarted);
         verify(window.videoPanel.classSeconds >= 125);
         compare(window.videoPanel.clockMs, 10000);
