@@ -1,6 +1,10 @@
 // duopupil: the one-to-one classroom, student side. Started by the home
 // application after it has written the launch file.
 #include "AudioVideoManager.h"
+#include "Processing_A_Channel.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "CurriculumData.h"
 #include "ExternalCallChanncel.h"
 #include "TrailBoard.h"
@@ -137,8 +141,12 @@ int main(int argc, char *argv[])
     qDebug().noquote() << "main: window icon" << icon;
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    // Exists before any QML item asks for it.
+    // Exists before any QML item asks for it, with the four channels it switches between.
     AudioVideoManager::getInstance();
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
 
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())
