@@ -180,6 +180,8 @@ Window {
                 classroomWindow.board.getUnsatisfactoryOptions();
         }
         function onSigGetUnsatisfactoryOptions(optionsData) { classroomWindow.unsatisfactoryOptions = optionsData; }
+        function onSigChangeCurrentPage(currentPage) { bottomToolbars.currentPage = currentPage; }
+        function onSigChangeTotalPage(totalPage) { bottomToolbars.totalPage = totalPage; }
         function onAutoChangeIpResult(autoChangeIpStatus) { popupWidget.setPopupWidget(autoChangeIpStatus); }
         function onSigGetLessonListFail() { popupWidget.setPopupWidget("getLessonListFail"); }
         function onSigDroppedRoomIds(ids) {
