@@ -114,14 +114,16 @@ int main(int argc, char *argv[])
     pageLayout.fullHeight = data->fullHeight;
     pageImages->setLayout(pageLayout);
     // The board QML makes owns the lesson's engine, which reports to the reporter.
-    // The engine owns the lesson-plan service it reaches the plans through.
+    // The engine owns the lesson-plan service it reaches the plans through,
+    // made before its link: the service's first load waits for the platform,
+    // and no frame may arrive before the board listens.
     onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
-        auto *engine = new onetoone_sitin::SocketHandler(
-            parent, nullptr, onetoone_sitin::SessionTiming(), [](const QString &event, const QJsonObject &fields) {
+        return new onetoone_sitin::SocketHandler(
+            parent, nullptr, onetoone_sitin::SessionTiming(),
+            [](const QString &event, const QJsonObject &fields) {
                 onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
-            });
-        onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine);
-        return engine;
+            },
+            [](onetoone_sitin::SocketHandler *engine) { onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine); });
     });
 
     // The four channels the facade switches between.
