@@ -5,6 +5,7 @@
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
+#include "LoadInforMation.h"
 #include "LogMask.h"
 #include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
@@ -82,6 +83,8 @@ int main(int argc, char *argv[])
     for (const QString &secret : {data->m_token, data->m_md5Pwd})
         LogMask::addSecretValue(secret);
     onetoone_sitin::SitinRecords::handOut();
+    // A picture upload succeeds by the platform's answer alone.
+    LoadInforMation::setAnswerDecides(true);
 
     onetoone_sitin::LuQosManager::getInstance()->initQosManager(launchText, QStringLiteral("audit"));
 
