@@ -5,6 +5,7 @@
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
+#include "LoadInforMation.h"
 #include "LogMask.h"
 #include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
@@ -82,6 +83,8 @@ int main(int argc, char *argv[])
     for (const QString &secret : {data->m_token, data->m_md5Pwd})
         LogMask::addSecretValue(secret);
     onetoone_sitin::SitinRecords::handOut();
+    // A picture upload succeeds by the platform's answer alone.
+    LoadInforMation::setAnswerDecides(true);
 
     onetoone_sitin::LuQosManager::getInstance()->initQosManager(launchText, QStringLiteral("audit"));
 
@@ -114,14 +117,16 @@ int main(int argc, char *argv[])
     pageLayout.fullHeight = data->fullHeight;
     pageImages->setLayout(pageLayout);
     // The board QML makes owns the lesson's engine, which reports to the reporter.
-    // The engine owns the lesson-plan service it reaches the plans through.
+    // The engine owns the lesson-plan service it reaches the plans through,
+    // made before its link: the service's first load waits for the platform,
+    // and no frame may arrive before the board listens.
     onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
-        auto *engine = new onetoone_sitin::SocketHandler(
-            parent, nullptr, onetoone_sitin::SessionTiming(), [](const QString &event, const QJsonObject &fields) {
+        return new onetoone_sitin::SocketHandler(
+            parent, nullptr, onetoone_sitin::SessionTiming(),
+            [](const QString &event, const QJsonObject &fields) {
                 onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
-            });
-        onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine);
-        return engine;
+            },
+            [](onetoone_sitin::SocketHandler *engine) { onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine); });
     });
 
     // The four channels the facade switches between.

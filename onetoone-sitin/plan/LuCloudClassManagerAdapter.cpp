@@ -4,14 +4,25 @@
 #include "SocketHandler.h"
 
 #include <QDebug>
+#include <QTimer>
 
 namespace onetoone_sitin {
 
 LuCloudClassManagerAdapter::LuCloudClassManagerAdapter(QObject *parent)
     : ::LuCloudClassManagerAdapter(parent)
 {
-    // The base has just logged its creation; the tries come before the end of
-    // the construction, so the creator waits for them.
+    // The creator waits for the tries. A view's instance (made without a
+    // parent, while the screen is still being built) tries once the screen is
+    // complete: a wait inside the build would let the lesson's frames reach a
+    // board whose handlers are not connected yet.
+    if (parent)
+        loadOnCreation();
+    else
+        QTimer::singleShot(0, this, &LuCloudClassManagerAdapter::loadOnCreation);
+}
+
+void LuCloudClassManagerAdapter::loadOnCreation()
+{
     loadLessonListOnCreation(kCreationTries);
     qDebug() << " getLessonList(StudentData.gestance()->m_lessonId)" << StudentData::gestance()->m_lessonId;
 }

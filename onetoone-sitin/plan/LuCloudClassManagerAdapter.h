@@ -23,6 +23,9 @@ public:
 
     // An adapter owned by the message engine, which reaches the plans through it.
     static LuCloudClassManagerAdapter *attachTo(SocketHandler *engine);
+
+private:
+    void loadOnCreation();
 };
 
 } // namespace onetoone_sitin
