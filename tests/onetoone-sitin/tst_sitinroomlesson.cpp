@@ -420,7 +420,8 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY2(m_program.waitForFinished(30000), qPrintable(output()));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
-    QVERIFY(!m_room->frames(QStringLiteral("exitRoom")).isEmpty());
+    // The stand-in reads its last frames once this loop spins again.
+    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
 }
 
