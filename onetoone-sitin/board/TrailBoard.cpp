@@ -7,6 +7,8 @@
 #include "DeviceLoad.h"
 #include "GetOffsetImage.h"
 #include "IpcClient.h"
+#include "LessonEvaluation.h"
+#include "LessonValues.h"
 #include "NetworkKind.h"
 #include "OneToOneBoardTexts.h"
 #include "SocketHandler.h"
@@ -1100,36 +1102,69 @@ void TrailBoard::videoQulaity()
     hand(text, false, false);
 }
 
-// ---- Lesson end --------------------------------------------------------------
-// The observer neither ends nor evaluates a lesson: the screen never offers it.
+// ---- Lesson end ---------------------------------------------------------------
+// The screen never offers an observer the lesson's end or its evaluation; called
+// anyway, the five go through the classroom's LessonEvaluation with the sit-in
+// record's values. Made at the first call, so a board that never ends a lesson
+// (or a subclass with its own way) has none.
+
+namespace {
+const char kLessonEndName[] = "sitinLessonEnd";
+}
+
+LessonEvaluation *TrailBoard::lessonEnd()
+{
+    if (auto *found = findChild<LessonEvaluation *>(QLatin1String(kLessonEndName), Qt::FindDirectChildrenOnly))
+        return found;
+    auto *end = new LessonEvaluation(this);
+    end->setObjectName(QLatin1String(kLessonEndName));
+    end->setValuesSource(
+        [] {
+            const LessonValues r = LessonValues::current();
+            LessonEvaluation::Values v;
+            v.apiUrl = r.apiUrl;
+            v.token = r.token;
+            v.lessonId = r.lessonId;
+            v.ownUserId = r.ownUserId;
+            v.commentConfig = r.commentConfig;
+            return v;
+        },
+        [this](const QString &text) { hand(text, false, false); });
+    connect(end, &LessonEvaluation::sigGetUnsatisfactoryOptions, this, &TrailBoard::sigGetUnsatisfactoryOptions);
+    connect(end, &LessonEvaluation::sigEndWidget, this, &TrailBoard::sigEndWidget);
+    connect(end, &LessonEvaluation::sigCloseAllWidgets, this, &TrailBoard::sigCloseAllWidgets);
+    return end;
+}
 
 void TrailBoard::sendTopicContent(QString tags, QString names, bool status)
 {
-    Q_UNUSED(tags) Q_UNUSED(names) Q_UNUSED(status)
-    qDebug() << "TrailBoard::sendTopicContent not offered to an observer";
+    lessonEnd()->sendTopicContent(tags, names, status);
 }
 
 void TrailBoard::setSendTopicContent(bool status1, bool status2, bool status3, QString tags)
 {
-    Q_UNUSED(status1) Q_UNUSED(status2) Q_UNUSED(status3) Q_UNUSED(tags)
-    qDebug() << "TrailBoard::setSendTopicContent not offered to an observer";
+    lessonEnd()->setSendTopicContent(status1, status2, status3, tags);
 }
 
 bool TrailBoard::setSaveStuEvaluationContents(QString stuSatisfiedFlag, QString optionId, QString otherReason)
 {
-    Q_UNUSED(stuSatisfiedFlag) Q_UNUSED(optionId) Q_UNUSED(otherReason)
-    qDebug() << "TrailBoard::setSaveStuEvaluationContents not offered to an observer";
-    return false;
+    bool ok = false;
+    const int flag = stuSatisfiedFlag.toInt(&ok);
+    if (!ok) {
+        qDebug() << "TrailBoard::setSaveStuEvaluationContents not a flag" << stuSatisfiedFlag;
+        return false;
+    }
+    return lessonEnd()->setSaveStuEvaluationContents(flag, optionId, otherReason);
 }
 
 void TrailBoard::getUnsatisfactoryOptions()
 {
-    qDebug() << "TrailBoard::getUnsatisfactoryOptions not offered to an observer";
+    lessonEnd()->getUnsatisfactoryOptions();
 }
 
 bool TrailBoard::checkReduceLesson()
 {
-    return false;
+    return lessonEnd()->checkReduceLesson();
 }
 
 void TrailBoard::onFinishedReply(QNetworkReply *reply)

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class LessonEvaluation;
 class QNetworkReply;
 class QTimer;
 
@@ -219,6 +220,8 @@ protected:
     // A trail message as the painter's line (true), anything else false.
     bool strokeLine(const QString &text, BoardPainter::Line *line) const;
     void hand(const QString &text, bool queued, bool redraw);
+    // The classroom's lesson end and evaluation, made at the first call.
+    LessonEvaluation *lessonEnd();
     QString ownUserId() const;
     QPointF viewFraction(const QPointF &pos) const;
     double pageHeight() const;

@@ -404,6 +404,16 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(m_script->play(QStringLiteral("audio")));
     QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("lesson.mp3")); }, 20000));
 
+    // The line watch's pass reaches the room: the current delay among the statistics.
+    const auto statisticsTypes = [this] {
+        QStringList types;
+        for (const OneToOneRoomStub::Frame &f : m_room->frames(QStringLiteral("statistics")))
+            types << f.content.value(QStringLiteral("type")).toString();
+        return types;
+    };
+    QVERIFY2(GroupdeskRun::spinUntil([&] { return statisticsTypes().contains(QLatin1String("currentDelay")); }, 45000),
+             qPrintable(statisticsTypes().join(QLatin1Char(','))));
+
     // The lesson-ended notice, then the teacher leaving: one card with an orange button each.
     QVERIFY(m_script->play(QStringLiteral("finishClass")));
     QVERIFY(waitScreen(QStringLiteral("finishClass"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
@@ -420,7 +430,8 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY2(m_program.waitForFinished(30000), qPrintable(output()));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
-    QVERIFY(!m_room->frames(QStringLiteral("exitRoom")).isEmpty());
+    // The stand-in reads its last frames once this loop spins again.
+    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
 }
 
