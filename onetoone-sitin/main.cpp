@@ -1,12 +1,18 @@
 // sitinroom: the one-to-one sit-in classroom. The home application starts it
 // without arguments after writing the launch file for an observer.
+#include "AudioVideoManager.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
+#include "LoadInforMation.h"
 #include "LogMask.h"
 #include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
+#include "Processing_A_Channel.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "ProgramPath.h"
 #include "ResetIpSettingFile.h"
 #include "ScreenLayout.h"
@@ -16,6 +22,8 @@
 #include "StudentData.h"
 #include "board/TrailBoard.h"
 #include "link/SocketHandler.h"
+#include "plan/LuCloudClassManagerAdapter.h"
+#include "plan/SitinRecords.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -74,6 +82,9 @@ int main(int argc, char *argv[])
     data->setDocumentParsing(launchText);
     for (const QString &secret : {data->m_token, data->m_md5Pwd})
         LogMask::addSecretValue(secret);
+    onetoone_sitin::SitinRecords::handOut();
+    // A picture upload succeeds by the platform's answer alone.
+    LoadInforMation::setAnswerDecides(true);
 
     onetoone_sitin::LuQosManager::getInstance()->initQosManager(launchText, QStringLiteral("audit"));
 
@@ -106,12 +117,23 @@ int main(int argc, char *argv[])
     pageLayout.fullHeight = data->fullHeight;
     pageImages->setLayout(pageLayout);
     // The board QML makes owns the lesson's engine, which reports to the reporter.
+    // The engine owns the lesson-plan service it reaches the plans through,
+    // made before its link: the service's first load waits for the platform,
+    // and no frame may arrive before the board listens.
     onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
         return new onetoone_sitin::SocketHandler(
-            parent, nullptr, onetoone_sitin::SessionTiming(), [](const QString &event, const QJsonObject &fields) {
+            parent, nullptr, onetoone_sitin::SessionTiming(),
+            [](const QString &event, const QJsonObject &fields) {
                 onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
-            });
+            },
+            [](onetoone_sitin::SocketHandler *engine) { onetoone_sitin::LuCloudClassManagerAdapter::attachTo(engine); });
     });
+
+    // The four channels the facade switches between.
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
 
     SitinQmlTypes::registerAll();
     app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));

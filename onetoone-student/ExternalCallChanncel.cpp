@@ -36,26 +36,9 @@ void ExternalCallChanncel::setHooks(const Hooks &h)
 }
 
 ExternalCallChanncel::ExternalCallChanncel(QObject *parent)
-    : QObject(parent)
+    : onetoone_sitin::ExternalCallChanncel(parent)
 {
-    const StudentData *d = StudentData::gestance();
-    m_apiAddress = ChannelHttpUtils::getInstance()->getRunUrl(1, d->m_programPath, d->m_programName);
-    m_userId = d->m_selfInfo.userId;
-    m_lessonId = d->m_lessonId;
-    m_apiVersion = d->m_apiVersion;
-    m_appVersion = d->m_appVersion;
-    m_token = d->m_token;
     AudioVideoManager *av = AudioVideoManager::getInstance();
-    m_speakerId = av->getDefaultDevicesId(QStringLiteral("player_device_name"));
-    m_microphoneId = av->getDefaultDevicesId(QStringLiteral("recorder_device_name"));
-    m_cameraId = av->getDefaultDevicesId(QStringLiteral("carmer"));
-    m_appPath = d->m_programPath;
-    m_appFileName = d->m_programName;
-    m_channelName = QStringLiteral("LumoThSd") + m_lessonId;
-
-    connect(av, &AudioVideoManager::sigAudioVolumeIndication, this, &ExternalCallChanncel::sigAudioVolumeIndication);
-    connect(av, &AudioVideoManager::createRoomFail, this, &ExternalCallChanncel::createRoomFail);
-    connect(av, &AudioVideoManager::sigAudioName, this, &ExternalCallChanncel::sigAudioName);
     connect(av, &AudioVideoManager::createRoomSucess, this, &ExternalCallChanncel::createRoomSucess);
     connect(av, &AudioVideoManager::pushAudioQualityToQos, this, &ExternalCallChanncel::getAudioVideoStatus);
 }
@@ -79,65 +62,25 @@ int ExternalCallChanncel::channelOf(const QString &supplier, const QString &peer
     return 0;
 }
 
-ChannelParams ExternalCallChanncel::channelParams(int channel, int role, int videoSpan) const
+int ExternalCallChanncel::channelRole(int supplier) const
 {
-    StudentData *d = StudentData::gestance();
-    const auto own = d->m_userStatus.constFind(m_userId);
-    ChannelParams p;
-    p.supplier = channel;
-    p.videoType = state()->m_videoType;
-    p.microphoneRight = own == d->m_userStatus.constEnd() ? QStringLiteral("1") : own->second;
-    p.cameraPermission = d->m_channelText;
-    p.roleCode = role;
-    p.userId = m_userId;
-    p.roomId = m_lessonId;
-    p.apiVersion = m_apiVersion;
-    p.appVersion = m_appVersion;
-    p.token = m_token;
-    p.appPath = m_appPath;
-    p.appName = m_appFileName;
-    p.channelLogPath = &d->m_extraLogFilePath;
-    p.playbackDeviceName = m_speakerId;
-    p.recordingDeviceName = m_microphoneId;
-    p.camera = m_cameraId;
-    p.avRights = &d->m_userStatus;
-    p.reserved = videoSpan;
-    p.channelKey = m_channelKey;
-    p.channelName = m_channelName;
-    p.mode = 0;
-    return p;
+    // A speaker; the newer Tencent channel names that role 1.
+    return supplier == 3 ? 1 : 0;
 }
 
-void ExternalCallChanncel::switchTo(const ChannelParams &params) const
+void ExternalCallChanncel::switchChannel(const ChannelParams &params)
 {
-    qDebug().noquote() << "ExternalCallChanncel::switchTo channel" << params.supplier << "role" << params.roleCode
+    qDebug().noquote() << "ExternalCallChanncel::switchChannel channel" << params.supplier << "role" << params.roleCode
                        << "span" << params.reserved << "key" << (params.channelKey.isEmpty() ? "none" : "set");
     if (hooks().changeChannel)
         hooks().changeChannel(params);
     else
-        AudioVideoManager::getInstance()->changeChannel(params);
+        onetoone_sitin::ExternalCallChanncel::switchChannel(params);
 }
 
-QString ExternalCallChanncel::getJoinChannelKey()
+void ExternalCallChanncel::slotAisleFinished(bool isSuccess)
 {
-    const QString url = QStringLiteral("http://") + m_apiAddress + QStringLiteral("/getDynamicKey");
-    QMap<QString, QVariant> params;
-    params.insert(QStringLiteral("uId"), m_userId);
-    params.insert(QStringLiteral("apiVersion"), m_apiVersion);
-    params.insert(QStringLiteral("appVersion"), m_appVersion);
-    params.insert(QStringLiteral("channelName"), m_channelName);
-    const QJsonObject reply = ChannelHttpUtils::getInstance()->postSigned(url, params, m_token);
-    if (reply.value(QLatin1String("result")).toString() != QLatin1String("success")) {
-        qDebug().noquote() << "==ExternalCallChanncel::getJoinChannelKey failed. ==" << url
-                           << reply.value(QLatin1String("result")).toString();
-        return QString();
-    }
-    return reply.value(QLatin1String("data")).toObject().value(QLatin1String("channelKey")).toString();
-}
-
-void ExternalCallChanncel::sigAudioName(QString audioName)
-{
-    StudentData::gestance()->m_audioName = audioName;
+    Q_UNUSED(isSuccess)
 }
 
 void ExternalCallChanncel::getAudioVideoStatus(QString, QString audioLost, QString audioDelay, QString audioQuality)
@@ -147,59 +90,6 @@ void ExternalCallChanncel::getAudioVideoStatus(QString, QString audioLost, QStri
     t->m_videoDelay = audioDelay;
     t->m_videoLoss = audioLost;
     t->m_audioQuality.insert(QStringLiteral("0"), QStringLiteral("%1,%2,%3").arg(audioQuality, audioDelay, audioLost));
-}
-
-void ExternalCallChanncel::initVideoChancel()
-{
-    changeChanncel();
-}
-
-void ExternalCallChanncel::changeChanncel()
-{
-    const onetoone_sitin::TemporaryParameter *t = state();
-    bool twoStep = false;
-    const int channel = channelOf(t->m_supplier, t->m_clientVersion, &twoStep);
-    if (twoStep) {
-        emit sigRequestVideoSpan();
-        return;
-    }
-    if (channel == 0) {
-        // The switch knows channels 1 to 4 only; a key for nothing is not asked.
-        qDebug().noquote() << "ExternalCallChanncel::changeChanncel unknown supplier" << t->m_supplier;
-        return;
-    }
-    m_channelKey = getJoinChannelKey();
-    if (!state()->m_classStarted)
-        return;
-    switchTo(channelParams(channel, 0, 0));
-}
-
-void ExternalCallChanncel::enterChannelV2(QString videoSpan)
-{
-    if (!state()->m_classStarted)
-        return;
-    switchTo(channelParams(3, 1, videoSpan.toInt()));
-}
-
-void ExternalCallChanncel::closeAudio(QString status)
-{
-    if (status == QLatin1String("0"))
-        AudioVideoManager::getInstance()->closeLocalAudio();
-    else
-        AudioVideoManager::getInstance()->openLocalAudio();
-}
-
-void ExternalCallChanncel::closeVideo(QString status)
-{
-    if (status == QLatin1String("0"))
-        AudioVideoManager::getInstance()->closeLocalVideo();
-    else
-        AudioVideoManager::getInstance()->openLocalVideo();
-}
-
-void ExternalCallChanncel::setStayInclassroom()
-{
-    AudioVideoManager::getInstance()->leaveCurrentChannel();
 }
 
 void ExternalCallChanncel::waitForHandOver()

@@ -1,11 +1,16 @@
 // duopupil: the one-to-one classroom, student side. Started by the home
 // application after it has written the launch file.
 #include "AudioVideoManager.h"
+#include "Processing_A_Channel.h"
+#include "Processing_B2_Channel.h"
+#include "Processing_B_Channel.h"
+#include "Processing_C_Channel.h"
 #include "CurriculumData.h"
 #include "ExternalCallChanncel.h"
 #include "TrailBoard.h"
 #include "DebugLog.h"
 #include "DuopupilProfile.h"
+#include "DuopupilQmlTypes.h"
 #include "DuopupilRecords.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
@@ -64,16 +69,6 @@ void openDailyLog(Record *record)
     record->m_logFilePath = log->logFilePath();
 }
 
-// The program's one place for its QML types, each in a module of its own
-// name; the others join as they are built.
-void registerQmlTypes()
-{
-    qmlRegisterType<onetoone_student::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0,
-                                                                  "LuCloudClassManagerAdapter");
-    qmlRegisterType<onetoone_student::TrailBoard>("TrailBoard", 1, 0, "TrailBoard");
-    qmlRegisterType<onetoone_student::CurriculumData>("CurriculumData", 1, 0, "CurriculumData");
-    qmlRegisterType<onetoone_student::ExternalCallChanncel>("ExternalCallChanncel", 1, 0, "ExternalCallChanncel");
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,7 +129,7 @@ int main(int argc, char *argv[])
     const QRect avail = screen ? screen->availableGeometry() : full;
     const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
 
-    registerQmlTypes();
+    DuopupilQmlTypes::registerAll();
     record->midHeight = layout.midHeight;
     record->midWidth = layout.midWidth;
     record->fullWidth = layout.fullWidth;
@@ -146,8 +141,12 @@ int main(int argc, char *argv[])
     qDebug().noquote() << "main: window icon" << icon;
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    // Exists before any QML item asks for it.
+    // Exists before any QML item asks for it, with the four channels it switches between.
     AudioVideoManager::getInstance();
+    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
+    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
 
     QQmlContext *context = engine->rootContext();
     for (const auto &property : layout.properties())

@@ -50,6 +50,8 @@ LessonEvaluation::Values LessonEvaluation::values() const
     v.lessonId = record->m_lessonId;
     v.ownUserId = record->m_self.userId;
     v.commentConfig = record->m_lessonCommentConfig;
+    v.appVersion = record->m_appVersion;
+    v.teacherId = record->m_teacher.userId;
     return v;
 }
 
@@ -249,16 +251,16 @@ void LessonEvaluation::onHttpFinished()
 
 void LessonEvaluation::sendTopicContent(QString tags, QString names, bool status)
 {
-    StudentData *record = lesson();
+    const Values v = values();
     Params params;
-    CommonParams::addVersions(params, QStringLiteral("3.0"), record->m_appVersion);
-    params.insert(QStringLiteral("lessonId"), record->m_lessonId);
+    CommonParams::addVersions(params, QStringLiteral("3.0"), v.appVersion);
+    params.insert(QStringLiteral("lessonId"), v.lessonId);
     params.insert(QStringLiteral("param1"), status ? QStringLiteral("1") : QStringLiteral("0"));
     params.insert(QStringLiteral("param2"), tags);
     params.insert(QStringLiteral("param3"), names);
-    CommonParams::addTokenAndTime(params, record->m_token);
+    CommonParams::addTokenAndTime(params, v.token);
     params.insert(QStringLiteral("type"), QStringLiteral("TEA"));
-    params.insert(QStringLiteral("userId"), record->m_teacher.userId);
+    params.insert(QStringLiteral("userId"), v.teacherId);
 
     NetRequest request = formRequest(QStringLiteral("/lesson/finishLesson?"));
     request.setTimeout(0); // the wait below bounds it

@@ -40,6 +40,9 @@ public:
         QString lessonId;
         QString ownUserId;
         QJsonArray commentConfig;
+        // For the teacher's rating of sendTopicContent.
+        QString appVersion;
+        QString teacherId;
     };
     // Set: the requests read these values, and handOver replaces the board's
     // channel for the finish-class text; groupdesk's record is not read.

@@ -104,8 +104,29 @@ void LoadInforMation::uploadFileIamge(QString paths)
     connect(m_uploadReply, &QNetworkReply::uploadProgress, this, &LoadInforMation::onUploadProgress);
 }
 
+namespace {
+bool &answerDecidesFlag()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+void LoadInforMation::setAnswerDecides(bool on)
+{
+    answerDecidesFlag() = on;
+}
+
+bool LoadInforMation::answerDecides()
+{
+    return answerDecidesFlag();
+}
+
 void LoadInforMation::onUploadProgress(qlonglong lens, qlonglong totals)
 {
+    // The platform may still refuse a picture it has received whole.
+    if (answerDecides())
+        return;
     // The network stack reports (0, 0) for a request that sent nothing before
     // it failed: that is no complete upload.
     if (!m_successOnAnswer && totals > 0 && lens >= totals)

@@ -25,6 +25,11 @@ public:
 
     // Documents + "/LUMO/Media", created with its parents.
     static QString mediaFolder();
+    // Whether a finished upload's progress already reports success (the
+    // default) or only the platform's answer decides (the sit-in classroom).
+    static void setAnswerDecides(bool on);
+    static bool answerDecides();
+
     // "image/<suffix of the file name>", "image/jpeg" for jpg and where there
     // is no usable suffix.
     static QString contentTypeOf(const QString &path);

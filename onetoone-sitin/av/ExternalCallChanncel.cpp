@@ -88,7 +88,7 @@ ChannelParams ExternalCallChanncel::channelParams(int supplier, int videoSpan) c
     const auto status = d->m_userStatus.constFind(m_userId);
     p.microphoneRight = status == d->m_userStatus.constEnd() ? QStringLiteral("1") : status->second;
     p.cameraPermission = d->m_channelText;
-    p.roleCode = 2;
+    p.roleCode = channelRole(supplier);
     // A channel's user id is 32 bits: a longer own id enters as 0, so the
     // service assigns one, rather than as a wrapped number another user owns.
     bool fits = false;
@@ -113,6 +113,17 @@ ChannelParams ExternalCallChanncel::channelParams(int supplier, int videoSpan) c
     p.channelName = m_channelName;
     p.mode = 0;
     return p;
+}
+
+int ExternalCallChanncel::channelRole(int supplier) const
+{
+    Q_UNUSED(supplier)
+    return 2;
+}
+
+void ExternalCallChanncel::switchChannel(const ChannelParams &params)
+{
+    AudioVideoManager::getInstance()->changeChannel(params);
 }
 
 void ExternalCallChanncel::sigAudioName(QString audioName)
@@ -154,7 +165,7 @@ void ExternalCallChanncel::changeChanncel()
     m_channelKey = getJoinChannelKey();
     if (!t->m_classStarted)
         return;
-    AudioVideoManager::getInstance()->changeChannel(channelParams(supplier, 0));
+    switchChannel(channelParams(supplier, 0));
 }
 
 void ExternalCallChanncel::enterChannelV2(QString videoSpan)
@@ -163,7 +174,7 @@ void ExternalCallChanncel::enterChannelV2(QString videoSpan)
         return;
     bool ok = false;
     const int span = videoSpan.toInt(&ok);
-    AudioVideoManager::getInstance()->changeChannel(channelParams(3, ok ? span : 0));
+    switchChannel(channelParams(3, ok ? span : 0));
 }
 
 void ExternalCallChanncel::closeAlllWidget()

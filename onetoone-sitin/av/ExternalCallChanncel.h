@@ -32,18 +32,23 @@ signals:
 
 public slots:
     void sigAudioName(QString audioName);
-    void slotAisleFinished(bool isSuccess);
+    virtual void slotAisleFinished(bool isSuccess);
 
 public:
     Q_INVOKABLE void initVideoChancel();
     Q_INVOKABLE void changeChanncel();
-    Q_INVOKABLE void closeAlllWidget();
+    Q_INVOKABLE virtual void closeAlllWidget();
     Q_INVOKABLE void closeAudio(QString status);
     Q_INVOKABLE void closeVideo(QString status);
     Q_INVOKABLE void setStayInclassroom();
     Q_INVOKABLE void enterChannelV2(QString videoSpan);
 
-private:
+protected:
+    // The channel role of the own user (the observer's 2).
+    virtual int channelRole(int supplier) const;
+    // Hands the record to the channel switch.
+    virtual void switchChannel(const ChannelParams &params);
+
     QString m_runUrl;
     QString m_userId;
     QString m_lessonId;

@@ -7,6 +7,8 @@
 #include "DeviceLoad.h"
 #include "GetOffsetImage.h"
 #include "IpcClient.h"
+#include "LessonEvaluation.h"
+#include "LessonValues.h"
 #include "NetworkKind.h"
 #include "OneToOneBoardTexts.h"
 #include "SocketHandler.h"
@@ -875,37 +877,33 @@ void TrailBoard::setChangeOldIpToNew() {}
 
 // ---- Class controls ----------------------------------------------------------
 
-void TrailBoard::onSigEnterOrSync(int sync)
+QStringList TrailBoard::promptCodes(int sync)
 {
-    qDebug() << "onSigEnterOrSync(int sync)" << sync;
     switch (sync) {
-    case 0:
-    case 1:
-        emit sigPromptInterface(QString::number(sync));
-        break;
-    case 2:
-        emit sigPromptInterface(QStringLiteral("2"));
-        emit sigPromptInterface(QStringLiteral("23"));
-        break;
-    case 4:
-        emit sigPromptInterface(QStringLiteral("51"));
-        break;
+    case 0: case 1:
     case 8: case 9: case 10: case 11: case 12: case 13:
     case 52: case 56: case 61: case 68:
     case 63: case 64: case 66: case 67: case 70: case 71: case 72:
-        emit sigPromptInterface(QString::number(sync));
-        break;
-    case 80:
-        qDebug() << "账号在其他地方登录 被迫下线80";
-        emit sigPromptInterface(QStringLiteral("80"));
-        break;
-    case 1101:
-        qDebug() << "获得: 上麦授权结果";
-        emit sigPromptInterface(QStringLiteral("1101"));
-        break;
+    case 80: case 1101:
+        return {QString::number(sync)};
+    case 2:
+        return {QStringLiteral("2"), QStringLiteral("23")};
+    case 4:
+        return {QStringLiteral("51")};
     default:
-        break;
+        return {};
     }
+}
+
+void TrailBoard::onSigEnterOrSync(int sync)
+{
+    qDebug() << "onSigEnterOrSync(int sync)" << sync;
+    if (sync == 80)
+        qDebug() << "账号在其他地方登录 被迫下线80";
+    else if (sync == 1101)
+        qDebug() << "获得: 上麦授权结果";
+    for (const QString &code : promptCodes(sync))
+        emit sigPromptInterface(code);
 }
 
 void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
@@ -1104,36 +1102,69 @@ void TrailBoard::videoQulaity()
     hand(text, false, false);
 }
 
-// ---- Lesson end --------------------------------------------------------------
-// The observer neither ends nor evaluates a lesson: the screen never offers it.
+// ---- Lesson end ---------------------------------------------------------------
+// The screen never offers an observer the lesson's end or its evaluation; called
+// anyway, the five go through the classroom's LessonEvaluation with the sit-in
+// record's values. Made at the first call, so a board that never ends a lesson
+// (or a subclass with its own way) has none.
+
+namespace {
+const char kLessonEndName[] = "sitinLessonEnd";
+}
+
+LessonEvaluation *TrailBoard::lessonEnd()
+{
+    if (auto *found = findChild<LessonEvaluation *>(QLatin1String(kLessonEndName), Qt::FindDirectChildrenOnly))
+        return found;
+    auto *end = new LessonEvaluation(this);
+    end->setObjectName(QLatin1String(kLessonEndName));
+    end->setValuesSource(
+        [] {
+            const LessonValues r = LessonValues::current();
+            LessonEvaluation::Values v;
+            v.apiUrl = r.apiUrl;
+            v.token = r.token;
+            v.lessonId = r.lessonId;
+            v.ownUserId = r.ownUserId;
+            v.commentConfig = r.commentConfig;
+            return v;
+        },
+        [this](const QString &text) { hand(text, false, false); });
+    connect(end, &LessonEvaluation::sigGetUnsatisfactoryOptions, this, &TrailBoard::sigGetUnsatisfactoryOptions);
+    connect(end, &LessonEvaluation::sigEndWidget, this, &TrailBoard::sigEndWidget);
+    connect(end, &LessonEvaluation::sigCloseAllWidgets, this, &TrailBoard::sigCloseAllWidgets);
+    return end;
+}
 
 void TrailBoard::sendTopicContent(QString tags, QString names, bool status)
 {
-    Q_UNUSED(tags) Q_UNUSED(names) Q_UNUSED(status)
-    qDebug() << "TrailBoard::sendTopicContent not offered to an observer";
+    lessonEnd()->sendTopicContent(tags, names, status);
 }
 
 void TrailBoard::setSendTopicContent(bool status1, bool status2, bool status3, QString tags)
 {
-    Q_UNUSED(status1) Q_UNUSED(status2) Q_UNUSED(status3) Q_UNUSED(tags)
-    qDebug() << "TrailBoard::setSendTopicContent not offered to an observer";
+    lessonEnd()->setSendTopicContent(status1, status2, status3, tags);
 }
 
 bool TrailBoard::setSaveStuEvaluationContents(QString stuSatisfiedFlag, QString optionId, QString otherReason)
 {
-    Q_UNUSED(stuSatisfiedFlag) Q_UNUSED(optionId) Q_UNUSED(otherReason)
-    qDebug() << "TrailBoard::setSaveStuEvaluationContents not offered to an observer";
-    return false;
+    bool ok = false;
+    const int flag = stuSatisfiedFlag.toInt(&ok);
+    if (!ok) {
+        qDebug() << "TrailBoard::setSaveStuEvaluationContents not a flag" << stuSatisfiedFlag;
+        return false;
+    }
+    return lessonEnd()->setSaveStuEvaluationContents(flag, optionId, otherReason);
 }
 
 void TrailBoard::getUnsatisfactoryOptions()
 {
-    qDebug() << "TrailBoard::getUnsatisfactoryOptions not offered to an observer";
+    lessonEnd()->getUnsatisfactoryOptions();
 }
 
 bool TrailBoard::checkReduceLesson()
 {
-    return false;
+    return lessonEnd()->checkReduceLesson();
 }
 
 void TrailBoard::onFinishedReply(QNetworkReply *reply)

@@ -12,10 +12,12 @@
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
 
+class LessonEvaluation;
 class QNetworkReply;
 class QTimer;
 
@@ -81,9 +83,11 @@ public:
     // handed to the engine and kept on the page.
     void buildTrailMessage(const QVector<QPointF> &chunk);
     // The trail text of a chunk, as buildTrailMessage() sends it.
-    QString trailMessage(const QVector<QPointF> &chunk) const;
+    virtual QString trailMessage(const QVector<QPointF> &chunk) const;
     // Chunks of at most 38 points stepping 35: consecutive ones share three.
     static QVector<QVector<QPointF>> strokeChunks(const QVector<QPointF> &points);
+    // The window's prompt codes for one engine code; empty: none.
+    static QStringList promptCodes(int sync);
 
     Q_INVOKABLE void setPenColor(int pencolors);
     Q_INVOKABLE void setCursorShapeTypes(int types);
@@ -98,32 +102,32 @@ public:
     Q_INVOKABLE QString justImageIsExisting(QString urls);
     Q_INVOKABLE void setInterfaceUrls(QString urls);
     Q_INVOKABLE void handlePageRequest(bool requests);
-    Q_INVOKABLE void leaveClassroom();
+    Q_INVOKABLE virtual void leaveClassroom();
     Q_INVOKABLE void handlLeaveClassroom(bool leaves);
     Q_INVOKABLE void handlEnterClassroom(bool enters);
     Q_INVOKABLE void startClassBegin();
-    Q_INVOKABLE void setChangeOldIpToNew();
+    Q_INVOKABLE virtual void setChangeOldIpToNew();
     Q_INVOKABLE void disconnectSocket(bool autoReconnect);
     Q_INVOKABLE void disconnectSocket();
-    Q_INVOKABLE void temporaryExitWidget();
-    Q_INVOKABLE void sendTopicContent(QString tags, QString names, bool status);
+    Q_INVOKABLE virtual void temporaryExitWidget();
+    Q_INVOKABLE virtual void sendTopicContent(QString tags, QString names, bool status);
     Q_INVOKABLE void handlCoursewareNameInfor(QString contents);
     Q_INVOKABLE void setVideoStream(QString types, QString staues, QString times, QString address);
     Q_INVOKABLE void setSendStudentId(QString contents);
-    Q_INVOKABLE void selectWidgetType(int types);
-    Q_INVOKABLE void setSendTopicContent(bool status1, bool status2, bool status3, QString tags);
-    Q_INVOKABLE bool setSaveStuEvaluationContents(QString stuSatisfiedFlag, QString optionId, QString otherReason);
-    Q_INVOKABLE void setSigSendIpLostDelay(QString infor);
-    Q_INVOKABLE void setSendEndLessonRequest();
+    Q_INVOKABLE virtual void selectWidgetType(int types);
+    Q_INVOKABLE virtual void setSendTopicContent(bool status1, bool status2, bool status3, QString tags);
+    Q_INVOKABLE virtual bool setSaveStuEvaluationContents(QString stuSatisfiedFlag, QString optionId, QString otherReason);
+    Q_INVOKABLE virtual void setSigSendIpLostDelay(QString infor);
+    Q_INVOKABLE virtual void setSendEndLessonRequest();
     Q_INVOKABLE void sendStudentAnswerToTeacher(QJsonValue questionInfo);
     Q_INVOKABLE void sendOpenAnswerParse(QString planId, QString columnId, QString questionId,
                                          QString childQuestionId, bool isOpen);
-    Q_INVOKABLE void sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
+    Q_INVOKABLE virtual void sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
                                      bool isOpen);
     Q_INVOKABLE void selectedMenuCommand(int pageIndex, QString planId, QString cloumnId);
     Q_INVOKABLE void updataScrollMap(double scrollY);
-    Q_INVOKABLE void getUnsatisfactoryOptions();
-    Q_INVOKABLE bool checkReduceLesson();
+    Q_INVOKABLE virtual void getUnsatisfactoryOptions();
+    Q_INVOKABLE virtual bool checkReduceLesson();
     Q_INVOKABLE void directSendInformation(QString contents);
     Q_INVOKABLE void setApplyPage();
     Q_INVOKABLE void setOperationVideoOrAudio(QString userId, QString videos, QString audios);
@@ -188,18 +192,18 @@ public slots:
     void onSigAuthtrail(QMap<QString, QString> contents);
     void clearScreen();
     void onSigPointerPosition(double xpoint, double ypoint);
-    void onPointerTimerout();
+    virtual void onPointerTimerout();
     void onCtentsSizeChanged();
     void onSigEnterOrSync(int sync);
-    void onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone);
+    virtual void onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone);
     void onSigSendUrl(QString urls, double width, double height);
     void onSigSendDocIDPageNo(QString docs);
-    void onStudentEndClass(QString usrid);
+    virtual void onStudentEndClass(QString usrid);
     void onHttpFinished();
     void onFinishedReply(QNetworkReply *reply);
     void onGetUnsatisfactoryOptionsFinished(QNetworkReply *reply);
     void getOffSetImage(double offsetX, double offsetY, double zoomRate);
-    void creatRoomFail();
+    virtual void creatRoomFail();
     void videoQulaity();
 
 protected:
@@ -208,7 +212,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
-private:
+    // Helpers and state open to the programs' variants of the board.
     void init();
     void connectEngine();
     void freshLayer();
@@ -216,6 +220,8 @@ private:
     // A trail message as the painter's line (true), anything else false.
     bool strokeLine(const QString &text, BoardPainter::Line *line) const;
     void hand(const QString &text, bool queued, bool redraw);
+    // The classroom's lesson end and evaluation, made at the first call.
+    LessonEvaluation *lessonEnd();
     QString ownUserId() const;
     QPointF viewFraction(const QPointF &pos) const;
     double pageHeight() const;

@@ -58,6 +58,10 @@ public:
     // transport null: the one-to-one link to the record's server.
     explicit SocketHandler(QObject *parent = nullptr, MessageTransport *transport = nullptr,
                            const Timing &timing = Timing(), const Reporter &reporter = Reporter());
+    // For a program whose own part comes first, before the timers and the
+    // link (the lesson-plan adapter, whose first load waits for the platform).
+    SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing, const Reporter &reporter,
+                  const std::function<void(SocketHandler *)> &firstStep);
     ~SocketHandler() override;
 
     // The enterRoom frame, built on first use.
@@ -146,10 +150,6 @@ signals:
     void sigRequestVideoSpan();
 
 protected:
-    // For a program whose own part comes first, before the timers and the
-    // link (the student's lesson-plan adapter).
-    SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing, const Reporter &reporter,
-                  const std::function<void(SocketHandler *)> &firstStep);
 
     // One inbound frame after acknowledgement and de-duplication.
     void parseMsg(const QString &number, const QString &senderId, const QString &json);

@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtQuick.Window 2.2
 import CurriculumData 1.0
 import ExternalCallChanncel 1.0
+import "tips" as Tips
 
 // The student's classroom window: the board with its page bar and tools,
 // the video panel, the tip bar and the popup layer the board's prompt
@@ -21,12 +22,31 @@ Window {
     property bool teacherEmpowerment: true
     property bool pagePermission: false
     readonly property var board: boardArea.board
+    // The reasons of the detailed rating, once the board delivered them.
+    property var unsatisfactoryOptions: null
+
+    // The rating at the end: the detailed one with the reasons, else the simple one.
+    function showRating() {
+        if (unsatisfactoryOptions) {
+            detailedRating.resetAllReasonModel(unsatisfactoryOptions);
+            detailedRating.visible = true;
+        } else {
+            simpleRating.visible = true;
+        }
+    }
 
     CurriculumData { id: curriculumData }
     ExternalCallChanncel { id: exitChannel }
     ExternalCallChanncel { id: videoChannel }
 
     onClosing: popupWidget.endProgram()
+    // The board may have joined while the window was still being made (its
+    // lesson-plan fetch waits inside): a student already in the room passes
+    // the waiting view as the join's code would have.
+    Component.onCompleted: {
+        if (curriculumData.justUserOnline("0") === "1")
+            popupWidget.setPopupWidget("2");
+    }
 
     TrailBoardBackground {
         id: boardArea
@@ -72,8 +92,8 @@ Window {
         popup: popupWidget
         exitDialog: tipDropClassroom
         confirmDialog: tipExitClassroomItem
-        onStayDialogRequested: popupWidget.show("stay", qsTr("您可以留在教室回顾或预习一下本课程内容"))
-        onLeaveNotice: popupWidget.show("leaveNotice", headline + qsTr("退出教室"))
+        onStayDialogRequested: stayDialog.visible = true
+        onLeaveNotice: leaveNoticeItem.show(headline)
     }
 
     CloudTipView {
@@ -90,9 +110,52 @@ Window {
         onTip: tipView.show(text)
         onFreeMode: classroomWindow.pagePermission = true
         onPagePermissionChanged: classroomWindow.pagePermission = curriculumData.isUserPagePermissions()
+        onRatingRequested: classroomWindow.showRating()
     }
 
+    Tips.TipEvaluateWidgetItem {
+        id: simpleRating
+        visible: false
+        anchors.centerIn: parent
+        onSigEvaluateContents: {
+            visible = false;
+            classroomWindow.board.setSendTopicContent(content === 1, attitude === 1, homework === 1, contentText);
+        }
+        onCloseTheWidget: popupWidget.endProgram()
+    }
+    Tips.TipLessonEvaluationItem {
+        id: detailedRating
+        visible: false
+        anchors.centerIn: parent
+        onSigSaveStuEvaluation: classroomWindow.board.setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason)
+        onCloseTheWidget: popupWidget.endProgram()
+    }
+    // The teacher left student "A" alone: stay to review, or leave.
+    Tips.TipExitClassroom {
+        id: stayDialog
+        visible: false
+        anchors.centerIn: parent
+        onStayInclassroom: {
+            visible = false;
+            videoTool.stopClassTimer();
+            classroomWindow.pagePermission = true;
+        }
+        onLeaveTheclassroom: popupWidget.endProgram()
+    }
+
+    // The lesson plan's columns above the board; its service reports a failed plan fetch.
+    CloudRoomMeun {
+        id: columnMenu
+        anchors { horizontalCenter: boardArea.horizontalCenter; bottom: boardArea.top; bottomMargin: 2 }
+        popupHost: popupWidget
+        teacherEmpowerment: classroomWindow.teacherEmpowerment
+        whetherAllowedClick: classroomWindow.pagePermission
+    }
+
+    DetectionNetwork { id: detectionNetwork; anchors.centerIn: parent; board: classroomWindow.board }
+
     TipDropClassroom { id: tipDropClassroom; anchors.centerIn: parent; board: classroomWindow.board }
+    TipDropClassroomBstudentItem { id: leaveNoticeItem; anchors.centerIn: parent; onConfirmed: popupWidget.endProgram() }
     TipExitClassroomItem { id: tipExitClassroomItem; anchors.centerIn: parent; popup: popupWidget }
 
     Connections {
@@ -111,7 +174,14 @@ Window {
             }
             popupWidget.setPopupWidget(interfaces);
         }
-        function onSigStartClassTimeData(times) { videoTool.startClass(); }
+        function onSigStartClassTimeData(times) {
+            videoTool.startClass();
+            if (classroomWindow.board.checkReduceLesson())
+                classroomWindow.board.getUnsatisfactoryOptions();
+        }
+        function onSigGetUnsatisfactoryOptions(optionsData) { classroomWindow.unsatisfactoryOptions = optionsData; }
+        function onSigChangeCurrentPage(currentPage) { bottomToolbars.currentPage = currentPage; }
+        function onSigChangeTotalPage(totalPage) { bottomToolbars.totalPage = totalPage; }
         function onAutoChangeIpResult(autoChangeIpStatus) { popupWidget.setPopupWidget(autoChangeIpStatus); }
         function onSigGetLessonListFail() { popupWidget.setPopupWidget("getLessonListFail"); }
         function onSigDroppedRoomIds(ids) {

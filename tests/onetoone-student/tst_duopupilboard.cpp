@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "ProcessEnd.h"
+
 #include <QtTest>
 
 using onetoone_sitin::TemporaryParameter;
@@ -56,6 +58,8 @@ private slots:
     void endRequest_data();
     void endRequest();
     void lessonEndAtThePlatform();
+    void ratingEndsTheProgram_data();
+    void ratingEndsTheProgram();
 
 private:
     void makeBoard();
@@ -579,6 +583,46 @@ void TestDuopupilBoard::lessonEndAtThePlatform()
 
     m_platform.setJson(QStringLiteral("/reduceLesson/checkReduceLesson"), R"({"result":"success","data":"0"})");
     QVERIFY(!m_board->checkReduceLesson());
+}
+
+void TestDuopupilBoard::ratingEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("rating");
+    QTest::newRow("detailed, saved") << "detailed";
+    QTest::newRow("simple") << "simple";
+}
+
+// A saved rating, and the simple one whatever the platform says, hand the
+// class end to the link at once and end the program; the simple one carries
+// the student's three answers under the default topic keys.
+void TestDuopupilBoard::ratingEndsTheProgram()
+{
+    QFETCH(QString, rating);
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_token = QStringLiteral("T");
+    d->m_lessonId = QStringLiteral("9");
+    m_platform.setJson(QStringLiteral("/reduceLesson/saveStuEvaluation"), R"({"success":true})");
+    m_platform.setJson(QStringLiteral("/lesson/finishLesson"), R"({"result":"success"})");
+    m_platform.clearRequests();
+    QList<int> ends;
+    ProcessEnd::setExitFunction([&ends](int code) { ends.append(code); });
+    m_handler->setLessonStarted(true);
+    if (rating == QLatin1String("detailed")) {
+        QVERIFY(m_board->setSaveStuEvaluationContents(1, QStringLiteral("3"), QString()));
+        QCOMPARE(m_platform.count(QStringLiteral("/reduceLesson/saveStuEvaluation")), 1);
+    } else {
+        m_board->setSendTopicContent(true, false, true, QStringLiteral("good"));
+        const HttpStub::Request r = m_platform.lastRequest(QStringLiteral("/lesson/finishLesson"));
+        QCOMPARE(r.param(QStringLiteral("param1")), QStringLiteral("是"));
+        QCOMPARE(r.param(QStringLiteral("param2")), QStringLiteral("否"));
+        QCOMPARE(r.param(QStringLiteral("param3")), QStringLiteral("是"));
+        QCOMPARE(r.param(QStringLiteral("param4")), QStringLiteral("good"));
+        QCOMPARE(r.param(QStringLiteral("userId")), QStringLiteral("7"));
+        QVERIFY(r.signValid);
+    }
+    ProcessEnd::setExitFunction({});
+    QCOMPARE(ends, QList<int>{0});
+    QVERIFY(m_link->sent.contains(QStringLiteral(R"(0#{"command":"finishClass","domain":"control"})")));
 }
 
 QTEST_MAIN(TestDuopupilBoard)

@@ -248,8 +248,8 @@ void TestDuopupilChannel::keyFailures()
         m_platform.setStatus(keyPath(), 500, R"({"result":"success","data":{"channelKey":"NO"}})");
     else
         m_platform.setNeverAnswer(keyPath());
-    ChannelHttpUtils::getInstance()->setPostTimeoutMs(300);
     ExternalCallChanncel handle;
+    handle.setKeyTimeoutMs(300);
     handle.changeChanncel();
     QCOMPARE(m_switches.size(), 1);
     QVERIFY(m_switches.first().channelKey.isEmpty());

@@ -4,6 +4,7 @@
 // only the student handles; then the frame on the wire of the
 // classroom-server stand-in.
 #include "ClassroomServerStub.h"
+#include "OneToOneRoomStub.h"
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
 #include "FakeTransport.h"
@@ -13,6 +14,8 @@
 #include "LuHttpClient.h"
 #include "LumoSettings.h"
 #include "ProgramProfile.h"
+#include "MessageModel.h"
+#include "Msg.h"
 #include "../../onetoone-sitin/core/TemporaryParameter.h"
 #include "../../onetoone-sitin/link/LuTCPSocket.h"
 #include "../../onetoone-sitin/link/TextFrame.h"
@@ -20,6 +23,7 @@
 #include "../../onetoone-student/SocketHandler.h"
 #include "../../onetoone-student/StudentData.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,6 +70,9 @@ private slots:
     void c2cDelay_data();
     void c2cDelay();
     void entryOnTheWire();
+    void joinInTheRoom();
+    void historyScripts_data();
+    void historyScripts();
 
 private:
     Handler *make(int joinTimeOutMs = 1000000);
@@ -664,6 +671,174 @@ void TestDuopupilJoin::entryOnTheWire()
         handler.sendMessage(QStringLiteral(R"(0#{"domain":"page","command":"goto","content":{"page":"2"}})"));
         QTRY_COMPARE(room.packets(1001).size(), 3);
         QCOMPARE(room.packets(1001).at(2).sequence, room.packets(1001).at(1).sequence + 1);
+        handler.disconnectSocket(true);
+    }
+    mars::stn::LongLinkKit::onDestroy();
+}
+
+// The whole join against the one-to-one room: the entry answered with the
+// student's type, two synchronize batches, the online list; a withheld
+// response resent until the late answer; the link dropped and entered again.
+void TestDuopupilJoin::joinInTheRoom()
+{
+    QVERIFY(m_dir.isValid());
+    mars::stn::LongLinkKit::Timings kt;
+    kt.firstPauseMs = 30;
+    kt.maxPauseMs = 200;
+    mars::stn::LongLinkKit::setTimings(kt);
+    LongLinkManager::getInstance();
+    mars::stn::LongLinkKit::onCreate();
+    OneToOneRoomStub room;
+    QVERIFY(room.start());
+    room.setEntryUserType(QStringLiteral("student_A"));
+    room.setOnlineIds({QStringLiteral("501"), QStringLiteral("7")});
+    for (int page = 1; page <= 3; ++page)
+        room.addHistory(QStringLiteral("501"), OneToOneRoomStub::object(QStringLiteral("page"), QStringLiteral("goto"),
+                                                                        {{QStringLiteral("page"), QString::number(page)}}));
+    room.setBatchSize(2);
+    const QString ini = m_dir.filePath(QStringLiteral("lumo-room.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
+    f.close();
+    LumoSettings::setFilePath(ini);
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    d->m_address = ClassroomServerStub::address();
+    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
+    {
+        Handler::Timing timing;
+        timing.resendAfterMs = 300;
+        timing.networkName = [] { return QStringLiteral("eth0"); };
+        Handler handler(nullptr, nullptr, timing, [this](const QString &e, const QJsonObject &o) { m_reports.append({e, o}); });
+        QTRY_VERIFY_WITH_TIMEOUT(handler.queueOpen(), 20000);
+        QVERIFY(handler.enterRoomAnswered());
+        QCOMPARE(d->m_userTypes.value(QStringLiteral("7")), QStringLiteral("student_A"));
+        const QList<OneToOneRoomStub::Frame> syncs = room.frames(QStringLiteral("synchronize"));
+        QCOMPARE(syncs.size(), 2);
+        QCOMPARE(syncs.at(0).content.value(QStringLiteral("includeSelfMsg")).toString(), QStringLiteral("1"));
+        // The second batch is asked for like the first: the join is not over.
+        QCOMPARE(syncs.at(1).content.value(QStringLiteral("includeSelfMsg")).toString(), QStringLiteral("1"));
+        QCOMPARE(room.frames(QStringLiteral("onlineState")).size(), 1);
+        bool joined = false;
+        for (const auto &r : m_reports)
+            joined |= r.first == QLatin1String("lessonBaseInfo") && r.second.value("result").toString() == QLatin1String("1");
+        QVERIFY(joined);
+
+        // No answer: the frame goes again and again, the next one waits.
+        room.setWithholdAll(true);
+        handler.setLessonStarted(true);
+        handler.sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"goto","content":{"page":"1"}})"), true, false);
+        handler.sendLocalMessage(QStringLiteral(R"({"domain":"page","command":"goto","content":{"page":"2"}})"), true, false);
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("goto")).size() >= 3, 10000);
+        for (const OneToOneRoomStub::Frame &g : room.frames(QStringLiteral("goto")))
+            QCOMPARE(g.content.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+        // The late answer lets the next one out.
+        QVERIFY(room.releaseWithheld() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("goto")).last().content.value(QStringLiteral("page")).toString()
+                                     == QLatin1String("2"),
+                                 10000);
+
+        // The link drops: back up, the student enters again and asks for
+        // the history without its own messages.
+        room.dropLink();
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("enterRoom")).size() >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(room.frames(QStringLiteral("synchronize")).size() >= 3, 20000);
+        QCOMPARE(room.frames(QStringLiteral("synchronize")).at(2).content.value(QStringLiteral("includeSelfMsg")).toString(),
+                 QStringLiteral("0"));
+        handler.disconnectSocket(true);
+    }
+    mars::stn::LongLinkKit::onDestroy();
+}
+
+void TestDuopupilJoin::historyScripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("batches");
+    QTest::newRow("one batch, complete") << "pages" << 1;
+    QTest::newRow("startClass and avControl in the history") << "classStarted" << 1;
+    QTest::newRow("10,000 trail lines") << "trails" << 10;
+}
+
+// The history the room replays in its synchronize answers reaches the
+// student whole: the join ends in one online check whatever its size, a
+// replayed class start and play setting keep their server times, every
+// replayed stroke is on the page.
+void TestDuopupilJoin::historyScripts()
+{
+    QFETCH(QString, script);
+    QFETCH(int, batches);
+    QVERIFY(m_dir.isValid());
+    mars::stn::LongLinkKit::Timings kt;
+    kt.firstPauseMs = 30;
+    kt.maxPauseMs = 200;
+    mars::stn::LongLinkKit::setTimings(kt);
+    LongLinkManager::getInstance();
+    mars::stn::LongLinkKit::onCreate();
+    OneToOneRoomStub room;
+    QVERIFY(room.start());
+    room.setOnlineIds({QStringLiteral("501"), QStringLiteral("7")});
+    const QString course = OneToOneRoomStub::object(
+        QStringLiteral("draw"), QStringLiteral("courware"),
+        {{QStringLiteral("docId"), QStringLiteral("d1")},
+         {QStringLiteral("urls"), QJsonArray{QStringLiteral("http://127.0.0.1:9/p1.png")}}});
+    room.addHistory(QStringLiteral("501"), course, 1700000000000);
+    const qint64 startMs = 1700000100000;
+    const qint64 avMs = 1700000200000;
+    int trails = 0;
+    if (script == QLatin1String("classStarted")) {
+        room.addHistory(QStringLiteral("501"), OneToOneRoomStub::object(QStringLiteral("server"), QStringLiteral("startClass")),
+                        startMs);
+        room.addHistory(QStringLiteral("501"),
+                        OneToOneRoomStub::object(QStringLiteral("control"), QStringLiteral("avControl"),
+                                                 {{QStringLiteral("avType"), QStringLiteral("audio")},
+                                                  {QStringLiteral("avUrl"), QStringLiteral("http://127.0.0.1:9/a.mp3")},
+                                                  {QStringLiteral("controlType"), QStringLiteral("play")},
+                                                  {QStringLiteral("startTime"), QStringLiteral("0")}}),
+                        avMs);
+    } else if (script == QLatin1String("trails")) {
+        trails = 10000;
+        room.setBatchSize(1001);
+        const QString trail = OneToOneRoomStub::object(
+            QStringLiteral("draw"), QStringLiteral("trail"),
+            {{QStringLiteral("color"), QStringLiteral("ff0000")}, {QStringLiteral("type"), QStringLiteral("pencil")},
+             {QStringLiteral("width"), QStringLiteral("0.006")},
+             {QStringLiteral("trail"), QJsonArray{QJsonObject{{"x", "0.1"}, {"y", "0.1"}}, QJsonObject{{"x", "0.2"}, {"y", "0.2"}}}}});
+        for (int i = 0; i < trails; ++i)
+            room.addHistory(QStringLiteral("501"), trail, 1700000000000 + i);
+    }
+    const QString ini = m_dir.filePath(QStringLiteral("lumo-%1.ini").arg(script));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
+    f.close();
+    LumoSettings::setFilePath(ini);
+    onetoone_student::StudentData::gestance()->m_address = ClassroomServerStub::address();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
+    t->m_startClassTimeText.clear();
+    t->m_playSetting = AudioVideoPlaySetting();
+    {
+        Handler::Timing timing;
+        timing.networkName = [] { return QStringLiteral("eth0"); };
+        Handler handler(nullptr, nullptr, timing, [](const QString &, const QJsonObject &) {});
+        QTRY_VERIFY_WITH_TIMEOUT(handler.queueOpen(), 60000);
+        QCOMPARE(room.frames(QStringLiteral("synchronize")).size(), batches);
+        QCOMPARE(room.frames(QStringLiteral("onlineState")).size(), 1);
+        QVERIFY(handler.pages().hasDocument(QStringLiteral("d1")));
+        if (script == QLatin1String("classStarted")) {
+            QCOMPARE(t->m_startClassTimeText, QString::number(startMs));
+            QCOMPARE(t->m_playSetting.avTimestamp, avMs);
+            QCOMPARE(t->m_playSetting.avType, QStringLiteral("audio"));
+        }
+        if (trails) {
+            const QList<MessageModel> pages = handler.pages().pages(QStringLiteral("d1"));
+            QVERIFY(!pages.isEmpty());
+            int strokes = 0;
+            // On the page the history left current.
+            for (const Msg *m : pages.value(handler.pages().currentPage()).getMsgs())
+                strokes += m->msg.contains(QLatin1String("\"trail\""));
+            QCOMPARE(strokes, trails);
+        }
         handler.disconnectSocket(true);
     }
     mars::stn::LongLinkKit::onDestroy();

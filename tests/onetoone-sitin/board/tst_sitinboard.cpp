@@ -5,6 +5,7 @@
 #include "FakeTransport.h"
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
+#include "LessonValues.h"
 #include "Msg.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
@@ -120,6 +121,7 @@ private slots:
     void smallControlTexts();
     void deviceLoadKeepsTheWindowRunning();
     void videoQualityOnlyForSupplierOne();
+    void lessonEndThroughTheEvaluation();
 
 private:
     QStringList queued() const { return m_engine->queued(); }
@@ -693,6 +695,53 @@ void TestSitinBoard::videoQualityOnlyForSupplierOne()
     QTRY_VERIFY(!sent().isEmpty());
     QCOMPARE(sent().first(), QStringLiteral(
         R"(0#SYSTEM{"command":"statistics","content":{"type":"videoQulaity","videoInfo":{"cameraStatus":"0","delay":"","lost":"","qulaity":"3","rxRate":"","videoType":"0","volume":""}},"domain":"system"})"));
+}
+
+// The five lesson-end methods go through the classroom's LessonEvaluation with
+// the record's values; only the paths that leave the program running are driven.
+void TestSitinBoard::lessonEndThroughTheEvaluation()
+{
+    const QString api = QStringLiteral("127.0.0.1:%1/api").arg(m_stub.port());
+    LessonValues::setAccessor([api] {
+        LessonValues v;
+        v.apiUrl = api;
+        v.token = QStringLiteral("tok");
+        v.lessonId = QStringLiteral("4711");
+        v.ownUserId = QStringLiteral("900");
+        return v;
+    });
+    m_stub.clearRequests();
+    const QString check = QStringLiteral("/api/reduceLesson/checkReduceLesson");
+    m_stub.setJson(check, R"({"data":"1","result":"success"})");
+    QVERIFY(m_board->checkReduceLesson());
+    QCOMPARE(m_stub.lastRequest(check).param(QStringLiteral("token")), QStringLiteral("tok"));
+    m_stub.setJson(check, R"({"data":"0"})");
+    QVERIFY(!m_board->checkReduceLesson());
+
+    QSignalSpy options(m_board, &TrailBoard::sigGetUnsatisfactoryOptions);
+    const QString list = QStringLiteral("/api/reduceLesson/getUnsatisfactoryOptions");
+    m_stub.setJson(list, R"({"data":[{"id":"7","name":"late"}]})");
+    m_board->getUnsatisfactoryOptions();
+    QTRY_COMPARE(options.count(), 1);
+    QCOMPARE(options.first().first().toJsonObject().value("data").toArray().size(), 1);
+    // Sent without a content type: the lesson is read from the body.
+    QVERIFY(m_stub.lastRequest(list).body.contains("lessonId=4711"));
+    // Not an object: no crash, an empty object.
+    m_stub.setReply(list, {200, {}, QByteArray("[1,2")});
+    m_board->getUnsatisfactoryOptions();
+    QTRY_COMPARE(options.count(), 2);
+    QVERIFY(options.last().first().toJsonObject().isEmpty());
+
+    const QString save = QStringLiteral("/api/reduceLesson/saveStuEvaluation");
+    const int before = m_stub.count(save);
+    QVERIFY(!m_board->setSaveStuEvaluationContents(QStringLiteral("yes"), QStringLiteral("7"), QString()));
+    QCOMPARE(m_stub.count(save), before);
+    m_stub.setJson(save, R"({"success":false})");
+    QVERIFY(!m_board->setSaveStuEvaluationContents(QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("r")));
+    QCOMPARE(m_stub.lastRequest(save).param(QStringLiteral("stuSatisfiedFlag")), QStringLiteral("1"));
+    QCOMPARE(m_stub.lastRequest(save).param(QStringLiteral("optionId")), QStringLiteral("7"));
+    QVERIFY(queued().isEmpty());
+    LessonValues::setAccessor({});
 }
 
 QTEST_MAIN(TestSitinBoard)

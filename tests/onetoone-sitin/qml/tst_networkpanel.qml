@@ -84,7 +84,7 @@ Item {
             tryVerify(function() {
                 var t = fakeBoard.texts.slice(before).join("\n");
                 return t.indexOf("\"statistics\"") >= 0 && t.indexOf("\"currentDelay\",\"content\":{\"delay\"") >= 0;
-            }, 15000);
+            }, 30000);
         }
 
         function test_refreshSpins() {

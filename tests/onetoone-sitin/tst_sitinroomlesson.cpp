@@ -1,0 +1,457 @@
+// A whole observed one-to-one lesson: the built sit-in classroom on its own
+// Xvfb screen, the scripted teacher on the one-to-one room stand-in, the
+// platform stub and the process server beside it. The screen is read back
+// by region: where a view sits follows from the screen size by the window's
+// layout rules (the start-up's stage values).
+#include "../classroom/GroupdeskRun.h"
+#include "HttpStub.h"
+#include "LaunchRecorderFolder.h"
+#include "OneToOneLessonScript.h"
+#include "OneToOneRoomStub.h"
+#include "ScreenLayout.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+const char *const kTeacher = "501";
+const char *const kStudent = "8001";
+const char *const kObserver = "900101";
+const char *const kLesson = "7001";
+} // namespace
+
+class TestSitinroomLesson : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void wholeLesson();
+    void silentPlatformAndGarbage();
+
+private:
+    // Where the window puts things on this screen.
+    QRect board() const;
+    QPoint boardPoint(const QPointF &f) const;
+    // A card of w x h design units, centred on the window.
+    QRect card(int w, int h) const;
+    QPoint cardPoint(int w, int h, double ux, double uy) const;
+    QPoint closeButton() const;
+
+    bool startDisplay();
+    void prepare(bool answeringPlatform);
+    bool startProgram(int windowMs = 40000);
+    QImage screenshot();
+    bool waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs = 15000);
+    bool click(const QPoint &p);
+    bool runTool(const QString &name, const QStringList &arguments);
+    QProcessEnvironment environment(bool tool) const;
+    QString output();
+    QString logText() const;
+    // The process servers running from the program's folder.
+    QList<qint64> serverPids() const;
+    bool playAndWait(const QString &stage);
+
+    // Share of pixels of the page's colour in the middle of the board.
+    double pageShare(const QImage &s, int page) const;
+    // Pixels of the strokes' colour on the board.
+    int strokePixels(const QImage &s) const;
+    bool whiteCardWithOrange(const QImage &s, int w, int h) const;
+
+    ScreenLayout m_layout;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<LaunchRecorderFolder> m_app;
+    std::unique_ptr<HttpStub> m_platform;
+    std::unique_ptr<HttpStub> m_pages;
+    std::unique_ptr<OneToOneRoomStub> m_room;
+    std::unique_ptr<OneToOneLessonScript> m_script;
+    QProcess m_display;
+    QProcess m_program;
+    QString m_displayName;
+    QString m_output;
+    QString m_shots;
+};
+
+void TestSitinroomLesson::init()
+{
+    m_layout = ScreenLayout::compute(kWidth, kHeight);
+    m_home = std::make_unique<QTemporaryDir>();
+    QDir().mkpath(m_home->path() + QStringLiteral("/run"));
+    QFile::setPermissions(m_home->path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_shots = QStringLiteral(LUMO_BIN_DIR "/../testshots/sitinroom_lesson");
+    QDir().mkpath(m_shots);
+    m_app = std::make_unique<LaunchRecorderFolder>(QStringLiteral(LUMO_BIN_DIR));
+    m_platform = std::make_unique<HttpStub>();
+    m_pages = std::make_unique<HttpStub>();
+    m_room = std::make_unique<OneToOneRoomStub>();
+    QVERIFY(m_platform->start() && m_pages->start() && m_room->start());
+    m_script = std::make_unique<OneToOneLessonScript>(
+        m_room.get(), m_pages.get(),
+        OneToOneLessonScript::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
+                                     QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)});
+    m_output.clear();
+    QVERIFY(startDisplay());
+}
+
+void TestSitinroomLesson::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(3000);
+    }
+    // The process server the classroom started (it outlives the classroom).
+    for (qint64 pid : serverPids())
+        ::kill(pid_t(pid), SIGTERM);
+    m_app->endAll();
+    m_display.terminate();
+    if (!m_display.waitForFinished(3000)) {
+        m_display.kill();
+        m_display.waitForFinished(3000);
+    }
+    m_script.reset();
+    m_room.reset();
+}
+
+// ---- layout -----------------------------------------------------------------
+
+QRect TestSitinroomLesson::board() const
+{
+    return QRect(m_layout.midWidthX - 15 * kWidth / 1440, m_layout.midHeightY, m_layout.midWidth, m_layout.midHeight);
+}
+
+QPoint TestSitinroomLesson::boardPoint(const QPointF &f) const
+{
+    const QRect b = board();
+    return QPoint(b.x() + int(f.x() * b.width()), b.y() + int(f.y() * b.height()));
+}
+
+QRect TestSitinroomLesson::card(int w, int h) const
+{
+    const int cw = w * kWidth / 1440, ch = h * (kHeight + 1) / 900;
+    return QRect(kWidth / 2 - cw / 2, (kHeight + 1) / 2 - ch / 2, cw, ch);
+}
+
+QPoint TestSitinroomLesson::cardPoint(int w, int h, double ux, double uy) const
+{
+    const QRect c = card(w, h);
+    return QPoint(c.x() + int(ux * c.width() / w), c.y() + int(uy * c.height() / h));
+}
+
+QPoint TestSitinroomLesson::closeButton() const
+{
+    const double rate = double(kHeight) / 900;
+    return QPoint(kWidth - int(22 * rate), int(20 * rate));
+}
+
+// ---- the run ----------------------------------------------------------------
+
+bool TestSitinroomLesson::startDisplay()
+{
+    m_display.setProgram(QStringLiteral("Xvfb"));
+    m_display.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+    m_display.start();
+    if (!m_display.waitForStarted(5000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        if (m_display.canReadLine() || m_display.waitForReadyRead(200)) {
+            const QByteArray line = m_display.readLine().trimmed();
+            if (!line.isEmpty()) {
+                m_displayName = QStringLiteral(":") + QString::fromLatin1(line);
+                return true;
+            }
+        }
+        if (m_display.state() != QProcess::Running)
+            return false;
+    }
+    return false;
+}
+
+void TestSitinroomLesson::prepare(bool answeringPlatform)
+{
+    if (answeringPlatform) {
+        m_platform->setJson(QStringLiteral("/v2.4/app/netWork/getIPList"),
+                            R"({"result":"success","data":[{"ip":"127.0.0.1","port":"5122","udpPort":"5120"}]})");
+        m_platform->setJson(QStringLiteral("/v2.4/getDynamicKey"), R"({"result":"success","data":{"channelKey":"e2e-key"}})");
+        m_platform->setJson(QStringLiteral("/v2.4/api/lessonPlan/getLessonList"), R"({"success":true,"data":[]})");
+        m_platform->setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), R"({"result":"success","data":[{"ip":"127.0.0.1"}]})");
+    } else {
+        // A platform that takes every request and never answers.
+        HttpStub::Reply silent;
+        silent.neverAnswer = true;
+        for (const char *path : {"/v2.4/app/netWork/getIPList", "/v2.4/getDynamicKey", "/v2.4/api/lessonPlan/getLessonList",
+                                 "/v2.4/server/getCloudServerIpList", "/v2.4/now", "/v2.4/api/lessonPlan/getLessonCommentConfig"})
+            m_platform->setReply(QString::fromLatin1(path), silent);
+    }
+    QVERIFY(m_app->addFromBin(QStringLiteral("sitinroom")));
+    QVERIFY(m_app->addFromBin(QStringLiteral("lumoPrcSvr")));
+    QFile ini(QStringLiteral(LUMO_BIN_DIR "/lumo.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QString settings = QString::fromUtf8(ini.readAll());
+    settings.replace(QRegularExpression(QStringLiteral("longLinkPort=\\d+")), QStringLiteral("longLinkPort=%1").arg(m_room->port()));
+    QVERIFY(m_app->writeFile(QStringLiteral("lumo.ini"), settings.toUtf8()));
+    QVERIFY(m_app->writeFile(QStringLiteral("Dodud.dll"),
+                             QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n[Study]\nformal=127.0.0.1:%1/study\n")
+                                 .arg(m_platform->port())
+                                 .toUtf8()));
+    // The audio/video stand-ins the channels load from beside the program.
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(LUMO_BIN_DIR "/LiteAV"),
+                                             QStringLiteral(LUMO_BIN_DIR "/libnim.so"), m_app->path()});
+
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString later = QDateTime::currentDateTime().addSecs(2700).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString launch =
+        QStringLiteral("{\"code\":0,\"data\":{\"lessonId\":%1,\"applicationType\":1,\"subjectId\":3,\"socketFlag\":1,"
+                       "\"startTime\":\"%2\",\"endTime\":\"%3\",\"title_short\":\"%1 E2E lesson\",\"teacher\":{\"teacherId\":%4,"
+                       "\"realName\":\"Teacher Li\",\"headPicture\":\"\",\"mobileNo\":\"\"},\"student\":[{\"id\":%5,"
+                       "\"realName\":\"Student Wang\",\"headPicture\":\"\",\"type\":\"A\"}]}}###{\"address\":\"127.0.0.1\","
+                       "\"port\":\"5122\",\"udpPort\":\"5120\",\"lessonType\":\"O2O\",\"apiVersion\":\"2.5\",\"appVersion\":\"2.4.001\","
+                       "\"token\":\"e2e-token\",\"id\":\"%6\",\"logTime\":\"%2\",\"userName\":\"Observer Zhou\",\"plat\":\"S\","
+                       "\"MD5Pwd\":\"\",\"deviceInfo\":\"e2e\",\"mobileNo\":\"\",\"lat\":\"0\",\"lng\":\"0\"}")
+            .arg(QString::fromLatin1(kLesson), now, later, QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent),
+                 QString::fromLatin1(kObserver));
+    const QString folder = m_home->path() + QStringLiteral("/Documents/Lumo/temp");
+    QVERIFY(QDir().mkpath(folder));
+    QFile f(folder + QStringLiteral("/stutempattend.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(launch.toUtf8());
+}
+
+QProcessEnvironment TestSitinroomLesson::environment(bool tool) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    if (tool)
+        return env;
+    env.insert(QStringLiteral("HOME"), m_home->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path() + QStringLiteral("/run"));
+    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    return env;
+}
+
+bool TestSitinroomLesson::startProgram(int windowMs)
+{
+    m_program.setProcessEnvironment(environment(false));
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setWorkingDirectory(m_app->path());
+    m_program.start(m_app->filePath(QStringLiteral("sitinroom")), QStringList());
+    if (!m_program.waitForStarted(5000))
+        return false;
+    return GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("window shown"))
+                                                   || m_program.state() != QProcess::Running; }, windowMs)
+        && m_program.state() == QProcess::Running;
+}
+
+QString TestSitinroomLesson::output()
+{
+    m_output += QString::fromUtf8(m_program.readAll());
+    return m_output;
+}
+
+QList<qint64> TestSitinroomLesson::serverPids() const
+{
+    QList<qint64> pids;
+    const QString server = QFileInfo(m_app->filePath(QStringLiteral("lumoPrcSvr"))).canonicalFilePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == server)
+            pids.append(pid);
+    }
+    return pids;
+}
+
+QString TestSitinroomLesson::logText() const
+{
+    QString all;
+    for (const QString &name : QDir(m_app->path()).entryList({QStringLiteral("sitinroom_*.log")})) {
+        QFile f(m_app->filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll());
+    }
+    return all;
+}
+
+bool TestSitinroomLesson::runTool(const QString &name, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment(true));
+    tool.start(QStringLiteral(LUMO_BIN_DIR "/") + name, arguments);
+    if (!GroupdeskRun::spinUntil([&tool] { return tool.state() == QProcess::NotRunning; }, 10000)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QImage TestSitinroomLesson::screenshot()
+{
+    const QString file = m_home->filePath(QStringLiteral("shot.png"));
+    QFile::remove(file);
+    if (!runTool(QStringLiteral("lumo_screenshot"), {file}))
+        return QImage();
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+bool TestSitinroomLesson::waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QImage shot;
+    bool ok = false;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        shot = screenshot();
+        if (!shot.isNull() && check(shot)) {
+            ok = true;
+            break;
+        }
+        QTest::qWait(150);
+    } while (t.elapsed() < timeoutMs && m_program.state() == QProcess::Running);
+    if (!ok) {
+        // The classroom's log beside the picture, for a look afterwards.
+        QFile log(m_shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + name
+                  + QStringLiteral(".log"));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(logText().toUtf8() + "\n----\n" + output().toUtf8());
+        qWarning().noquote() << "waitScreen" << name << "not seen, log in" << log.fileName();
+    }
+    if (!shot.isNull())
+        shot.save(m_shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + name
+                  + QStringLiteral(".png"));
+    return ok;
+}
+
+bool TestSitinroomLesson::click(const QPoint &p)
+{
+    return runTool(QStringLiteral("lumo_click"), {QString::number(p.x()), QString::number(p.y())});
+}
+
+bool TestSitinroomLesson::playAndWait(const QString &stage)
+{
+    return m_script->play(stage);
+}
+
+double TestSitinroomLesson::pageShare(const QImage &s, int page) const
+{
+    const QRect b = board();
+    const QRect middle(b.x() + b.width() / 4, b.y() + b.height() / 3, b.width() / 2, b.height() / 3);
+    return Screen::share(s, middle, Screen::near(OneToOneLessonScript::pageColor(page), 24));
+}
+
+int TestSitinroomLesson::strokePixels(const QImage &s) const
+{
+    return Screen::count(s, board(), Screen::near(OneToOneLessonScript::strokeColor(), 40));
+}
+
+bool TestSitinroomLesson::whiteCardWithOrange(const QImage &s, int w, int h) const
+{
+    const QRect c = card(w, h);
+    return Screen::share(s, c.adjusted(8, 8, -8, -c.height() / 2), Screen::white) > 0.6
+        && Screen::count(s, c.adjusted(0, c.height() / 2, 0, 0), Screen::orange) > 200;
+}
+
+// ---- tests ------------------------------------------------------------------
+
+void TestSitinroomLesson::wholeLesson()
+{
+    prepare(true);
+    QVERIFY2(startProgram(), qPrintable(output()));
+    // The history: the courseware's first page with its stroke.
+    QVERIFY(GroupdeskRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(m_script->play(QStringLiteral("entered")));
+    QVERIFY(waitScreen(QStringLiteral("entered"), [this](const QImage &s) {
+        return pageShare(s, 0) > 0.5 && strokePixels(s) > 300;
+    }));
+
+    // The class starts: the key from the platform, the channel entered with the observer's media closed.
+    QVERIFY(m_script->play(QStringLiteral("startClass")));
+    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_platform->requests(QStringLiteral("/v2.4/getDynamicKey")).isEmpty(); }, 20000));
+    QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_A")); }, 20000));
+
+    QVERIFY(m_script->play(QStringLiteral("turnPage")));
+    // The next page, without the first page's stroke.
+    QVERIFY(waitScreen(QStringLiteral("turnPage"), [this](const QImage &s) { return pageShare(s, 1) > 0.5 && strokePixels(s) < 50; }));
+    QVERIFY(m_script->play(QStringLiteral("draw")));
+    QVERIFY(waitScreen(QStringLiteral("draw"), [this](const QImage &s) {
+        return strokePixels(s) > 300;
+    }));
+    QVERIFY(m_script->play(QStringLiteral("scroll")));
+    QVERIFY(m_script->play(QStringLiteral("brush")));
+    // The supplier change asks for the span and enters B2 with it.
+    QVERIFY(m_script->play(QStringLiteral("supplier")));
+    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("requestCurrentVideoSpan")).isEmpty(); }, 20000));
+    QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_B2")); }, 20000));
+    QVERIFY(m_script->play(QStringLiteral("audio")));
+    QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("lesson.mp3")); }, 20000));
+
+    // The line watch's pass reaches the room: the current delay among the statistics.
+    const auto statisticsTypes = [this] {
+        QStringList types;
+        for (const OneToOneRoomStub::Frame &f : m_room->frames(QStringLiteral("statistics")))
+            types << f.content.value(QStringLiteral("type")).toString();
+        return types;
+    };
+    QVERIFY2(GroupdeskRun::spinUntil([&] { return statisticsTypes().contains(QLatin1String("currentDelay")); }, 45000),
+             qPrintable(statisticsTypes().join(QLatin1Char(','))));
+
+    // The lesson-ended notice, then the teacher leaving: one card with an orange button each.
+    QVERIFY(m_script->play(QStringLiteral("finishClass")));
+    QVERIFY(waitScreen(QStringLiteral("finishClass"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
+    QVERIFY(click(cardPoint(240, 137, 120, 104)));
+    QVERIFY(m_script->play(QStringLiteral("teacherLeaves")));
+    QVERIFY(waitScreen(QStringLiteral("teacherLeaves"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
+    QVERIFY(click(cardPoint(240, 137, 120, 104)));
+    QTest::qWait(500);
+
+    // The close button asks "退出旁听？"; its confirmation ends the program, the process server runs on.
+    QVERIFY(click(closeButton()));
+    QVERIFY(waitScreen(QStringLiteral("exitQuestion"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
+    QVERIFY(click(cardPoint(240, 137, 172, 104)));
+    QVERIFY2(m_program.waitForFinished(30000), qPrintable(output()));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    // The stand-in reads its last frames once this loop spins again.
+    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
+    QVERIFY(!serverPids().isEmpty());
+}
+
+// A platform that never answers and a room that sends garbage: the window
+// comes up and the program still ends through its close question.
+void TestSitinroomLesson::silentPlatformAndGarbage()
+{
+    prepare(false);
+    // Every platform request ends at its bound: the window comes up late, but it comes.
+    QVERIFY2(startProgram(120000), qPrintable(output()));
+    QVERIFY(GroupdeskRun::spinUntil([this] { return m_script->observerEntered(); }, 40000));
+    m_room->pushLine(QStringLiteral("7#{501:1}#{not json at all"));
+    m_room->pushLine(QStringLiteral("garbage without a number"));
+    QVERIFY(click(closeButton()));
+    QVERIFY(waitScreen(QStringLiteral("exitQuestion"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }, 20000));
+    QVERIFY(click(cardPoint(240, 137, 172, 104)));
+    QVERIFY2(m_program.waitForFinished(60000), qPrintable(output()));
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSitinroomLesson)
+
+#include "tst_sitinroomlesson.moc"
