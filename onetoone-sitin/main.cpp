@@ -3,6 +3,7 @@
 #include "AudioVideoManager.h"
 #include "CrashHandler.h"
 #include "DebugLog.h"
+#include "FirstFrameLog.h"
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
 #include "LoadInforMation.h"
@@ -145,6 +146,9 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
+    // Start-up time is measured up to this line; watched from before the
+    // loading, which may show the window before it returns.
+    FirstFrameLog firstFrame("main: first frame of the classroom window");
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {
         // Without a window nobody could end this process, and it would hold the

@@ -125,11 +125,11 @@ bool LoadInforMation::answerDecides()
 void LoadInforMation::onUploadProgress(qlonglong lens, qlonglong totals)
 {
     // The platform may still refuse a picture it has received whole.
-    if (answerDecides())
+    if (m_successOnAnswer || answerDecides())
         return;
     // The network stack reports (0, 0) for a request that sent nothing before
     // it failed: that is no complete upload.
-    if (!m_successOnAnswer && totals > 0 && lens >= totals)
+    if (totals > 0 && lens >= totals)
         emit sigUploadFileIamge(true);
 }
 

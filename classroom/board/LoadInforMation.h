@@ -19,8 +19,8 @@ public:
     static constexpr int kMediaTimeoutMs = 120000;
     void setMediaTimeout(int ms) { m_mediaTimeoutMs = ms; }
     int mediaTimeout() const { return m_mediaTimeoutMs; }
-    // On: an image upload counts as done only by the server's answer, not
-    // when its last byte left (default off).
+    // On: this instance's image uploads count as done only by the server's
+    // answer, not when their last byte left (default: answerDecides()).
     void setUploadSuccessOnAnswer(bool on) { m_successOnAnswer = on; }
 
     // Documents + "/LUMO/Media", created with its parents.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -433,6 +434,10 @@ void TestSitinroomLesson::wholeLesson()
     // The stand-in reads its last frames once this loop spins again.
     QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
+    // No QML call went unanswered on the way.
+    const QRegularExpression qmlError(QStringLiteral("qrc:/[^ ]*: (TypeError|ReferenceError|Error)|is not a function|Unable to assign"));
+    QVERIFY2(!qmlError.match(output()).hasMatch(), qPrintable(qmlError.match(output()).captured(0)));
+    QVERIFY2(!qmlError.match(logText()).hasMatch(), qPrintable(qmlError.match(logText()).captured(0)));
 }
 
 // A platform that never answers and a room that sends garbage: the window
