@@ -5,6 +5,7 @@
 
 #include <DebugLog.h>
 #include <ProcessEnd.h>
+#include <RoomState.h>
 #include <TemporaryParameter.h>
 
 #include <QDebug>
@@ -73,7 +74,7 @@ void ExternalCallChanncel::initVideoChancel()
 void ExternalCallChanncel::changeChanncel()
 {
     Lesson *record = lessonRecord();
-    TemporaryParameter *state = TemporaryParameter::gestance();
+    TemporaryParameter *state = RoomState::current();
     AudioVideoManager *manager = AudioVideoManager::getInstance();
     if (!record) {
         qWarning() << "ExternalCallChanncel::changeChanncel no lesson record was handed in";

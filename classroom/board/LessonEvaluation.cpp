@@ -6,9 +6,8 @@
 #include <NetRequest.h>
 #include <ProcessEnd.h>
 #include <ProgramProfile.h>
+#include <LessonValues.h>
 #include <SocketHandler.h>
-#include <StudentData.h>
-#include <TemporaryParameter.h>
 
 #include <QDebug>
 #include <QJsonArray>
@@ -19,17 +18,32 @@
 
 namespace {
 const char kSaveSuccessMarker[] = "success\":true";
+
+std::function<void()> &endRequestedHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
+} // namespace
 
 LessonEvaluation::LessonEvaluation(QObject *parent)
     : QObject(parent)
 {
 }
 
-void LessonEvaluation::setRecords(StudentData *lesson, TemporaryParameter *state)
+void LessonEvaluation::setRecords(StudentData *, TemporaryParameter *)
 {
-    m_lesson = lesson;
-    m_state = state;
+}
+
+void LessonEvaluation::setEndRequestedHook(const std::function<void()> &hook)
+{
+    endRequestedHook() = hook;
+}
+
+void LessonEvaluation::markEndRequested()
+{
+    if (endRequestedHook())
+        endRequestedHook()();
 }
 
 void LessonEvaluation::setValuesSource(const std::function<Values()> &source,
@@ -43,26 +57,16 @@ LessonEvaluation::Values LessonEvaluation::values() const
 {
     if (m_valuesSource)
         return m_valuesSource();
-    const StudentData *record = lesson();
+    const LessonValues lesson = LessonValues::current();
     Values v;
-    v.apiUrl = record->m_apiUrl;
-    v.token = record->m_token;
-    v.lessonId = record->m_lessonId;
-    v.ownUserId = record->m_self.userId;
-    v.commentConfig = record->m_lessonCommentConfig;
-    v.appVersion = record->m_appVersion;
-    v.teacherId = record->m_teacher.userId;
+    v.apiUrl = lesson.apiUrl;
+    v.token = lesson.token;
+    v.lessonId = lesson.lessonId;
+    v.ownUserId = lesson.ownUserId;
+    v.commentConfig = lesson.commentConfig;
+    v.appVersion = lesson.appVersion;
+    v.teacherId = lesson.teacherId;
     return v;
-}
-
-StudentData *LessonEvaluation::lesson() const
-{
-    return m_lesson ? m_lesson : StudentData::gestance();
-}
-
-TemporaryParameter *LessonEvaluation::state() const
-{
-    return m_state ? m_state : TemporaryParameter::gestance();
 }
 
 QString LessonEvaluation::finishClassText()
@@ -251,16 +255,16 @@ void LessonEvaluation::onHttpFinished()
 
 void LessonEvaluation::sendTopicContent(QString tags, QString names, bool status)
 {
-    const Values v = values();
+    const Values record = values();
     Params params;
-    CommonParams::addVersions(params, QStringLiteral("3.0"), v.appVersion);
-    params.insert(QStringLiteral("lessonId"), v.lessonId);
+    CommonParams::addVersions(params, QStringLiteral("3.0"), record.appVersion);
+    params.insert(QStringLiteral("lessonId"), record.lessonId);
     params.insert(QStringLiteral("param1"), status ? QStringLiteral("1") : QStringLiteral("0"));
     params.insert(QStringLiteral("param2"), tags);
     params.insert(QStringLiteral("param3"), names);
-    CommonParams::addTokenAndTime(params, v.token);
+    CommonParams::addTokenAndTime(params, record.token);
     params.insert(QStringLiteral("type"), QStringLiteral("TEA"));
-    params.insert(QStringLiteral("userId"), v.teacherId);
+    params.insert(QStringLiteral("userId"), record.teacherId);
 
     NetRequest request = formRequest(QStringLiteral("/lesson/finishLesson?"));
     request.setTimeout(0); // the wait below bounds it
@@ -277,14 +281,14 @@ void LessonEvaluation::setSendEndLessonRequest()
     if (!engine())
         return;
     qDebug() << "==========version::data========" << 0;
-    state()->m_endLessonRequested = true;
+    markEndRequested();
     handOver(finishClassText());
     emit sigPromptInterface(QStringLiteral("65"));
 }
 
 void LessonEvaluation::agreeEndLesson()
 {
-    state()->m_endLessonRequested = true;
+    markEndRequested();
     handOver(finishClassText());
     if (SocketHandler *layer = engine())
         QObject::disconnect(layer, nullptr, nullptr, nullptr);

@@ -29,7 +29,8 @@ class LessonEvaluation : public QObject
 public:
     explicit LessonEvaluation(QObject *parent = nullptr);
 
-    // Null records stand for the process-wide ones.
+    // Kept for callers; the values come from the source below or from
+    // LessonValues, which the program's start-up hands in.
     void setRecords(StudentData *lesson, TemporaryParameter *state);
 
     // What a program with another lesson record hands in instead of it.
@@ -40,9 +41,8 @@ public:
         QString lessonId;
         QString ownUserId;
         QJsonArray commentConfig;
-        // For the teacher's rating of sendTopicContent.
         QString appVersion;
-        QString teacherId;
+        QString teacherId;    // the teacher's user id, for the teacher's finish
     };
     // Set: the requests read these values, and handOver replaces the board's
     // channel for the finish-class text; groupdesk's record is not read.
@@ -51,6 +51,10 @@ public:
     // The board's way into the message engine (the board keeps it alive);
     // without one nothing is handed over.
     void setMessageChannel(const BoardMessageChannel *channel) { m_channel = channel; }
+    // Told when the student asks to end the lesson or agrees to its end; the
+    // program's start-up sets it for every evaluation (groupdesk marks its
+    // room state, which the link-loss rules read).
+    static void setEndRequestedHook(const std::function<void()> &hook);
     // Bound of every platform request (5000 ms).
     void setWaitMs(int ms) { m_waitMs = ms; }
 
@@ -91,8 +95,7 @@ public slots:
 private:
     using Params = QMap<QString, QVariant>;
 
-    StudentData *lesson() const;
-    TemporaryParameter *state() const;
+    static void markEndRequested();
     QString address(const QString &path) const;
     // A form POST to the API with the wait of this class.
     NetRequest formRequest(const QString &path) const;
@@ -106,8 +109,6 @@ private:
 
     std::function<Values()> m_valuesSource;
     std::function<void(const QString &)> m_handOver;
-    StudentData *m_lesson = nullptr;
-    TemporaryParameter *m_state = nullptr;
     const BoardMessageChannel *m_channel = nullptr;
     int m_waitMs = 5000;
 };

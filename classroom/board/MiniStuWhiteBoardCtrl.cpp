@@ -6,6 +6,7 @@
 #include "CompactMessage.h"
 #include "GetOffsetImage.h"
 #include "SocketHandler.h"
+#include "RoomState.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -74,7 +75,7 @@ bool MiniStuWhiteBoardCtrl::sendAndEcho(const QString &text)
 
 bool MiniStuWhiteBoardCtrl::drawPolygon(QJsonObject content)
 {
-    if (!m_socketHandler || !TemporaryParameter::gestance()->m_classStarted) {
+    if (!m_socketHandler || !RoomState::current()->m_classStarted) {
         qWarning() << "draw polygon is failed, m_socketHandler is null!";
         return false;
     }

@@ -5,6 +5,7 @@
 #include "LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
 #include "NetRequest.h"
+#include "RoomState.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -187,7 +188,7 @@ void NetworkAccessManagerInfor::onSigCoursewareName(QString infor)
             m_docNames.append(name);
         }
     }
-    TemporaryParameter::gestance()->m_coursewareChildren = m_docChildren;
+    RoomState::current()->m_coursewareChildren = m_docChildren;
     emit sigCoursewareNameList(m_docNames);
 }
 
@@ -195,7 +196,7 @@ void NetworkAccessManagerInfor::sendCoursewareNameInfor(QString names)
 {
     const QStringList children = m_docChildren.value(names);
     const QString docId = m_docIds.value(names);
-    const QString pageIndex = QString::number(TemporaryParameter::gestance()->m_coursewarePageIndex.value(docId, 1));
+    const QString pageIndex = QString::number(RoomState::current()->m_coursewarePageIndex.value(docId, 1));
     const QString teacherId = QString::fromLatin1(QUrl::toPercentEncoding(LessonValues::current().teacherId));
 
     QJsonArray urls;
@@ -244,7 +245,7 @@ void NetworkAccessManagerInfor::setFileUrlName()
 {
     m_offeredMedia.clear();
     QStringList names;
-    const TemporaryParameter *state = TemporaryParameter::gestance();
+    const TemporaryParameter *state = RoomState::current();
     for (auto it = m_lessonMedia.cbegin(); it != m_lessonMedia.cend(); ++it) {
         m_offeredMedia.insert(it.key(), it.value());
         names.append(it.key());

@@ -8,6 +8,7 @@
 #include "OneToOneBoardTexts.h"
 #include "PlainFileName.h"
 #include "SocketHandler.h"
+#include "RoomState.h"
 #include "TemporaryParameter.h"
 #include "WhiteBoardMsg.h"
 
@@ -246,7 +247,7 @@ void TrailBoard::onSigSendUrl(QString urls, double width, double height)
 
 void TrailBoard::onSigSendDocIDPageNo(QString docs)
 {
-    TemporaryParameter *tp = TemporaryParameter::gestance();
+    TemporaryParameter *tp = RoomState::current();
     int position = -1;
     for (auto it = tp->m_coursewareChildren.constBegin(); it != tp->m_coursewareChildren.constEnd(); ++it) {
         const int index = it.value().indexOf(docs);
@@ -289,7 +290,7 @@ void TrailBoard::onSigEnterOrSync(int sync)
     case 2: {
         emit sigPromptInterface(QStringLiteral("2"));
         const bool typeA = lesson() && lesson()->ownUserType() == QLatin1String("A");
-        emit sigPromptInterface(TemporaryParameter::gestance()->m_roomEntered && typeA ? QStringLiteral("22")
+        emit sigPromptInterface(RoomState::current()->m_roomEntered && typeA ? QStringLiteral("22")
                                                                                          : QStringLiteral("23"));
         break;
     }
@@ -315,7 +316,7 @@ void TrailBoard::onSigEnterOrSync(int sync)
 void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
 {
     m_authTrail = contents;
-    TemporaryParameter *tp = TemporaryParameter::gestance();
+    TemporaryParameter *tp = RoomState::current();
     const QString value = m_authTrail.value(ownUserId());
     if (value.isEmpty()) {
         if (tp->m_roomEntered)
@@ -377,7 +378,7 @@ int TrailBoard::getCurrentCourwareType()
 
 int TrailBoard::getNetworkStatus()
 {
-    return SocketHandler::networkCode(TemporaryParameter::gestance()->m_networkName);
+    return SocketHandler::networkCode(RoomState::current()->m_networkName);
 }
 
 QString TrailBoard::justImageIsExisting(QString urls)
@@ -425,18 +426,18 @@ QString TrailBoard::authText(const QString &command, const QString &userId, bool
 
 void TrailBoard::handlEnterClassroom(bool enters)
 {
-    hand(authText(QStringLiteral("enterRoom"), TemporaryParameter::gestance()->m_enterRequestUserId, enters), true,
+    hand(authText(QStringLiteral("enterRoom"), RoomState::current()->m_enterRequestUserId, enters), true,
          false);
 }
 
 void TrailBoard::handlLeaveClassroom(bool leaves)
 {
-    hand(authText(QStringLiteral("exit"), TemporaryParameter::gestance()->m_exitRequestUserId, leaves), true, false);
+    hand(authText(QStringLiteral("exit"), RoomState::current()->m_exitRequestUserId, leaves), true, false);
 }
 
 void TrailBoard::handlePageRequest(bool requests)
 {
-    hand(authText(QStringLiteral("gotoPage"), TemporaryParameter::gestance()->m_pageRequestUserId, requests), true,
+    hand(authText(QStringLiteral("gotoPage"), RoomState::current()->m_pageRequestUserId, requests), true,
          false);
 }
 
@@ -568,7 +569,7 @@ void TrailBoard::sendOpenCorrect(QString planId, QString columnId, QString quest
 
 void TrailBoard::creatRoomFail()
 {
-    const TemporaryParameter *tp = TemporaryParameter::gestance();
+    const TemporaryParameter *tp = RoomState::current();
     const QString text = OneToOneBoardTexts::changeAudioResponse(tp->m_supplier, tp->m_videoType);
     hand(text, true, false);
     qDebug().noquote() << text << "TrailBoard::creatRoomFail";

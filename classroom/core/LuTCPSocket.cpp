@@ -47,6 +47,13 @@ LuTCPSocket::LuTCPSocket(QObject *parent, Backups source)
     connectLongLink();
 }
 
+LuTCPSocket *LuTCPSocket::createUnstarted(Backups source, QObject *parent)
+{
+    const StudentData *record = StudentData::gestance();
+    return new LuTCPSocket(Deferred, record->m_address, static_cast<quint16>(record->m_tcpPort),
+                           fromStd(backupAddresses(source)), parent);
+}
+
 LuTCPSocket::LuTCPSocket(const QString &host, quint16 port, const QStringList &backups, QObject *parent)
     : LuTCPSocket(Deferred, host, port, backups, parent)
 {

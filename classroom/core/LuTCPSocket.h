@@ -24,6 +24,12 @@ public:
     // Any program's link: the server, its port and the kit's backup hosts.
     LuTCPSocket(const QString &host, quint16 port, const QStringList &backups, QObject *parent = nullptr);
 
+    // The small-group classrooms' link, not started yet: the owner connects to
+    // its signals first and then calls start(), so that a link-up the kit
+    // reports at once (on its own thread) cannot pass before anyone listens.
+    static LuTCPSocket *createUnstarted(Backups backups, QObject *parent);
+    void start() { connectLongLink(); }
+
     // The backup addresses as the link gets them.
     static std::vector<std::string> backupAddresses(Backups backups);
     ~LuTCPSocket() override;

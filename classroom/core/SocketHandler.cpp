@@ -119,17 +119,24 @@ SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, 
 
     restGoodIpList();
 
+    LuTCPSocket *link = nullptr;
     if (transport) {
         m_socket = transport;
     } else {
-        m_socket = new LuTCPSocket(this, m_profile.backupsFromServerItems ? LuTCPSocket::Backups::ServerAddressItems
-                                                                          : LuTCPSocket::Backups::LongLinkList);
+        link = LuTCPSocket::createUnstarted(m_profile.backupsFromServerItems ? LuTCPSocket::Backups::ServerAddressItems
+                                                                             : LuTCPSocket::Backups::LongLinkList,
+                                            this);
+        m_socket = link;
         m_ownsSocket = true;
     }
     connect(m_socket, &MessageTransport::readMsg, this, &SocketHandler::readMessage);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justNetConnect);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justChangeIp);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::socketPrepareSlot);
+    // Started only now: a link-up reported before these connections was lost,
+    // and the student then waited in front of the room for ever.
+    if (link)
+        link->start();
 
     tp->m_currentCoursewareId = m_pages.currentDockId();
     m_audioQualityTimer->start();

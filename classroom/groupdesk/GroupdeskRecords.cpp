@@ -3,9 +3,12 @@
 #include "ChannelParams.h"
 #include "ExternalCallChanncel.h"
 #include "GetOffsetImage.h"
+#include "LessonEvaluation.h"
 #include "LessonValues.h"
 #include "LuCloudClassManagerAdapter.h"
+#include "RoomState.h"
 #include "StudentData.h"
+#include "TemporaryParameter.h"
 #include "TrailBoard.h"
 
 namespace {
@@ -114,9 +117,11 @@ void GroupdeskRecords::handOut()
     static RecordAccess access;
     const StudentData *record = StudentData::gestance();
     LessonValues::setAccessor(&RecordAccess::values);
+    RoomState::setCurrent(TemporaryParameter::gestance());
     TrailBoard::setLesson(&access);
     ExternalCallChanncel::setLesson(&access);
     LuCloudClassManagerAdapter::setLesson(&access);
+    LessonEvaluation::setEndRequestedHook([] { TemporaryParameter::gestance()->m_endLessonRequested = true; });
 
     GetOffsetImage *pageImages = GetOffsetImage::getInstance();
     pageImages->setLessonId(record->m_lessonId);

@@ -8,6 +8,7 @@
 #include "LumoSettings.h"
 #include "NetRequest.h"
 #include "RequestValues.h"
+#include "RoomState.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -373,7 +374,7 @@ QString LuHomeWorkManagerAdapter::uploadImage(const QString &pathss, const QStri
 
     QString planPart = QStringLiteral("temp");
     QString itemPart = QStringLiteral("temp");
-    const QStringList coursewareParts = TemporaryParameter::gestance()->m_currentCoursewareId.split(QStringLiteral("qzv"));
+    const QStringList coursewareParts = RoomState::current()->m_currentCoursewareId.split(QStringLiteral("qzv"));
     if (coursewareParts.size() == 2) {
         planPart = coursewareParts.at(0);
         itemPart = coursewareParts.at(1);

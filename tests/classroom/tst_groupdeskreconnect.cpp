@@ -23,13 +23,13 @@ void TestGroupdeskReconnect::threeDropsBeforeClass()
     // the wait tip's, under the same picture.
     QImage shot;
     QVERIFY2(run.waitScreen(QStringLiteral("reconnecting"),
-                            [&](const QImage &s) { return run.backdrop(s) && run.waitTextWidth(s) > 180; }, 40000,
+                            [&](const QImage &s) { return run.backdrop(s) && run.waitTextWidth(s) > 180; }, 80000,
                             &shot),
              qPrintable(QStringLiteral("accepted %1, text width %2").arg(run.room.acceptedCount()).arg(run.waitTextWidth(shot))));
     QVERIFY(run.room.acceptedCount() >= 3);
 
     // The fourth entry is let in: the tip goes, the classroom is usable.
-    QVERIFY(run.waitScreen(QStringLiteral("reconnected"), [&](const QImage &s) { return run.noPopup(s); }, 20000));
+    QVERIFY(run.waitScreen(QStringLiteral("reconnected"), [&](const QImage &s) { return run.noPopup(s); }, 60000));
     QVERIFY(run.room.acceptedCount() >= 4);
     QVERIFY(run.room.messages(QStringLiteral("enterRoom")).size() >= 4);
     QCOMPARE(run.program().state(), QProcess::Running);

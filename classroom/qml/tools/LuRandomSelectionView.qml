@@ -66,6 +66,7 @@ Rectangle {
 
     Timer {
         id: animationTimer
+        objectName: "animationTimer"
         interval: randomView.stepMs
         repeat: true
         onTriggered: {

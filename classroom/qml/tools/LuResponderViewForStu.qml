@@ -80,6 +80,7 @@ Rectangle {
 
     Timer {
         id: leadInTimer
+        objectName: "leadInTimer"
         interval: responderView.secondMs
         repeat: true
         onTriggered: {
@@ -95,6 +96,7 @@ Rectangle {
 
     Timer {
         id: contestTimer
+        objectName: "contestTimer"
         repeat: false
         onTriggered: responderView.currentViewType = 3
     }

@@ -1,6 +1,7 @@
 // The lesson end against the platform stub. The paths that end the program
 // run in a child: this same binary started with "--ending <case> <port>".
 #include <GroupdeskProfile.h>
+#include <GroupdeskRecords.h>
 #include <HttpStub.h>
 
 #include <BoardMessageChannel.h>
@@ -66,6 +67,7 @@ QByteArray rawValue(const QByteArray &body, const QByteArray &key)
 int runEnding(const QString &name, quint16 port)
 {
     ProgramProfile::setCurrent(GroupdeskProfile::make());
+    GroupdeskRecords::handOut();
     StudentData *record = StudentData::gestance();
     fillLesson(record, port);
     SilentTransport transport;
@@ -130,6 +132,7 @@ void tst_LessonEvaluation::initTestCase()
 {
     // The requests carry groupdesk's user type.
     ProgramProfile::setCurrent(GroupdeskProfile::make());
+    GroupdeskRecords::handOut();
     QVERIFY(m_stub.start());
 }
 

@@ -14,7 +14,9 @@
 
 extern "C" {
 // Exported (the probe links with -rdynamic) so that the crash report names it.
-__attribute__((noinline, visibility("default"))) void lumoProbeCrashNow()
+// Left out of the undefined-behaviour check, which would stop the write before
+// the processor traps: the probe wants the signal.
+__attribute__((noinline, visibility("default"), no_sanitize("undefined"))) void lumoProbeCrashNow()
 {
     volatile int *volatile p = nullptr;
     *p = 1;

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <memory>
+
 using mars::stn::LongLinkKit;
 
 namespace {
@@ -57,6 +59,7 @@ private slots:
     void cleanup();
 
     void linkComesUpOnLaunchAddress();
+    void unstartedLinkKeepsAnEarlyLinkUp();
     void backupAddressWhenLaunchAddressRefuses();
     void sendMsgArrivesAsOneMessagePacket();
     void pushGivesOneReadMsgOnGuiThread_data();
@@ -126,6 +129,23 @@ void TestLuTCPSocket::linkComesUpOnLaunchAddress()
     QTRY_COMPARE(states(up), QList<bool>{true});
     QTRY_COMPARE(m_server->connectionCount(), 1);
     QCOMPARE(m_server->acceptedCount(), 1);
+}
+
+// The engine listens before the link starts: a link-up the kit reports while
+// the GUI thread is still busy (here: asleep) is not lost.
+void TestLuTCPSocket::unstartedLinkKeepsAnEarlyLinkUp()
+{
+    std::unique_ptr<LuTCPSocket> socket(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    QSignalSpy up(socket.get(), &LuTCPSocket::marsLongLinkStatus);
+    QTest::qWait(50);
+    QCOMPARE(LongLinkKit::longLinkStatus(), int(LongLinkKit::StatusIdle));
+    QCOMPARE(up.count(), 0);
+
+    socket->start();
+    for (int i = 0; i < 1000 && LongLinkKit::longLinkStatus() != LongLinkKit::StatusConnected; ++i)
+        QThread::msleep(10);
+    QCOMPARE(LongLinkKit::longLinkStatus(), int(LongLinkKit::StatusConnected));
+    QTRY_COMPARE(states(up), QList<bool>{true});
 }
 
 void TestLuTCPSocket::backupAddressWhenLaunchAddressRefuses()

@@ -19,7 +19,9 @@ Item {
 
     Component {
         id: panelComponent
-        DetectionNetwork { board: fakeBoard; serverPingInterval: 100; currentDelayInterval: 100 }
+        // Neither timer fires by itself (a pass of pings every 100 ms kept a
+        // loaded machine busy): the test fires them when it needs a pass.
+        DetectionNetwork { board: fakeBoard; serverPingInterval: 3600000; currentDelayInterval: 3600000 }
     }
     Component { id: signalSpy; SignalSpy { } }
 
@@ -81,6 +83,11 @@ Item {
             compare(panel.visible, false);
             var before = fakeBoard.texts.length;
             // The periodic pass ends in the statistics text, the delay timer in the current delay.
+            var timers = [findChild(panel, "serverPingTimer"), findChild(panel, "currentDelayTimer")];
+            for (var i = 0; i < timers.length; ++i) {
+                verify(timers[i].running);
+                timers[i].triggered();
+            }
             tryVerify(function() {
                 var t = fakeBoard.texts.slice(before).join("\n");
                 return t.indexOf("\"statistics\"") >= 0 && t.indexOf("\"currentDelay\",\"content\":{\"delay\"") >= 0;

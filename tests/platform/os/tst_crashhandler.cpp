@@ -25,12 +25,24 @@ __attribute__((noinline)) int overflow(int depth)
     return overflow(depth + 1) + pad[0];
 }
 
+// The undefined-behaviour check would stop a division by zero or a write
+// through null before the processor traps; these probes want the trap itself.
+__attribute__((noinline, no_sanitize("undefined"))) int divide(int numerator, int denominator)
+{
+    return numerator / denominator;
+}
+
+__attribute__((noinline, no_sanitize("undefined"))) void writeThrough(volatile int *p)
+{
+    *p = 1;
+}
+
 __attribute__((noinline)) void trigger(Fault fault)
 {
     switch (fault) {
     case Fault::NullWrite: {
         volatile int *volatile p = nullptr;
-        *p = 1;
+        writeThrough(p);
         break;
     }
     case Fault::Abort:
@@ -39,7 +51,7 @@ __attribute__((noinline)) void trigger(Fault fault)
         // Both operands volatile: 1 / x is otherwise folded into a compare.
         volatile int numerator = 7;
         volatile int zero = 0;
-        volatile int r = numerator / zero;
+        volatile int r = divide(numerator, zero);
         (void)r;
         break;
     }

@@ -3,6 +3,7 @@
 // as "fixture".
 #include "../support/QmlWarnings.h"
 
+#include <GroupdeskRecords.h>
 #include <HttpStub.h>
 #include <LessonEvaluation.h>
 #include <StudentData.h>
@@ -47,6 +48,7 @@ public slots:
     {
         if (!m_stub.start())
             qFatal("tst_lessontips: the HTTP stub could not be started");
+        GroupdeskRecords::handOut();
         StudentData *record = StudentData::gestance();
         record->m_apiUrl = QStringLiteral("127.0.0.1:%1").arg(m_stub.port());
         record->m_lessonId = QStringLiteral("880011");

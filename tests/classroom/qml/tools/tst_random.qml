@@ -8,7 +8,8 @@ Item {
     width: 800
     height: 800
 
-    Component { id: randomComponent; LuRandomSelectionView { stepMs: 5 } }
+    // A step long enough that the clock never fires by itself: the test steps it.
+    Component { id: randomComponent; LuRandomSelectionView { stepMs: 600000 } }
 
     readonly property var students: [
         { userId: "s1", userName: "小明", userOnline: "1" },
@@ -40,7 +41,11 @@ Item {
             view.randomByGiveData(row.students, row.userId);
             verify(view.visible);
             verify(view.animating);
-            tryVerify(function() { return !view.animating; }, 2000);
+            var timer = findChild(view, "animationTimer");
+            compare(timer.interval, view.stepMs);
+            for (var step = 0; step < 100 && timer.running; ++step)
+                timer.triggered();
+            verify(!view.animating);
             // 29 rounds of online names, then the result.
             compare(during.length, 29);
             var online = row.students.filter(function(s) { return s.userOnline === "1"; })

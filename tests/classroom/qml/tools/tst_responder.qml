@@ -22,7 +22,9 @@ Item {
 
     Component {
         id: responderComponent
-        LuResponderViewForStu { secondMs: 40; rosterModel: roster; qosApi: qos }
+        // Seconds long enough that neither clock fires by itself: the tests
+        // step them, so the load of the machine cannot skip a view.
+        LuResponderViewForStu { secondMs: 600000; rosterModel: roster; qosApi: qos }
     }
     Component { id: signalSpy; SignalSpy { } }
 
@@ -32,6 +34,24 @@ Item {
 
         function init() { qos.successes = 0; }
 
+        // One second of the lead-in, n times, as its clock would.
+        function leadIn(view, n) {
+            var timer = findChild(view, "leadInTimer");
+            compare(timer.interval, view.secondMs);
+            for (var i = 0; i < n; ++i) {
+                verify(timer.running, "lead-in tick " + i);
+                timer.triggered();
+            }
+        }
+
+        // The contest time runs out.
+        function contestEnds(view) {
+            var timer = findChild(view, "contestTimer");
+            verify(timer.running);
+            timer.stop();
+            timer.triggered();
+        }
+
         function test_leadInThenBuzzerThenNobody() {
             var view = createTemporaryObject(responderComponent, root);
             var counts = [];
@@ -40,11 +60,17 @@ Item {
             verify(view.visible);
             compare(view.currentViewType, 2);
             compare(findChild(view, "stateText").text, "3 ");
-            tryCompare(view, "currentViewType", 1, 1000);
+            compare(view.contestMs, 6 * view.secondMs);
+            leadIn(view, 2);
+            compare(view.currentViewType, 2);
+            leadIn(view, 1);
+            compare(view.currentViewType, 1);
+            verify(!view.leadInRunning);
             compare(counts, [2, 1, 0, 3]);
             compare(view.addRunNum, 3);
             verify(findChild(view, "buzzer").visible);
-            tryCompare(view, "currentViewType", 3, 1000);
+            contestEnds(view);
+            compare(view.currentViewType, 3);
             compare(findChild(view, "stateText").text, "无人抢答  ");
         }
 
@@ -52,7 +78,8 @@ Item {
             var view = createTemporaryObject(responderComponent, root);
             var pressed = signalSpy.createObject(root, { target: view, signalName: "sigStuStartResponder" });
             view.resetResponderView({ type: 1, time: 10 });
-            tryCompare(view, "currentViewType", 1, 1000);
+            leadIn(view, 3);
+            compare(view.currentViewType, 1);
             var buzzer = findChild(view, "buzzer");
             mouseClick(buzzer, buzzer.width / 2, buzzer.height / 2);
             compare(pressed.count, 1);
@@ -62,11 +89,13 @@ Item {
         function test_secondStartDuringLeadInGoesOn() {
             var view = createTemporaryObject(responderComponent, root);
             view.resetResponderView({ type: 1, time: 2 });
-            tryCompare(view, "addRunNum", 2, 500);
+            leadIn(view, 1);
+            compare(view.addRunNum, 2);
             view.resetResponderView({ type: 1, time: 20 });
             compare(view.addRunNum, 2);
             compare(view.currentViewType, 2);
-            tryCompare(view, "currentViewType", 1, 1000);
+            leadIn(view, 2);
+            compare(view.currentViewType, 1);
             // The contest clock started again with the new time.
             compare(view.contestMs, 20 * view.secondMs);
             compare(view.currentViewType, 1);
@@ -76,13 +105,17 @@ Item {
         function test_secondStartAfterLeadInStartsAgain() {
             var view = createTemporaryObject(responderComponent, root);
             view.resetResponderView({ type: 1, time: 4 });
-            tryCompare(view, "currentViewType", 1, 1000);
-            tryCompare(view, "currentViewType", 3, 1000);
+            leadIn(view, 3);
+            compare(view.currentViewType, 1);
+            contestEnds(view);
+            compare(view.currentViewType, 3);
             view.resetResponderView({ type: 1, time: 20 });
             compare(view.currentViewType, 2);
             compare(view.addRunNum, 3);
             verify(view.leadInRunning);
-            tryCompare(view, "currentViewType", 1, 1000);
+            verify(view.contestRunning);
+            leadIn(view, 3);
+            compare(view.currentViewType, 1);
         }
 
         function test_winner() {
@@ -94,7 +127,8 @@ Item {
             compare(findChild(view, "stateText").text, "小红  抢答成功 ");
             verify(!view.contestRunning);
             // Neither the lead-in nor the old contest time changes the view now.
-            tryCompare(view, "leadInRunning", false, 1000);
+            leadIn(view, 3);
+            verify(!view.leadInRunning);
             verify(!view.contestRunning);
             compare(view.currentViewType, 4);
         }

@@ -8,7 +8,8 @@ Item {
     width: 800
     height: 600
 
-    Component { id: timerComponent; LuTimerView { secondMs: 25 } }
+    // Seconds long enough that no clock fires by itself: the tests step them.
+    Component { id: timerComponent; LuTimerView { secondMs: 600000 } }
 
     // Every text the display showed, in order.
     property var shown: []
@@ -32,6 +33,14 @@ Item {
             return view;
         }
 
+        // One second of the named clock, n times, as the clock would.
+        function tick(view, name, n) {
+            var timer = findChild(view, name);
+            compare(timer.interval, view.secondMs);
+            for (var i = 0; i < n && timer.running; ++i)
+                timer.triggered();
+        }
+
         // Neither clock runs: the digits cannot change any more.
         function clocksStopped(view) {
             return !findChild(view, "addTimer").running && !findChild(view, "countDownTimer").running;
@@ -43,7 +52,8 @@ Item {
             verify(view.visible);
             compare(view.currentIndex, 2);
             compare(view.timeText, "00:05");
-            tryCompare(view, "timeText", "00:00", 2000);
+            tick(view, "countDownTimer", 10);
+            compare(view.timeText, "00:00");
             // It stops at zero and the view stays open.
             verify(clocksStopped(view));
             compare(view.timeText, "00:00");
@@ -74,7 +84,7 @@ Item {
         function test_countUpKeepsGoing() {
             var view = make();
             view.resetViewData({ flag: 1, type: 1, time: 58 });
-            tryVerify(function() { return root.shown.indexOf("01:01") >= 0; }, 2000);
+            tick(view, "addTimer", 2);
             compare(root.shown.slice(0, 3), ["00:59", "01:00", "01:01"]);
             view.resetViewData({ flag: 2, type: 1, time: 90 });
             // Paused: the count takes the time, the digits stay.
