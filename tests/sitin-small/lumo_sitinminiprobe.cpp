@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-extern "C" __attribute__((noinline, visibility("default"))) void lumoSitinMiniCrashNow()
+// Left out of the undefined-behaviour check, which would stop the write before
+// the processor traps: the probe wants the signal.
+extern "C" __attribute__((noinline, visibility("default"), no_sanitize("undefined"))) void lumoSitinMiniCrashNow()
 {
     volatile int *volatile p = nullptr;
     *p = 1;

@@ -20,7 +20,9 @@
 
 extern "C" {
 // Exported (the probe links with -rdynamic) so that the record can name them.
-__attribute__((noinline, visibility("default"))) void lumoSitinCrashNow()
+// Left out of the undefined-behaviour check, which would stop the write before
+// the processor traps: the probe wants the signal.
+__attribute__((noinline, visibility("default"), no_sanitize("undefined"))) void lumoSitinCrashNow()
 {
     volatile int *volatile p = nullptr;
     *p = 1;
