@@ -19,6 +19,5 @@ TemporaryParameter *RoomState::current()
 {
     if (handedIn())
         return handedIn();
-    static TemporaryParameter *blank = new TemporaryParameter();
-    return blank;
+    return TemporaryParameter::gestance();
 }

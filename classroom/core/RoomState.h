@@ -4,9 +4,9 @@ class TemporaryParameter;
 
 // The room state that the shared classroom classes read and write during a
 // lesson (class started, link name, courseware pages, pending requests). The
-// program's start-up hands in its own object; while none is handed in, the
-// classes work on a blank state of their own, so no program's state is
-// reached behind its back. GUI thread only.
+// program's start-up hands in its own object; while none is handed in, they
+// work on the process's classroom state, which the programs built on the
+// classroom's records share. GUI thread only.
 class RoomState
 {
 public:
