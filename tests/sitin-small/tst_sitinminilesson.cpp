@@ -6,7 +6,7 @@
 // observer's but its entry, acknowledgements, "synFin", "hb", "finish" and
 // the audio-quality report may arrive. "确认" on the class-over tip closes
 // the program after its log went up.
-#include "GroupdeskRun.h"
+#include "SitinminiRun.h"
 
 #include <QSet>
 
@@ -25,28 +25,6 @@ bool pageShown(const QImage &s, int image)
     return Screen::share(s, kPagePatch, Screen::near(LessonScript::pageColor(image))) > 0.8;
 }
 
-// The observer's fixed launch file: the lesson's people without the observer.
-QByteArray launchText(const GroupdeskRun &run, const QString &observer)
-{
-    const QString data = QStringLiteral(
-        R"({"result":"success","data":{"roomId":%1,"liveroomId":"90000%1","socketFlag":1,)"
-        R"("startTime":"2026-12-16 10:00:00","endTime":"2026-12-16 10:45:00","title":"E2E lesson",)"
-        R"("title_short":"E2E","currentUserId":"%3","agoraAuth":{"channelKey":"","channelName":"e2e",)"
-        R"("recordingKey":"","token":"","uid":%3},"teacher":{"userId":"%2","userName":"Teacher Li",)"
-        R"("headImage":"","phone":"","uid":%2},"students":[{"userId":"20001","userName":"Student Wang",)"
-        R"("headImage":"","type":"A","uid":20001},{"userId":"20002","userName":"Student Zhao",)"
-        R"("headImage":"","type":"A","uid":20002}]}})")
-                             .arg(run.people.lessonId, run.people.teacherId, observer);
-    const QString link = QStringLiteral(
-        R"({"address":"127.0.0.1","tcpPort":"%1","httpPort":"%2","udpPort":"5120","lessonType":"1",)"
-        R"("apiVersion":"2.5","appVersion":"2.4.001","token":"%3","id":"%4","userName":"Observer Lu",)"
-        R"("MD5Pwd":"","deviceInfo":"e2e","mobileNo":"","lat":"0","lng":"0","plat":"S"})")
-                             .arg(run.room.port())
-                             .arg(run.room.historyPort())
-                             .arg(QString::fromLatin1(GroupdeskRun::kToken), observer);
-    return (data + QStringLiteral("###") + link).toUtf8();
-}
-
 } // namespace
 
 class TestSitinminiLesson : public QObject
@@ -59,14 +37,10 @@ private slots:
 void TestSitinminiLesson::wholeLesson()
 {
     GroupdeskRun run(QStringLiteral("30001"));
-    run.programName = QStringLiteral("sitinmini");
-    run.launchFileName = QStringLiteral("MiniStuTempAttend.ini");
-    run.layout.width = 1920;
-    run.layout.height = 1080;
     const QString observer = run.people.studentId;
     QVERIFY(run.startStubs());
-    run.settings.insert(QStringLiteral("SitIn/historyPort"), QString::number(run.room.historyPort()));
-    QVERIFY(run.writeLaunch(launchText(run, observer)));
+    sitinmini_run::prepare(run);
+    QVERIFY(run.writeLaunch(sitinmini_run::launchText(run, observer)));
     QVERIFY(run.startDisplay());
     QVERIFY(run.startProgram());
 
