@@ -269,6 +269,8 @@ public:
     }
 
     QProcess &program() { return m_program; }
+    // The X display of startDisplay(), for programs started another way.
+    QString displayName() const { return m_displayName; }
     QString output()
     {
         m_output += QString::fromUtf8(m_program.readAll());
