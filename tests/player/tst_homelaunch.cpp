@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 namespace {
 const char kToken[] = "tok-home-to-rewinder-81f2";
@@ -64,6 +65,8 @@ private slots:
 
 void TestHomeLaunch::startedByTheHome()
 {
+    // Nothing downloaded or cached by an earlier run.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Lumo")).removeRecursively();
     GroupdeskRun screen;
     screen.layout.width = 1920;
     screen.layout.height = 1080;
