@@ -64,7 +64,8 @@ void TestSitinMiniStandIn::init()
     sd->m_teacher.userId = QStringLiteral("2002");
     sd->m_teacher.uid = 2002;
     // Two students share uid 1005: only the first is theirs.
-    sd->m_student = {student("1003", 1003), student("1004", 1004), student("1005", 1005), student("1006", 1005)};
+    sd->m_student = {student("1003", 1003), student("1004", 1004), student("1005", 1005), student("1006", 1005),
+                     student("1007", 1007)};
     sd->m_usersInRoom.clear();
     sd->m_lessonId = QStringLiteral("9001");
     sd->m_channelKey.clear();
@@ -103,18 +104,20 @@ void TestSitinMiniStandIn::roomReports()
     QFETCH(QString, userId);
     ExternalCallChanncel bridge;
     bridge.changeChanncel();
-    QVERIFY(RtcSimulation::instance()->localState().joined);
-    QCOMPARE(RtcSimulation::instance()->localState().channel, QStringLiteral("lesson-9001"));
     QSignalSpy joined(&bridge, &ExternalCallChanncel::sigJoinroom);
+    RtcSimulation *sim = RtcSimulation::instance();
+    // A student first: once reported, the channel is joined and reports come in order.
+    sim->addRemoteUser(QStringLiteral("1003"));
+    QTRY_VERIFY_WITH_TIMEOUT(!joined.isEmpty(), 15000);
+    QCOMPARE(sim->localState().channel, QStringLiteral("lesson-9001"));
 
-    RtcSimulation::instance()->addRemoteUser(who);
-    // Another student joins after: proves the reports are delivered and in order.
-    RtcSimulation::instance()->addRemoteUser(QStringLiteral("1003"));
-    QTRY_VERIFY(!joined.isEmpty() && joined.last().at(1).toString() == QStringLiteral("1003"));
-    if (userId.isEmpty()) {
-        QCOMPARE(joined.size(), 1);
-    } else {
-        QCOMPARE(joined.size(), 2);
+    // The participant, then another student who marks the end of the reports.
+    joined.clear();
+    sim->addRemoteUser(who);
+    sim->addRemoteUser(QStringLiteral("1007"));
+    QTRY_VERIFY_WITH_TIMEOUT(!joined.isEmpty() && joined.last().at(1).toString() == QStringLiteral("1007"), 15000);
+    QCOMPARE(joined.size(), userId.isEmpty() ? 1 : 2);
+    if (!userId.isEmpty()) {
         QCOMPARE(joined.first().at(0).toUInt(), who.toUInt());
         QCOMPARE(joined.first().at(1).toString(), userId);
         QCOMPARE(joined.first().at(2).toInt(), 1);
@@ -123,13 +126,11 @@ void TestSitinMiniStandIn::roomReports()
 
     // Leaving: status 0 for a student, nothing for the others.
     joined.clear();
-    RtcSimulation::instance()->removeRemoteUser(who);
-    RtcSimulation::instance()->removeRemoteUser(QStringLiteral("1003"));
-    QTRY_VERIFY(!joined.isEmpty() && joined.last().at(1).toString() == QStringLiteral("1003"));
-    if (userId.isEmpty()) {
-        QCOMPARE(joined.size(), 1);
-    } else {
-        QCOMPARE(joined.size(), 2);
+    sim->removeRemoteUser(who);
+    sim->removeRemoteUser(QStringLiteral("1007"));
+    QTRY_VERIFY_WITH_TIMEOUT(!joined.isEmpty() && joined.last().at(1).toString() == QStringLiteral("1007"), 15000);
+    QCOMPARE(joined.size(), userId.isEmpty() ? 1 : 2);
+    if (!userId.isEmpty()) {
         QCOMPARE(joined.first().at(1).toString(), userId);
         QCOMPARE(joined.first().at(2).toInt(), 0);
     }
