@@ -145,6 +145,12 @@ void TestHomeLaunch::startedByTheHome()
     QVERIFY(programs.writeFile("Dodud.dll", playerEnv));
     HomeLauncher launcher;
     launcher.setProgramFolder(programs.path());
+    // The started player is not this process's child: it ends with the test, whatever the outcome.
+    struct EndPlayer
+    {
+        QString folder;
+        ~EndPlayer() { SuiteProcess::end(QStringLiteral("rewinder"), folder); }
+    } endPlayer{programs.path()};
 
     // The player is started with this process's environment: its own X screen.
     QVERIFY(screen.startDisplay());
