@@ -2,6 +2,8 @@
 // room stand-in on 127.0.0.1 (one server in the list): the stand-in drops the
 // link at each room entry as often as a row says; what the engine reports,
 // its link flag, and that its queued messages keep flowing afterwards.
+// Each row runs in a process of its own, like the program, which starts the
+// link kit once: the parent runs this program again for one row and checks it.
 #include "ClassroomRoomStub.h"
 #include "LongLinkKit.h"
 #include "LumoSettings.h"
@@ -11,6 +13,7 @@
 #include "sitin_small/SocketHandler.h"
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +33,7 @@ private slots:
     void dropsAtEntry();
 
 private:
+    static bool isRowProcess() { return qEnvironmentVariableIsSet("LUMO_DROPS_ROW"); }
     QTemporaryDir m_dir;
     std::unique_ptr<ClassroomRoomStub> m_room;
     std::unique_ptr<sitin_small::SocketHandler> m_engine;
@@ -47,6 +51,8 @@ void TestSitinMiniDrops::initTestCase()
 
 void TestSitinMiniDrops::init()
 {
+    if (!isRowProcess())
+        return;
     LongLinkKit::onCreate();
     m_room = std::make_unique<ClassroomRoomStub>();
     QVERIFY(m_room->start());
@@ -81,6 +87,8 @@ void TestSitinMiniDrops::init()
 
 void TestSitinMiniDrops::cleanup()
 {
+    if (!isRowProcess())
+        return;
     m_engine.reset();
     LongLinkKit::onDestroy();
     m_room.reset();
@@ -112,6 +120,26 @@ void TestSitinMiniDrops::dropsAtEntry()
     QFETCH(int, lost);
     QFETCH(QStringList, results);
     QFETCH(bool, flagInverted);
+    if (!isRowProcess()) {
+        QProcess row;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMO_DROPS_ROW"), QStringLiteral("1"));
+        row.setProcessEnvironment(env);
+        row.setProcessChannelMode(QProcess::MergedChannels);
+        row.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                   QStringLiteral("dropsAtEntry:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(row.waitForStarted());
+        const bool ended = row.waitForFinished(60000);
+        const QByteArray out = row.readAll();
+        if (!ended || row.exitStatus() != QProcess::NormalExit || row.exitCode() != 0) {
+            if (!ended)
+                row.kill();
+            qWarning().noquote() << QString::fromUtf8(out.right(4000));
+            QFAIL("the row's own process failed");
+        }
+        return;
+    }
     TemporaryParameter::gestance()->m_classStarted = classStarted;
     StudentData::gestance()->m_currentServerLost = lost;
     m_room->setDropOnEntry(drops);
