@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQmlContext>
 #include <QScreen>
 #include <QTextCodec>
@@ -119,6 +120,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInfo() << "main: the sit-in classroom window is up";
+    // Start-up is measured to this line (the start-up bench).
+    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+            qInfo() << "main: first frame of the classroom window";
+            QObject::disconnect(*once);
+        });
+    }
 
     const int result = app.exec();
     engine.reset();

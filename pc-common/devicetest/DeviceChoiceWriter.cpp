@@ -16,7 +16,11 @@ QString DeviceChoiceWriter::filePath()
 
 bool DeviceChoiceWriter::save(int type, const QString &id, const QString &name)
 {
-    const QString path = filePath();
+    return save(filePath(), type, id, name);
+}
+
+bool DeviceChoiceWriter::save(const QString &path, int type, const QString &id, const QString &name)
+{
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qWarning().noquote() << "DeviceChoiceWriter::save no folder for" << path;
         return false;

@@ -17,6 +17,8 @@ public:
 
     static QString filePath();
     static bool save(int type, const QString &id, const QString &name);
+    // The same into another file of that form (its folder created when missing).
+    static bool save(const QString &path, int type, const QString &id, const QString &name);
 };
 
 } // namespace devicetest

@@ -11,25 +11,57 @@
 
 namespace devicetest {
 
+namespace {
+DeviceTestCore::Options homeOptions(const QString &appId, const QString &snapshotFolder)
+{
+    DeviceTestCore::Options o;
+    o.appId = appId;
+    o.snapshotFolder = snapshotFolder;
+    return o;
+}
+} // namespace
+
 DeviceTestCore::DeviceTestCore(const QString &appId, const QString &snapshotFolder, QObject *parent)
+    : DeviceTestCore(homeOptions(appId, snapshotFolder), parent)
+{
+}
+
+DeviceTestCore::DeviceTestCore(const Options &options, QObject *parent)
     : QObject(parent)
     , m_handler(new AgoraEngineEventHandler(this))
     , m_observer(new AgoraPacketObserver(this))
-    , m_snapshot(new I420Snapshot(snapshotFolder))
+    , m_snapshot(new I420Snapshot(options.snapshotFolder))
+    , m_options(options)
 {
     m_engine = RtcAEngine::create();
     RtcAEngineContext context;
     context.eventHandler = m_handler;
-    context.appId = appId;
+    context.appId = options.appId;
     const int result = m_engine->initialize(context);
     m_initialized = result == 0;
     // The screen goes on without an engine; its calls then fail quietly.
     if (!m_initialized)
         qWarning() << "DeviceTestCore::DeviceTestCore 声网 初始化失败" << result;
-    m_engine->enableVideo();
+    if (options.enginePreview)
+        m_engine->enableVideo();
     m_engine->enableAudio();
-    m_engine->registerVideoFrameObserver(m_observer);
-    m_engine->enableAudioVolumeIndication(200, 10);
+    if (!options.queryInterfaces) {
+        m_engine->registerVideoFrameObserver(m_observer);
+        m_engine->enableAudioVolumeIndication(200, 10);
+        return;
+    }
+    m_videoManager = m_engine->queryInterface(RtcAVideoDeviceManager) == 0;
+    m_audioManager = m_engine->queryInterface(RtcAAudioDeviceManager) == 0;
+    if (m_engine->queryInterface(RtcAMediaEngine) == 0)
+        m_engine->registerVideoFrameObserver(m_observer);
+    else
+        qDebug() << "DeviceTestCore::DeviceTestCore no media engine: no raw frames";
+    if (m_engine->queryInterface(RtcAParameterEngine) == 0)
+        m_engine->setParameterObject(QStringLiteral("che.audio.volume_indication"),
+                                     QString::asprintf("{\"interval\":%d,\"smooth\":%d}", 200, 10));
+    if (!m_videoManager || !m_audioManager)
+        qDebug() << "DeviceTestCore::DeviceTestCore device managers video" << m_videoManager << "audio"
+                 << m_audioManager;
 }
 
 DeviceTestCore::~DeviceTestCore()
@@ -38,7 +70,7 @@ DeviceTestCore::~DeviceTestCore()
     turnEverythingOff();
     // No callback runs once these return.
     m_engine->registerVideoFrameObserver(nullptr);
-    m_engine->release(true);
+    m_engine->release(m_options.releaseSync);
     delete m_snapshot;
 }
 
@@ -46,11 +78,11 @@ bool DeviceTestCore::enumerate(int type, QVector<RtcDeviceInfo> *devices) const
 {
     switch (type) {
     case Camera:
-        return m_engine->enumerateDevices(RtcSimulation::Camera, devices);
+        return m_videoManager && m_engine->enumerateDevices(RtcSimulation::Camera, devices);
     case Playback:
-        return m_engine->enumerateDevices(RtcSimulation::Playback, devices);
+        return m_audioManager && m_engine->enumerateDevices(RtcSimulation::Playback, devices);
     case Recording:
-        return m_engine->enumerateDevices(RtcSimulation::Recording, devices);
+        return m_audioManager && m_engine->enumerateDevices(RtcSimulation::Recording, devices);
     default:
         return false;
     }
@@ -64,7 +96,7 @@ QJsonArray DeviceTestCore::deviceList(int type)
     if (!enumerate(type, &devices)) {
         static const char *const missing[] = {"", "未发现摄像设备", "未发现播放设备", "未发现录音设备"};
         qDebug() << "DeviceTestCore::deviceList" << missing[type];
-        return QJsonArray{QStringLiteral("无可用设备")};
+        return QJsonArray{m_options.noDevicesText};
     }
     QJsonArray names;
     for (const RtcDeviceInfo &d : devices)
@@ -90,7 +122,10 @@ bool DeviceTestCore::chooseDevice(int type, const QString &name)
             m_engine->setPlaybackDevice(d.id);
         else
             m_engine->setRecordingDevice(d.id);
-        DeviceChoiceWriter::save(type, d.id, d.name);
+        if (m_options.saveChoice)
+            m_options.saveChoice(type, d.id, d.name);
+        else
+            DeviceChoiceWriter::save(type, d.id, d.name);
     }
     return matched;
 }
@@ -117,13 +152,15 @@ bool DeviceTestCore::setVideoTest(bool on)
 {
     if (!on) {
         m_previewOn = false;
-        m_engine->disableVideo();
-        m_engine->stopPreview();
+        if (m_options.enginePreview) {
+            m_engine->disableVideo();
+            m_engine->stopPreview();
+        }
         return true;
     }
     m_engine->enableVideo();
     QVector<RtcDeviceInfo> cameras;
-    if (!m_engine->enumerateDevices(RtcSimulation::Camera, &cameras)) {
+    if (!enumerate(Camera, &cameras)) {
         qDebug() << "DeviceTestCore::setVideoTest 无可用camera  22";
         emit noCamera();
         return false;
@@ -134,7 +171,8 @@ bool DeviceTestCore::setVideoTest(bool on)
         return false;
     }
     m_previewOn = true;
-    m_engine->startPreview();
+    if (m_options.enginePreview)
+        m_engine->startPreview();
     return true;
 }
 
@@ -143,9 +181,11 @@ void DeviceTestCore::turnEverythingOff()
     m_previewOn = false;
     m_engine->disableAudio();
     m_engine->disableLastmileTest();
-    m_engine->disableVideo();
+    if (m_options.enginePreview)
+        m_engine->disableVideo();
     m_engine->stopEchoTest();
-    m_engine->stopPreview();
+    if (m_options.enginePreview)
+        m_engine->stopPreview();
 }
 
 void DeviceTestCore::release()
@@ -163,6 +203,16 @@ QString DeviceTestCore::snapshot(int w, int h, int y, const QByteArray &yb, int 
     if (image.isNull())
         return QString();
     return m_snapshot->save(image);
+}
+
+QString DeviceTestCore::saveSnapshot(const QImage &image)
+{
+    return image.isNull() ? QString() : m_snapshot->save(image);
+}
+
+void DeviceTestCore::removeSnapshot()
+{
+    m_snapshot->remove();
 }
 
 QString DeviceTestCore::snapshotFolder() const

@@ -1,8 +1,11 @@
 #pragma once
+#include <QImage>
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class RtcAEngine;
 struct RtcDeviceInfo;
@@ -25,9 +28,30 @@ class DeviceTestCore : public QObject
 public:
     enum DeviceType { Camera = 1, Playback = 2, Recording = 3 };
 
+    // What the faces vary; the defaults are the home's screen.
+    struct Options
+    {
+        QString appId;
+        // Empty: the application data location.
+        QString snapshotFolder;
+        // The one entry of a list the system gives no collection for.
+        QString noDevicesText = QStringLiteral("无可用设备");
+        // The preview through the engine's own camera; off, a face runs its
+        // own camera and the engine's video is only switched on for it.
+        bool enginePreview = true;
+        // Fetch the device managers, the media engine and the parameters as
+        // sub-interfaces: a missing manager gives the placeholder list and
+        // selections that do nothing.
+        bool queryInterfaces = false;
+        bool releaseSync = true;
+        // Where a choice is saved; empty: DeviceChoiceWriter::save.
+        std::function<void(int type, const QString &id, const QString &name)> saveChoice;
+    };
+
     // snapshotFolder empty: the application data location.
     explicit DeviceTestCore(const QString &appId, const QString &snapshotFolder = QString(),
                             QObject *parent = nullptr);
+    DeviceTestCore(const Options &options, QObject *parent);
     ~DeviceTestCore() override;
 
     AgoraEngineEventHandler *handler() const { return m_handler; }
@@ -50,6 +74,9 @@ public:
     QString snapshot(int w, int h, int y, const QByteArray &yb, int u, const QByteArray &ub, int v,
                      const QByteArray &vb);
     QString snapshotFolder() const;
+    // A picture the face converted itself, as the new snapshot file (no preview check).
+    QString saveSnapshot(const QImage &image);
+    void removeSnapshot();
 
 signals:
     void noCamera();
@@ -62,7 +89,10 @@ private:
     AgoraEngineEventHandler *m_handler = nullptr;
     AgoraPacketObserver *m_observer = nullptr;
     I420Snapshot *m_snapshot = nullptr;
+    Options m_options;
     bool m_initialized = false;
+    bool m_videoManager = true;
+    bool m_audioManager = true;
     // Frames still queued when the preview stopped make no snapshot.
     bool m_previewOn = false;
 };

@@ -2,6 +2,7 @@
 
 #include "RtcAEngineWorker.h"
 #include "RtcCallLog.h"
+#include "RtcScript.h"
 #include "ThreadStop.h"
 
 #include <QDebug>
@@ -157,6 +158,14 @@ int RtcAEngine::setParameterInt(const QString &key, int value)
 int RtcAEngine::setParameterObject(const QString &key, const QString &json)
 {
     return m_worker->setParameterObject(key, json);
+}
+
+int RtcAEngine::queryInterface(int interfaceId)
+{
+    RtcCallLog::instance()->append(QStringLiteral("queryInterface %1").arg(interfaceId));
+    if (interfaceId < RtcAAudioDeviceManager || interfaceId > RtcAMediaEngine)
+        return RtcAInvalidArgument;
+    return int(RtcScript::instance()->result(QStringLiteral("rtca.queryInterface.%1").arg(interfaceId), RtcAOk));
 }
 
 int RtcAEngine::setParameters(const QString &json)

@@ -85,6 +85,14 @@ public:
     virtual bool onRenderVideoFrame(quint32 uid, RtcAVideoFrame &frame) = 0;
 };
 
+// The engine's sub-interfaces a caller fetches with queryInterface.
+enum RtcAInterfaceId {
+    RtcAAudioDeviceManager = 1,
+    RtcAVideoDeviceManager = 2,
+    RtcAParameterEngine = 3,
+    RtcAMediaEngine = 4,
+};
+
 struct RtcAEngineContext
 {
     RtcAEventHandler *eventHandler = nullptr;
@@ -139,6 +147,10 @@ public:
 
     int setParameterInt(const QString &key, int value);
     int setParameterObject(const QString &key, const QString &json);
+    // 0 when the sub-interface is there; a test fails one with the script's
+    // "rtca.queryInterface.<id>" result.
+    int queryInterface(int interfaceId);
+
     // A JSON object of key/value pairs.
     int setParameters(const QString &json);
     // Path in the local 8-bit encoding.

@@ -34,6 +34,7 @@ RtcAEngineWorker::RtcAEngineWorker()
     connect(sim, &RtcSimulation::audioQualityReported, this, &RtcAEngineWorker::onAudioQuality);
     connect(sim, &RtcSimulation::remoteVideoStatsReported, this, &RtcAEngineWorker::onRemoteVideoStats);
     connect(sim, &RtcSimulation::lastmileQualityReported, this, &RtcAEngineWorker::onLastmileQuality);
+    connect(sim, &RtcSimulation::cameraReadyReported, this, &RtcAEngineWorker::onCameraReadyReported);
 }
 
 int RtcAEngineWorker::setTest(Test test, bool on)
@@ -83,6 +84,18 @@ void RtcAEngineWorker::onLastmileQuality(int quality)
     QMutexLocker lock(&m_dispatch);
     if (m_handler)
         m_handler->onLastmileQuality(quality);
+}
+
+void RtcAEngineWorker::onCameraReadyReported()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_stopped || !m_initialized)
+            return;
+    }
+    QMutexLocker lock(&m_dispatch);
+    if (m_handler)
+        m_handler->onCameraReady();
 }
 
 RtcAEngineWorker::~RtcAEngineWorker() = default;

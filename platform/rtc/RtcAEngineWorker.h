@@ -58,6 +58,7 @@ private slots:
     void onLocalFrame(const I420Frame &frame);
     void reportVolumes();
     void onLastmileQuality(int quality);
+    void onCameraReadyReported();
     void renderRemoteStreams();
 
 private:

@@ -144,6 +144,11 @@ void RtcSimulation::reportLastmileQuality(int quality)
     emit lastmileQualityReported(quality);
 }
 
+void RtcSimulation::reportCameraReady()
+{
+    emit cameraReadyReported();
+}
+
 QVector<RtcDeviceInfo> RtcSimulation::defaultDevices(DeviceKind kind)
 {
     QVector<RtcDeviceInfo> list;

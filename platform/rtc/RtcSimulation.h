@@ -77,6 +77,8 @@ public:
 
     // What the last-mile test of an engine reports next (0 .. 6).
     void reportLastmileQuality(int quality);
+    // Every initialised engine reports its camera ready (as after the first captured frame).
+    void reportCameraReady();
 
     // Failures. A non-zero result is returned by the next calls of that operation.
     void setInitializeResult(int code);
@@ -103,6 +105,7 @@ signals:
     void remoteVideoStatsReported(const QString &userId, int receivedFrameRate, int width, int height, int bitrate);
     void localStateChanged();
     void lastmileQualityReported(int quality);
+    void cameraReadyReported();
 
 private:
     RtcSimulation();

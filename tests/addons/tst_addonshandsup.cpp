@@ -1,5 +1,6 @@
 // The hands-up plug-in loaded as a host loads it (QPluginLoader from the
 // add-on folder), and the add-ons' host on bad input.
+#include "AddonHost.h"
 #include "IHandsUpCtrl.h"
 
 #include <QJsonDocument>
@@ -16,25 +17,6 @@ const QString kPlugin = QStringLiteral(LUMO_BIN_DIR "/addons/libLuHandsUpManager
 QString compact(const QJsonObject &o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-// Runs the host with these command lines; its standard output, one entry a line.
-QStringList host(const QStringList &commands)
-{
-    QProcess p;
-    p.start(QStringLiteral(LUMO_BIN_DIR "/lumo_addonhost"), QStringList());
-    if (!p.waitForStarted(10000))
-        return {QStringLiteral("not started")};
-    p.write((commands.join(QLatin1Char('\n')) + QStringLiteral("\nquit\n")).toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        return {QStringLiteral("hung")};
-    }
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    lines << QStringLiteral("exit %1 %2").arg(p.exitStatus() == QProcess::NormalExit ? "normal" : "crash").arg(p.exitCode());
-    return lines;
 }
 
 } // namespace

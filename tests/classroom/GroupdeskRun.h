@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -140,8 +142,16 @@ public:
     ClassroomRoomStub room;
     LessonScript script{&room, people};
     WindowLayout layout;
+    // Another classroom of the same build runs the same way (the sit-in observer).
+    QString programName = QStringLiteral("groupdesk");
+    QString launchFileName = QStringLiteral("miniStuTemp.ini");
+    // Values set in the program's copy of lumo.ini ("Section/key").
+    QMap<QString, QString> settings;
 
-    GroupdeskRun()
+    GroupdeskRun() : GroupdeskRun(QStringLiteral("20001")) {}
+    // The user who enters the room (an observer of the same lesson, say).
+    explicit GroupdeskRun(const QString &enteringUser)
+        : people{QStringLiteral("7001"), QStringLiteral("10001"), enteringUser}
     {
         // A runtime folder of its own (0700, or Qt falls back to a shared one and
         // the single-instance lock of parallel runs would meet there).
@@ -199,7 +209,7 @@ public:
     {
         const QString folder = m_home.path() + QStringLiteral("/Documents/Lumo/temp");
         QDir().mkpath(folder);
-        QFile f(folder + QStringLiteral("/miniStuTemp.ini"));
+        QFile f(folder + QLatin1Char('/') + launchFileName);
         return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
     }
 
@@ -232,10 +242,15 @@ public:
     bool startProgram()
     {
         const QString bin = QStringLiteral(LUMO_BIN_DIR);
-        if (!QFile::copy(bin + QStringLiteral("/groupdesk"), m_app.filePath(QStringLiteral("groupdesk")))
+        if (!QFile::copy(bin + QLatin1Char('/') + programName, m_app.filePath(programName))
             || !QFile::copy(bin + QStringLiteral("/lumo.ini"), m_app.filePath(QStringLiteral("lumo.ini"))))
             return false;
-        QFile::setPermissions(m_app.filePath(QStringLiteral("groupdesk")),
+        if (!settings.isEmpty()) {
+            QSettings ini(m_app.filePath(QStringLiteral("lumo.ini")), QSettings::IniFormat);
+            for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+                ini.setValue(it.key(), it.value());
+        }
+        QFile::setPermissions(m_app.filePath(programName),
                               QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
         QFile env(m_app.filePath(QStringLiteral("Dodud.dll")));
         if (!env.open(QIODevice::WriteOnly))
@@ -249,11 +264,13 @@ public:
         m_program.setProcessEnvironment(environment(false));
         m_program.setProcessChannelMode(QProcess::MergedChannels);
         m_program.setWorkingDirectory(m_app.path());
-        m_program.start(m_app.filePath(QStringLiteral("groupdesk")), QStringList());
+        m_program.start(m_app.filePath(programName), QStringList());
         return m_program.waitForStarted(5000);
     }
 
     QProcess &program() { return m_program; }
+    // The X display of startDisplay(), for programs started another way.
+    QString displayName() const { return m_displayName; }
     QString output()
     {
         m_output += QString::fromUtf8(m_program.readAll());
@@ -263,7 +280,7 @@ public:
     QString logText() const
     {
         QString all;
-        for (const QString &name : QDir(m_app.path()).entryList({QStringLiteral("groupdesk_*.log")})) {
+        for (const QString &name : QDir(m_app.path()).entryList({programName + QStringLiteral("_*.log")})) {
             QFile f(m_app.filePath(name));
             if (f.open(QIODevice::ReadOnly))
                 all += QString::fromUtf8(f.readAll());

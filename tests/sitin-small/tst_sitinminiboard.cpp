@@ -759,6 +759,21 @@ void TestSitinMiniBoard::qmlContract()
         const int i = mo->indexOfMethod(s.toLatin1().constData());
         QVERIFY2(i >= 0 && mo->method(i).methodType() == QMetaMethod::Method, qPrintable(s));
     }
+    // Nothing beyond them but the nine that the group classroom's board, which
+    // this one is built on, carries for its own views (QML of this program
+    // never calls them).
+    const QStringList shared{"sigH5Courseware(int,QString)", "sigPlayAnimation(QString,int)",
+                             "sigSynCoursewareInfo(QJsonObject)", "sigPageOpera(QString)", "sigClearScreen()",
+                             "sigTeaOnline(QString,QString,bool)", "sigClassBegin()", "sendResponderMsg(int,QString)",
+                             "checkReduceLessonThenGetOptions()"};
+    QStringList extra;
+    const QStringList all = signalList + slotList + invokables;
+    for (int i = QQuickPaintedItem::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {
+        const QString signature = QString::fromLatin1(mo->method(i).methodSignature());
+        if (mo->method(i).access() != QMetaMethod::Private && !all.contains(signature))
+            extra << signature;
+    }
+    QCOMPARE(extra, shared);
 }
 
 QTEST_MAIN(TestSitinMiniBoard)
