@@ -96,6 +96,30 @@ QString CloudClassAdapterCore::userType() const
     return m_variant.userType ? m_variant.userType() : QStringLiteral("TEA");
 }
 
+QString CloudClassAdapterCore::token() const
+{
+    return m_variant.token ? m_variant.token() : RequestValues::token();
+}
+
+QString CloudClassAdapterCore::appVersion() const
+{
+    return m_variant.appVersion ? m_variant.appVersion() : RequestValues::appVersion();
+}
+
+QString CloudClassAdapterCore::apiVersion() const
+{
+    return m_variant.apiVersion ? m_variant.apiVersion() : RequestValues::apiVersion();
+}
+
+void CloudClassAdapterCore::logFailure(const char *call, const char *line, const QJsonObject &reply) const
+{
+    if (m_variant.warnFailures)
+        qWarning().noquote() << QStringLiteral("LuCloudClassManagerAdapter::%1 failed").arg(QLatin1String(call))
+                             << compact(reply);
+    else
+        qDebug().noquote() << line << compact(reply);
+}
+
 qint64 CloudClassAdapterCore::idOf(const QJsonValue &value)
 {
     if (value.isString())
@@ -119,7 +143,7 @@ qint64 CloudClassAdapterCore::idFromText(const QString &text)
 QJsonObject CloudClassAdapterCore::request(const QString &base, const QString &path, Params params, bool signIt,
                                            QByteArray *body)
 {
-    CommonParams::addTokenAndTime(params, RequestValues::token());
+    CommonParams::addTokenAndTime(params, token());
     if (signIt)
         LuHttpClientUtils::addSign(params);
     const QByteArray bytes = m_poster ? m_poster(QStringLiteral("http://") + base + path, params) : QByteArray();
@@ -165,7 +189,7 @@ void CloudClassAdapterCore::getLessonPlanQuestionInfo(const QString &lessonId, c
     const QJsonObject reply
         = request(m_studyBase, QStringLiteral("/api/lesson-plan/classwork/getLessonPlanQuestionInfo"), params);
     if (!resultContains(reply))
-        qDebug().noquote() << "LuCloudClassManagerAdapter::getLessonPlanQuestionInfo" << compact(reply);
+        logFailure("getLessonPlanQuestionInfo", "LuCloudClassManagerAdapter::getLessonPlanQuestionInfo", reply);
 }
 
 void CloudClassAdapterCore::saveTeacherTrajectory(const QString &lessonId, const QString &prePlanId,
@@ -183,18 +207,18 @@ void CloudClassAdapterCore::saveTeacherTrajectory(const QString &lessonId, const
         = request(m_studyBase, QStringLiteral("/api/lesson-plan/classwork/saveTeacherTrajectory"), params);
     const bool ok = m_variant.entryLines ? resultIs(reply) : resultContains(reply);
     if (!ok)
-        qDebug().noquote() << "LuCloudClassManagerAdapter::saveTeacherTrajectory::" << compact(reply);
+        logFailure("saveTeacherTrajectory", "LuCloudClassManagerAdapter::saveTeacherTrajectory::", reply);
 }
 
 void CloudClassAdapterCore::getLessonInfoStatus(const QString &lessonId)
 {
     Params params;
     params.insert(QStringLiteral("lessonId"), lessonId);
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
+    params.insert(QStringLiteral("appVersion"), appVersion());
     const QJsonObject reply = request(m_studyBase, QStringLiteral("/lessonListInfo/getLessonInfoStatus"), params);
     const bool ok = m_variant.statusByMessage ? resultIs(reply, QStringLiteral("message")) : resultContains(reply);
     if (!ok)
-        qDebug().noquote() << "LuCloudClassManagerAdapter::getLessonInfoStatus::" << compact(reply);
+        logFailure("getLessonInfoStatus", "LuCloudClassManagerAdapter::getLessonInfoStatus::", reply);
 }
 
 void CloudClassAdapterCore::retryTick()
@@ -204,10 +228,17 @@ void CloudClassAdapterCore::retryTick()
         qDebug() << "LuCloudClassManagerAdapter::getLessonList retry skipped: a request is waiting";
         return;
     }
-    getLessonList();
+    loadLessonList();
 }
 
 void CloudClassAdapterCore::getLessonList()
+{
+    if (m_variant.retryFromViewCall)
+        m_retryCount = 0;
+    loadLessonList();
+}
+
+void CloudClassAdapterCore::loadLessonList()
 {
     if (takeLocalLessonList())
         return;
@@ -219,15 +250,30 @@ void CloudClassAdapterCore::getLessonList()
     Params params;
     params.insert(QStringLiteral("lessonId"), launchLessonId());
     params.insert(QStringLiteral("userType"), userType());
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
+    params.insert(QStringLiteral("appVersion"), appVersion());
+    params.insert(QStringLiteral("apiVersion"), apiVersion());
     QByteArray body;
     m_listWaiting = true;
     const QJsonObject reply = request(m_apiBase, QStringLiteral("/api/lessonPlan/getLessonList"), params, true, &body);
     m_listWaiting = false;
     const bool success = resultIs(reply);
 
-    if (m_variant.retryTimer) {
+    if (m_variant.retryFromViewCall) {
+        if (m_retryCount >= kRetryLimit) {
+            // At the limit the retries end; only a view's new call starts them again.
+            if (m_retryTimer)
+                m_retryTimer->stop();
+            emit sigLoadLessonFail();
+            return;
+        }
+        if (body.isEmpty()) {
+            ++m_retryCount;
+            qDebug() << "LuCloudClassManagerAdapter::getLessonList::Fail" << m_retryCount;
+            if (m_retryTimer)
+                m_retryTimer->start();
+            return;
+        }
+    } else if (m_variant.retryTimer) {
         if (body.isEmpty()) {
             ++m_retryCount;
             qDebug() << "LuCloudClassManagerAdapter::getLessonList::Fail" << m_retryCount;
@@ -255,12 +301,13 @@ void CloudClassAdapterCore::getLessonList()
     }
 
     if (!success) {
-        qDebug().noquote() << "LuCloudClassManagerAdapter::getLessonList" << compact(reply);
+        logFailure("getLessonList", "LuCloudClassManagerAdapter::getLessonList", reply);
         emit sigHandoutInfo(QJsonArray());
         return;
     }
 
-    m_retryCount = 0;
+    if (!m_variant.retryFromViewCall)
+        m_retryCount = 0;
     if (m_retryTimer)
         m_retryTimer->stop();
     m_planItems.clear();
@@ -295,13 +342,13 @@ void CloudClassAdapterCore::getErrorReasons(long lessonId, long planId)
     Params params;
     params.insert(QStringLiteral("lessonId"), qint64(lessonId));
     params.insert(QStringLiteral("planId"), qint64(planId));
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
+    params.insert(QStringLiteral("appVersion"), appVersion());
+    params.insert(QStringLiteral("apiVersion"), apiVersion());
     const QJsonObject reply = request(m_studyBase, kStudyPlan + QStringLiteral("getErrorReasons"), params);
     const bool ok = m_variant.errorReasonsExactCase ? reply.value(QLatin1String("result")).toString() == QLatin1String("success")
                                                     : resultIs(reply);
     if (!ok) {
-        qDebug().noquote() << "LuCloudClassManagerAdapter::getErrorReasons" << compact(reply);
+        logFailure("getErrorReasons", "LuCloudClassManagerAdapter::getErrorReasons", reply);
         return;
     }
     const QJsonArray list = reply.value(QLatin1String("data")).toArray();
@@ -337,7 +384,7 @@ void CloudClassAdapterCore::getLessonPlanUrl()
     if (resultIs(reply))
         emit sigGetMeidiaInfo(reply.value(QLatin1String("data")).toArray());
     else
-        qDebug().noquote() << "LuCloudClassManagerAdapter::getLessonPlanUrl" << compact(reply);
+        logFailure("getLessonPlanUrl", "LuCloudClassManagerAdapter::getLessonPlanUrl", reply);
 }
 
 void CloudClassAdapterCore::getCoursewareList(long planId)
@@ -366,11 +413,13 @@ void CloudClassAdapterCore::getIdByColumnInfo(long lessonId, long planId, int ty
         qDebug() << "LuCloudClassManagerAdapter::getIdByColumnInfo::data" << lessonId << planId;
     // The walk stops at the plan; an unknown id ends on the plan with the largest id.
     QJsonArray items;
-    for (auto it = m_planItems.cbegin(); it != m_planItems.cend(); ++it) {
+    for (auto it = m_planItems.cbegin(); it != m_planItems.cend() && !m_variant.unknownPlanEmpty; ++it) {
         items = it.value();
         if (it.key() == planId)
             break;
     }
+    if (m_variant.unknownPlanEmpty)
+        items = m_planItems.value(planId);
     QJsonArray menu;
     QJsonArray columns;
     for (const QJsonValue &itemValue : items) {
@@ -415,9 +464,23 @@ void CloudClassAdapterCore::answersAndPhotos(const QJsonObject &entry, QJsonArra
         answers->append(part.value(QLatin1String("answer")).toArray());
         const qint64 type = idOf(part.value(QLatin1String("questionType")));
         if (type == 4 || type == 5) {
+            if (!m_variant.imageKeys.isEmpty()) {
+                addImages(part, photos);
+                continue;
+            }
             photos->append(part.value(QLatin1String("photos")).toArray());
             photos->append(part.value(QLatin1String("writeImages")).toArray());
         }
+    }
+}
+
+void CloudClassAdapterCore::addImages(const QJsonObject &question, QJsonArray *photos) const
+{
+    static const QStringList kDefault = {QStringLiteral("photos"), QStringLiteral("writeImages")};
+    for (const QString &key : m_variant.imageKeys.isEmpty() ? kDefault : m_variant.imageKeys) {
+        const QJsonArray images = question.value(key).toArray();
+        if (!images.isEmpty())
+            photos->append(images);
     }
 }
 
@@ -464,10 +527,12 @@ void CloudClassAdapterCore::filterQuestionInfo(const QString &planId, const QStr
         emit sigLearningTarget(entry);
         return;
     }
-    if (m_itemEntries.value(column).size() > 1)
-        emit sigIsMenuMultiTopic(true);
-    if (entry.value(QLatin1String("childQuestionInfo")).toArray().size() > 1)
-        emit sigIsChildTopic(true);
+    const bool multi = m_itemEntries.value(column).size() > 1;
+    if (multi || m_variant.falseFlagsToo)
+        emit sigIsMenuMultiTopic(multi);
+    const bool child = entry.value(QLatin1String("childQuestionInfo")).toArray().size() > 1;
+    if (child || m_variant.falseFlagsToo)
+        emit sigIsChildTopic(child);
     QJsonArray answers, photos;
     answersAndPhotos(entry, &answers, &photos);
     emit sigQuestionInfo(entry, answers, photos, false);
@@ -509,10 +574,11 @@ void CloudClassAdapterCore::findItemById(long lessonId, long planId, long itemId
         emit sigLearningTarget(result);
         return;
     }
-    if (entries > 1)
-        emit sigIsMenuMultiTopic(true);
-    if (entry.value(QLatin1String("childQuestionInfo")).toArray().size() > 1)
-        emit sigIsChildTopic(true);
+    if (entries > 1 || m_variant.falseFlagsToo)
+        emit sigIsMenuMultiTopic(entries > 1);
+    const bool child = entry.value(QLatin1String("childQuestionInfo")).toArray().size() > 1;
+    if (child || m_variant.falseFlagsToo)
+        emit sigIsChildTopic(child);
     QJsonArray answers, photos;
     answersAndPhotos(entry, &answers, &photos);
     emit sigQuestionInfo(entry, answers, photos, false);
@@ -524,57 +590,56 @@ void CloudClassAdapterCore::findQuestionDetailById(long lessonId, long planId, l
 {
     if (m_variant.entryLines)
         qDebug() << "LuCloudClassManagerAdapter::findQuestionDetailById::" << lessonId << planId << itemId << questionId;
-    Params params;
-    params.insert(QStringLiteral("lessonId"), qint64(lessonId));
-    params.insert(QStringLiteral("planId"), qint64(planId));
-    params.insert(QStringLiteral("itemId"), qint64(itemId));
-    params.insert(QStringLiteral("questionId"), questionId);
-    params.insert(QStringLiteral("userType"), userType());
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
-    CommonParams::addTokenAndTime(params, RequestValues::token());
-    // Values percent-encoded in the form, the signature over them as they are.
-    const QByteArray form = LuHttpClientUtils::encodedSignedQuery(params);
-
-    NetRequest post(QUrl(QStringLiteral("http://") + m_studyBase + kStudyPlan + QStringLiteral("findQuestionDetailById?"),
-                         QUrl::TolerantMode));
-    post.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    post.setTimeout(m_detailTimeoutMs);
-    const NetReply answer = post.post(form);
     QJsonObject reply;
-    if (answer.ok()) {
-        const QJsonDocument document = QJsonDocument::fromJson(answer.body);
-        reply = document.object();
-    }
-    if (!resultIs(reply)) {
-        emit sigGetQuestionFail();
+    // Asked again in a loop, not from inside the failed wait, and a bounded number of times.
+    for (int attempt = 0;; ++attempt) {
+        Params params;
+        params.insert(QStringLiteral("lessonId"), qint64(lessonId));
+        params.insert(QStringLiteral("planId"), qint64(planId));
+        params.insert(QStringLiteral("itemId"), qint64(itemId));
+        params.insert(QStringLiteral("questionId"), questionId);
+        params.insert(QStringLiteral("userType"), userType());
+        params.insert(QStringLiteral("appVersion"), appVersion());
+        params.insert(QStringLiteral("apiVersion"), apiVersion());
+        CommonParams::addTokenAndTime(params, token());
+        // Values percent-encoded in the form, the signature over them as they are.
+        const QByteArray form = LuHttpClientUtils::encodedSignedQuery(params);
+
+        NetRequest post(QUrl(QStringLiteral("http://") + m_studyBase + kStudyPlan + QStringLiteral("findQuestionDetailById?"),
+                             QUrl::TolerantMode));
+        post.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        post.setTimeout(m_detailTimeoutMs);
+        const NetReply answer = post.post(form);
+        reply = QJsonObject();
+        if (answer.ok() || m_variant.detailQuiet) {
+            const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+            reply = document.object();
+        }
+        if (resultIs(reply))
+            break;
+        if (!m_variant.detailQuiet)
+            emit sigGetQuestionFail();
         if (m_variant.detailSingleAnswer)
-            qDebug().noquote() << "LuCloudClassManagerAdapter::findQuestionDetailById::Fail" << compact(reply);
+            logFailure("findQuestionDetailById", "LuCloudClassManagerAdapter::findQuestionDetailById::Fail", reply);
         else
-            qDebug().noquote() << "LuCloudClassManagerAdapter::findQuestionDetailById::dataObj" << compact(reply);
-        return;
+            logFailure("findQuestionDetailById", "LuCloudClassManagerAdapter::findQuestionDetailById::dataObj", reply);
+        if (attempt >= m_detailRepeats)
+            return;
     }
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const qint64 type = idOf(data.value(QLatin1String("questionType")));
     QJsonArray answers, photos;
     if (m_variant.detailSingleAnswer || type <= 5)
         answers.append(data.value(QLatin1String("answer")).toArray());
-    auto addImages = [&photos](const QJsonObject &question) {
-        for (const char *key : {"photos", "writeImages"}) {
-            const QJsonArray images = question.value(QLatin1String(key)).toArray();
-            if (!images.isEmpty())
-                photos.append(images);
-        }
-    };
     if (type == 6) {
         for (const QJsonValue &partValue : data.value(QLatin1String("childQuestionInfo")).toArray()) {
             const QJsonObject part = partValue.toObject();
             if (!m_variant.detailSingleAnswer)
                 answers.append(part.value(QLatin1String("answer")).toArray());
-            addImages(part);
+            addImages(part, &photos);
         }
     } else if (type == 4 || type == 5) {
-        addImages(data);
+        addImages(data, &photos);
     }
     // The stores may have changed while the request waited: look the entry up afresh.
     auto column = m_itemEntries.find(itemId);
@@ -583,7 +648,7 @@ void CloudClassAdapterCore::findQuestionDetailById(long lessonId, long planId, l
     emit sigQuestionInfo(data, answers, photos, true);
 }
 
-QJsonObject CloudClassAdapterCore::rebuildComposite(const QJsonObject &held, const QJsonObject &corrected)
+QJsonObject CloudClassAdapterCore::rebuildComposite(const QJsonObject &held, const QJsonObject &corrected, bool int32)
 {
     enum Kind { Text, Integer, Number, Bool, Array, Object };
     static const QList<QPair<const char *, Kind>> table = {
@@ -605,7 +670,10 @@ QJsonObject CloudClassAdapterCore::rebuildComposite(const QJsonObject &held, con
             break;
         case Integer:
             // A fraction is no integer; large whole values kept (RD11).
-            rebuilt.insert(key, double(idOf(value.isString() ? QJsonValue() : value)));
+            if (int32)
+                rebuilt.insert(key, wholeInt(value.isString() ? QJsonValue() : value));
+            else
+                rebuilt.insert(key, double(idOf(value.isString() ? QJsonValue() : value)));
             break;
         case Number:
             // Scores keep their fraction.
@@ -654,9 +722,10 @@ void CloudClassAdapterCore::saveTeacherComment(long lessonId, const QString &pre
     params.insert(QStringLiteral("score"), commentParm.value(QLatin1String("score")).toDouble());
     const QJsonObject reply = request(m_studyBase, kStudyPlan + QStringLiteral("saveTeacherComment"), params);
     if (m_variant.entryLines ? !resultIs(reply) : !resultContains(reply)) {
-        qDebug().noquote() << (m_variant.entryLines ? "LuCloudClassManagerAdapter::saveTeacherComment"
-                                                    : "LuCloudClassManagerAdapter::saveTeacherComment::objectData")
-                           << compact(reply);
+        logFailure("saveTeacherComment",
+                   m_variant.entryLines ? "LuCloudClassManagerAdapter::saveTeacherComment"
+                                        : "LuCloudClassManagerAdapter::saveTeacherComment::objectData",
+                   reply);
     }
     if (!resultIs(reply))
         return;
@@ -668,10 +737,10 @@ void CloudClassAdapterCore::saveTeacherComment(long lessonId, const QString &pre
         return;
     const QJsonValue dataValue = reply.value(QLatin1String("data"));
     // Saved, but without the corrected question the held one stays.
-    if (dataValue.isObject()) {
+    if (dataValue.isObject() && !(m_variant.commentTeacherForm && dataValue.toObject().isEmpty())) {
         const QJsonObject data = dataValue.toObject();
         if (idOf(entry.value().value(QLatin1String("questionType"))) == 6)
-            entry.value() = rebuildComposite(entry.value(), data);
+            entry.value() = rebuildComposite(entry.value(), data, m_variant.commentTeacherForm);
         else
             entry.value() = data;
     }
@@ -691,7 +760,7 @@ void CloudClassAdapterCore::saveStudentAnswer(const QJsonObject &answerParm)
     const QJsonObject reply
         = request(m_studyBase, QStringLiteral("/api/lesson-plan/classwork/saveStudentAnswer"), params, false);
     if (!resultIs(reply))
-        qDebug().noquote() << "LuCloudClassManagerAdapter::saveStudentAnswer" << compact(reply);
+        logFailure("saveStudentAnswer", "LuCloudClassManagerAdapter::saveStudentAnswer", reply);
 }
 
 void CloudClassAdapterCore::saveBaseImage(long lessonId, long planId, long itemId, const QString &questionId,
@@ -706,11 +775,11 @@ void CloudClassAdapterCore::saveBaseImage(long lessonId, long planId, long itemI
     params.insert(QStringLiteral("baseImageUrl"), baseImageUrl);
     params.insert(QStringLiteral("width"), width);
     params.insert(QStringLiteral("height"), height);
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
+    params.insert(QStringLiteral("appVersion"), appVersion());
+    params.insert(QStringLiteral("apiVersion"), apiVersion());
     const QJsonObject reply = request(m_studyBase, kStudyPlan + QStringLiteral("saveBaseImage"), params);
     if (!resultIs(reply))
-        qDebug().noquote() << "LuCloudClassManagerAdapter::saveBaseImage:" << compact(reply);
+        logFailure("saveBaseImage", "LuCloudClassManagerAdapter::saveBaseImage:", reply);
 }
 
 void CloudClassAdapterCore::spliceImage(const QString &imageList, const QString &key)
@@ -720,11 +789,12 @@ void CloudClassAdapterCore::spliceImage(const QString &imageList, const QString 
     Params params;
     params.insert(QStringLiteral("imageList"), imageList);
     params.insert(QStringLiteral("key"), key);
-    params.insert(QStringLiteral("appVersion"), RequestValues::appVersion());
-    params.insert(QStringLiteral("apiVersion"), RequestValues::apiVersion());
+    params.insert(QStringLiteral("appVersion"), appVersion());
+    params.insert(QStringLiteral("apiVersion"), apiVersion());
     const QJsonObject reply = request(m_studyBase, QStringLiteral("/api/lesson/montage/image"), params);
     if (!resultIs(reply))
-        qDebug().noquote() << (m_variant.entryLines ? "LuCloudClassManagerAdapter::spliceImage"
-                                                    : "LuCloudClassManagerAdapter::spliceImage:")
-                           << compact(reply);
+        logFailure("spliceImage",
+                   m_variant.entryLines ? "LuCloudClassManagerAdapter::spliceImage"
+                                        : "LuCloudClassManagerAdapter::spliceImage:",
+                   reply);
 }

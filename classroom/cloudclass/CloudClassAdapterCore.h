@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -49,6 +50,28 @@ public:
         // The launch lesson id and the user type the platform requests carry.
         std::function<QString()> lessonId;
         std::function<QString()> userType;
+        // The token and versions the requests carry (default: RequestValues).
+        std::function<QString()> token;
+        std::function<QString()> appVersion;
+        std::function<QString()> apiVersion;
+
+        // The teacher's forms (defaults: the previewer's and the player's).
+        // A view's call starts the plan-list retries afresh; the limit is judged
+        // on the reply after it, and the count stays until the next view call.
+        bool retryFromViewCall = false;
+        // Failures as warnings "LuCloudClassManagerAdapter::<call> failed".
+        bool warnFailures = false;
+        // The multi-topic and child-topic flags are sent when false as well.
+        bool falseFlagsToo = false;
+        // getIdByColumnInfo of an unknown plan lists nothing.
+        bool unknownPlanEmpty = false;
+        // The images of questions and their parts read from these keys; empty lists left out.
+        QStringList imageKeys;
+        // The question detail: parsed whatever the HTTP status, no sigGetQuestionFail.
+        bool detailQuiet = false;
+        // A corrected question kept when the reply's data is an empty object;
+        // the composite's integers limited to 32 bits.
+        bool commentTeacherForm = false;
     };
 
     // The platform bases (host and path, no scheme).
@@ -58,6 +81,8 @@ public:
     // Tests: shorter intervals and another marker folder.
     void setRetryInterval(int ms);
     void setDetailTimeout(int ms) { m_detailTimeoutMs = ms; }
+    // How often a failing question detail is asked again (default 0).
+    void setDetailRepeats(int repeats) { m_detailRepeats = repeats; }
     void setMarkerFolder(const QString &folder) { m_markerFolder = folder; }
     QString markerPath() const;
 
@@ -95,6 +120,8 @@ signals:
     void sigGetQuestionFail();
     void sigGetMeidiaInfo(QJsonArray dataArray);
     void sigCourseware(QString dataStr);
+    // The teacher's comment settings (the others never send it).
+    void sigLessonCommentConfig(QJsonArray dataArray);
 
 public:
     Q_INVOKABLE void getLessonPlanQuestionInfo(const QString &lessonId, const QString &prePlanId, const QString &itemId);
@@ -120,7 +147,8 @@ public:
     // The composite question rebuilt after a correction: the kept keys of the
     // held question with their types, and its parts with the corrected one
     // replaced.
-    static QJsonObject rebuildComposite(const QJsonObject &held, const QJsonObject &corrected);
+    // `int32` turns integers beyond 32 bits into 0.
+    static QJsonObject rebuildComposite(const QJsonObject &held, const QJsonObject &corrected, bool int32 = false);
 
 protected:
     // `timeoutSource` emits onRequstTimerOut() when the client's bound ends a request.
@@ -133,6 +161,11 @@ protected:
                         QByteArray *body = nullptr);
     QString launchLessonId() const;
     QString userType() const;
+    QString token() const;
+    QString appVersion() const;
+    QString apiVersion() const;
+    // The failure line of a call: the warning of warnFailures, else `line` with the reply.
+    void logFailure(const char *call, const char *line, const QJsonObject &reply) const;
 
     // A program's own source of the plan list (small-group courseware); true
     // when it answered and no request is to be made.
@@ -142,6 +175,8 @@ protected:
 
 private:
     void retryTick();
+    void loadLessonList();
+    void addImages(const QJsonObject &question, QJsonArray *photos) const;
     void answersAndPhotos(const QJsonObject &entry, QJsonArray *answers, QJsonArray *photos) const;
     const QJsonObject *findEntry(qint64 columnId, const QString &key) const;
 
@@ -158,4 +193,5 @@ private:
     int m_retryCount = 0;
     bool m_listWaiting = false;
     int m_detailTimeoutMs = kDetailTimeoutMs;
+    int m_detailRepeats = 0;
 };
