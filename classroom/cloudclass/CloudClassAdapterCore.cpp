@@ -669,7 +669,7 @@ QJsonObject CloudClassAdapterCore::rebuildComposite(const QJsonObject &held, con
             rebuilt.insert(key, value.isString() ? value.toString() : QString());
             break;
         case Integer:
-            // A fraction is no integer; large whole values kept (RD11).
+            // A fraction is no integer; large whole values kept (64-bit ids).
             if (int32)
                 rebuilt.insert(key, wholeInt(value.isString() ? QJsonValue() : value));
             else

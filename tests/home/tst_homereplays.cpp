@@ -224,7 +224,7 @@ private slots:
         QTEST(LuLessonManagerAdapter::replayFolder(startTime, "4175511"), "folder");
     }
 
-    // Progress as the Part counts it, and the player's ten arguments.
+    // Progress as the page counts it, and the player's ten arguments.
     void progress_data()
     {
         QTest::addColumn<QByteArray>("list");

@@ -131,7 +131,7 @@ Item {
             compare(findChild(popup.waitTip, "waitText").text, "进入教室中…");
         }
 
-        // Each guard state against every key: only the Part's exceptions get through.
+        // Each guard state against every key: only the listed exceptions get through.
         function test_guards_data() {
             var keys = ["65", "56", "0", "1", "2", "startclass", "close", "bclose", "64", "63", "66", "67",
                         "noselectpower", "showAutoChangeIpview", "autoChangeIpSuccess", "autoChangeIpFail", "80",
