@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPixmap>
@@ -75,6 +76,28 @@ TrailBoard::TrailBoard(::SocketHandler *engine, QQuickItem *parent)
     }
     m_pointerTimer = new QTimer(this);
     connect(m_pointerTimer, &QTimer::timeout, this, &TrailBoard::onPointerTimerout);
+    relaySharedSignals();
+}
+
+void TrailBoard::relaySharedSignals()
+{
+    // QML takes this class's member of a name over the shared board's, so
+    // each shared signal goes on to this board's signal of the same name.
+    const QMetaObject &own = staticMetaObject;
+    const QMetaObject &shared = ::TrailBoard::staticMetaObject;
+    for (int i = own.methodOffset(); i < own.methodCount(); ++i) {
+        const QMetaMethod mine = own.method(i);
+        if (mine.methodType() != QMetaMethod::Signal)
+            continue;
+        for (int j = shared.methodOffset(); j < shared.methodCount(); ++j) {
+            const QMetaMethod theirs = shared.method(j);
+            if (theirs.methodType() == QMetaMethod::Signal && theirs.name() == mine.name()) {
+                if (!connect(this, theirs, this, mine))
+                    qWarning().noquote() << "TrailBoard::relaySharedSignals cannot relay" << theirs.methodSignature();
+                break;
+            }
+        }
+    }
 }
 
 TrailBoard::~TrailBoard() = default;
@@ -199,7 +222,7 @@ void TrailBoard::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    emit sigFocusTrailboard();
+    emit ::TrailBoard::sigFocusTrailboard();
     const QPoint pos = event->pos();
     if (m_operateStatus != 0) {
         m_points.clear();
@@ -210,7 +233,7 @@ void TrailBoard::mousePressEvent(QMouseEvent *event)
         sendPointer(pos.x() - kPressShiftX, pos.y() - kShiftY);
     }
     m_moveCount = 0;
-    emit sigMousePress();
+    emit ::TrailBoard::sigMousePress();
 }
 
 void TrailBoard::mouseMoveEvent(QMouseEvent *event)
@@ -422,7 +445,7 @@ void TrailBoard::setSigSendIpLostDelay(QString infor)
 void TrailBoard::onSigPointerPosition(double xpoint, double ypoint)
 {
     m_pointerTimer->start(2000);
-    emit sigPointerPosition(xpoint, contentToViewY(ypoint));
+    emit ::TrailBoard::sigPointerPosition(xpoint, contentToViewY(ypoint));
 }
 
 void TrailBoard::onPointerTimerout()
@@ -432,7 +455,7 @@ void TrailBoard::onPointerTimerout()
 
 void TrailBoard::onHttpFinished()
 {
-    emit sigEndWidget();
+    emit ::TrailBoard::sigEndWidget();
 }
 
 void TrailBoard::onFinishedReply(QNetworkReply *reply)
@@ -446,6 +469,103 @@ void TrailBoard::onGetUnsatisfactoryOptionsFinished(QNetworkReply *reply)
 }
 
 void TrailBoard::videoQulaity() {}
+
+// ---- The shared board's calls, under this board's names ------------------------------
+
+void TrailBoard::addPage() { ::TrailBoard::addPage(); }
+void TrailBoard::deletePage() { ::TrailBoard::deletePage(); }
+void TrailBoard::goPage(int pageIndex) { ::TrailBoard::goPage(pageIndex); }
+void TrailBoard::upLoadSendUrlHttp(QString https) { ::TrailBoard::upLoadSendUrlHttp(https); }
+void TrailBoard::setPictureRate(double widthRate, double heightRate)
+{
+    ::TrailBoard::setPictureRate(widthRate, heightRate);
+}
+void TrailBoard::setInterfaceUrls(QString urls) { ::TrailBoard::setInterfaceUrls(urls); }
+QString TrailBoard::justImageIsExisting(QString urls) { return ::TrailBoard::justImageIsExisting(urls); }
+void TrailBoard::startClassBegin() { ::TrailBoard::startClassBegin(); }
+void TrailBoard::handlePageRequest(bool requests) { ::TrailBoard::handlePageRequest(requests); }
+void TrailBoard::leaveClassroom() { ::TrailBoard::leaveClassroom(); }
+void TrailBoard::disconnectSocket(bool autoReconnect) { ::TrailBoard::disconnectSocket(autoReconnect); }
+void TrailBoard::handlLeaveClassroom(bool leaves) { ::TrailBoard::handlLeaveClassroom(leaves); }
+void TrailBoard::handlEnterClassroom(bool enters) { ::TrailBoard::handlEnterClassroom(enters); }
+void TrailBoard::temporaryExitWidget() { ::TrailBoard::temporaryExitWidget(); }
+void TrailBoard::sendTopicContent(QString tags, QString names, bool status)
+{
+    ::TrailBoard::sendTopicContent(tags, names, status);
+}
+void TrailBoard::handlCoursewareNameInfor(QString contents) { ::TrailBoard::handlCoursewareNameInfor(contents); }
+void TrailBoard::setVideoStream(QString types, QString staues, QString times, QString address)
+{
+    ::TrailBoard::setVideoStream(types, staues, times, address);
+}
+void TrailBoard::setSendStudentId(QString contents) { ::TrailBoard::setSendStudentId(contents); }
+void TrailBoard::directSendInformation(QString contents) { ::TrailBoard::directSendInformation(contents); }
+void TrailBoard::disconnectSocket() { ::TrailBoard::disconnectSocket(); }
+void TrailBoard::selectWidgetType(int types) { ::TrailBoard::selectWidgetType(types); }
+void TrailBoard::setSendTopicContent(bool status1, bool status2, bool status3, QString tags)
+{
+    ::TrailBoard::setSendTopicContent(status1, status2, status3, tags);
+}
+void TrailBoard::setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason)
+{
+    ::TrailBoard::setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason);
+}
+void TrailBoard::setApplyPage() { ::TrailBoard::setApplyPage(); }
+void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QString audios)
+{
+    ::TrailBoard::setOperationVideoOrAudio(userId, videos, audios);
+}
+void TrailBoard::setChangeOldIpToNew() { ::TrailBoard::setChangeOldIpToNew(); }
+void TrailBoard::setSendEndLessonRequest() { ::TrailBoard::setSendEndLessonRequest(); }
+void TrailBoard::sendStudentAnswerToTeacher(QJsonObject questionInfo)
+{
+    ::TrailBoard::sendStudentAnswerToTeacher(questionInfo);
+}
+void TrailBoard::sendOpenAnswerParse(QString planId, QString columnId, QString questionId, QString childQuestionId,
+                                     bool isOpen)
+{
+    ::TrailBoard::sendOpenAnswerParse(planId, columnId, questionId, childQuestionId, isOpen);
+}
+void TrailBoard::sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
+                                 bool isOpen)
+{
+    ::TrailBoard::sendOpenCorrect(planId, columnId, questionId, childQuestionId, isOpen);
+}
+void TrailBoard::selectedMenuCommand(int pageIndex, int planId, int cloumnId)
+{
+    ::TrailBoard::selectedMenuCommand(pageIndex, planId, cloumnId);
+}
+void TrailBoard::updataScrollMap(double scrollY) { ::TrailBoard::updataScrollMap(scrollY); }
+int TrailBoard::getCurrentCourwareType() { return ::TrailBoard::getCurrentCourwareType(); }
+void TrailBoard::getUnsatisfactoryOptions() { ::TrailBoard::getUnsatisfactoryOptions(); }
+bool TrailBoard::checkReduceLesson() { return ::TrailBoard::checkReduceLesson(); }
+int TrailBoard::getNetworkStatus() { return ::TrailBoard::getNetworkStatus(); }
+
+void TrailBoard::reNewCloudModifyPageData(QJsonValue questionData, bool isVisible)
+{
+    ::TrailBoard::reNewCloudModifyPageData(questionData, isVisible);
+}
+void TrailBoard::drawPage(MessageModel model) { ::TrailBoard::drawPage(model); }
+void TrailBoard::openPolygonPanel(int points) { ::TrailBoard::openPolygonPanel(points); }
+void TrailBoard::openEllipsePanel() { ::TrailBoard::openEllipsePanel(); }
+void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents) { ::TrailBoard::onSigAuthtrail(contents); }
+void TrailBoard::onCtentsSizeChanged() { ::TrailBoard::onCtentsSizeChanged(); }
+void TrailBoard::onSigEnterOrSync(int sync) { ::TrailBoard::onSigEnterOrSync(sync); }
+void TrailBoard::onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone)
+{
+    ::TrailBoard::onSigUserIdCameraMicrophone(usrid, camera, microphone);
+}
+void TrailBoard::onSigSendUrl(QString urls, double width, double height)
+{
+    ::TrailBoard::onSigSendUrl(urls, width, height);
+}
+void TrailBoard::onSigSendDocIDPageNo(QString docs) { ::TrailBoard::onSigSendDocIDPageNo(docs); }
+void TrailBoard::onStudentEndClass(QString usrid) { ::TrailBoard::onStudentEndClass(usrid); }
+void TrailBoard::getOffSetImage(double offsetX, double offsetY, double zoomRate)
+{
+    ::TrailBoard::getOffSetImage(offsetX, offsetY, zoomRate);
+}
+void TrailBoard::creatRoomFail() { ::TrailBoard::creatRoomFail(); }
 
 // ---- Device load -------------------------------------------------------------------
 

@@ -612,7 +612,7 @@ void TestSitinMiniBoard::relays_data()
     QTest::addColumn<QByteArray>("boardSignal"); // what the board emits for it; empty: a slot without a signal
     const QList<QPair<const char *, const char *>> rows{
         {"sigMuteChange(QString,int)", "sigMuteChange(QString,int)"},
-        {"sigAuthChange(QString,int,int,int,int,bool)", "sigAuthChange(QString,int,int,int,int,bool)"},
+        {"sigAuthChange(QString,int,int,int,int,bool)", "sigAuthChange(QString,int,int,int,int)"},
         {"sigTrophy(QString)", "sigTrophy(QString)"},
         {"sigResetTimerView(QJsonObject)", "sigResetTimerView(QJsonObject)"},
         {"sigPlayAv(QJsonObject)", "sigPlayAv(QJsonObject)"},
@@ -697,83 +697,127 @@ void TestSitinMiniBoard::forwardedAndIdleCalls()
     QCOMPARE(c.value("time").toInt(), 0);
     QVERIFY(!c.contains("name"));
 
+    // Once to listeners of the shared board's signal and once to QML's.
     QSignalSpy ended(m_board.get(), &::TrailBoard::sigEndWidget);
+    QSignalSpy endedHere(m_board.get(), &sitin_small::TrailBoard::sigEndWidget);
     m_board->onHttpFinished();
     QCOMPARE(ended.size(), 1);
+    QCOMPARE(endedHere.size(), 1);
+    QSignalSpy rights(m_board.get(), &sitin_small::TrailBoard::sigAuthChange);
+    emit m_board->::TrailBoard::sigAuthChange("2002", 1, 0, 1, 0, true);
+    QCOMPARE(rights.size(), 1);
+    QCOMPARE(rights.first(), QVariantList({"2002", 1, 0, 1, 0}));
 }
 
 void TestSitinMiniBoard::qmlContract()
 {
-    // The members QML reaches, by signature. sigAuthChange carries the shared
-    // engine's sync flag as a sixth value, which QML handlers may leave unread.
+    // The members QML reaches, with the argument names its handlers read, in
+    // the board's own order: signals, slots, invokables.
     const QStringList signalList{
-        "sigChangeCurrentPage(int)", "sigChangeTotalPage(int)", "sigSendUrl(QString,double,double)",
-        "sigDroppedRoomIds(QString)", "sigToolWidgetHide()", "sigToolWidgetShow()", "sigSendHttpUrl(QString)",
-        "sigPromptInterface(QString)", "sigStartClassTimeData(QString)", "sigCloseAllWidgets()", "sigEndWidget()",
-        "sigSendDocIDPageNo(QString)", "updateFileurlCOntent()", "sigMousePress()", "sigExitRoomIds(QString)",
-        "sigPointerPosition(double,double)", "sigUserIdCameraMicrophone(QString,QString,QString)",
-        "sigVideoAudioUrl(QString,QString,QString,QString)", "sigFocusTrailboard()", "justNetConnect(bool)",
-        "autoChangeIpResult(QString)", "sigShowNewCourseware(QJsonValue)", "sigShowNewCoursewareItem(QJsonValue)",
-        "sigStarAnswerQuestion(QJsonValue)", "sigStopAnswerQuestion(QJsonValue)", "sigOpenAnswerParsing(QJsonValue)",
-        "sigCloseAnswerParsing(QJsonValue)", "sigOpenCorrect(QJsonValue,bool)", "sigCloseCorrect(QJsonValue)",
-        "sigCorrect(QJsonValue)", "sigAutoPicture(QJsonValue)", "sigHideQuestionView(bool)",
-        "sigUpdateCloumMenuIndex(int)", "sigUpdateCloudModifyPageView(QJsonObject)",
-        "sigZoomInOut(double,double,double)", "sigGetLessonListFail()", "sigCurrentImageHeight(double)",
-        "sigGetUnsatisfactoryOptions(QJsonObject)", "sigInterNetChange(int)", "sigCPURate(int)", "sigTrophy(QString)",
-        "sigAuthChange(QString,int,int,int,int,bool)", "sigMuteChange(QString,int)", "sigResetTimerView(QJsonObject)",
-        "sigPlayAv(QJsonObject)", "sigStartRandomSelectView(QJsonObject)", "sigStartResponder(QJsonObject)"};
+        "sigChangeCurrentPage(int currentPage)", "sigChangeTotalPage(int totalPage)",
+        "sigSendUrl(QString urls, double width, double height)", "sigDroppedRoomIds(QString ids)",
+        "sigToolWidgetHide()", "sigToolWidgetShow()", "sigSendHttpUrl(QString urls)",
+        "sigPromptInterface(QString interfaces)", "sigStartClassTimeData(QString times)", "sigCloseAllWidgets()",
+        "sigEndWidget()", "sigSendDocIDPageNo(QString contents)", "updateFileurlCOntent()", "sigMousePress()",
+        "sigExitRoomIds(QString ids)", "sigPointerPosition(double xPoint, double yPoint)",
+        "sigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone)",
+        "sigVideoAudioUrl(QString avType, QString startTime, QString controlType, QString avUrl)",
+        "sigFocusTrailboard()", "justNetConnect(bool hasNetConnect)",
+        "autoChangeIpResult(QString autoChangeIpStatus)", "sigShowNewCourseware(QJsonValue coursewareData)",
+        "sigShowNewCoursewareItem(QJsonValue coursewareItemData)", "sigStarAnswerQuestion(QJsonValue questionData)",
+        "sigStopAnswerQuestion(QJsonValue questionData)", "sigOpenAnswerParsing(QJsonValue questionData)",
+        "sigCloseAnswerParsing(QJsonValue questionData)", "sigOpenCorrect(QJsonValue questionData, bool isVisible)",
+        "sigCloseCorrect(QJsonValue questionData)", "sigCorrect(QJsonValue questionData)",
+        "sigAutoPicture(QJsonValue questionData)", "sigHideQuestionView(bool hideColumnMenu)",
+        "sigUpdateCloumMenuIndex(int columnId)", "sigUpdateCloudModifyPageView(QJsonObject questionData)",
+        "sigZoomInOut(double offsetX, double offsetY, double zoomRate)", "sigGetLessonListFail()",
+        "sigCurrentImageHeight(double imageHeight)", "sigGetUnsatisfactoryOptions(QJsonObject optionsData)",
+        "sigInterNetChange(int netStatus)", "sigCPURate(int cpuRate)", "sigTrophy(QString userId)",
+        "sigAuthChange(QString userId, int up, int trail, int audio, int video)",
+        "sigMuteChange(QString userId, int muteStatus)", "sigResetTimerView(QJsonObject timerData)",
+        "sigPlayAv(QJsonObject avData)", "sigStartRandomSelectView(QJsonObject randomData)",
+        "sigStartResponder(QJsonObject responderData)"};
     const QStringList slotList{
-        "reNewCloudModifyPageData(QJsonValue,bool)", "changeOperateStatus(int)", "changePenColor(QColor)",
-        "drawPage(MessageModel)", "drawRemoteLine(QString)", "openPolygonPanel(int)", "openEllipsePanel()",
-        "changeEraserSize(double)", "onSigAuthtrail(QMap<QString,QString>)", "clearScreen(int,int,int)",
-        "onSigPointerPosition(double,double)", "onPointerTimerout()", "onCtentsSizeChanged()", "onSigEnterOrSync(int)",
-        "onSigUserIdCameraMicrophone(QString,QString,QString)", "onHttpFinished()", "onSigSendUrl(QString,double,double)",
-        "onSigSendDocIDPageNo(QString)", "onFinishedReply(QNetworkReply*)", "onStudentEndClass(QString)",
-        "getOffSetImage(double,double,double)", "onGetUnsatisfactoryOptionsFinished(QNetworkReply*)", "creatRoomFail()",
-        "videoQulaity()"};
+        "reNewCloudModifyPageData(QJsonValue questionData, bool isVisible)", "changeOperateStatus(int status)",
+        "changePenColor(QColor color)", "drawPage(MessageModel model)", "drawRemoteLine(QString command)",
+        "openPolygonPanel(int points)", "openEllipsePanel()", "changeEraserSize(double size)",
+        "onSigAuthtrail(QMap<QString,QString> contents)", "clearScreen(int type, int pageNo, int totalNum)",
+        "onSigPointerPosition(double xpoint, double ypoint)", "onPointerTimerout()", "onCtentsSizeChanged()",
+        "onSigEnterOrSync(int sync)",
+        "onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone)", "onHttpFinished()",
+        "onSigSendUrl(QString urls, double width, double height)", "onSigSendDocIDPageNo(QString docs)",
+        "onFinishedReply(QNetworkReply* reply)", "onStudentEndClass(QString usrid)",
+        "getOffSetImage(double offsetX, double offsetY, double zoomRate)",
+        "onGetUnsatisfactoryOptionsFinished(QNetworkReply* reply)", "creatRoomFail()", "videoQulaity()"};
     const QStringList invokables{
-        "setPenColor(int)", "changeBrushSize(double)", "setCursorShapeTypes(int)", "setEraserSize(double)", "undo()",
-        "addPage()", "deletePage()", "goPage(int)", "drawLocalGraphic(QString,double,double)",
-        "upLoadSendUrlHttp(QString)", "setPictureRate(double,double)", "setInterfaceUrls(QString)",
-        "justImageIsExisting(QString)", "startClassBegin()", "handlePageRequest(bool)", "leaveClassroom()",
-        "disconnectSocket(bool)", "handlLeaveClassroom(bool)", "handlEnterClassroom(bool)", "temporaryExitWidget()",
-        "sendTopicContent(QString,QString,bool)", "handlCoursewareNameInfor(QString)",
-        "setVideoStream(QString,QString,QString,QString)", "setSendStudentId(QString)",
-        "directSendInformation(QString)", "disconnectSocket()", "selectWidgetType(int)",
-        "setSendTopicContent(bool,bool,bool,QString)", "setSaveStuEvaluationContents(int,QString,QString)",
-        "setApplyPage()", "setOperationVideoOrAudio(QString,QString,QString)", "setChangeOldIpToNew()",
-        "setSigSendIpLostDelay(QString)", "setSendEndLessonRequest()", "sendStudentAnswerToTeacher(QJsonObject)",
-        "sendOpenAnswerParse(QString,QString,QString,QString,bool)",
-        "sendOpenCorrect(QString,QString,QString,QString,bool)", "selectedMenuCommand(int,int,int)",
-        "updataScrollMap(double)", "getCurrentCourwareType()", "getUnsatisfactoryOptions()", "checkReduceLesson()",
-        "getNetworkStatus()", "deviceLoad()", "operationClearScreen(int,int,int)", "sendResponderMsg(int)"};
+        "setPenColor(int pencolors)", "changeBrushSize(double size)", "setCursorShapeTypes(int types)",
+        "setEraserSize(double size)", "undo()", "addPage()", "deletePage()", "goPage(int pageIndex)",
+        "drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY)", "upLoadSendUrlHttp(QString https)",
+        "setPictureRate(double widthRate, double heightRate)", "setInterfaceUrls(QString urls)",
+        "justImageIsExisting(QString urls)", "startClassBegin()", "handlePageRequest(bool requests)",
+        "leaveClassroom()", "disconnectSocket(bool autoReconnect)", "handlLeaveClassroom(bool leaves)",
+        "handlEnterClassroom(bool enters)", "temporaryExitWidget()",
+        "sendTopicContent(QString tags, QString names, bool status)", "handlCoursewareNameInfor(QString contents)",
+        "setVideoStream(QString types, QString staues, QString times, QString address)",
+        "setSendStudentId(QString contents)", "directSendInformation(QString contents)", "disconnectSocket()",
+        "selectWidgetType(int types)", "setSendTopicContent(bool status1, bool status2, bool status3, QString tags)",
+        "setSaveStuEvaluationContents(int stuSatisfiedFlag, QString optionId, QString otherReason)",
+        "setApplyPage()", "setOperationVideoOrAudio(QString userId, QString videos, QString audios)",
+        "setChangeOldIpToNew()", "setSigSendIpLostDelay(QString infor)", "setSendEndLessonRequest()",
+        "sendStudentAnswerToTeacher(QJsonObject questionInfo)",
+        "sendOpenAnswerParse(QString planId, QString columnId, QString questionId, QString childQuestionId, bool isOpen)",
+        "sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId, bool isOpen)",
+        "selectedMenuCommand(int pageIndex, int planId, int cloumnId)", "updataScrollMap(double scrollY)",
+        "getCurrentCourwareType()", "getUnsatisfactoryOptions()", "checkReduceLesson()", "getNetworkStatus()",
+        "deviceLoad()", "operationClearScreen(int type, int pageNo, int totalNum)", "sendResponderMsg(int types)"};
     QCOMPARE(signalList.size(), 47);
     QCOMPARE(slotList.size(), 24);
     QCOMPARE(invokables.size(), 46);
-    const QMetaObject *mo = m_board->metaObject();
-    for (const QString &s : signalList)
-        QVERIFY2(mo->indexOfSignal(s.toLatin1().constData()) >= 0, qPrintable(s));
-    for (const QString &s : slotList)
-        QVERIFY2(mo->indexOfSlot(s.toLatin1().constData()) >= 0, qPrintable(s));
-    for (const QString &s : invokables) {
-        const int i = mo->indexOfMethod(s.toLatin1().constData());
-        QVERIFY2(i >= 0 && mo->method(i).methodType() == QMetaMethod::Method, qPrintable(s));
+
+    const QMetaObject &own = *m_board->metaObject();
+    QCOMPARE(own.superClass(), &::TrailBoard::staticMetaObject);
+    const auto declared = [](const QMetaMethod &m) {
+        QStringList arguments;
+        for (int i = 0; i < m.parameterCount(); ++i)
+            arguments << QString::fromLatin1(m.parameterTypes().at(i) + ' ' + m.parameterNames().at(i));
+        return QString::fromLatin1(m.name()) + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    };
+    QStringList got[3];
+    for (int i = own.methodOffset(); i < own.methodCount(); ++i) {
+        const QMetaMethod m = own.method(i);
+        QCOMPARE(m.access(), QMetaMethod::Public);
+        got[m.methodType() == QMetaMethod::Signal ? 0 : m.methodType() == QMetaMethod::Slot ? 1 : 2] << declared(m);
     }
-    // Nothing beyond them but the nine that the group classroom's board, which
-    // this one is built on, carries for its own views (QML of this program
-    // never calls them).
-    const QStringList shared{"sigH5Courseware(int,QString)", "sigPlayAnimation(QString,int)",
-                             "sigSynCoursewareInfo(QJsonObject)", "sigPageOpera(QString)", "sigClearScreen()",
-                             "sigTeaOnline(QString,QString,bool)", "sigClassBegin()", "sendResponderMsg(int,QString)",
-                             "checkReduceLessonThenGetOptions()"};
+    QCOMPARE(got[0], signalList);
+    QCOMPARE(got[1], slotList);
+    QCOMPARE(got[2], invokables);
+    // The four that answer.
+    const QMap<QString, QString> answers{{"justImageIsExisting", "QString"},
+                                         {"getCurrentCourwareType", "int"},
+                                         {"checkReduceLesson", "bool"},
+                                         {"getNetworkStatus", "int"}};
+    for (int i = own.methodOffset(); i < own.methodCount(); ++i) {
+        const QMetaMethod m = own.method(i);
+        QCOMPARE(QString::fromLatin1(m.typeName()), answers.value(QString::fromLatin1(m.name()), "void"));
+    }
+
+    // The shared board underneath adds nothing QML could reach by another name
+    // but what the group classroom's board carries for that program's views.
+    const QStringList names = [&] {
+        QStringList n;
+        for (int i = own.methodOffset(); i < own.methodCount(); ++i)
+            n << QString::fromLatin1(own.method(i).name());
+        return n;
+    }();
     QStringList extra;
-    const QStringList all = signalList + slotList + invokables;
-    for (int i = QQuickPaintedItem::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {
-        const QString signature = QString::fromLatin1(mo->method(i).methodSignature());
-        if (mo->method(i).access() != QMetaMethod::Private && !all.contains(signature))
-            extra << signature;
+    const QMetaObject &shared = ::TrailBoard::staticMetaObject;
+    for (int i = shared.methodOffset(); i < shared.methodCount(); ++i) {
+        const QString name = QString::fromLatin1(shared.method(i).name());
+        if (shared.method(i).access() != QMetaMethod::Private && !names.contains(name))
+            extra << name;
     }
-    QCOMPARE(extra, shared);
+    QCOMPARE(extra, QStringList({"sigH5Courseware", "sigPlayAnimation", "sigSynCoursewareInfo", "sigPageOpera",
+                                 "sigClearScreen", "sigTeaOnline", "sigClassBegin", "checkReduceLessonThenGetOptions"}));
 }
 
 QTEST_MAIN(TestSitinMiniBoard)
