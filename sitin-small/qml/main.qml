@@ -190,6 +190,7 @@ Window {
 
     CloudClassViews {
         id: cloudViews
+        objectName: "cloudViews"
         x: boardView.x
         y: boardView.y
         width: boardView.width
@@ -197,6 +198,8 @@ Window {
         widthRate: mainWindow.widthRate
         heightRate: mainWindow.heightRate
         fullScreenType: mainWindow.fullScreenType
+        // A composite question grows with its children and scrolls.
+        compositeView.followsChildren: true
         trailBoard: boardView.trailBoard
         popupHost: popupWidget
     }
@@ -278,6 +281,7 @@ Window {
         widthRate: mainWindow.widthRate
         rosterModel: curriculumData
         failedImage: "qrc:/images/responder_failed.png"
+        textTops: [62, 80]
         onSigStuStartResponder: trailBoard.sendResponderMsg(2)
     }
 

@@ -11,6 +11,9 @@ Item {
     property string choiceKind: "single"
     property real widthRate: 1.0
     property real heightRate: 1.0
+    // The question text's size (× heightRate) and weight.
+    property real questionPixelSize: 18
+    property bool questionBold: false
 
     // 1 answering, 2 answer check, 3 preview
     property int currentViewModel: 1
@@ -195,12 +198,14 @@ Item {
             }
 
             Text {
+                objectName: "questionText"
                 width: body.width
                 wrapMode: Text.Wrap
                 text: Logic.text(view.questionModel.content)
                 textFormat: view.choiceKind === "single" ? Text.RichText : Text.StyledText
                 font.family: Cfg.font_family
-                font.pixelSize: 18 * view.heightRate
+                font.pixelSize: view.questionPixelSize * view.heightRate
+                font.bold: view.questionBold
                 color: "#222222"
             }
 

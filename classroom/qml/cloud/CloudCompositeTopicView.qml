@@ -26,6 +26,10 @@ Item {
     property var cloudMenu: null
 
     property alias childHost: childHost
+    // On: the content grows with the children and scrolls within the view
+    // (see heightForChildren). Off: the content takes the view's height.
+    property bool followsChildren: false
+    readonly property alias contentArea: contentArea
 
     signal sigIsMultipleTopic()
     signal sigShowFinishedButton()
@@ -48,6 +52,27 @@ Item {
             showChild(0);
         else
             childHost.hideView();
+    }
+
+    // For a list of the given height: half of it for choice, true-or-false
+    // and fill-in children, all of it for a short answer, plus 150 × heightRate
+    // per entry of the child with the most entries; never less than the list.
+    function heightForChildren(listHeight) {
+        var entries = 0;
+        var type = Logic.SingleChoice;
+        var list = children();
+        for (var i = 0; i < list.length; ++i) {
+            var child = Logic.obj(list[i]);
+            var count = Logic.arr(child.questionItems).length;
+            if (Logic.questionType(child) === Logic.FillBlank)
+                count = Math.max(count, Logic.arr(child.answer).length);
+            if (i === 0 || count > entries) {
+                entries = count;
+                type = Logic.questionType(child);
+            }
+        }
+        var base = type === Logic.ShortAnswer ? listHeight : listHeight / 2;
+        return Math.max(listHeight, base + 150 * heightRate * entries);
     }
 
     function children() {
@@ -161,50 +186,60 @@ Item {
             answerPanel.currentBeShowedModel = 1;
     }
 
-    Column {
-        id: header
-        width: parent.width - 40 * composite.widthRate
-        x: 20 * composite.widthRate
-        y: 20 * composite.heightRate
-        spacing: 10 * composite.heightRate
+    Flickable {
+        id: contentArea
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: composite.followsChildren ? composite.heightForChildren(height) : height
+        interactive: composite.followsChildren && contentHeight > height
+        clip: composite.followsChildren
+        boundsBehavior: Flickable.StopAtBounds
 
-        Rectangle {
-            width: tagText.width + 16 * composite.widthRate
-            height: tagText.height + 6 * composite.heightRate
-            radius: height / 2
-            color: "#4d90fe"
+        Column {
+            id: header
+            width: parent.width - 40 * composite.widthRate
+            x: 20 * composite.widthRate
+            y: 20 * composite.heightRate
+            spacing: 10 * composite.heightRate
+
+            Rectangle {
+                width: tagText.width + 16 * composite.widthRate
+                height: tagText.height + 6 * composite.heightRate
+                radius: height / 2
+                color: "#4d90fe"
+                Text {
+                    id: tagText
+                    anchors.centerIn: parent
+                    text: "综合题"
+                    color: "white"
+                    font.family: Cfg.font_family
+                    font.pixelSize: 14 * composite.heightRate
+                }
+            }
             Text {
-                id: tagText
-                anchors.centerIn: parent
-                text: "综合题"
-                color: "white"
+                width: parent.width
+                wrapMode: Text.Wrap
+                maximumLineCount: 8
+                elide: Text.ElideRight
+                text: Logic.text(composite.questionRecord.content)
+                textFormat: Text.StyledText
                 font.family: Cfg.font_family
-                font.pixelSize: 14 * composite.heightRate
+                font.pixelSize: 18 * composite.heightRate
             }
         }
-        Text {
-            width: parent.width
-            wrapMode: Text.Wrap
-            maximumLineCount: 8
-            elide: Text.ElideRight
-            text: Logic.text(composite.questionRecord.content)
-            textFormat: Text.StyledText
-            font.family: Cfg.font_family
-            font.pixelSize: 18 * composite.heightRate
-        }
-    }
 
-    ShowQuestionHandlerView {
-        id: childHost
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        widthRate: composite.widthRate
-        heightRate: composite.heightRate
-        answerPanel: composite.answerPanel
-        onSigSaveStudentAnswer: composite.recordAnswer(useTime, studentSelectAnswer, childQId, orderNumber)
-        onResetAddAnswerViewShowModel: composite.setPanelMode(qtype)
-        onSigCurrentOrderNumber: composite.sigCurrentOrderNumber(orderNumber)
+        ShowQuestionHandlerView {
+            id: childHost
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            widthRate: composite.widthRate
+            heightRate: composite.heightRate
+            answerPanel: composite.answerPanel
+            onSigSaveStudentAnswer: composite.recordAnswer(useTime, studentSelectAnswer, childQId, orderNumber)
+            onResetAddAnswerViewShowModel: composite.setPanelMode(qtype)
+            onSigCurrentOrderNumber: composite.sigCurrentOrderNumber(orderNumber)
+        }
     }
 }

@@ -17,6 +17,10 @@ Rectangle {
     property var qosApi: null
     // A picture of its own for "nobody won" (empty: the text alone).
     property string failedImage: ""
+    // Tops of two texts, × widthRate: the count, "nobody" or the winner's
+    // name, then "抢答成功" under a winner's name. Empty: one text in the middle.
+    property var textTops: []
+    readonly property bool twoTexts: textTops.length === 2
     // Length of one second of the lead-in and the contest; tests shorten it.
     property int secondMs: 1000
     readonly property bool leadInRunning: leadInTimer.running
@@ -131,7 +135,10 @@ Rectangle {
         id: stateText
         objectName: "stateText"
         visible: responderView.currentViewType !== 1
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: responderView.twoTexts ? undefined : parent.verticalCenter
+        anchors.top: responderView.twoTexts ? parent.top : undefined
+        anchors.topMargin: responderView.twoTexts ? responderView.textTops[0] * responderView.widthRate : 0
         width: parent.width - 20
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
@@ -140,7 +147,23 @@ Rectangle {
         font.pixelSize: responderView.currentViewType === 2 ? parent.height * 0.4 : parent.height * 0.12
         text: responderView.currentViewType === 2 ? responderView.addRunNum + " "
             : responderView.currentViewType === 3 ? "无人抢答  "
+            : responderView.twoTexts ? responderView.successUser
             : responderView.successUser + "  " + "抢答成功 "
+    }
+
+    Text {
+        id: successText
+        objectName: "successText"
+        visible: responderView.twoTexts && responderView.currentViewType === 4
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: responderView.twoTexts ? responderView.textTops[1] * responderView.widthRate : 0
+        width: parent.width - 20
+        horizontalAlignment: Text.AlignHCenter
+        color: stateText.color
+        font.family: Cfg.font_family
+        font.pixelSize: parent.height * 0.12
+        text: "抢答成功 "
     }
 
     Image {
@@ -150,7 +173,9 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 20 * responderView.widthRate
         width: parent.width * 0.4
-        height: width
+        // Above the first of two texts.
+        height: responderView.twoTexts ? Math.min(width, (responderView.textTops[0] - 24) * responderView.widthRate)
+                                       : width
         fillMode: Image.PreserveAspectFit
         source: responderView.failedImage
     }

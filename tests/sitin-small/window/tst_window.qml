@@ -93,6 +93,82 @@ TestCase {
         verify(findChild(responder, "failedPicture").visible);
     }
 
+    // The result in two texts at their own heights; no quality report.
+    function test_responderTexts() {
+        var responder = find("responderView");
+        var first = findChild(responder, "stateText");
+        var second = findChild(responder, "successText");
+        var picture = findChild(responder, "failedPicture");
+        compare(responder.qosApi, null);
+        window.trailBoard.sigStartResponder({ "type": 1, "time": 3 });
+        compare(first.text, "3 ");
+        fuzzyCompare(first.y, 62 * window.widthRate, 1e-6);
+        verify(!second.visible);
+        responder.currentViewType = 3;
+        compare(first.text, "无人抢答  ");
+        fuzzyCompare(first.y, 62 * window.widthRate, 1e-6);
+        verify(!second.visible);
+        verify(picture.visible);
+        verify(picture.y + picture.height < first.y);
+        window.trailBoard.sigStartResponder({ "type": 5, "userId": "2002" });
+        compare(responder.currentViewType, 4);
+        compare(first.text, "Ann");
+        fuzzyCompare(first.y, 62 * window.widthRate, 1e-6);
+        verify(second.visible);
+        compare(second.text, "抢答成功 ");
+        fuzzyCompare(second.y, 80 * window.widthRate, 1e-6);
+        verify(!picture.visible);
+    }
+
+    // The question text formatted without a web page; smaller and bold in
+    // the single-choice and true-or-false views.
+    function test_questionText_data() {
+        return [
+            { tag: "single", view: "SingleChoiceQuestionView", size: 16, bold: true },
+            { tag: "judgment", view: "JudgmentQuestionView", size: 16, bold: true },
+            { tag: "multiple", view: "MultipleChoiceQuestionsView", size: 18, bold: false }
+        ];
+    }
+    function test_questionText(data) {
+        var component = Qt.createComponent(sitinminiQml + "cloud/" + data.view + ".qml");
+        verify(component.status === Component.Ready, component.errorString());
+        var view = component.createObject(window.contentItem, { "width": 800, "height": 600, "heightRate": 1.5 });
+        view.questionModel = { "content": "<b>粗体</b><br>第二行" };
+        var text = findChild(view, "questionText");
+        compare(text.font.pixelSize, data.size * 1.5);
+        compare(text.font.bold, data.bold);
+        verify(text.textFormat !== Text.PlainText);
+        // The break makes a second line.
+        var twoLines = text.contentHeight;
+        view.questionModel = { "content": "<b>粗体</b>第二行" };
+        verify(twoLines > 1.5 * text.contentHeight, twoLines + " " + text.contentHeight);
+        view.destroy();
+    }
+
+    // A composite question's content grows with its children and scrolls.
+    function test_compositeHeight_data() {
+        return [
+            { tag: "choices", half: true, entries: 4,
+              kids: [{ "questionType": 1, "questionItems": [1, 2, 3, 4] }, { "questionType": 3, "questionItems": [1, 2] }] },
+            { tag: "blanks", half: true, entries: 3, kids: [{ "questionType": 4, "answer": ["a", "b", "c"] }] },
+            { tag: "short answer", half: false, entries: 2,
+              kids: [{ "questionType": 1, "questionItems": [1] }, { "questionType": 5, "questionItems": [1, 2] }] },
+            { tag: "nothing listed", half: true, entries: 0, kids: [{ "questionType": 2, "questionItems": [] }] }
+        ];
+    }
+    function test_compositeHeight(data) {
+        var composite = find("cloudViews").compositeView;
+        var content = composite.contentArea;
+        verify(composite.followsChildren);
+        var kids = data.kids.map(function (k, i) { k.id = "c" + i; k.content = "child " + i; return k; });
+        composite.dataModel = { "id": "q", "questionType": 6, "content": "<b>综合</b>", "childQuestionInfo": kids };
+        var list = composite.height;
+        verify(list > 0);
+        var expected = Math.max(list, (data.half ? list / 2 : list) + 150 * window.heightRate * data.entries);
+        fuzzyCompare(content.contentHeight, expected, 1e-6);
+        compare(content.interactive, expected > list);
+    }
+
     function test_channel() {
         var strip = window.videoPanel;
         var stripChannel = strip.channel;

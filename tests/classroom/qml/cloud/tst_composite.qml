@@ -77,6 +77,14 @@ Item {
             return fixture.requests(savePath).map(function(r) { return r.params; });
         }
 
+        // By default the content takes the view's height, whatever the children.
+        function test_contentFillsTheView() {
+            start(twoChildren, 1);
+            var content = composite.contentArea;
+            compare(content.contentHeight, composite.height);
+            verify(!content.interactive);
+        }
+
         function test_twoChildrenSentUnfinishedThenFinished() {
             var back = spy(setup.menu, "sigUploadStudentAnswerBackDatas");
             start(twoChildren, 1);

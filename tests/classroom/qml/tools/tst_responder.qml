@@ -125,6 +125,10 @@ Item {
             compare(qos.successes, 1);
             compare(view.currentViewType, 4);
             compare(findChild(view, "stateText").text, "小红  抢答成功 ");
+            // One text, in the middle.
+            var text = findChild(view, "stateText");
+            fuzzyCompare(text.y + text.height / 2, view.height / 2, 1);
+            verify(!findChild(view, "successText").visible);
             verify(!view.contestRunning);
             // Neither the lead-in nor the old contest time changes the view now.
             leadIn(view, 3);
