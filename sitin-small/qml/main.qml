@@ -354,6 +354,13 @@ Window {
         heightRate: mainWindow.heightRate
         videoStrip: videoPanel
         refreshesVideoFlags: false
+        // The observer's notice when the teacher or a taking-part student left.
+        dropClassroomBstudentTip.message: "课程暂时中断，请退出"
+        dropClassroomBstudentTip.buttonText: "确定"
+        dropClassroomBstudentTip.messagePixelSize: 12
+        dropClassroomBstudentTip.messageColor: "#3c3c3e"
+        dropClassroomBstudentTip.cornerRadius: 10
+        dropClassroomBstudentTip.background: "transparent"
         lessonCommentConfigInfo: mainWindow.lessonCommentConfigInfo
         onSigCloseAllWidget: mainWindow.closeClassroom()
         onSelectWidgetType: trailBoard.selectWidgetType(types)

@@ -10,13 +10,20 @@ Rectangle {
     property real heightRates: height / 137
     property real ratesRates: Math.min(widthRates, heightRates)
     property string exitName: ""
+    // The wording and look a program may give the notice.
+    property string message: "本次课程已经结束!"
+    property string buttonText: "确认"
+    property real messagePixelSize: 18
+    property color messageColor: "#222222"
+    property real cornerRadius: 12
+    property color background: "#ffffff"
 
     signal sigExitRoom()
 
     width: 240 * Screen.width / 1440
     height: 137 * Screen.width / 1440
-    color: "#ffffff"
-    radius: 12 * ratesRates
+    color: tip.background
+    radius: tip.cornerRadius * ratesRates
 
     Text {
         objectName: "exitNameText"
@@ -31,13 +38,14 @@ Rectangle {
     }
 
     Text {
+        objectName: "messageText"
         x: 20 * tip.widthRates; y: 40 * tip.heightRates
         width: 200 * tip.widthRates; height: 17 * tip.heightRates
         horizontalAlignment: Text.AlignHCenter
-        text: "本次课程已经结束!"
-        color: "#222222"
+        text: tip.message
+        color: tip.messageColor
         font.family: Cfg.font_family
-        font.pixelSize: 18 * tip.heightRates
+        font.pixelSize: tip.messagePixelSize * tip.heightRates
     }
 
     Rectangle {
@@ -48,7 +56,8 @@ Rectangle {
         color: "#ff5000"
         Text {
             anchors.centerIn: parent
-            text: "确认"
+            objectName: "buttonText"
+            text: tip.buttonText
             color: "#ffffff"
             font.bold: true
             font.family: Cfg.font_family

@@ -276,7 +276,15 @@ TestCase {
     function test_teacherFinish() {
         window.trailBoard.sigExitRoomIds("1001");
         var popup = find("popupWidget");
-        verify(popup.dropClassroomBstudentTip.visible);
+        var tip = popup.dropClassroomBstudentTip;
+        verify(tip.visible);
+        var message = findChild(tip, "messageText");
+        compare(message.text, "课程暂时中断，请退出");
+        compare(tip.messagePixelSize, 12);
+        compare(message.color.toString(), "#3c3c3e");
+        compare(findChild(tip, "buttonText").text, "确定");
+        compare(tip.radius, 10 * tip.ratesRates);
+        compare(tip.color.a, 0);
     }
 
     function test_boardArea() {

@@ -92,6 +92,9 @@ Item {
             var exits = spy(tip, "sigExitRoom");
             verify(!findChild(tip, "exitNameText").visible);
             compare(findChild(tip, "exitNameText").text, "老师 王 退出教室");
+            compare(findChild(tip, "messageText").text, "本次课程已经结束!");
+            compare(findChild(tip, "buttonText").text, "确认");
+            compare(tip.color, "#ffffff");
             click(findChild(tip, "confirm"));
             compare(exits.count, 1);
             compare(qmlWarnings.length, 0, qmlWarnings.join("\n"));
