@@ -360,7 +360,6 @@ Window {
         dropClassroomBstudentTip.messagePixelSize: 12
         dropClassroomBstudentTip.messageColor: "#3c3c3e"
         dropClassroomBstudentTip.cornerRadius: 10
-        dropClassroomBstudentTip.background: "transparent"
         lessonCommentConfigInfo: mainWindow.lessonCommentConfigInfo
         onSigCloseAllWidget: mainWindow.closeClassroom()
         onSelectWidgetType: trailBoard.selectWidgetType(types)

@@ -17,6 +17,7 @@ const QRect kPagePatch(1300, 800, 250, 120); // lower right of the board, clear 
 const QRect kStrokeBand(420, 630, 920, 90);
 const QRect kTimerCard(760, 420, 400, 240);
 const QRect kTimerDigits(823, 505, 272, 70);
+const QRect kTipCard(800, 459, 320, 163);
 const QRect kTipButton(826, 566, 266, 40);
 
 bool pageShown(const QImage &s, int image)
@@ -94,11 +95,11 @@ void TestSitinminiLesson::wholeLesson()
         return changed > 100;
     }));
 
-    // The teacher's finish brings the class-over notice (no card of its own)
-    // with its orange "确定".
+    // The teacher's finish brings the class-over notice with its orange "确定".
     QVERIFY(run.script.play(QStringLiteral("finish")));
     QVERIFY(run.waitScreen(QStringLiteral("5-classover"), [](const QImage &s) {
-        return Screen::share(s, kTipButton, Screen::orange) > 0.5;
+        return Screen::share(s, kTipCard.adjusted(10, 10, -10, -70), Screen::white) > 0.6
+            && Screen::share(s, kTipButton, Screen::orange) > 0.5;
     }));
     QVERIFY(run.click(kTipButton.center()));
     QCOMPARE(run.waitFinished(20000), 0);

@@ -284,7 +284,8 @@ TestCase {
         compare(message.color.toString(), "#3c3c3e");
         compare(findChild(tip, "buttonText").text, "确定");
         compare(tip.radius, 10 * tip.ratesRates);
-        compare(tip.color.a, 0);
+        // On its card: over the class tools a bare text would not read.
+        compare(tip.color, "#ffffff");
     }
 
     function test_boardArea() {
