@@ -21,6 +21,9 @@ Rectangle {
     // name, then "抢答成功" under a winner's name. Empty: one text in the middle.
     property var textTops: []
     readonly property bool twoTexts: textTops.length === 2
+    // Results fit one line each between the two tops.
+    readonly property real resultPixelSize: twoTexts ? (textTops[1] - textTops[0]) * widthRate * 0.6
+                                                     : height * 0.12
     // Length of one second of the lead-in and the contest; tests shorten it.
     property int secondMs: 1000
     readonly property bool leadInRunning: leadInTimer.running
@@ -144,7 +147,7 @@ Rectangle {
         wrapMode: Text.WordWrap
         color: "#E33737"
         font.family: Cfg.font_family
-        font.pixelSize: responderView.currentViewType === 2 ? parent.height * 0.4 : parent.height * 0.12
+        font.pixelSize: responderView.currentViewType === 2 ? parent.height * 0.4 : responderView.resultPixelSize
         text: responderView.currentViewType === 2 ? responderView.addRunNum + " "
             : responderView.currentViewType === 3 ? "无人抢答  "
             : responderView.twoTexts ? responderView.successUser
@@ -162,7 +165,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         color: stateText.color
         font.family: Cfg.font_family
-        font.pixelSize: parent.height * 0.12
+        font.pixelSize: responderView.resultPixelSize
         text: "抢答成功 "
     }
 

@@ -117,6 +117,7 @@ TestCase {
         verify(second.visible);
         compare(second.text, "抢答成功 ");
         fuzzyCompare(second.y, 80 * window.widthRate, 1e-6);
+        verify(first.y + first.height <= second.y, [first.y, first.height, second.y, window.widthRate].join(" "));
         verify(!picture.visible);
     }
 
