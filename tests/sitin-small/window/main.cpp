@@ -1,6 +1,7 @@
 // Setup of the window tests: the window's QML types replaced by small fakes
 // (board, channel bridge, line watch, roster) and the layout's context
 // properties of a 1440 x 900 screen; "probe" records what the fakes were asked.
+#include <QFile>
 #include <QtQml>
 #include <QtQuickTest>
 
@@ -26,6 +27,8 @@ public:
     // Every channel bridge made, in order (the window's, then the video panel's).
     Q_INVOKABLE void addChannel(QObject *channel) { channels.append(channel); }
     Q_INVOKABLE QObject *channel(int i) const { return channels.value(i); }
+    // Whether the program's resources hold that file.
+    Q_INVOKABLE bool hasResource(const QString &path) const { return QFile::exists(QStringLiteral(":/") + path); }
     Q_INVOKABLE void reset()
     {
         calls.clear();

@@ -121,6 +121,37 @@ TestCase {
         verify(!picture.visible);
     }
 
+    // The program's 58 views in its resources; none of the group classroom's
+    // web-page, courseware-control or feedback views.
+    function test_resourceSet() {
+        var views = [
+            "cloud/AddAnswerView.qml", "players/AudioPlayer.qml", "board/BottomToolbars.qml",
+            "board/BrushWidget.qml", "cloud/CloudDeleteImageTip.qml", "cloud/CloudExercisePageView.qml",
+            "cloud/CloudModifyHomeworkView.qml", "cloud/CloudModifyPageView.qml", "cloud/CloudPictureScrollView.qml",
+            "cloud/CloudRoomMeun.qml", "cloud/CloudTipView.qml", "EllipsePanelWidget.qml", "board/EraserWidget.qml",
+            "board/GraphicWidget.qml", "board/InterfaceWidget.qml", "cloud/KnowledgesView.qml",
+            "players/MediaPlayer.qml", "NetworkStatusList.qml", "board/PictureWidget.qml", "PolygonPanelWidget.qml",
+            "tips/TipAskTeacherForLeaveItem.qml", "tips/TipAssessView.qml", "tips/TipAutoChageIpView.qml",
+            "tips/TipCannotLeaveWidgetItem.qml", "tips/TipClassOverWidgetItem.qml", "tips/TipDropClassroom.qml",
+            "tips/TipEndLessonView.qml", "tips/TipEvaluateWidgetItem.qml", "tips/TipExitClassroom.qml",
+            "tips/TipExitClassroomItem.qml", "tips/TipKickOutView.qml", "tips/TipLessonEvaluationItem.qml",
+            "tips/TipLoginError.qml", "tips/TipNoSelectPowerItem.qml", "tips/TipTeacherGoOnClassItem.qml",
+            "tips/TipWaitIntoClassRoom.qml", "board/ToobarWidget.qml", "tools/LuClockControl.qml",
+            "LuComboBoxControl2.qml", "cloud/ShowQuestionHandlerView.qml", "LuTipNetworkView.qml",
+            "tips/TipDropClassroomBstudentItem.qml", "main.qml", "TrailBoardBackground.qml",
+            "VideoToolBackground.qml", "DetectionNetwork.qml", "PopupWidget.qml", "tips/TipRosterView.qml",
+            "tools/LuDoviRerazToolbarsView.qml", "tools/LuRandomSelectionView.qml",
+            "tools/LuResponderViewForStu.qml", "tools/LuTimerView.qml", "cloud/CloudCompositeTopicView.qml",
+            "cloud/CloudFillBlankView.qml", "cloud/CloudMultipleChoice.qml", "cloud/JudgmentQuestionView.qml",
+            "cloud/MultipleChoiceQuestionsView.qml", "cloud/SingleChoiceQuestionView.qml"];
+        compare(views.length, 58);
+        for (var i = 0; i < views.length; ++i)
+            verify(probe.hasResource(views[i]), views[i]);
+        verify(probe.hasResource("Configuration.js"));
+        for (var name of ["courseware/H5EngineView.qml", "courseware/CourseWareControlView.qml", "tips/TipFeedbackView.qml"])
+            verify(!probe.hasResource(name), name);
+    }
+
     // The question text formatted without a web page; smaller and bold in
     // the single-choice and true-or-false views.
     function test_questionText_data() {
