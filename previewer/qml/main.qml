@@ -36,6 +36,9 @@ Window {
     readonly property alias trailBoardBackground: trailBoardBackground
     readonly property alias trailBoard: trailBoardBackground.trailBoard
     readonly property alias detectionNetwork: detectionNetwork
+    readonly property alias videoColumn: videoColumn
+    readonly property alias popupWidget: popupWidget
+    readonly property alias workOrderView: workOrderView
 
     // A registered type made at run time; null (and one log line) when the
     // program does not carry it.
@@ -92,9 +95,16 @@ Window {
             cloudClass.getCoursewareList(planId);
     }
 
+    // The board's codes that the classroom's pop-up set answers, under the
+    // keys it knows them by; the other codes show as a short notice.
+    readonly property var popupKeys: ({ "0": "0", "88": "80", "lodingCourseFail": "getLessonListFail", "65": "65" })
+
     function showPrompt(text) {
         lastPrompt = text;
-        promptView.show(text);
+        if (popupKeys[text] !== undefined)
+            popupWidget.setPopupWidget(popupKeys[text]);
+        else
+            promptView.show(text);
     }
 
     onClosing: {
@@ -202,6 +212,7 @@ Window {
         board: trailBoardBackground.trailBoard
         boardView: trailBoardBackground
         z: 2
+        onWorkOrderRequested: workOrderView.open()
     }
 
     // ---- board --------------------------------------------------------------
@@ -220,9 +231,18 @@ Window {
                 previewWindow.externalCall.changeChanncel();
             if (interfaces === "61")
                 videoColumn.refreshTiles();
+            if (interfaces === "68")
+                videoColumn.refreshDevices();
+            if (interfaces === "StayInclass")
+                videoColumn.setStayInclassroom();
             previewWindow.showPrompt(interfaces);
         }
         function onSigCloseAllWidgets() { previewWindow.closePreview(); }
+        // The media of the page shown.
+        function onSigChangeCurrentPage(currentPage) {
+            if (previewWindow.lessonDocs)
+                previewWindow.lessonDocs.getVideoNameInfor();
+        }
         function onSigIsCourseWare() { previewWindow.showPrompt("courseware pages cannot be deleted"); }
     }
 
@@ -316,6 +336,25 @@ Window {
         function onSigVideoAudioUrl(avType, startTime, controlType, avUrl) {
             Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer);
         }
+    }
+
+    WorkOrderView {
+        id: workOrderView
+        anchors.centerIn: parent
+        z: 12
+        lessonDocs: previewWindow.lessonDocs
+        loadInfor: previewWindow.loadInfor
+        onSigSubmitted: previewWindow.showPrompt("工单已提交")
+        onSigPictureFailed: previewWindow.showPrompt("图片上传失败")
+    }
+
+    // The classroom's pop-ups; each of their ways out closes the preview.
+    PopupWidget {
+        id: popupWidget
+        objectName: "popupWidget"
+        anchors.fill: parent
+        z: 20
+        onSigCloseAllWidget: previewWindow.closePreview()
     }
 
     PromptView {

@@ -23,6 +23,21 @@ Item {
     // Input reaches the board once a tool is chosen.
     property bool inputEnabled: false
 
+    // An emotion chosen here plays once over the board from its local copy
+    // and goes to the class.
+    function playEmotion(urls) {
+        emotion.source = "";
+        if (urls === "")
+            return;
+        var local = trailBoard.justImageIsExisting(urls);
+        trailBoard.setInterfaceUrls(urls);
+        if (local === "")
+            return;
+        emotion.source = local;
+        emotion.visible = true;
+        emotion.playing = true;
+    }
+
     // The recorded lesson trail, as the cloud-class adapter returns it.
     function showRecordedTrail(trail) { trailBoard.setAllTrails(trail); }
 
@@ -159,6 +174,30 @@ Item {
         anchors.fill: parent
         visible: false
         z: 5
+    }
+
+    AnimatedImage {
+        id: emotion
+        objectName: "emotion"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, parent.height) * 0.3
+        height: width
+        fillMode: Image.PreserveAspectFit
+        visible: false
+        playing: false
+        z: 6
+        // Each emotion plays once.
+        onCurrentFrameChanged: {
+            if (frameCount > 1 && currentFrame === frameCount - 1) {
+                playing = false;
+                visible = false;
+            }
+        }
+        Timer {
+            running: emotion.visible
+            interval: 3000
+            onTriggered: { emotion.playing = false; emotion.visible = false; }
+        }
     }
 
     MxResLoader {

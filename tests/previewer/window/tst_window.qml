@@ -162,4 +162,121 @@ TestCase {
         window.trailBoard.sigVideoAudioUrl("audio", "0", "stop", "");
         verify(!video.visible);
     }
+
+    // "61": the way changed; every tile takes the lesson's mode and supplier
+    // from the roster again. Staying in class resets the tiles.
+    function test_tilesRefresh() {
+        var tiles = window.videoColumn.tileModel;
+        compare(tiles.count, 2);
+        compare(tiles.get(1).supplier, "1");
+        compare(tiles.get(1).isVideo, "1");
+        verify(find("frames0").visible);
+        probe.supplier = "2";
+        window.curriculum.videoType = "0";
+        window.trailBoard.sigPromptInterface("61");
+        compare(probe.take(), ["changeChanncel"]);
+        for (var i = 0; i < 2; ++i) {
+            compare(tiles.get(i).supplier, "2");
+            compare(tiles.get(i).isVideo, "0");
+        }
+        verify(!find("frames0").visible);
+        window.curriculum.microphone = "0";
+        window.trailBoard.sigPromptInterface("68");
+        compare(tiles.get(0).userAudio, "0");
+        window.trailBoard.sigPromptInterface("StayInclass");
+        compare(probe.take(), ["setStayInclassroom"]);
+        compare(tiles.get(1).userAudio, "1");
+        compare(tiles.get(1).userAuth, "1");
+        compare(tiles.get(1).isVideo, "0");
+        compare(tiles.get(1).userOnline, "0");
+        compare(tiles.get(0).userOnline, "1");
+    }
+    // The codes the classroom's pop-up set answers open its tips; their way
+    // out closes the preview as the title bar does. Others stay notices.
+    function test_popups_data() {
+        return [{ tag: "entry refused", code: "0", tip: "loginErrorTip", text: "" },
+                { tag: "kicked out", code: "88", tip: "kickOutTip", text: "当前账号在其他设备进入教室，您已被迫退出" },
+                { tag: "courseware failed", code: "lodingCourseFail", tip: "kickOutTip", text: "课件加载失败，请退出教室重新进入" }];
+    }
+    function test_popups(data) {
+        var popup = window.popupWidget;
+        verify(!popup.visible);
+        window.trailBoard.sigPromptInterface(data.code);
+        verify(popup.visible);
+        var tip = popup[data.tip];
+        verify(tip.visible);
+        if (data.text !== "")
+            compare(tip.showText, data.text);
+        verify(!findChild(window.contentItem, "promptView").visible);
+        probe.take();
+        mouseClick(findChild(tip, "okButton"));
+        compare(probe.take(), ["disconnectSocket", "closeAlllWidget"]);
+    }
+    function test_noticeCodes() {
+        window.trailBoard.sigPromptInterface("51");
+        verify(!window.popupWidget.visible);
+        var notice = findChild(window.contentItem, "promptView");
+        verify(notice.visible);
+        compare(findChild(notice, "promptText").text, "学生网络不稳定");
+    }
+
+    // The emotion panel asks for its list when first opened; the chosen
+    // emotion plays from its local copy and goes to the class.
+    function test_emotions() {
+        verify(startCalls.indexOf("getGifName currentVersion=1") < 0, startCalls);
+        mouseClick(find("tool_emotion"));
+        var panel = find("emotionPanel");
+        verify(panel !== null);
+        verify(panel.visible);
+        verify(probe.take().indexOf("getGifName currentVersion=1") >= 0);
+        panel.catalogue.sigSenGroundNum(1);
+        tryVerify(function () { return findChild(panel, "http://e/g0/smile") !== null; });
+        var smile = findChild(panel, "http://e/g0/smile");
+        tryVerify(function () { return smile.width > 0; });
+        mouseClick(smile);
+        compare(probe.take(), ["justImageIsExisting http://e/g0/smile", "setInterfaceUrls http://e/g0/smile"]);
+        verify(!panel.visible);
+    }
+
+    // The work order: pictures up first, their addresses joined with "@,";
+    // a refused picture stops the order; success closes the view.
+    function test_workOrder() {
+        var view = window.workOrderView;
+        verify(!view.visible);
+        mouseClick(find("tool_workorder"));
+        verify(view.visible);
+        mouseClick(findChild(view, "questionType3"));
+        mouseClick(findChild(view, "urgentType2"));
+        findChild(view, "workOrderContent").text = "画面卡住 a&b=c";
+        view.addPicture("/tmp/a.png");
+        view.addPicture("/tmp/b.jpg");
+        probe.take();
+        mouseClick(findChild(view, "workOrderSubmit"));
+        compare(probe.take(), ["uploadImage /tmp/a.png", "uploadImage /tmp/b.jpg",
+                               "addWorkOrder 3|2|画面卡住 a&b=c|http://u/tmp/a.png@,http://u/tmp/b.jpg"]);
+        verify(view.visible);
+        window.lessonDocs.sigAddWorkOrder();
+        verify(!view.visible);
+        compare(window.lastPrompt, "工单已提交");
+
+        view.open();
+        compare(view.pictures.length, 0);
+        findChild(view, "workOrderContent").text = "没有图片";
+        mouseClick(findChild(view, "workOrderSubmit"));
+        compare(probe.take(), ["addWorkOrder 1|1|没有图片|"]);
+
+        for (var i = 0; i < 4; ++i)
+            view.addPicture("/tmp/p" + i + "-refused.png");
+        compare(view.pictures.length, 3);
+        mouseClick(findChild(view, "workOrderSubmit"));
+        compare(probe.take(), ["uploadImage /tmp/p0-refused.png"]);
+        compare(window.lastPrompt, "图片上传失败");
+        verify(view.visible);
+    }
+
+    function test_pageTurnAsksForMedia() {
+        probe.take();
+        window.trailBoard.sigChangeCurrentPage(2);
+        compare(probe.take(), ["getVideoNameInfor"]);
+    }
 }

@@ -7,6 +7,9 @@ Item {
     signal sigCloseAllWidgets()
     signal sigIsCourseWare()
     signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
+    signal sigChangeCurrentPage(int currentPage)
+    function justImageIsExisting(urls) { probe.push("justImageIsExisting " + urls); return ""; }
+    function setInterfaceUrls(urls) { probe.push("setInterfaceUrls " + urls); }
     function setAllTrails(trail) { probe.push("setAllTrails"); }
     function upLoadSendUrlHttp(https) { probe.push("upLoadSendUrlHttp " + https); }
     function getOffsetImage(url, offsetY) { probe.push("getOffsetImage " + url); }
