@@ -3,6 +3,7 @@ import QtQuick.Window 2.12
 import "board"
 import "video"
 import "players"
+import "cloud"
 import "WindowRouting.js" as Routing
 
 // The previewer's window: the recorded lesson on the board, the tool bar,
@@ -33,12 +34,15 @@ Window {
     // The lesson's audio list from the media list: {"docName","fileUrl"} each.
     property var audioList: []
     property var planList: []
+    // The columns of the structured plan chosen: {"planId","columnId","name"} each.
+    property var columnList: []
     readonly property alias trailBoardBackground: trailBoardBackground
     readonly property alias trailBoard: trailBoardBackground.trailBoard
     readonly property alias detectionNetwork: detectionNetwork
     readonly property alias videoColumn: videoColumn
     readonly property alias popupWidget: popupWidget
     readonly property alias workOrderView: workOrderView
+    readonly property alias questionPreview: questionPreview
 
     // A registered type made at run time; null (and one log line) when the
     // program does not carry it.
@@ -87,12 +91,43 @@ Window {
         trailBoardBackground.showRecordedTrail(cloudClass.getLessonWriteTrail(lessonId));
     }
 
+    // A plain courseware plan shows its pages on the board; a structured one
+    // goes to the board as a lesson plan of its columns (their questions and
+    // text pages as page lists) and fills the column bar.
     function choosePlan(plan) {
         if (!cloudClass)
             return;
         var planId = plan.planInfo && plan.planInfo.planId !== undefined ? plan.planInfo.planId : plan.id;
-        if (plan.planType === 2 || plan.planType === 100)
+        if (plan.planType === 2 || plan.planType === 100) {
+            columnList = [];
+            questionPreview.hideView();
             cloudClass.getCoursewareList(planId);
+            return;
+        }
+        var items = plan.planInfo && plan.planInfo.items ? plan.planInfo.items : [];
+        var columns = [];
+        var bar = [];
+        for (var i = 0; i < items.length; ++i) {
+            var item = items[i];
+            var entries = item.questionInfos || item.resourceContents || [];
+            var questions = [];
+            for (var j = 0; j < entries.length; ++j) {
+                var key = entries[j].id ? String(entries[j].id) : String(entries[j].resourceId || "");
+                if (key !== "")
+                    questions.push(key);
+            }
+            columns.push({"columnId": String(item.itemId), "columnName": item.itemName || "",
+                          "columnType": String(item.itemType), "questions": questions});
+            bar.push({"planId": String(planId), "columnId": String(item.itemId), "name": item.itemName || String(item.itemId)});
+        }
+        if (columns.length === 0)
+            return;
+        columnList = bar;
+        trailBoard.lectureCommand({"planId": String(planId), "planName": plan.planName || "", "columns": columns});
+    }
+
+    function chooseColumn(column) {
+        trailBoard.selectedMenuCommand(0, parseInt(column.planId), parseInt(column.columnId));
     }
 
     // The board's codes that the classroom's pop-up set answers, under the
@@ -276,6 +311,46 @@ Window {
                 }
             }
         }
+    }
+
+    // The columns of the structured plan shown; a click turns the board to it.
+    Rectangle {
+        id: columnBar
+        objectName: "columnBar"
+        anchors { left: planBar.right; leftMargin: 8; top: titleBar.bottom }
+        width: columnRow.width + 24
+        height: previewWindow.columnList.length > 0 ? 36 : 0
+        visible: height > 0
+        color: "#cc2b2b2d"
+        z: 2
+        Row {
+            id: columnRow
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 16
+            Repeater {
+                model: previewWindow.columnList
+                Text {
+                    objectName: "column" + index
+                    text: modelData.name
+                    color: "#ffd800"
+                    font.pixelSize: 13
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: previewWindow.chooseColumn(modelData)
+                    }
+                }
+            }
+        }
+    }
+
+    // The lesson-plan question of the board's page, over the board.
+    QuestionPreview {
+        id: questionPreview
+        anchors.fill: trailBoardBackground
+        z: 1
+        board: trailBoardBackground.trailBoard
+        cloudClass: previewWindow.cloudClass
+        onSigQuestionFailed: previewWindow.showPrompt("题目加载失败")
     }
 
     // ---- video column -------------------------------------------------------

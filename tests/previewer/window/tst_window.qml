@@ -279,4 +279,61 @@ TestCase {
         window.trailBoard.sigChangeCurrentPage(2);
         compare(probe.take(), ["getVideoNameInfor"]);
     }
+
+    // A structured plan goes to the board as a lesson plan of its columns;
+    // the column bar turns the board to a column.
+    function test_structuredPlan() {
+        probe.cloudClass.sigHandoutInfo([{ "id": 7, "planName": "结构化教案", "planType": 1, "planInfo": { "planId": 4294967297,
+            "items": [{ "itemId": 11, "itemName": "学习目标", "itemType": 0,
+                        "resourceContents": [{ "resourceId": "r1", "content": "page one" }, { "id": "", "resourceId": "r2" }] },
+                      { "itemId": 12, "itemName": "课堂练习", "itemType": 1,
+                        "questionInfos": [{ "id": "q6", "questionType": 6 }, { "id": "q4", "questionType": 4 }] }] } }]);
+        probe.take();
+        mouseClick(find("plan0"));
+        compare(probe.take(), ["lectureCommand " + JSON.stringify({ "planId": "4294967297", "planName": "结构化教案", "columns": [
+            { "columnId": "11", "columnName": "学习目标", "columnType": "0", "questions": ["r1", "r2"] },
+            { "columnId": "12", "columnName": "课堂练习", "columnType": "1", "questions": ["q6", "q4"] }] })]);
+        var second = find("column1");
+        verify(second !== null);
+        compare(second.text, "课堂练习");
+        tryVerify(function () { return second.x > 0; });
+        mouseClick(second);
+        compare(probe.take(), ["selectedMenuCommand 0 4294967297 12"]);
+    }
+
+    // The board's question page: the adapter is asked for it and the
+    // classroom's question views draw it; other pages hide the view.
+    function test_questionPreview() {
+        var preview = window.questionPreview;
+        verify(!preview.visible);
+        window.trailBoard.sigCurrentQuestionId("7", "12", "q1", 0, false);
+        compare(probe.take(), ["filterQuestionInfo 7 12 q1"]);
+        probe.cloudClass.sigQuestionInfo({ "id": "q1", "questionType": 1, "content": "1 + 1 = ?",
+                                           "questionItems": [{ "itemName": "A", "contents": "2" }, { "itemName": "B", "contents": "3" }] },
+                                         [["A"]], [], false);
+        verify(preview.visible);
+        verify(preview.questionHost.singleChoiceView.visible);
+        verify(!preview.questionHost.singleChoiceView.enabled);
+        verify(!findChild(preview, "questionParts").visible);
+
+        probe.cloudClass.sigQuestionInfo({ "id": "q6", "questionType": 6, "childQuestionInfo": [
+            { "id": "c1", "questionType": 3, "content": "对吗" }, { "id": "c2", "questionType": 5, "content": "说说看" }] }, [], [], false);
+        verify(preview.questionHost.judgmentView.visible);
+        compare(findChild(preview, "partNumber").text, "1/2");
+        mouseClick(findChild(preview, "nextPart"));
+        compare(findChild(preview, "partNumber").text, "2/2");
+        verify(preview.questionHost.shortAnswerView.visible);
+        verify(!preview.questionHost.judgmentView.visible);
+
+        probe.cloudClass.sigLearningTarget({ "itemType": 0, "content": "page one" });
+        verify(preview.questionHost.textPage.visible);
+        compare(preview.questionHost.textPageText.text, "page one");
+
+        // A column page without a question, then a plain courseware plan.
+        window.trailBoard.sigCurrentQuestionId("7", "12", "", 0, false);
+        verify(!preview.visible);
+        compare(probe.take(), []);
+        probe.cloudClass.sigGetQuestionFail();
+        compare(window.lastPrompt, "题目加载失败");
+    }
 }

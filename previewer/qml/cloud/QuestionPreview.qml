@@ -1,0 +1,149 @@
+import QtQuick 2.15
+import "CloudLogic.js" as Logic
+
+// The lesson-plan question on the board's current page, looked up in the
+// lesson-plan adapter's stores when the board turns to it and drawn by the
+// classroom's question views in browse mode; a learning target shows as a
+// text page and a composite question part by part.
+Rectangle {
+    id: preview
+    objectName: "questionPreview"
+    property var cloudClass: null
+    property var board: null
+    property var question: ({})
+    property var parts: []
+    property int partIndex: 0
+    property bool browseStatus: false
+    readonly property alias questionHost: questionHost
+
+    signal sigQuestionFailed()
+
+    visible: false
+    color: "#ffffff"
+
+    // The board's current question changed: a page of a column with a
+    // question asks the adapter for it, any other page hides the view.
+    function onQuestionChanged(planId, columnId, questionId) {
+        if (!cloudClass || Logic.text(questionId) === "" || (Logic.text(planId) === "" && Logic.text(columnId) === "")) {
+            hideView();
+            return;
+        }
+        cloudClass.filterQuestionInfo(Logic.text(planId), Logic.text(columnId), Logic.text(questionId));
+    }
+
+    function showTextPage(record) {
+        parts = [];
+        question = Logic.obj(record);
+        questionHost.curreBeShowedModel = 2;
+        questionHost.visible = true;
+        questionHost.setCurrentBeShowedView(question, Logic.TextPage);
+        visible = true;
+    }
+
+    function showRecord(record) {
+        var r = Logic.obj(record);
+        questionHost.knowledgesModels = Logic.arr(r.knowledges);
+        questionHost.answerModel = Logic.arr(r.answer);
+        questionHost.questionItemsData = Logic.arr(r.questionItems);
+        questionHost.curreBeShowedModel = 2;
+        questionHost.visible = true;
+        questionHost.setCurrentBeShowedView(r, Logic.questionType(r));
+    }
+
+    function showQuestion(record, browse) {
+        question = Logic.obj(record);
+        browseStatus = browse === true;
+        if (Logic.questionType(question) === Logic.Composite) {
+            parts = Logic.arr(question.childQuestionInfo);
+            partIndex = 0;
+            if (parts.length === 0) {
+                hideView();
+                return;
+            }
+            showRecord(parts[0]);
+        } else {
+            parts = [];
+            showRecord(question);
+        }
+        visible = true;
+    }
+
+    function stepPart(step) {
+        if (parts.length === 0)
+            return;
+        partIndex = Math.max(0, Math.min(parts.length - 1, partIndex + step));
+        showRecord(parts[partIndex]);
+    }
+
+    function hideView() {
+        questionHost.hideView();
+        parts = [];
+        visible = false;
+    }
+
+    Connections {
+        target: preview.board
+        ignoreUnknownSignals: true
+        function onSigCurrentQuestionId(planId, columnId, questionId, offsetY, questionBtnStatus) {
+            preview.onQuestionChanged(planId, columnId, questionId);
+        }
+    }
+
+    Connections {
+        target: preview.cloudClass
+        ignoreUnknownSignals: true
+        function onSigQuestionInfo(dataObjecte, answerArray, photosArray, browseStatus) {
+            preview.showQuestion(dataObjecte, browseStatus);
+        }
+        function onSigLearningTarget(dataObjecte) { preview.showTextPage(dataObjecte); }
+        function onSigGetQuestionFail() { preview.sigQuestionFailed(); }
+    }
+
+    MouseArea { anchors.fill: parent }
+
+    ShowQuestionHandlerView {
+        id: questionHost
+        anchors { fill: parent; margins: 12; bottomMargin: partBar.visible ? 48 : 12 }
+        visible: false
+        widthRate: preview.width / 1440 * 1.6
+        heightRate: preview.height / 900 * 1.6
+    }
+
+    // The parts of a composite question.
+    Row {
+        id: partBar
+        objectName: "questionParts"
+        visible: preview.parts.length > 1
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 10 }
+        spacing: 16
+        Text {
+            objectName: "previousPart"
+            text: "上一题"
+            color: preview.partIndex > 0 ? "#ff5000" : "#bbbbbb"
+            font.pixelSize: 14
+            MouseArea { anchors.fill: parent; onClicked: preview.stepPart(-1) }
+        }
+        Text {
+            objectName: "partNumber"
+            text: (preview.partIndex + 1) + "/" + preview.parts.length
+            color: "#333333"
+            font.pixelSize: 14
+        }
+        Text {
+            objectName: "nextPart"
+            text: "下一题"
+            color: preview.partIndex < preview.parts.length - 1 ? "#ff5000" : "#bbbbbb"
+            font.pixelSize: 14
+            MouseArea { anchors.fill: parent; onClicked: preview.stepPart(1) }
+        }
+    }
+
+    Text {
+        objectName: "questionClose"
+        anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 6 }
+        text: "×"
+        font.pixelSize: 20
+        color: "#666666"
+        MouseArea { anchors.fill: parent; onClicked: preview.visible = false }
+    }
+}
