@@ -31,6 +31,7 @@ Window {
     property var externalCall: null
     property var loadInfor: null
     property var lessonDocs: null
+    property var homework: null
     // The lesson's audio list from the media list: {"docName","fileUrl"} each.
     property var audioList: []
     property var planList: []
@@ -151,6 +152,10 @@ Window {
         curriculum = optionalObject("CurriculumData");
         cloudClass = optionalObject("LuCloudClassManagerAdapter");
         externalCall = optionalObject("ExternalCallChanncel");
+        // The homework service: made once, its operations left to the views that need them.
+        homework = optionalObject("LuHomeWorkManagerAdapter");
+        if (homework && homework.requestTimerOut)
+            homework.requestTimerOut.connect(function() { previewWindow.showPrompt("请求超时"); });
         // The lesson's documents and media, asked once at opening.
         lessonDocs = optionalObject("NetworkAccessManagerInfor");
         if (lessonDocs) {

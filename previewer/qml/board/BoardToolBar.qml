@@ -171,7 +171,7 @@ Rectangle {
             onSigSendHttpsUrl: {
                 bar.forceActiveFocus();
                 if (bar.boardView)
-                    bar.boardView.playEmotion(urls);
+                    bar.boardView.playEmotion(urls, true);
             }
         }
         function open() {

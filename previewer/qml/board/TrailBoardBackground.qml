@@ -23,14 +23,15 @@ Item {
     // Input reaches the board once a tool is chosen.
     property bool inputEnabled: false
 
-    // An emotion chosen here plays once over the board from its local copy
-    // and goes to the class.
-    function playEmotion(urls) {
+    // An emotion plays once over the board from its local copy; one chosen
+    // here also goes to the class.
+    function playEmotion(urls, tellClass) {
         emotion.source = "";
         if (urls === "")
             return;
         var local = trailBoard.justImageIsExisting(urls);
-        trailBoard.setInterfaceUrls(urls);
+        if (tellClass)
+            trailBoard.setInterfaceUrls(urls);
         if (local === "")
             return;
         emotion.source = local;
@@ -127,6 +128,8 @@ Item {
             else
                 boardView.currentImageHeight = 0;
         }
+        // An emotion sent in class.
+        onSigSendHttpUrl: boardView.playEmotion(urls, false)
         onSigCurrentImageHeight: {
             boardView.currentImageHeight = height;
             trailBoard.getOffSetImage(0, boardView.currentOffsetY, 1.0);

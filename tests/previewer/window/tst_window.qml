@@ -236,6 +236,16 @@ TestCase {
         mouseClick(smile);
         compare(probe.take(), ["justImageIsExisting http://e/g0/smile", "setInterfaceUrls http://e/g0/smile"]);
         verify(!panel.visible);
+        // One sent in class plays here and is not sent back.
+        window.trailBoard.sigSendHttpUrl("http://e/g0/cry");
+        compare(probe.take(), ["justImageIsExisting http://e/g0/cry"]);
+    }
+
+    // The homework service is made once at opening; its time-out shows a notice.
+    function test_homeworkService() {
+        compare(startCalls.filter(function (c) { return c === "homework"; }).length, 1);
+        probe.homework.requestTimerOut();
+        compare(window.lastPrompt, "请求超时");
     }
 
     // The work order: pictures up first, their addresses joined with "@,";

@@ -8,6 +8,7 @@ Item {
     signal sigIsCourseWare()
     signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
     signal sigChangeCurrentPage(int currentPage)
+    signal sigSendHttpUrl(string urls)
     signal sigCurrentQuestionId(string planId, string columnId, string questionId, double offsetY, bool questionBtnStatus)
     function lectureCommand(plan) { probe.push("lectureCommand " + JSON.stringify(plan)); }
     function selectedMenuCommand(pageIndex, planId, columnId) { probe.push(["selectedMenuCommand", pageIndex, planId, columnId].join(" ")); }
