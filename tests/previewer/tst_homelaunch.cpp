@@ -3,7 +3,8 @@
 // courware.ini for a user with a Chinese name and starts the real glancer,
 // copied beside it. On its own X screen the window comes up, and closing it
 // uploads the log under the lesson id and that name, read intact from the
-// launch file, and ends the program.
+// launch file, and ends that program alone: the previewer of another user
+// (its own home and lock) keeps running.
 #include "GroupdeskRun.h"
 #include "HomeLauncher.h"
 #include "HomeSession.h"
@@ -11,9 +12,11 @@
 #include "LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
 #include "LumoSettings.h"
+#include "PreviewLaunchFile.h"
 #include "SuiteProcess.h"
 
 #include <QDate>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -131,12 +134,62 @@ void TestHomeLaunch::startedByTheHome()
         return Screen::share(s, QRect(700, 90, 500, 16), Screen::near(titleBar, 6)) > 0.8;
     }));
 
+    // Another user's previewer on this machine: its own home, lock and folder, off screen.
+    QTemporaryDir otherHome;
+    const QString otherRun = otherHome.filePath("run");
+    QVERIFY(QDir().mkpath(otherRun) && QDir().mkpath(otherHome.filePath("Documents/Lumo/temp")));
+    QFile::setPermissions(otherRun, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PreviewLaunchFile::Values otherValues;
+    otherValues.userId = QStringLiteral("2000003");
+    otherValues.token = QStringLiteral("tok-other-user");
+    otherValues.lessonId = 4175512;
+    otherValues.loginName = QStringLiteral("other");
+    otherValues.serverAddress = QStringLiteral("127.0.0.1");
+    {
+        QFile f(otherHome.filePath("Documents/Lumo/temp/courware.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(PreviewLaunchFile::text(otherValues)) > 0);
+    }
+    LaunchRecorderFolder otherPrograms{QStringLiteral(LUMO_BIN_DIR)};
+    QVERIFY(otherPrograms.addFromBin("glancer"));
+    QVERIFY(otherPrograms.addFromBin("lumo.ini"));
+    QVERIFY(otherPrograms.writeFile("Dodud.dll", environment));
+    QProcess other;
+    QProcessEnvironment otherEnv = QProcessEnvironment::systemEnvironment();
+    otherEnv.insert(QStringLiteral("HOME"), otherHome.path());
+    otherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRun);
+    otherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    otherEnv.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    other.setProcessEnvironment(otherEnv);
+    other.setProgram(otherPrograms.filePath("glancer"));
+    other.setWorkingDirectory(otherPrograms.path());
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start();
+    QVERIFY(other.waitForStarted(5000));
+    struct EndOther
+    {
+        QProcess &p;
+        ~EndOther()
+        {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(3000);
+            }
+        }
+    } endOther{other};
+    QByteArray otherOut;
+    QVERIFY2(GroupdeskRun::spinUntil([&] {
+        otherOut += other.readAll();
+        return otherOut.contains("main: previewer window");
+    }, 40000), otherOut.right(2000).constData());
+
     // Closing: the log goes up under "<lesson id>_<user name>", then only this previewer ends.
     QVERIFY(screen.click(QPoint(1597, 104)));
     QVERIFY(GroupdeskRun::spinUntil([&] { return stub.count(kLogUpload) >= 1; }, 20000));
     QCOMPARE(queryValue(stub.lastRequest(kLogUpload), QStringLiteral("lessonId")), QStringLiteral("4175511_") + kName);
     QVERIFY(GroupdeskRun::spinUntil([&] { return !SuiteProcess::isRunning(QStringLiteral("glancer"), programs.path()); },
                                     15000));
+    QTest::qWait(500);
+    QCOMPARE(other.state(), QProcess::Running);
     LumoSettings::setFilePath(QString());
 }
 
