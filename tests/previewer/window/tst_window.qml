@@ -194,9 +194,11 @@ TestCase {
     // The codes the classroom's pop-up set answers open its tips; their way
     // out closes the preview as the title bar does. Others stay notices.
     function test_popups_data() {
-        return [{ tag: "entry refused", code: "0", tip: "loginErrorTip", text: "" },
-                { tag: "kicked out", code: "88", tip: "kickOutTip", text: "当前账号在其他设备进入教室，您已被迫退出" },
-                { tag: "courseware failed", code: "lodingCourseFail", tip: "kickOutTip", text: "课件加载失败，请退出教室重新进入" }];
+        return [{ tag: "entry refused", code: "0", tip: "loginErrorTip", text: "", button: "okButton" },
+                { tag: "kicked out", code: "88", tip: "kickOutTip", text: "当前账号在其他设备进入教室，您已被迫退出", button: "okButton" },
+                { tag: "courseware failed", code: "lodingCourseFail", tip: "kickOutTip", text: "课件加载失败，请退出教室重新进入",
+                  button: "okButton" },
+                { tag: "class ended", code: "65", tip: "dropClassroomBstudentTip", text: "", button: "confirm" }];
     }
     function test_popups(data) {
         var popup = window.popupWidget;
@@ -209,7 +211,7 @@ TestCase {
             compare(tip.showText, data.text);
         verify(!findChild(window.contentItem, "promptView").visible);
         probe.take();
-        mouseClick(findChild(tip, "okButton"));
+        mouseClick(findChild(tip, data.button));
         compare(probe.take(), ["disconnectSocket", "closeAlllWidget"]);
     }
     function test_noticeCodes() {
