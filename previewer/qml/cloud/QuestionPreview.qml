@@ -87,6 +87,12 @@ Rectangle {
         function onSigCurrentQuestionId(planId, columnId, questionId, offsetY, questionBtnStatus) {
             preview.onQuestionChanged(planId, columnId, questionId);
         }
+        // A page drawn that holds no question (a blank, courseware or picture page).
+        function onSigSendUrl(urls, width, height, isLongImg, questionId) {
+            var id = Logic.text(questionId);
+            if (id === "" || id.charAt(0) === "-")
+                preview.hideView();
+        }
     }
 
     Connections {
@@ -140,7 +146,7 @@ Rectangle {
 
     Text {
         objectName: "questionClose"
-        anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 6 }
+        anchors { right: parent.right; rightMargin: 12; bottom: parent.bottom; bottomMargin: 6 }
         text: "×"
         font.pixelSize: 20
         color: "#666666"

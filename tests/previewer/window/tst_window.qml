@@ -341,10 +341,16 @@ TestCase {
         verify(preview.questionHost.textPage.visible);
         compare(preview.questionHost.textPageText.text, "page one");
 
-        // A column page without a question, then a plain courseware plan.
+        // The question's own page drawn keeps it; a page without a question hides it.
+        window.trailBoard.sigSendUrl("", 1, 1, false, "q1");
+        verify(preview.visible);
+        window.trailBoard.sigSendUrl("http://p/1.png", 1, 1, false, "-2");
+        verify(!preview.visible);
+        probe.cloudClass.sigLearningTarget({ "itemType": 0, "content": "page two" });
+        verify(preview.visible);
         window.trailBoard.sigCurrentQuestionId("7", "12", "", 0, false);
         verify(!preview.visible);
-        compare(probe.take(), []);
+        compare(probe.take().filter(function (c) { return c.indexOf("filterQuestionInfo") === 0; }), []);
         probe.cloudClass.sigGetQuestionFail();
         compare(window.lastPrompt, "题目加载失败");
     }
