@@ -93,8 +93,8 @@ Window {
     }
 
     // A plain courseware plan shows its pages on the board; a structured one
-    // goes to the board as a lesson plan of its columns (their questions and
-    // text pages as page lists) and fills the column bar.
+    // is laid out by the adapter into its columns (with their questions and
+    // text pages), which go to the board as a lesson plan and fill the column bar.
     function choosePlan(plan) {
         if (!cloudClass)
             return;
@@ -105,26 +105,17 @@ Window {
             cloudClass.getCoursewareList(planId);
             return;
         }
-        var items = plan.planInfo && plan.planInfo.items ? plan.planInfo.items : [];
-        var columns = [];
+        var lessonId = curriculum ? Number(curriculum.curriculumId) || 0 : 0;
+        cloudClass.getErrorReasons(lessonId, planId);
+        cloudClass.getIdByColumnInfo(lessonId, planId, plan.planType, plan.planName || "");
+    }
+
+    function showColumnMenu(entries) {
         var bar = [];
-        for (var i = 0; i < items.length; ++i) {
-            var item = items[i];
-            var entries = item.questionInfos || item.resourceContents || [];
-            var questions = [];
-            for (var j = 0; j < entries.length; ++j) {
-                var key = entries[j].id ? String(entries[j].id) : String(entries[j].resourceId || "");
-                if (key !== "")
-                    questions.push(key);
-            }
-            columns.push({"columnId": String(item.itemId), "columnName": item.itemName || "",
-                          "columnType": String(item.itemType), "questions": questions});
-            bar.push({"planId": String(planId), "columnId": String(item.itemId), "name": item.itemName || String(item.itemId)});
-        }
-        if (columns.length === 0)
-            return;
+        for (var i = 0; i < entries.length; ++i)
+            bar.push({"planId": String(entries[i].planId), "columnId": String(entries[i].itemId),
+                      "name": entries[i].itemName || String(entries[i].itemId)});
         columnList = bar;
-        trailBoard.lectureCommand({"planId": String(planId), "planName": plan.planName || "", "columns": columns});
     }
 
     function chooseColumn(column) {
@@ -183,6 +174,13 @@ Window {
             cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.planList = dataArray; });
         if (cloudClass && cloudClass.sigCourseware)
             cloudClass.sigCourseware.connect(function(dataStr) { trailBoard.setCourseware(dataStr); });
+        if (cloudClass && cloudClass.sigSendHandoutInfo)
+            cloudClass.sigSendHandoutInfo.connect(function(plan) {
+                if (plan.columns && plan.columns.length > 0)
+                    trailBoard.lectureCommand(plan);
+            });
+        if (cloudClass && cloudClass.sigHandoutMenuInfo)
+            cloudClass.sigHandoutMenuInfo.connect(function(entries) { previewWindow.showColumnMenu(entries); });
         if (externalCall && externalCall.sigAisleFinished)
             externalCall.sigAisleFinished.connect(function() {
                 trailBoard.setOpenSutdentVideo("");

@@ -15,6 +15,9 @@ Rectangle {
     property int partIndex: 0
     property bool browseStatus: false
     readonly property alias questionHost: questionHost
+    // A student's answer is fetched this long after it arrived, once the
+    // platform holds it.
+    property alias answerDelayMs: answerDelay.interval
 
     signal sigQuestionFailed()
 
@@ -87,6 +90,11 @@ Rectangle {
         function onSigCurrentQuestionId(planId, columnId, questionId, offsetY, questionBtnStatus) {
             preview.onQuestionChanged(planId, columnId, questionId);
         }
+        // A student answered: the question with the answer, in browse mode, a little later.
+        function onSigAnalysisQuestionAnswer(lessonId, questionId, planId, columnId) {
+            answerDelay.pending = [lessonId, planId, columnId, questionId];
+            answerDelay.restart();
+        }
         // A page drawn that holds no question (a blank, courseware or picture page).
         function onSigSendUrl(urls, width, height, isLongImg, questionId) {
             var id = Logic.text(questionId);
@@ -103,6 +111,17 @@ Rectangle {
         }
         function onSigLearningTarget(dataObjecte) { preview.showTextPage(dataObjecte); }
         function onSigGetQuestionFail() { preview.sigQuestionFailed(); }
+    }
+
+    Timer {
+        id: answerDelay
+        property var pending: []
+        interval: 5000
+        onTriggered: {
+            if (preview.cloudClass && pending.length === 4)
+                preview.cloudClass.findQuestionDetailById(pending[0], Number(pending[1]) || 0, Number(pending[2]) || 0,
+                                                          Logic.text(pending[3]));
+        }
     }
 
     MouseArea { anchors.fill: parent }

@@ -124,8 +124,9 @@ TestCase {
         verify(plain !== null);
         // Once the row has placed its entries.
         tryVerify(function () { return plain.x > 0; });
+        // A structured plan asks no courseware pages.
         mouseClick(find("plan0"));
-        compare(probe.take(), []);
+        compare(probe.take().filter(function (c) { return c.indexOf("getCoursewareList") === 0; }), []);
         mouseClick(plain);
         compare(probe.take(), ["getCoursewareList 501", "setCourseware {\"command\":\"courware\"}"]);
     }
@@ -292,25 +293,42 @@ TestCase {
         compare(probe.take(), ["getVideoNameInfor"]);
     }
 
-    // A structured plan goes to the board as a lesson plan of its columns;
-    // the column bar turns the board to a column.
+    // A structured plan: the adapter lays out its columns, which go to the
+    // board as a lesson plan; the column bar turns the board to a column.
     function test_structuredPlan() {
-        probe.cloudClass.sigHandoutInfo([{ "id": 7, "planName": "结构化教案", "planType": 1, "planInfo": { "planId": 4294967297,
-            "items": [{ "itemId": 11, "itemName": "学习目标", "itemType": 0,
-                        "resourceContents": [{ "resourceId": "r1", "content": "page one" }, { "id": "", "resourceId": "r2" }] },
-                      { "itemId": 12, "itemName": "课堂练习", "itemType": 1,
-                        "questionInfos": [{ "id": "q6", "questionType": 6 }, { "id": "q4", "questionType": 4 }] }] } }]);
+        probe.cloudClass.sigHandoutInfo([{ "id": 7, "planName": "结构化教案", "planType": 1, "planInfo": { "planId": 4294967297 } }]);
         probe.take();
         mouseClick(find("plan0"));
-        compare(probe.take(), ["lectureCommand " + JSON.stringify({ "planId": "4294967297", "planName": "结构化教案", "columns": [
-            { "columnId": "11", "columnName": "学习目标", "columnType": "0", "questions": ["r1", "r2"] },
-            { "columnId": "12", "columnName": "课堂练习", "columnType": "1", "questions": ["q6", "q4"] }] })]);
+        var calls = probe.take();
+        compare(calls.slice(0, 2), ["getErrorReasons 4175511 4294967297", "getIdByColumnInfo 4175511 4294967297 1 结构化教案"]);
+        compare(calls[2], "lectureCommand " + JSON.stringify({ "planId": "4294967297", "planName": "结构化教案", "columns": [
+            { "columnId": "11", "columnName": "学习目标", "columnType": "0", "questions": ["r1"] },
+            { "columnId": "12", "columnName": "课堂练习", "columnType": "1", "questions": ["q6", "q4"] }] }));
         var second = find("column1");
         verify(second !== null);
         compare(second.text, "课堂练习");
         tryVerify(function () { return second.x > 0; });
         mouseClick(second);
         compare(probe.take(), ["selectedMenuCommand 0 4294967297 12"]);
+        // A plain courseware plan afterwards empties the column bar.
+        probe.cloudClass.sigHandoutInfo([{ "id": 9, "planName": "课件", "planType": 2, "planInfo": { "planId": 501 } }]);
+        mouseClick(find("plan0"));
+        compare(window.columnList.length, 0);
+    }
+
+    // A student's answer: the question is fetched again after the delay and
+    // shown in browse mode.
+    function test_answeredQuestion() {
+        window.questionPreview.answerDelayMs = 50;
+        window.trailBoard.sigAnalysisQuestionAnswer(4175511, "q4", "7", "12");
+        compare(probe.take(), []);
+        var got = [];
+        tryVerify(function () { got = got.concat(probe.take()); return got.length > 0; });
+        compare(got, ["findQuestionDetailById 4175511 7 12 q4"]);
+        probe.cloudClass.sigQuestionInfo({ "id": "q4", "questionType": 4, "content": "填空" }, [["1"]], [], true);
+        verify(window.questionPreview.visible);
+        verify(window.questionPreview.browseStatus);
+        verify(window.questionPreview.questionHost.fillBlankView.visible);
     }
 
     // The board's question page: the adapter is asked for it and the

@@ -9,6 +9,7 @@ Item {
     signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
     signal sigChangeCurrentPage(int currentPage)
     signal sigSendHttpUrl(string urls)
+    signal sigAnalysisQuestionAnswer(var lessonId, string questionId, string planId, string columnId)
     signal sigCurrentQuestionId(string planId, string columnId, string questionId, double offsetY, bool questionBtnStatus)
     function lectureCommand(plan) { probe.push("lectureCommand " + JSON.stringify(plan)); }
     function selectedMenuCommand(pageIndex, planId, columnId) { probe.push(["selectedMenuCommand", pageIndex, planId, columnId].join(" ")); }
