@@ -354,6 +354,7 @@ Window {
         board: trailBoardBackground.trailBoard
         cloudClass: previewWindow.cloudClass
         onSigQuestionFailed: previewWindow.showPrompt("题目加载失败")
+        onSigCorrected: previewWindow.showPrompt("批改已提交")
     }
 
     // ---- video column -------------------------------------------------------

@@ -14,12 +14,18 @@ Rectangle {
     property var parts: []
     property int partIndex: 0
     property bool browseStatus: false
+    // The plan and column of the question shown, and the lesson of an answer.
+    property string planId: ""
+    property string columnId: ""
+    property var lessonId: 0
     readonly property alias questionHost: questionHost
+    readonly property alias correctionBar: correctionBar
     // A student's answer is fetched this long after it arrived, once the
     // platform holds it.
     property alias answerDelayMs: answerDelay.interval
 
     signal sigQuestionFailed()
+    signal sigCorrected()
 
     visible: false
     color: "#ffffff"
@@ -31,6 +37,8 @@ Rectangle {
             hideView();
             return;
         }
+        preview.planId = Logic.text(planId);
+        preview.columnId = Logic.text(columnId);
         cloudClass.filterQuestionInfo(Logic.text(planId), Logic.text(columnId), Logic.text(questionId));
     }
 
@@ -68,7 +76,15 @@ Rectangle {
             parts = [];
             showRecord(question);
         }
+        resetCorrection();
         visible = true;
+    }
+
+    // An answered question is corrected as a whole or part by part.
+    function resetCorrection() {
+        var part = parts.length > 0 ? Logic.obj(parts[partIndex]) : question;
+        correctionBar.reset(planId, columnId, Logic.text(question.id), parts.length > 0 ? Logic.text(part.id) : "",
+                            part.score);
     }
 
     function stepPart(step) {
@@ -76,6 +92,7 @@ Rectangle {
             return;
         partIndex = Math.max(0, Math.min(parts.length - 1, partIndex + step));
         showRecord(parts[partIndex]);
+        resetCorrection();
     }
 
     function hideView() {
@@ -93,6 +110,9 @@ Rectangle {
         // A student answered: the question with the answer, in browse mode, a little later.
         function onSigAnalysisQuestionAnswer(lessonId, questionId, planId, columnId) {
             answerDelay.pending = [lessonId, planId, columnId, questionId];
+            preview.lessonId = lessonId;
+            preview.planId = Logic.text(planId);
+            preview.columnId = Logic.text(columnId);
             answerDelay.restart();
         }
         // A page drawn that holds no question (a blank, courseware or picture page).
@@ -128,10 +148,20 @@ Rectangle {
 
     ShowQuestionHandlerView {
         id: questionHost
-        anchors { fill: parent; margins: 12; bottomMargin: partBar.visible ? 48 : 12 }
+        anchors { fill: parent; margins: 12; bottomMargin: 12 + (partBar.visible ? 36 : 0) + (correctionBar.visible ? 52 : 0) }
         visible: false
         widthRate: preview.width / 1440 * 1.6
         heightRate: preview.height / 900 * 1.6
+    }
+
+    CorrectionBar {
+        id: correctionBar
+        visible: preview.browseStatus
+        anchors { left: parent.left; right: parent.right; bottom: partBar.visible ? partBar.top : parent.bottom; margins: 10 }
+        cloudClass: preview.cloudClass
+        board: preview.board
+        lessonId: preview.lessonId
+        onSigCorrected: preview.sigCorrected()
     }
 
     // The parts of a composite question.

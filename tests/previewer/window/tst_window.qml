@@ -325,10 +325,48 @@ TestCase {
         var got = [];
         tryVerify(function () { got = got.concat(probe.take()); return got.length > 0; });
         compare(got, ["findQuestionDetailById 4175511 7 12 q4"]);
-        probe.cloudClass.sigQuestionInfo({ "id": "q4", "questionType": 4, "content": "填空" }, [["1"]], [], true);
-        verify(window.questionPreview.visible);
-        verify(window.questionPreview.browseStatus);
-        verify(window.questionPreview.questionHost.fillBlankView.visible);
+        probe.cloudClass.sigErrorList([{ "id": 1, "name": "计算错误" }, { "id": 2, "name": "审题不清" }]);
+        probe.cloudClass.sigQuestionInfo({ "id": "q4", "questionType": 4, "content": "填空", "score": 5 }, [["1"]], [], true);
+        var preview = window.questionPreview;
+        verify(preview.visible);
+        verify(preview.browseStatus);
+        verify(preview.questionHost.fillBlankView.visible);
+
+        // The correction goes to the platform first, to the class once it took it.
+        // (The bar lies left of the small test screen: its controls are called.)
+        var bar = preview.correctionBar;
+        verify(bar.visible);
+        bar.choose(1);
+        compare(bar.scoreText, "5");
+        bar.choose(2);
+        findChild(bar, "correctionScore").text = "2.5";
+        tryVerify(function () { return findChild(bar, "reason1") !== null; });
+        bar.reasonIndex = 1;
+        bar.submit();
+        compare(probe.take(), ["saveTeacherComment 4175511 7 12 " + JSON.stringify({
+            "questionId": "q4", "childQuestionId": "", "remarkUrl": "", "remarkTime": 0, "errorType": 2, "errorTypeId": 2,
+            "errorName": "审题不清", "score": 2.5, "questionStatus": 2 })]);
+        probe.cloudClass.sigCorreSuccess();
+        compare(probe.take(), ["correctCommand|7|12|q4||2|2.5|审题不清|2"]);
+        compare(window.lastPrompt, "批改已提交");
+        // A success nobody waits for sends nothing.
+        probe.cloudClass.sigCorreSuccess();
+        compare(probe.take(), []);
+
+        // A composite question is corrected part by part.
+        probe.cloudClass.sigQuestionInfo({ "id": "q6", "questionType": 6, "childQuestionInfo": [
+            { "id": "c1", "questionType": 3, "score": 2 }, { "id": "c2", "questionType": 5, "score": 3 }] }, [], [], true);
+        mouseClick(findChild(preview, "nextPart"));
+        compare(bar.childQuestionId, "c2");
+        bar.choose(0);
+        bar.submit();
+        var sent = probe.take();
+        compare(sent.length, 1);
+        verify(sent[0].indexOf("\"childQuestionId\":\"c2\"") > 0, sent[0]);
+        verify(sent[0].indexOf("\"questionId\":\"q6\"") > 0, sent[0]);
+        // Questions the teacher turns to are not corrected.
+        probe.cloudClass.sigQuestionInfo({ "id": "q1", "questionType": 1 }, [], [], false);
+        verify(!bar.visible);
     }
 
     // The board's question page: the adapter is asked for it and the

@@ -7,6 +7,11 @@ QtObject {
     signal sigLearningTarget(var dataObjecte)
     signal sigGetQuestionFail()
     signal sigSendHandoutInfo(var dataObjecte)
+    signal sigErrorList(var errorList)
+    signal sigCorreSuccess()
+    function saveTeacherComment(lessonId, planId, itemId, commentParm) {
+        probe.push(["saveTeacherComment", lessonId, planId, itemId, JSON.stringify(commentParm)].join(" "));
+    }
     signal sigHandoutMenuInfo(var dataArray)
     function getErrorReasons(lessonId, planId) { probe.push(["getErrorReasons", lessonId, planId].join(" ")); }
     // The plan's columns as the adapter lays them out.

@@ -11,6 +11,9 @@ Item {
     signal sigSendHttpUrl(string urls)
     signal sigAnalysisQuestionAnswer(var lessonId, string questionId, string planId, string columnId)
     signal sigCurrentQuestionId(string planId, string columnId, string questionId, double offsetY, bool questionBtnStatus)
+    function correctCommand(planId, columnId, questionId, childQuestionId, correctType, score, errorReason, errorTypeId) {
+        probe.push(["correctCommand", planId, columnId, questionId, childQuestionId, correctType, score, errorReason, errorTypeId].join("|"));
+    }
     function lectureCommand(plan) { probe.push("lectureCommand " + JSON.stringify(plan)); }
     function selectedMenuCommand(pageIndex, planId, columnId) { probe.push(["selectedMenuCommand", pageIndex, planId, columnId].join(" ")); }
     function justImageIsExisting(urls) { probe.push("justImageIsExisting " + urls); return ""; }
