@@ -78,6 +78,7 @@ Rectangle {
         }
         resetCorrection();
         visible = true;
+        console.log("QuestionPreview: question " + Logic.text(question.id) + (browseStatus ? " answered" : ""));
     }
 
     // An answered question is corrected as a whole or part by part.
