@@ -20,6 +20,7 @@ Rectangle {
     property var lessonId: 0
     readonly property alias questionHost: questionHost
     readonly property alias correctionBar: correctionBar
+    readonly property alias exerciseTip: exerciseTip
     // A student's answer is fetched this long after it arrived, once the
     // platform holds it.
     property alias answerDelayMs: answerDelay.interval
@@ -86,6 +87,16 @@ Rectangle {
         var part = parts.length > 0 ? Logic.obj(parts[partIndex]) : question;
         correctionBar.reset(planId, columnId, Logic.text(question.id), parts.length > 0 ? Logic.text(part.id) : "",
                             part.score);
+    }
+
+    // The teacher sets the question shown as an exercise; the first time on
+    // this machine the exercise tip shows.
+    function startExercise() {
+        if (!board || Logic.text(question.id) === "")
+            return;
+        board.startExercise(Logic.text(question.id), Number(planId) || 0, Number(columnId) || 0);
+        if (cloudClass && cloudClass.getIsOneQuestion())
+            exerciseTip.setStartAnswerQuestion();
     }
 
     function stepPart(step) {
@@ -192,6 +203,25 @@ Rectangle {
             font.pixelSize: 14
             MouseArea { anchors.fill: parent; onClicked: preview.stepPart(1) }
         }
+    }
+
+    Rectangle {
+        objectName: "startExercise"
+        visible: !preview.browseStatus && Logic.questionType(preview.question) >= Logic.SingleChoice
+        anchors { left: parent.left; leftMargin: 12; bottom: parent.bottom; bottomMargin: 8 }
+        width: 88
+        height: 28
+        radius: 14
+        color: "#ff5000"
+        Text { anchors.centerIn: parent; text: "开始练习"; color: "#ffffff"; font.pixelSize: 13 }
+        MouseArea { anchors.fill: parent; onClicked: preview.startExercise() }
+    }
+
+    CloudTipView {
+        id: exerciseTip
+        objectName: "exerciseTip"
+        anchors.centerIn: parent
+        z: 3
     }
 
     Text {

@@ -364,7 +364,8 @@ TestCase {
         compare(sent.length, 1);
         verify(sent[0].indexOf("\"childQuestionId\":\"c2\"") > 0, sent[0]);
         verify(sent[0].indexOf("\"questionId\":\"q6\"") > 0, sent[0]);
-        // Questions the teacher turns to are not corrected.
+        // An answered question is not set as an exercise again; questions the teacher turns to are not corrected.
+        verify(!findChild(preview, "startExercise").visible);
         probe.cloudClass.sigQuestionInfo({ "id": "q1", "questionType": 1 }, [], [], false);
         verify(!bar.visible);
     }
@@ -382,6 +383,16 @@ TestCase {
         verify(preview.visible);
         verify(preview.questionHost.singleChoiceView.visible);
         verify(!preview.questionHost.singleChoiceView.enabled);
+        // Set as an exercise: the tip only the first time.
+        var start = findChild(preview, "startExercise");
+        verify(start.visible);
+        preview.startExercise();
+        compare(probe.take(), ["startExercise q1 7 12"]);
+        verify(preview.exerciseTip.visible);
+        preview.exerciseTip.visible = false;
+        preview.startExercise();
+        compare(probe.take(), ["startExercise q1 7 12"]);
+        verify(!preview.exerciseTip.visible);
         verify(!findChild(preview, "questionParts").visible);
 
         probe.cloudClass.sigQuestionInfo({ "id": "q6", "questionType": 6, "childQuestionInfo": [

@@ -8,6 +8,8 @@ QtObject {
     signal sigGetQuestionFail()
     signal sigSendHandoutInfo(var dataObjecte)
     signal sigErrorList(var errorList)
+    property bool firstQuestion: true
+    function getIsOneQuestion() { var first = firstQuestion; firstQuestion = false; return first; }
     signal sigCorreSuccess()
     function saveTeacherComment(lessonId, planId, itemId, commentParm) {
         probe.push(["saveTeacherComment", lessonId, planId, itemId, JSON.stringify(commentParm)].join(" "));

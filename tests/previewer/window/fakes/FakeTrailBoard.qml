@@ -14,6 +14,7 @@ Item {
     function correctCommand(planId, columnId, questionId, childQuestionId, correctType, score, errorReason, errorTypeId) {
         probe.push(["correctCommand", planId, columnId, questionId, childQuestionId, correctType, score, errorReason, errorTypeId].join("|"));
     }
+    function startExercise(questionId, planId, columnId) { probe.push(["startExercise", questionId, planId, columnId].join(" ")); }
     function lectureCommand(plan) { probe.push("lectureCommand " + JSON.stringify(plan)); }
     function selectedMenuCommand(pageIndex, planId, columnId) { probe.push(["selectedMenuCommand", pageIndex, planId, columnId].join(" ")); }
     function justImageIsExisting(urls) { probe.push("justImageIsExisting " + urls); return ""; }
