@@ -18,7 +18,8 @@ Rectangle {
     property string planId: ""
     property string columnId: ""
     property var lessonId: 0
-    readonly property alias questionHost: questionHost
+    // The question views, made when the first question shows.
+    readonly property var questionHost: hostLoader.item
     readonly property alias correctionBar: correctionBar
     readonly property alias exerciseTip: exerciseTip
     // A student's answer is fetched this long after it arrived, once the
@@ -43,7 +44,13 @@ Rectangle {
         cloudClass.filterQuestionInfo(Logic.text(planId), Logic.text(columnId), Logic.text(questionId));
     }
 
+    function host() {
+        hostLoader.active = true;
+        return hostLoader.item;
+    }
+
     function showTextPage(record) {
+        var questionHost = host();
         parts = [];
         question = Logic.obj(record);
         questionHost.curreBeShowedModel = 2;
@@ -53,6 +60,7 @@ Rectangle {
     }
 
     function showRecord(record) {
+        var questionHost = host();
         var r = Logic.obj(record);
         questionHost.knowledgesModels = Logic.arr(r.knowledges);
         questionHost.answerModel = Logic.arr(r.answer);
@@ -108,7 +116,8 @@ Rectangle {
     }
 
     function hideView() {
-        questionHost.hideView();
+        if (hostLoader.item)
+            hostLoader.item.hideView();
         parts = [];
         visible = false;
     }
@@ -158,12 +167,15 @@ Rectangle {
 
     MouseArea { anchors.fill: parent }
 
-    ShowQuestionHandlerView {
-        id: questionHost
+    Loader {
+        id: hostLoader
+        active: false
         anchors { fill: parent; margins: 12; bottomMargin: 12 + (partBar.visible ? 36 : 0) + (correctionBar.visible ? 52 : 0) }
-        visible: false
-        widthRate: preview.width / 1440 * 1.6
-        heightRate: preview.height / 900 * 1.6
+        sourceComponent: ShowQuestionHandlerView {
+            visible: false
+            widthRate: preview.width / 1440 * 1.6
+            heightRate: preview.height / 900 * 1.6
+        }
     }
 
     CorrectionBar {
