@@ -434,6 +434,8 @@ Window {
         anchors.fill: parent
         z: 20
         onSigCloseAllWidget: previewWindow.closePreview()
+        // The previewer enters no room through it: the room-entry wait never shows.
+        Component.onCompleted: waitTip.visible = false
     }
 
     PromptView {

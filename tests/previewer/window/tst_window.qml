@@ -208,6 +208,8 @@ TestCase {
         verify(popup.visible);
         var tip = popup[data.tip];
         verify(tip.visible);
+        // Only that tip: the room-entry wait is not behind it.
+        verify(!popup.waitTip.visible);
         if (data.text !== "")
             compare(tip.showText, data.text);
         verify(!findChild(window.contentItem, "promptView").visible);
