@@ -142,6 +142,7 @@ void ILiveSdk::createRoom(const ILiveRoomOption &option, ILiveSuccessCallback su
                           void *data)
 {
     call(QStringLiteral("createRoom %1 %2").arg(option.roomId).arg(roleText(option.controlRole)));
+    m_lastRoomOption = option;
     const quint32 roomId = option.roomId;
     answer(QStringLiteral("createRoom"), {success, error, data}, [this, roomId] {
         if (!m_loggedIn)

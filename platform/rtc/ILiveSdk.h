@@ -76,6 +76,7 @@ struct ILiveRoomOption
     int audioCategory = 0;
     int recordType = 0;
     QByteArray controlRole; // the role's name in the room
+    quint64 authBits = 0;   // the rights asked for in the room, one bit each
     QByteArray privateMap;
     bool autoRequestCamera = false;
     bool autoRequestScreen = false;
@@ -121,6 +122,8 @@ public:
 
     bool isLoggedIn() const { return m_loggedIn; }
     bool isInRoom() const { return m_inRoom; }
+    // The option of the last room asked for (tests read what a program asked).
+    ILiveRoomOption lastRoomOption() const { return m_lastRoomOption; }
 
 private:
     friend ILiveSdk *GetILive();
@@ -150,6 +153,7 @@ private:
     bool m_captureOn = false;
     QByteArray m_identifier;
     quint32 m_roomId = 0;
+    ILiveRoomOption m_lastRoomOption;
     ILiveRemoteVideoCallback m_remoteVideo = nullptr;
     void *m_remoteVideoData = nullptr;
     ILiveDeviceOperationCallback m_deviceOperation = nullptr;

@@ -311,6 +311,8 @@ void OperationChannel::createRoom()
     option.roomId = ok ? roomId : 0;
     option.authBuffer = QByteArray();
     option.controlRole = QByteArrayLiteral("LiveMaster");
+    // The master of the room holds every right.
+    option.authBits = ~quint64(0);
     option.autoRequestCamera = true;
     option.autoRequestScreen = true;
     option.memberStatusListener = [](int, const QVector<QByteArray> &, void *) {};

@@ -3,6 +3,7 @@ import QtQuick.Window 2.12
 import "board"
 import "video"
 import "players"
+import "cloud"
 import "WindowRouting.js" as Routing
 
 // The previewer's window: the recorded lesson on the board, the tool bar,
@@ -30,12 +31,19 @@ Window {
     property var externalCall: null
     property var loadInfor: null
     property var lessonDocs: null
+    property var homework: null
     // The lesson's audio list from the media list: {"docName","fileUrl"} each.
     property var audioList: []
     property var planList: []
+    // The columns of the structured plan chosen: {"planId","columnId","name"} each.
+    property var columnList: []
     readonly property alias trailBoardBackground: trailBoardBackground
     readonly property alias trailBoard: trailBoardBackground.trailBoard
     readonly property alias detectionNetwork: detectionNetwork
+    readonly property alias videoColumn: videoColumn
+    readonly property alias popupWidget: popupWidget
+    readonly property alias workOrderView: workOrderView
+    readonly property alias questionPreview: questionPreview
 
     // A registered type made at run time; null (and one log line) when the
     // program does not carry it.
@@ -84,17 +92,46 @@ Window {
         trailBoardBackground.showRecordedTrail(cloudClass.getLessonWriteTrail(lessonId));
     }
 
+    // A plain courseware plan shows its pages on the board; a structured one
+    // is laid out by the adapter into its columns (with their questions and
+    // text pages), which go to the board as a lesson plan and fill the column bar.
     function choosePlan(plan) {
         if (!cloudClass)
             return;
         var planId = plan.planInfo && plan.planInfo.planId !== undefined ? plan.planInfo.planId : plan.id;
-        if (plan.planType === 2 || plan.planType === 100)
+        if (plan.planType === 2 || plan.planType === 100) {
+            columnList = [];
+            questionPreview.hideView();
             cloudClass.getCoursewareList(planId);
+            return;
+        }
+        var lessonId = curriculum ? Number(curriculum.curriculumId) || 0 : 0;
+        cloudClass.getErrorReasons(lessonId, planId);
+        cloudClass.getIdByColumnInfo(lessonId, planId, plan.planType, plan.planName || "");
     }
+
+    function showColumnMenu(entries) {
+        var bar = [];
+        for (var i = 0; i < entries.length; ++i)
+            bar.push({"planId": String(entries[i].planId), "columnId": String(entries[i].itemId),
+                      "name": entries[i].itemName || String(entries[i].itemId)});
+        columnList = bar;
+    }
+
+    function chooseColumn(column) {
+        trailBoard.selectedMenuCommand(0, parseInt(column.planId), parseInt(column.columnId));
+    }
+
+    // The board's codes that the classroom's pop-up set answers, under the
+    // keys it knows them by; the other codes show as a short notice.
+    readonly property var popupKeys: ({ "0": "0", "88": "80", "lodingCourseFail": "getLessonListFail", "65": "65" })
 
     function showPrompt(text) {
         lastPrompt = text;
-        promptView.show(text);
+        if (popupKeys[text] !== undefined)
+            popupWidget.setPopupWidget(popupKeys[text]);
+        else
+            promptView.show(text);
     }
 
     onClosing: {
@@ -106,6 +143,10 @@ Window {
         curriculum = optionalObject("CurriculumData");
         cloudClass = optionalObject("LuCloudClassManagerAdapter");
         externalCall = optionalObject("ExternalCallChanncel");
+        // The homework service: made once, its operations left to the views that need them.
+        homework = optionalObject("LuHomeWorkManagerAdapter");
+        if (homework && homework.requestTimerOut)
+            homework.requestTimerOut.connect(function() { previewWindow.showPrompt("请求超时"); });
         // The lesson's documents and media, asked once at opening.
         lessonDocs = optionalObject("NetworkAccessManagerInfor");
         if (lessonDocs) {
@@ -133,6 +174,13 @@ Window {
             cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.planList = dataArray; });
         if (cloudClass && cloudClass.sigCourseware)
             cloudClass.sigCourseware.connect(function(dataStr) { trailBoard.setCourseware(dataStr); });
+        if (cloudClass && cloudClass.sigSendHandoutInfo)
+            cloudClass.sigSendHandoutInfo.connect(function(plan) {
+                if (plan.columns && plan.columns.length > 0)
+                    trailBoard.lectureCommand(plan);
+            });
+        if (cloudClass && cloudClass.sigHandoutMenuInfo)
+            cloudClass.sigHandoutMenuInfo.connect(function(entries) { previewWindow.showColumnMenu(entries); });
         if (externalCall && externalCall.sigAisleFinished)
             externalCall.sigAisleFinished.connect(function() {
                 trailBoard.setOpenSutdentVideo("");
@@ -202,6 +250,7 @@ Window {
         board: trailBoardBackground.trailBoard
         boardView: trailBoardBackground
         z: 2
+        onWorkOrderRequested: workOrderView.open()
     }
 
     // ---- board --------------------------------------------------------------
@@ -220,9 +269,18 @@ Window {
                 previewWindow.externalCall.changeChanncel();
             if (interfaces === "61")
                 videoColumn.refreshTiles();
+            if (interfaces === "68")
+                videoColumn.refreshDevices();
+            if (interfaces === "StayInclass")
+                videoColumn.setStayInclassroom();
             previewWindow.showPrompt(interfaces);
         }
         function onSigCloseAllWidgets() { previewWindow.closePreview(); }
+        // The media of the page shown.
+        function onSigChangeCurrentPage(currentPage) {
+            if (previewWindow.lessonDocs)
+                previewWindow.lessonDocs.getVideoNameInfor();
+        }
         function onSigIsCourseWare() { previewWindow.showPrompt("courseware pages cannot be deleted"); }
     }
 
@@ -256,6 +314,47 @@ Window {
                 }
             }
         }
+    }
+
+    // The columns of the structured plan shown; a click turns the board to it.
+    Rectangle {
+        id: columnBar
+        objectName: "columnBar"
+        anchors { left: planBar.right; leftMargin: 8; top: titleBar.bottom }
+        width: columnRow.width + 24
+        height: previewWindow.columnList.length > 0 ? 36 : 0
+        visible: height > 0
+        color: "#cc2b2b2d"
+        z: 2
+        Row {
+            id: columnRow
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 16
+            Repeater {
+                model: previewWindow.columnList
+                Text {
+                    objectName: "column" + index
+                    text: modelData.name
+                    color: "#ffd800"
+                    font.pixelSize: 13
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: previewWindow.chooseColumn(modelData)
+                    }
+                }
+            }
+        }
+    }
+
+    // The lesson-plan question of the board's page, over the board.
+    QuestionPreview {
+        id: questionPreview
+        anchors.fill: trailBoardBackground
+        z: 1
+        board: trailBoardBackground.trailBoard
+        cloudClass: previewWindow.cloudClass
+        onSigQuestionFailed: previewWindow.showPrompt("题目加载失败")
+        onSigCorrected: previewWindow.showPrompt("批改已提交")
     }
 
     // ---- video column -------------------------------------------------------
@@ -316,6 +415,27 @@ Window {
         function onSigVideoAudioUrl(avType, startTime, controlType, avUrl) {
             Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer);
         }
+    }
+
+    WorkOrderView {
+        id: workOrderView
+        anchors.centerIn: parent
+        z: 12
+        lessonDocs: previewWindow.lessonDocs
+        loadInfor: previewWindow.loadInfor
+        onSigSubmitted: previewWindow.showPrompt("工单已提交")
+        onSigPictureFailed: previewWindow.showPrompt("图片上传失败")
+    }
+
+    // The classroom's pop-ups; each of their ways out closes the preview.
+    PopupWidget {
+        id: popupWidget
+        objectName: "popupWidget"
+        anchors.fill: parent
+        z: 20
+        onSigCloseAllWidget: previewWindow.closePreview()
+        // The previewer enters no room through it: the room-entry wait never shows.
+        Component.onCompleted: waitTip.visible = false
     }
 
     PromptView {

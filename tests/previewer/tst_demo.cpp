@@ -75,12 +75,17 @@ private slots:
         QVERIFY2(console.contains(QLatin1String("main: lessonIsFinished true")), qPrintable(console.left(2000)));
 
         const QImage lesson(m_folder + QStringLiteral("/01-recorded-lesson.png"));
+        const QImage courseware(m_folder + QStringLiteral("/02-plan-and-courseware.png"));
+        const QImage question(m_folder + QStringLiteral("/02b-question.png"));
         const QImage network(m_folder + QStringLiteral("/03-network-view.png"));
         const QImage closed(m_folder + QStringLiteral("/05-closed.png"));
         QVERIFY(!lesson.isNull() && !network.isNull() && !closed.isNull());
         QCOMPARE(lesson.size(), QSize(1920, 1080));
         // The window frame 1344 x 911 centred: its title bar is drawn, the screen around it is not.
         QVERIFY(lesson.pixelColor(300, 95) != lesson.pixelColor(100, 95));
+        // The structured plan's question column: the question's type label over the board.
+        QVERIFY(!courseware.isNull() && !question.isNull());
+        QVERIFY(changed(courseware, question, QRect(372, 190, 76, 30)) > 0.3);
         // The network view opens over the board, in the middle of the window.
         QVERIFY(changed(lesson, network, QRect(760, 365, 400, 120)) > 0.02);
         // Closed: nothing of the window is left.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include "../../classroom/core/TemporaryParameter.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -49,14 +50,35 @@ QList<int> codes(const QSignalSpy &spy)
     return out;
 }
 
-QString historyOf(const QStringList &trail, const QString &seq = QStringLiteral("16"))
+QString historyOf(const QStringList &trail, const QString &seq = QStringLiteral("16"), bool complete = true,
+                  int firstIndex = 1)
 {
     QJsonArray commands;
     for (int i = 0; i < trail.size(); ++i)
-        commands.append(QString::number(i + 1) + "#" + trail.at(i));
+        commands.append(QString::number(i + firstIndex) + "#" + trail.at(i));
     const QJsonObject o{{"domain", "server"}, {"command", "synchronize"},
-                        {"content", QJsonObject{{"state", "complete"}, {"commands", commands}}}};
+                        {"content", QJsonObject{{"state", complete ? "complete" : "incomplete"}, {"commands", commands}}}};
     return seq + "#{10002487:1522720677947}#" + QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString fixture(const QString &name)
+{
+    QFile f(QStringLiteral(LUMO_FIXTURES_DIR "/previewer/messages/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// The message lines of a recorded trail (its version line stays out, as the
+// trail fetch leaves it out of the history reply).
+QStringList recordedLines()
+{
+    QStringList out;
+    for (const QString &l : fixture(QStringLiteral("history.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (l.contains(QLatin1String("domain")))
+            out.append(l.trimmed());
+    }
+    return out;
 }
 } // namespace
 
@@ -411,6 +433,91 @@ private slots:
         QCOMPARE(ended.value(0).at(0).toString(), QStringLiteral("10"));
         QVERIFY(TemporaryParameter::gestance()->m_classFinished);
         TemporaryParameter::gestance()->m_classFinished = false;
+    }
+
+    // The message table of tests/fixtures/previewer/messages/codes.txt: every
+    // domain's room codes as the board receives them.
+    void messageFixtures_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QList<int>>("expected");
+        const QStringList rows = fixture(QStringLiteral("codes.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(rows.size() > 10);
+        for (const QString &row : rows) {
+            if (row.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList cells = row.split(QLatin1Char('\t'));
+            QCOMPARE(cells.size(), 4);
+            QList<int> expected;
+            for (const QString &c : cells.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                expected.append(c.toInt());
+            QString sender = cells.at(1);
+            sender.replace(QLatin1String("{self}"), kSelf);
+            QString json = cells.at(2);
+            json.replace(QLatin1String("{self}"), kSelf);
+            QTest::newRow(qPrintable(cells.at(0))) << sender << json << expected;
+        }
+    }
+    void messageFixtures()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, json);
+        QFETCH(QList<int>, expected);
+        SocketHandler h(nullptr, fastTiming());
+        QSignalSpy sync(&h, &SocketHandler::sigEnterOrSync);
+        h.readMessage(line(json, sender));
+        QCOMPARE(codes(sync), expected);
+    }
+
+    // The recorded lesson of tests/fixtures/previewer/messages/history.txt,
+    // however the server cuts the reply: the same pages, rights, start of
+    // class and media, the page drawn once and code 2 once.
+    void recordedHistory_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::newRow("one reply") << 100;
+        QTest::newRow("batches of four") << 4;
+        QTest::newRow("one line a batch") << 1;
+    }
+    void recordedHistory()
+    {
+        QFETCH(int, batch);
+        const QStringList lines = recordedLines();
+        QCOMPARE(lines.size(), 10);
+        TemporaryParameter *t = TemporaryParameter::gestance();
+        t->m_classStartTime.clear();
+        SocketHandler h(nullptr, fastTiming());
+        QSignalSpy sync(&h, &SocketHandler::sigEnterOrSync);
+        QSignalSpy draw(&h, &SocketHandler::sigDrawPage);
+        int seq = 16;
+        for (int i = 0; i < lines.size(); i += batch) {
+            const bool last = i + batch >= lines.size();
+            h.readMessage(historyOf(lines.mid(i, batch), QString::number(seq++), last, i + 1));
+            if (!last)
+                QVERIFY(h.inFlightMessage().contains("\"currentIndex\":\"" + QString::number(seq - 1) + "\""));
+        }
+        QCOMPARE(codes(sync), QList<int>{2});
+        QCOMPARE(draw.count(), 1);
+        QVERIFY(h.historyLoaded());
+        // Both trails on the blank page the courseware took over, one more on its second page.
+        QCOMPARE(h.pages().pages("d7").size(), 4);
+        QCOMPARE(h.pages().pages("d7").at(0).msgCount(), 2);
+        QCOMPARE(h.pages().pages("d7").at(3).bgimg, QStringLiteral("http://127.0.0.1/d7/3.png"));
+        QCOMPARE(h.pages().pages("d7").at(2).msgCount(), 1);
+        // The plan's two columns, the last one shown.
+        QCOMPARE(h.pages().pages("4294967297|1").size(), 3);
+        QCOMPARE(h.pages().pages("4294967297|2").size(), 2);
+        QCOMPARE(h.currentCourseware(), QStringLiteral("4294967297|2"));
+        // Only the teacher's grant counts.
+        QCOMPARE(h.authByUser().value("10"), QStringLiteral("1"));
+        QVERIFY(!h.authByUser().contains("20"));
+        QCOMPARE(t->m_brushPermissions.value("10"), QStringLiteral("1"));
+        QCOMPARE(t->m_classStartTime, QStringLiteral("1522720604000"));
+        QCOMPARE(t->m_playSetting.avTimestamp, Q_INT64_C(1522720608000));
+        QCOMPARE(t->m_playSetting.avUrl, QStringLiteral("http://127.0.0.1/media/a.mp4"));
+        QCOMPARE(t->m_playSetting.controlType, QStringLiteral("play"));
+        QVERIFY(h.inFlightMessage().contains("onlineState"));
     }
 
     void badInput_data()

@@ -128,6 +128,8 @@ private slots:
         QVERIFY2(calls.at(1).startsWith("login 2002|"), qPrintable(calls.at(1)));
         QVERIFY2(calls.at(2).startsWith("createRoom 7001 "), qPrintable(calls.at(2)));
         QVERIFY(calls.at(2).contains("LiveMaster") || calls.at(2).contains("master"));
+        QCOMPARE(GetILive()->lastRoomOption().authBits, ~quint64(0));
+        QCOMPARE(GetILive()->lastRoomOption().roomId, 7001u);
         QVERIFY(calls.contains("enableExternalCapture"));
         QVERIFY(GetILive()->isInRoom());
         // The own entry of the map: video on, audio as it was.

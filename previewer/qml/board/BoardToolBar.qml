@@ -1,13 +1,14 @@
 import QtQuick 2.12
 
 // The board's tool column: pen (colours and the three pen widths), eraser
-// (small, big, take back, clear), shapes and the pointer hand, on the
-// classroom's tool panels.
+// (small, big, take back, clear), shapes, the pointer hand, emotions and
+// the work order, on the classroom's tool panels.
 Rectangle {
     id: bar
     property var board: null
     property var boardView: null
     property int tool: 0          // 0 none, 1 pen, 2 eraser, 3 shapes, 4 pointer
+    signal workOrderRequested()
     readonly property var penWidths: [0.000977, 0.003906, 0.007812]
 
     width: 44
@@ -30,7 +31,9 @@ Rectangle {
                 { "name": "pen", "label": "笔" },
                 { "name": "eraser", "label": "擦" },
                 { "name": "shape", "label": "形" },
-                { "name": "pointer", "label": "指" }
+                { "name": "pointer", "label": "指" },
+                { "name": "emotion", "label": "表" },
+                { "name": "workorder", "label": "单" }
             ]
             Rectangle {
                 objectName: "tool_" + modelData.name
@@ -44,6 +47,14 @@ Rectangle {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: {
+                        if (index === 4) {
+                            emotionMenu.open();
+                            return;
+                        }
+                        if (index === 5) {
+                            bar.workOrderRequested();
+                            return;
+                        }
                         bar.choose(index + 1);
                         if (index === 0) {
                             bar.board.changeBrushSize(bar.penWidths[penRow.selected]);
@@ -144,6 +155,28 @@ Rectangle {
         onSigPolygon: {
             if (bar.boardView)
                 bar.boardView.setDrawPolygon(polygons);
+        }
+    }
+
+    // The classroom's emotion panel, made when first asked for (it fetches
+    // the emotion list): the chosen one plays over the board.
+    Loader {
+        id: emotionMenu
+        objectName: "emotionMenu"
+        x: bar.width + 6
+        y: 176
+        active: false
+        sourceComponent: InterfaceWidget {
+            objectName: "emotionPanel"
+            onSigSendHttpsUrl: {
+                bar.forceActiveFocus();
+                if (bar.boardView)
+                    bar.boardView.playEmotion(urls, true);
+            }
+        }
+        function open() {
+            active = true;
+            item.forceActiveFocus();
         }
     }
 }

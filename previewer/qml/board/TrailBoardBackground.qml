@@ -23,6 +23,22 @@ Item {
     // Input reaches the board once a tool is chosen.
     property bool inputEnabled: false
 
+    // An emotion plays once over the board from its local copy; one chosen
+    // here also goes to the class.
+    function playEmotion(urls, tellClass) {
+        emotion.source = "";
+        if (urls === "")
+            return;
+        var local = trailBoard.justImageIsExisting(urls);
+        if (tellClass)
+            trailBoard.setInterfaceUrls(urls);
+        if (local === "")
+            return;
+        emotion.source = local;
+        emotion.visible = true;
+        emotion.playing = true;
+    }
+
     // The recorded lesson trail, as the cloud-class adapter returns it.
     function showRecordedTrail(trail) { trailBoard.setAllTrails(trail); }
 
@@ -112,6 +128,8 @@ Item {
             else
                 boardView.currentImageHeight = 0;
         }
+        // An emotion sent in class.
+        onSigSendHttpUrl: boardView.playEmotion(urls, false)
         onSigCurrentImageHeight: {
             boardView.currentImageHeight = height;
             trailBoard.getOffSetImage(0, boardView.currentOffsetY, 1.0);
@@ -159,6 +177,30 @@ Item {
         anchors.fill: parent
         visible: false
         z: 5
+    }
+
+    AnimatedImage {
+        id: emotion
+        objectName: "emotion"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, parent.height) * 0.3
+        height: width
+        fillMode: Image.PreserveAspectFit
+        visible: false
+        playing: false
+        z: 6
+        // Each emotion plays once.
+        onCurrentFrameChanged: {
+            if (frameCount > 1 && currentFrame === frameCount - 1) {
+                playing = false;
+                visible = false;
+            }
+        }
+        Timer {
+            running: emotion.visible
+            interval: 3000
+            onTriggered: { emotion.playing = false; emotion.visible = false; }
+        }
     }
 
     MxResLoader {

@@ -1,49 +1,109 @@
 import QtQuick 2.12
 
 // The video column: one tile per participant (the own record "0" first),
-// each with its frames, name and the microphone and camera switches.
+// each with its frames, name and the microphone and camera switches. A
+// tile's values are read from the roster when it is made and again when
+// the board's prompts say they changed.
 Item {
     id: column
     property var curriculum: null
     property var board: null
     property var channel: null
     property var userIds: curriculum ? curriculum.listAllUserId : ["0"]
-    property int refreshCount: 0
+    readonly property alias tileModel: tileModel
 
     signal sigCreateClassrooms()
 
     height: tiles.height
+
+    onUserIdsChanged: fillTiles()
+    Component.onCompleted: fillTiles()
+
+    function roster(query, userId, fallback) {
+        if (!curriculum || typeof curriculum[query] !== "function")
+            return fallback;
+        var value = curriculum[query](userId);
+        return value === undefined || value === null ? fallback : String(value);
+    }
+
+    function tileEntry(userId) {
+        return {
+            userId: String(userId),
+            userName: roster("getUserName", userId, ""),
+            isVideo: roster("getIsVideo", undefined, "1"),
+            supplier: roster("getUserChanncel", undefined, "1"),
+            userAudio: roster("getUserPhone", userId, "1"),
+            userVideo: roster("getUserCamcera", userId, "1"),
+            userAuth: roster("getUserIdBrushPermissions", userId, "1"),
+            userOnline: roster("justUserOnline", userId, "1")
+        };
+    }
+
+    function fillTiles() {
+        tileModel.clear();
+        var ids = userIds || [];
+        for (var i = 0; i < ids.length; ++i)
+            tileModel.append(tileEntry(ids[i]));
+    }
 
     function initChancel() {
         if (channel)
             channel.initVideoChancel();
     }
 
-    // Prompt "61": the way changed; every tile reads its state again.
+    // Prompt "61": the way changed; every tile takes the lesson's mode and
+    // supplier again.
     function refreshTiles() {
         if (channel)
             channel.changeChanncel();
-        refreshCount += 1;
+        var isVideo = roster("getIsVideo", undefined, "1");
+        var supplier = roster("getUserChanncel", undefined, "1");
+        for (var i = 0; i < tileModel.count; ++i) {
+            tileModel.setProperty(i, "isVideo", isVideo);
+            tileModel.setProperty(i, "supplier", supplier);
+        }
     }
 
+    // Prompt "68": the teacher's device states of every user.
+    function refreshDevices() {
+        for (var i = 0; i < tileModel.count; ++i) {
+            var userId = tileModel.get(i).userId;
+            tileModel.setProperty(i, "userAudio", roster("getUserPhone", userId, "1"));
+            tileModel.setProperty(i, "userVideo", roster("getUserCamcera", userId, "1"));
+        }
+    }
+
+    // Staying in class: every tile back to its start states, then a fresh
+    // login of the channel.
     function setStayInclassroom() {
-        refreshCount += 1;
+        for (var i = 0; i < tileModel.count; ++i) {
+            var userId = tileModel.get(i).userId;
+            tileModel.setProperty(i, "userAudio", "1");
+            tileModel.setProperty(i, "userVideo", "1");
+            tileModel.setProperty(i, "userAuth", "1");
+            tileModel.setProperty(i, "isVideo", "0");
+            tileModel.setProperty(i, "userOnline", roster("justUserOnline", userId, "1"));
+        }
         if (channel)
             channel.setStayInclassroom();
     }
+
+    ListModel { id: tileModel }
 
     Column {
         id: tiles
         width: parent.width
         spacing: 4
         Repeater {
-            model: column.userIds
+            model: tileModel
             Rectangle {
                 id: tile
                 objectName: "videoTile" + index
-                property string userId: modelData
-                property string camera: { column.refreshCount; return column.curriculum ? column.curriculum.getUserCamcera(userId) : "1"; }
-                property string microphone: { column.refreshCount; return column.curriculum ? column.curriculum.getUserPhone(userId) : "1"; }
+                property string userId: model.userId
+                property string camera: model.userVideo
+                property string microphone: model.userAudio
+                property string mode: model.isVideo
+                property string supplier: model.supplier
                 width: column.width
                 height: Math.round(width * 133 / 230)
                 color: "#1f1f21"
@@ -52,7 +112,10 @@ Item {
 
                 Item {
                     id: frameHolder
+                    objectName: "frames" + index
                     anchors.fill: parent
+                    // Frames only in audio-and-video mode.
+                    visible: tile.mode !== "0"
                     // The frames, when the program carries the video item.
                     Component.onCompleted: {
                         try {
@@ -66,7 +129,7 @@ Item {
                 }
                 Text {
                     anchors { left: parent.left; bottom: parent.bottom; margins: 6 }
-                    text: column.curriculum ? (column.curriculum.getUserName(tile.userId) || tile.userId) : (tile.userId === "0" ? "老师" : tile.userId)
+                    text: model.userName || (tile.userId === "0" ? "老师" : tile.userId)
                     color: "#ffffff"
                     font.pixelSize: 12
                 }
@@ -81,7 +144,10 @@ Item {
                         MouseArea {
                             anchors.fill: parent
                             enabled: tile.userId === "0" && column.channel !== null
-                            onClicked: { column.channel.closeAudio(tile.microphone === "1" ? "0" : "1"); column.refreshCount += 1; }
+                            onClicked: {
+                                column.channel.closeAudio(tile.microphone === "1" ? "0" : "1");
+                                tileModel.setProperty(index, "userAudio", column.roster("getUserPhone", tile.userId, "1"));
+                            }
                         }
                     }
                     Text {
@@ -92,7 +158,10 @@ Item {
                         MouseArea {
                             anchors.fill: parent
                             enabled: tile.userId === "0" && column.channel !== null
-                            onClicked: { column.channel.closeVideo(tile.camera === "1" ? "0" : "1"); column.refreshCount += 1; }
+                            onClicked: {
+                                column.channel.closeVideo(tile.camera === "1" ? "0" : "1");
+                                tileModel.setProperty(index, "userVideo", column.roster("getUserCamcera", tile.userId, "1"));
+                            }
                         }
                     }
                 }

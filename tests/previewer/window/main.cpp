@@ -12,6 +12,7 @@ class Probe : public QObject
     Q_PROPERTY(QObject *cloudClass MEMBER cloudClass NOTIFY changed)
     Q_PROPERTY(QObject *lessonDocs MEMBER lessonDocs NOTIFY changed)
     Q_PROPERTY(QObject *loadInfor MEMBER loadInfor NOTIFY changed)
+    Q_PROPERTY(QObject *homework MEMBER homework NOTIFY changed)
     Q_PROPERTY(QString supplier MEMBER supplier NOTIFY changed)
 signals:
     void changed();
@@ -30,6 +31,7 @@ public:
     QObject *cloudClass = nullptr;
     QObject *lessonDocs = nullptr;
     QObject *loadInfor = nullptr;
+    QObject *homework = nullptr;
     QString supplier = QStringLiteral("1");
 };
 
@@ -52,7 +54,8 @@ public slots:
             {"TrailBoard", "FakeTrailBoard.qml"},       {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"},
             {"HandlPingInfor", "FakeHandlPingInfor.qml"}, {"CurriculumData", "FakeCurriculumData.qml"},
             {"LuCloudClassManagerAdapter", "FakeCloudClass.qml"}, {"MxResLoader", "FakeMxResLoader.qml"},
-            {"NetworkAccessManagerInfor", "FakeLessonDocs.qml"}, {"LoadInforMation", "FakeLoadInfor.qml"}};
+            {"NetworkAccessManagerInfor", "FakeLessonDocs.qml"}, {"LoadInforMation", "FakeLoadInfor.qml"},
+            {"LuHomeWorkManagerAdapter", "FakeHomework.qml"}};
         for (const auto &t : types)
             qmlRegisterType(QUrl::fromLocalFile(fakes + QLatin1String(t.second)), t.first, 1, 0, t.first);
         QQmlContext *context = engine->rootContext();

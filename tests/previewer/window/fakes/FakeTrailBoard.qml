@@ -7,6 +7,18 @@ Item {
     signal sigCloseAllWidgets()
     signal sigIsCourseWare()
     signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
+    signal sigChangeCurrentPage(int currentPage)
+    signal sigSendHttpUrl(string urls)
+    signal sigAnalysisQuestionAnswer(var lessonId, string questionId, string planId, string columnId)
+    signal sigCurrentQuestionId(string planId, string columnId, string questionId, double offsetY, bool questionBtnStatus)
+    function correctCommand(planId, columnId, questionId, childQuestionId, correctType, score, errorReason, errorTypeId) {
+        probe.push(["correctCommand", planId, columnId, questionId, childQuestionId, correctType, score, errorReason, errorTypeId].join("|"));
+    }
+    function startExercise(questionId, planId, columnId) { probe.push(["startExercise", questionId, planId, columnId].join(" ")); }
+    function lectureCommand(plan) { probe.push("lectureCommand " + JSON.stringify(plan)); }
+    function selectedMenuCommand(pageIndex, planId, columnId) { probe.push(["selectedMenuCommand", pageIndex, planId, columnId].join(" ")); }
+    function justImageIsExisting(urls) { probe.push("justImageIsExisting " + urls); return ""; }
+    function setInterfaceUrls(urls) { probe.push("setInterfaceUrls " + urls); }
     function setAllTrails(trail) { probe.push("setAllTrails"); }
     function upLoadSendUrlHttp(https) { probe.push("upLoadSendUrlHttp " + https); }
     function getOffsetImage(url, offsetY) { probe.push("getOffsetImage " + url); }
