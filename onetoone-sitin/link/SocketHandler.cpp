@@ -532,11 +532,17 @@ void SocketHandler::applyMessage(const QString &json, const QString &userId)
     } clamp{m_pages};
 
     if (is("draw", "courware")) {
+        const QString docId = textOf(content.value(QLatin1String("docId")));
+        if (docId.isEmpty()) {
+            // Nothing to file it under: the shown document stays.
+            qDebug().noquote() << "SocketHandler::applyMessage courseware without a document id ignored";
+            return;
+        }
         m_coursewareType = 1;
         QStringList urls;
         for (const QJsonValue &u : content.value(QLatin1String("urls")).toArray())
             urls << u.toString();
-        m_pages.courseware(textOf(content.value(QLatin1String("docId"))), urls);
+        m_pages.courseware(docId, urls);
     } else if (is("draw", "lessonPlan")) {
         m_pages.rememberCurrent();
         const QString planId = textOf(content.value(QLatin1String("planId")));

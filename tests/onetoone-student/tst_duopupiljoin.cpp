@@ -1299,6 +1299,7 @@ void TestDuopupilJoin::badInput_data()
     QTest::newRow("batch lines without #")
         << frame(0, "null", server("synchronize", R"({"commands":["startClass {501:1700000000000}",7,"4#{501:17}"],"state":"complete"})"));
     QTest::newRow("page beyond the document") << frame(50, "501", R"({"domain":"page","command":"goto","content":{"page":"99999999999"}})");
+    QTest::newRow("courseware without a document") << frame(50, "501", R"({"domain":"draw","command":"courware","content":{"urls":7}})");
     QTest::newRow("zoom of no number") << frame(50, "501", R"({"domain":"control","command":"zoomInOut","content":{"zoomRate":[],"offsetX":{}}})");
 }
 
@@ -1319,6 +1320,7 @@ void TestDuopupilJoin::badInput()
     QCOMPARE(t->m_startClassTimeText, QStringLiteral("kept"));
     QVERIFY(m_handler->brushRights().value(QStringLiteral("7")).isEmpty());
     QVERIFY(m_handler->pages().currentPageValid());
+    QCOMPARE(m_handler->pages().currentCourse(), QStringLiteral("DEFAULT"));
     if (line.endsWith(QLatin1String("\"command\":"))) {
         const QStringList errors = log.lines().filter(QStringLiteral("error ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~"));
         QCOMPARE(errors.size(), 1);
