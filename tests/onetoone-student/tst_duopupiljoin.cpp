@@ -88,6 +88,8 @@ private slots:
     void playSettingsAtTheStart_data();
     void playSettingsAtTheStart();
     void answers();
+    void joinCompletion_data();
+    void joinCompletion();
     void badInput_data();
     void badInput();
 
@@ -1003,6 +1005,19 @@ void TestDuopupilJoin::controls_data()
     QTest::newRow("trailX is no stroke") << draw.arg("trailX") << QByteArray(SIGNAL(sigDrawLine(QString))) << QVariantList{};
     QTest::newRow("currentVideoSpanResponse") << server("currentVideoSpanResponse", R"({"videoSpan":"33"})")
                                               << QByteArray(SIGNAL(sigVideoSpan(QString))) << QVariantList{QStringLiteral("33")};
+    QTest::newRow("disconnect of the teacher") << server("disconnect", R"({"userId":"501"})")
+                                               << QByteArray(SIGNAL(sigDroppedRoomIds(QString))) << QVariantList{QStringLiteral("501")};
+    QTest::newRow("disconnect of a student") << server("disconnect", R"({"userId":"8001"})")
+                                             << QByteArray(SIGNAL(sigDroppedRoomIds(QString))) << QVariantList{};
+    QTest::newRow("openCorrect") << control.arg("openCorrect", R"({"q":"1"})")
+                                 << QByteArray(SIGNAL(sigOpenCorrect(QJsonValue, bool)))
+                                 << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"q", "1"}})), true};
+    QTest::newRow("autoPicture") << R"({"domain":"draw","command":"autoPicture","content":{"imageUrl":"http://127.0.0.1/a.png"}})"
+                                 << QByteArray(SIGNAL(sigAutoPicture(QJsonValue)))
+                                 << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"imageUrl", "http://127.0.0.1/a.png"}}))};
+    QTest::newRow("stopQuestion") << R"({"domain":"draw","command":"stopQuestion","content":{"id":"q"}})"
+                                  << QByteArray(SIGNAL(sigStopAnswerQuestion(QJsonValue)))
+                                  << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"id", "q"}}))};
     QTest::newRow("question") << R"({"domain":"draw","command":"question","content":{"id":"q"}})"
                               << QByteArray(SIGNAL(sigStarAnswerQuestion(QJsonValue)))
                               << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"id", "q"}}))};
@@ -1285,6 +1300,45 @@ void TestDuopupilJoin::answers()
     m_link->push(frame(0, "null", server("kickOut")));
     QCOMPARE(m_link->sent.size(), 2);
     QCOMPARE(codes(sync), (QList<int>{80, 80}));
+}
+
+void TestDuopupilJoin::joinCompletion_data()
+{
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("supplier");
+    QTest::newRow("no media setting came") << "" << "1";
+    QTest::newRow("the supplier in the history")
+        << R"(4#{null:1700000000000}#{"domain":"server","command":"changeAudio","content":{"supplier":"2","videoType":"0"}})"
+        << "2";
+}
+
+// The last batch: the supplier defaults, the online check goes out, the
+// rights and the page reach the board (52, then 2); later history requests
+// leave the own messages out.
+void TestDuopupilJoin::joinCompletion()
+{
+    QFETCH(QString, history);
+    QFETCH(QString, supplier);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_supplier = QStringLiteral("3");
+    t->m_videoType = QStringLiteral("3");
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    QSignalSpy rights(m_handler, &Handler::sigAuthtrail);
+    const QJsonArray lines = history.isEmpty() ? QJsonArray() : QJsonArray{history};
+    m_link->push(frame(0, "null", server("synchronize", QString::fromUtf8(QJsonDocument(QJsonObject{{"commands", lines}, {"state", "complete"}})
+                                                                               .toJson(QJsonDocument::Compact)))));
+    QCOMPARE(t->m_supplier, supplier);
+    QCOMPARE(t->m_videoType, supplier == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(m_link->sent.last(), QStringLiteral(R"(3#SYSTEM{"command":"onlineState","domain":"system"})"));
+    QCOMPARE(codes(sync), (QList<int>{52, 2}));
+    QCOMPARE(rights.size(), 1);
+    // After a drop the history is asked for without the own messages.
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QVERIFY(m_link->sent.last().contains(QLatin1String(R"("includeSelfMsg":"0")")));
 }
 
 void TestDuopupilJoin::badInput_data()
