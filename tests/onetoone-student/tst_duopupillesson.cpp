@@ -202,7 +202,12 @@ void TestDuopupilLesson::wholeLesson()
     // The resent entry is answered, the history replays, the online list opens the queue.
     QVERIFY2(GroupdeskRun::spinUntil([&script] { return script.observerEntered(); }, 20000), qPrintable(p.output()));
     QImage joined;
-    QVERIFY(p.waitScreen(QStringLiteral("1-joined"), [this](const QImage &s) { return pageShown(s, 0); }, 20000, &joined));
+    // The history's courseware with its stroke (a zigzag across the middle of the first page).
+    QVERIFY(p.waitScreen(QStringLiteral("1-joined"), [this](const QImage &s) {
+        const QRect b = board();
+        const QRect zigzag(b.x() + b.width() / 6, b.y() + b.height() / 2, b.width() * 2 / 3, b.height() / 5);
+        return pageShown(s, 0) && Screen::count(s, zigzag, Screen::near(OneToOneLessonScript::strokeColor(), 60)) > 500;
+    }, 20000, &joined));
     QVERIFY(changed(waiting, joined, board()) > board().width() * board().height() / 2);
 
     QVERIFY(script.play(QStringLiteral("startClass")));
@@ -253,7 +258,9 @@ void TestDuopupilLesson::wholeLesson()
     QCOMPARE(p.waitFinished(20000), 0);
     QVERIFY(p.platform.count(QStringLiteral("/v2.4/reduceLesson/saveStuEvaluation")) >= 1);
     QVERIFY(!run.room.frames(QStringLiteral("finishClass")).isEmpty());
+    // Untracked, straight to the link ("0#{...}"), before the end.
     QCOMPARE(run.room.frames(QStringLiteral("finishClass")).last().domain, QStringLiteral("control"));
+    QCOMPARE(run.room.frames(QStringLiteral("finishClass")).last().number, QStringLiteral("0"));
 
     const QString text = p.output() + p.logText();
     QVERIFY2(!text.contains(QLatin1String(GroupdeskRun::kToken)), "the token reached the log");
