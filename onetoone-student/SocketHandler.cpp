@@ -37,6 +37,7 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
                              const Reporter &reporter)
     : onetoone_sitin::SocketHandler(parent, transport, timing, reporter, &createLessonPlan)
     , m_serverTimeDifference(timing.serverTimeDifference)
+    , m_changeChannel(timing.changeChannel)
 {
     if (LuCloudClassManagerAdapter *adapter = lessonPlanAdapter())
         connect(adapter, &::LuCloudClassManagerAdapter::sigGetLessonListFail, this, &SocketHandler::sigGetLessonListFail);
@@ -112,12 +113,17 @@ bool SocketHandler::parseClassCommand(const QString &domain, const QString &comm
                                       const QString &number, const QString &senderId)
 {
     const bool server = domain == QLatin1String("server");
-    const bool ending = domain == QLatin1String("control") && command.contains(QLatin1String("finishClass"));
+    // The control words match by containment, "magicface" before "finishClass".
+    const bool ending = domain == QLatin1String("control") && command.contains(QLatin1String("finishClass"))
+        && !command.contains(QLatin1String("magicface"));
     const bool own = server && (command == QLatin1String("exitRoom") || command == QLatin1String("c2cDelay"));
     if (!own && !ending) {
+        const bool allowed = senderAllowed(domain, command, senderId);
         // The user types are the student's; the rest of the roster is shared.
-        if (server && command == QLatin1String("deviceInfos") && senderAllowed(domain, command, senderId))
+        if (server && command == QLatin1String("deviceInfos") && allowed)
             storeUserTypes(content.toArray());
+        if (server && command == QLatin1String("changeAudio") && allowed && m_changeChannel)
+            m_changeChannel(true);
         return onetoone_sitin::SocketHandler::parseClassCommand(domain, command, content, number, senderId);
     }
     // The class end and the delay probe are the teacher's or the server's.

@@ -63,6 +63,20 @@ TrailBoard::TrailBoard(SocketHandler *handler, QQuickItem *parent)
 
 TrailBoard::~TrailBoard() = default;
 
+void TrailBoard::componentComplete()
+{
+    onetoone_sitin::TrailBoard::componentComplete();
+    // Queued: the views around the board listen once the whole window is made.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            SocketHandler *h = socketHandler();
+            if (h && (h->historyEntriesApplied() > 0 || h->queueOpen()))
+                drawPage(h->pages().drawingCopy(h->pages().currentPage()));
+        },
+        Qt::QueuedConnection);
+}
+
 SocketHandler *TrailBoard::socketHandler() const
 {
     return static_cast<SocketHandler *>(m_socketHandler);

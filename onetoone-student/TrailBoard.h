@@ -86,6 +86,9 @@ public:
 protected:
     QString trailMessage(const QVector<QPointF> &chunk) const override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The join may end while the window is still being made (the plan fetch
+    // waits in the handler's construction): the page it drew is drawn again.
+    void componentComplete() override;
 
 private:
     void initStudent();

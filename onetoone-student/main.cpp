@@ -7,6 +7,7 @@
 #include "Processing_C_Channel.h"
 #include "CurriculumData.h"
 #include "ExternalCallChanncel.h"
+#include "SocketHandler.h"
 #include "TrailBoard.h"
 #include "DebugLog.h"
 #include "DuopupilProfile.h"
@@ -139,6 +140,17 @@ int main(int argc, char *argv[])
     const QString icon = ScreenLayout::iconFor(full.height() - avail.height(), record->m_apiUrl);
     app.setWindowIcon(QIcon(icon));
     qDebug().noquote() << "main: window icon" << icon;
+
+    // The board QML makes owns the lesson's message handler: its events go to
+    // the quality reporter, whose server-time difference the delay probe takes.
+    onetoone_student::TrailBoard::setHandlerFactory([](QObject *parent) {
+        onetoone_student::SocketHandler::Timing timing;
+        timing.serverTimeDifference = [] { return onetoone_sitin::LuQosManager::getInstance()->getTimeDifference(); };
+        timing.changeChannel = [](bool changed) { onetoone_sitin::LuQosManager::getInstance()->setChangeChannelValue(changed); };
+        return new onetoone_student::SocketHandler(parent, nullptr, timing, [](const QString &event, const QJsonObject &fields) {
+            onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
+        });
+    });
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Exists before any QML item asks for it, with the four channels it switches between.

@@ -324,10 +324,24 @@ void SocketHandler::onSynchronize(const QJsonObject &content)
     for (const QJsonValue &v : commands) {
         const QString entry = v.toString();
         const InboundFrame f = readFrame(entry);
-        if (entry.contains(QLatin1String("startClass")))
-            t->m_startClassTimeText = QString::number(f.serverTime);
-        if (entry.contains(QLatin1String("avControl")))
-            t->m_playSetting.avTimestamp = f.serverTime;
+        if (!f.valid) {
+            // Without its header a line has no sender and no time to keep.
+            qDebug().noquote() << "SocketHandler::onSynchronize dropped a line without the frame shape:" << entry;
+            continue;
+        }
+        const bool startClass = entry.contains(QLatin1String("startClass"));
+        const bool avControl = entry.contains(QLatin1String("avControl"));
+        if (startClass || avControl) {
+            // A refused line leaves the class times alone too.
+            const QJsonObject o = QJsonDocument::fromJson(f.json.toUtf8()).object();
+            if (senderAllowed(o.value(QLatin1String("domain")).toString(), o.value(QLatin1String("command")).toString(),
+                              f.senderId)) {
+                if (startClass)
+                    t->m_startClassTimeText = QString::number(f.serverTime);
+                if (avControl)
+                    t->m_playSetting.avTimestamp = f.serverTime;
+            }
+        }
         applyHistoryEntry(f.senderId, f.json);
         m_lastReplayed = f.json;
     }
@@ -518,11 +532,17 @@ void SocketHandler::applyMessage(const QString &json, const QString &userId)
     } clamp{m_pages};
 
     if (is("draw", "courware")) {
+        const QString docId = textOf(content.value(QLatin1String("docId")));
+        if (docId.isEmpty()) {
+            // Nothing to file it under: the shown document stays.
+            qDebug().noquote() << "SocketHandler::applyMessage courseware without a document id ignored";
+            return;
+        }
         m_coursewareType = 1;
         QStringList urls;
         for (const QJsonValue &u : content.value(QLatin1String("urls")).toArray())
             urls << u.toString();
-        m_pages.courseware(textOf(content.value(QLatin1String("docId"))), urls);
+        m_pages.courseware(docId, urls);
     } else if (is("draw", "lessonPlan")) {
         m_pages.rememberCurrent();
         const QString planId = textOf(content.value(QLatin1String("planId")));
@@ -881,17 +901,30 @@ void SocketHandler::deviceInfos(const QJsonArray &entries)
 void SocketHandler::parseDraw(const QString &command, const QJsonValue &content, const QString &json)
 {
     const QString senderId = m_lastInboundSender;
+    // A plan without columns or a column never filled brings no page: nothing is drawn.
+    bool pagesCame = true;
+    if (command == QLatin1String("lessonPlan")) {
+        pagesCame = !content.toObject().value(QLatin1String("columns")).toArray().isEmpty();
+    } else if (command == QLatin1String("column")) {
+        const QString course = m_pages.currentCourse();
+        const int mark = course.indexOf(QLatin1String("qzv"));
+        const QString target = mark > 0 ? course.left(mark) + QStringLiteral("qzv")
+                + textOf(content.toObject().value(QLatin1String("columnId")))
+                                        : course;
+        pagesCame = m_pages.pageCount(target) > 0;
+    }
     applyMessage(json, senderId);
     if (command == QLatin1String("lessonPlan")) {
         qDebug().noquote() << "command == lessonPlan " << QJsonDocument(content.toObject()).toJson(QJsonDocument::Compact);
-        if (!m_currentColumnId.isEmpty() && m_pages.currentCourse() != QLatin1String("DEFAULT")) {
+        if (pagesCame && !m_currentColumnId.isEmpty() && m_pages.currentCourse() != QLatin1String("DEFAULT")) {
             emit sigShowNewCourseware(content);
             emit sigDrawPage(m_pages.drawingCopy(m_pages.currentPageCount() > 1 ? 1 : 0));
         }
     } else if (command == QLatin1String("column")) {
         m_columnSwitched = true;
         const int count = m_pages.currentPageCount();
-        drawPage(count <= 1 || m_pages.currentPage() >= count ? 0 : m_pages.currentPage());
+        if (pagesCame)
+            drawPage(count <= 1 || m_pages.currentPage() >= count ? 0 : m_pages.currentPage());
         qDebug().noquote() << "change page number draw cloumn";
     } else if (command == QLatin1String("question")) {
         m_questionRunning = true;

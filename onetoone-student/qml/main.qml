@@ -115,6 +115,7 @@ Window {
 
     Tips.TipEvaluateWidgetItem {
         id: simpleRating
+        objectName: "simpleRating"
         visible: false
         anchors.centerIn: parent
         onSigEvaluateContents: {
@@ -125,6 +126,7 @@ Window {
     }
     Tips.TipLessonEvaluationItem {
         id: detailedRating
+        objectName: "detailedRating"
         visible: false
         anchors.centerIn: parent
         onSigSaveStuEvaluation: classroomWindow.board.setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason)
@@ -133,6 +135,7 @@ Window {
     // The teacher left student "A" alone: stay to review, or leave.
     Tips.TipExitClassroom {
         id: stayDialog
+        objectName: "stayDialog"
         visible: false
         anchors.centerIn: parent
         onStayInclassroom: {
@@ -163,7 +166,8 @@ Window {
         function onSigPromptInterface(interfaces) {
             if (interfaces === "62") {
                 var allowed = curriculumData.getUserBrushPermissions() === "1";
-                if (allowed !== classroomWindow.teacherEmpowerment)
+                // The tip when the teacher's change was about this student.
+                if (curriculumData.getAuthType())
                     tipView.show(allowed ? qsTr("老师授权成功!") : qsTr("老师取消授权!"));
                 classroomWindow.teacherEmpowerment = allowed;
                 return;
@@ -175,9 +179,14 @@ Window {
             popupWidget.setPopupWidget(interfaces);
         }
         function onSigStartClassTimeData(times) {
-            videoTool.startClass();
-            if (classroomWindow.board.checkReduceLesson())
-                classroomWindow.board.getUnsatisfactoryOptions();
+            // After the handler is done with "startClass": the rating check
+            // waits for the platform, and frames read meanwhile must not land
+            // before the start resets the pages.
+            Qt.callLater(function() {
+                videoTool.startClass();
+                if (classroomWindow.board.checkReduceLesson())
+                    classroomWindow.board.getUnsatisfactoryOptions();
+            });
         }
         function onSigGetUnsatisfactoryOptions(optionsData) { classroomWindow.unsatisfactoryOptions = optionsData; }
         function onSigChangeCurrentPage(currentPage) { bottomToolbars.currentPage = currentPage; }

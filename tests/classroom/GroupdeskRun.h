@@ -147,6 +147,8 @@ public:
     QString launchFileName = QStringLiteral("miniStuTemp.ini");
     // Values set in the program's copy of lumo.ini ("Section/key").
     QMap<QString, QString> settings;
+    // The program's Dodud.dll; empty: the platform stub's groups.
+    QByteArray environmentText;
 
     GroupdeskRun() : GroupdeskRun(QStringLiteral("20001")) {}
     // The user who enters the room (an observer of the same lesson, say).
@@ -255,11 +257,13 @@ public:
         QFile env(m_app.filePath(QStringLiteral("Dodud.dll")));
         if (!env.open(QIODevice::WriteOnly))
             return false;
-        env.write(QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n[Study]\n"
-                                 "formal=127.0.0.1:%1/study\n[DoviReraz]\nminiUrl=%2\nminiH5=%2/h5\n")
-                      .arg(platform.port())
-                      .arg(platform.baseUrl())
-                      .toUtf8());
+        env.write(!environmentText.isEmpty()
+                      ? environmentText
+                      : QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n[Study]\n"
+                                       "formal=127.0.0.1:%1/study\n[DoviReraz]\nminiUrl=%2\nminiH5=%2/h5\n")
+                            .arg(platform.port())
+                            .arg(platform.baseUrl())
+                            .toUtf8());
         env.close();
         m_program.setProcessEnvironment(environment(false));
         m_program.setProcessChannelMode(QProcess::MergedChannels);
@@ -336,6 +340,14 @@ public:
     {
         return runTool(QStringLiteral("lumo_click"), {QString::number(point.x()), QString::number(point.y())});
     }
+    // Press at from, move to to, release.
+    bool drag(const QPoint &from, const QPoint &to)
+    {
+        return runTool(QStringLiteral("lumo_click"), {QString::number(from.x()), QString::number(from.y()),
+                                                      QString::number(to.x()), QString::number(to.y())});
+    }
+    // The program's home (its runtime folder is run/ in it).
+    QString homePath() const { return m_home.path(); }
 
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs)
     {

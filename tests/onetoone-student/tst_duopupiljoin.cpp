@@ -2,7 +2,8 @@
 // its enterRoom frame, the queue and its numbers, the join time-out, the
 // network type, the page per column, bad pushes and the inbound commands
 // only the student handles; then the frame on the wire of the
-// classroom-server stand-in.
+// classroom-server stand-in; last the class commands row by row (codes,
+// signals, senders, the reLogin requeue, bad input).
 #include "ClassroomServerStub.h"
 #include "OneToOneRoomStub.h"
 #include "DuopupilProfile.h"
@@ -73,6 +74,24 @@ private slots:
     void joinInTheRoom();
     void historyScripts_data();
     void historyScripts();
+    void classCodes_data();
+    void classCodes();
+    void supplierChange();
+    void controls_data();
+    void controls();
+    void pageCommands();
+    void emptyLessonPlan();
+    void reLogin_data();
+    void reLogin();
+    void senders_data();
+    void senders();
+    void playSettingsAtTheStart_data();
+    void playSettingsAtTheStart();
+    void answers();
+    void joinCompletion_data();
+    void joinCompletion();
+    void badInput_data();
+    void badInput();
 
 private:
     Handler *make(int joinTimeOutMs = 1000000);
@@ -842,6 +861,528 @@ void TestDuopupilJoin::historyScripts()
         handler.disconnectSocket(true);
     }
     mars::stn::LongLinkKit::onDestroy();
+}
+
+// ---- the inbound commands of the class, row by row -------------------------
+
+void TestDuopupilJoin::classCodes_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("pageRightBefore");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QString>("pageRightAfter");
+    const QString auth = QStringLiteral(R"({"domain":"auth","command":"%1","content":{"userId":"%2","auth":"%3"}})");
+    auto a = [&auth](const char *c, const char *user, const char *value) { return auth.arg(c, user, value); };
+    QTest::newRow("enterFailed") << "null" << server("enterFailed", R"({"reason":"full"})") << "0" << QList<int>{0} << "0";
+    QTest::newRow("kickOut") << "null" << server("kickOut") << "0" << QList<int>{80} << "0";
+    QTest::newRow("gotoPageRequest") << "8001" << a("gotoPageRequest", "8001", "") << "0" << QList<int>{8} << "0";
+    QTest::newRow("exitRequest") << "8001" << a("exitRequest", "8001", "") << "0" << QList<int>{10} << "0";
+    QTest::newRow("enterRoomRequest") << "8001" << a("enterRoomRequest", "8001", "") << "0" << QList<int>{11} << "0";
+    QTest::newRow("finishResp 1") << "501" << a("finishResp", "7", "1") << "0" << QList<int>{56} << "0";
+    QTest::newRow("finishResp 0") << "501" << a("finishResp", "7", "0") << "0" << QList<int>{64} << "0";
+    QTest::newRow("enterRoom 1, own") << "501" << a("enterRoom", "7", "1") << "0" << QList<int>{66} << "0";
+    QTest::newRow("enterRoom 0, own") << "501" << a("enterRoom", "7", "0") << "0" << QList<int>{67} << "0";
+    QTest::newRow("enterRoom, another student") << "501" << a("enterRoom", "8001", "1") << "0" << QList<int>{} << "0";
+    QTest::newRow("exit 1, own") << "501" << a("exit", "7", "1") << "0" << QList<int>{63} << "0";
+    QTest::newRow("exit 0, own") << "501" << a("exit", "7", "0") << "0" << QList<int>{64} << "0";
+    QTest::newRow("exit, another student") << "501" << a("exit", "8001", "1") << "0" << QList<int>{} << "0";
+    QTest::newRow("gotoPage 0 with the right") << "501" << a("gotoPage", "7", "0") << "1" << QList<int>{72} << "0";
+    QTest::newRow("gotoPage 1 with the right") << "501" << a("gotoPage", "7", "1") << "1" << QList<int>{70} << "1";
+    QTest::newRow("gotoPage 1 without") << "501" << a("gotoPage", "7", "1") << "0" << QList<int>{70} << "1";
+    QTest::newRow("gotoPage 0 without") << "501" << a("gotoPage", "7", "0") << "0" << QList<int>{71} << "0";
+    QTest::newRow("gotoPage, another student") << "501" << a("gotoPage", "8001", "1") << "0" << QList<int>{} << "0";
+    QTest::newRow("settinginfo") << "501"
+                                 << R"({"domain":"control","command":"settinginfo","content":{"userId":"501","infos":{"camera":"1","microphone":"0"}}})"
+                                 << "0" << QList<int>{68} << "0";
+    QTest::newRow("changeAudio") << "null" << server("changeAudio", R"({"supplier":"2","videoType":"1"})") << "0"
+                                 << QList<int>{61} << "0";
+    QTest::newRow("startClass, the launch teacher") << "501" << server("startClass", R"({"totalTime":"45"})") << "0"
+                                                    << QList<int>{61, 4} << "0";
+    QTest::newRow("startClass, another teacher") << "601" << server("startClass", R"({"totalTime":"45"})") << "0"
+                                                 << QList<int>{61, 1101, 4} << "0";
+    QTest::newRow("smResp, another id") << "null" << a("smResp", "601", "") << "0" << QList<int>{1101, 4} << "0";
+    QTest::newRow("smResp, the launch teacher") << "null" << a("smResp", "501", "") << "0" << QList<int>{4} << "0";
+}
+
+// Each command's board codes; the page right before and after.
+void TestDuopupilJoin::classCodes()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, json);
+    QFETCH(QString, pageRightBefore);
+    QFETCH(QList<int>, expected);
+    QFETCH(QString, pageRightAfter);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_pageRight = pageRightBefore;
+    t->m_pageRequestUserId.clear();
+    t->m_exitRequestUserId.clear();
+    t->m_enterRequestUserId.clear();
+    t->m_classStarted = false;
+    make();
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    m_link->push(frame(21, sender, json));
+    QCOMPARE(codes(sync), expected);
+    QCOMPARE(t->m_pageRight, pageRightAfter);
+    QCOMPARE(m_link->sent.last(), onetoone_sitin::acknowledgement(QStringLiteral("21")));
+    if (json.contains(QLatin1String("Request\"")))
+        QCOMPARE(t->m_pageRequestUserId + t->m_exitRequestUserId + t->m_enterRequestUserId, QStringLiteral("8001"));
+    if (expected.contains(66) || (expected.contains(61) && json.contains(QLatin1String("startClass"))))
+        QVERIFY(t->m_classStarted);
+    if (expected == QList<int>{0}) {
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.at(0).first, QStringLiteral("lessonBaseInfo"));
+        QCOMPARE(m_reports.at(0).second, (QJsonObject{{"result", "0"}, {"errMsg", "full"}}));
+    }
+    // A new teacher is told once.
+    if (expected.contains(1101)) {
+        m_link->push(frame(22, sender, json));
+        QCOMPARE(codes(sync).count(1101), 1);
+        QCOMPARE(onetoone_student::StudentData::gestance()->m_teacher.userId, QStringLiteral("601"));
+    }
+}
+
+void TestDuopupilJoin::supplierChange()
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_supplier = QStringLiteral("1");
+    t->m_videoType = QStringLiteral("0");
+    QList<bool> marks;
+    m_link = new FakeTransport;
+    Handler::Timing timing;
+    timing.pumpMs = timing.networkPollMs = timing.audioQualityMs = timing.answerMs = timing.joinTimeOutMs = 1000000;
+    timing.now = [this] { return m_now; };
+    timing.changeChannel = [&marks](bool changed) { marks << changed; };
+    m_handler = new Handler(nullptr, m_link, timing, [this](const QString &e, const QJsonObject &o) { m_reports.append({e, o}); });
+    m_link->push(frame(23, "null", server("changeAudio", R"({"supplier":"2","videoType":"1"})")));
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports.at(0).first, QStringLiteral("changeAuidoChannel"));
+    QCOMPARE(m_reports.at(0).second, (QJsonObject{{"currentChannel", "1"}, {"doChangeChannel", "2"},
+                                                  {"currentAudioType", "0"}, {"actionType", "passive"}}));
+    QCOMPARE(marks, QList<bool>{true});
+    QCOMPARE(t->m_previousSupplier, QStringLiteral("1"));
+    QCOMPARE(t->m_supplier, QStringLiteral("2"));
+    QCOMPARE(t->m_videoType, QStringLiteral("1"));
+    // A student's changeAudio moves nothing and marks nothing.
+    m_link->push(frame(24, "8001", server("changeAudio", R"({"supplier":"3","videoType":"0"})")));
+    QCOMPARE(t->m_supplier, QStringLiteral("2"));
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(m_reports.size(), 1);
+}
+
+void TestDuopupilJoin::controls_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QVariantList>("args"); // empty: not emitted
+    const QString control = QStringLiteral(R"({"domain":"control","command":"%1","content":%2})");
+    const QString draw = QStringLiteral(R"({"domain":"draw","command":"%1","content":{"trail":[],"color":"ff0000"}})");
+    QTest::newRow("cursor") << control.arg("cursor", R"({"X":"0.5","Y":"0.25"})")
+                            << QByteArray(SIGNAL(sigPointerPosition(double, double))) << QVariantList{0.5, 0.25};
+    QTest::newRow("magicface") << control.arg("magicface", R"("smile")")
+                               << QByteArray(SIGNAL(sigSendHttpUrl(QString))) << QVariantList{QStringLiteral("smile")};
+    QTest::newRow("magicface, empty") << control.arg("magicface", R"("")") << QByteArray(SIGNAL(sigSendHttpUrl(QString)))
+                                      << QVariantList{};
+    QTest::newRow("magicface holding finishClass") << control.arg("magicface_finishClass", R"("x")")
+                                                   << QByteArray(SIGNAL(sigStudentEndClass(QString))) << QVariantList{};
+    QTest::newRow("avControl")
+        << control.arg("avControl", R"({"avType":"audio","startTime":"12","controlType":"play","avUrl":"http://127.0.0.1/a.mp3"})")
+        << QByteArray(SIGNAL(sigAvUrl(QString, QString, QString, QString)))
+        << QVariantList{QStringLiteral("audio"), QStringLiteral("12"), QStringLiteral("play"), QStringLiteral("http://127.0.0.1/a.mp3")};
+    QTest::newRow("zoomInOut") << control.arg("zoomInOut", R"({"zoomRate":"2","offsetX":"0.1","offsetY":"0.2"})")
+                               << QByteArray(SIGNAL(sigZoomInOut(double, double, double))) << QVariantList{0.1, 0.2, 2.0};
+    QTest::newRow("openAnswerParsing") << control.arg("openAnswerParsing", R"({"q":"1"})")
+                                       << QByteArray(SIGNAL(sigOpenAnswerParsing(QJsonValue)))
+                                       << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"q", "1"}}))};
+    QTest::newRow("closeCorrect") << control.arg("closeCorrect", R"({"q":"1"})")
+                                  << QByteArray(SIGNAL(sigCloseCorrect(QJsonValue)))
+                                  << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"q", "1"}}))};
+    QTest::newRow("trail") << draw.arg("trail") << QByteArray(SIGNAL(sigDrawLine(QString))) << QVariantList{draw.arg("trail")};
+    QTest::newRow("polygon") << draw.arg("polygon") << QByteArray(SIGNAL(sigDrawLine(QString)))
+                             << QVariantList{draw.arg("polygon")};
+    QTest::newRow("ellipse") << draw.arg("ellipse") << QByteArray(SIGNAL(sigDrawLine(QString)))
+                             << QVariantList{draw.arg("ellipse")};
+    QTest::newRow("trailX is no stroke") << draw.arg("trailX") << QByteArray(SIGNAL(sigDrawLine(QString))) << QVariantList{};
+    QTest::newRow("currentVideoSpanResponse") << server("currentVideoSpanResponse", R"({"videoSpan":"33"})")
+                                              << QByteArray(SIGNAL(sigVideoSpan(QString))) << QVariantList{QStringLiteral("33")};
+    QTest::newRow("disconnect of the teacher") << server("disconnect", R"({"userId":"501"})")
+                                               << QByteArray(SIGNAL(sigDroppedRoomIds(QString))) << QVariantList{QStringLiteral("501")};
+    QTest::newRow("disconnect of a student") << server("disconnect", R"({"userId":"8001"})")
+                                             << QByteArray(SIGNAL(sigDroppedRoomIds(QString))) << QVariantList{};
+    QTest::newRow("openCorrect") << control.arg("openCorrect", R"({"q":"1"})")
+                                 << QByteArray(SIGNAL(sigOpenCorrect(QJsonValue, bool)))
+                                 << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"q", "1"}})), true};
+    QTest::newRow("autoPicture") << R"({"domain":"draw","command":"autoPicture","content":{"imageUrl":"http://127.0.0.1/a.png"}})"
+                                 << QByteArray(SIGNAL(sigAutoPicture(QJsonValue)))
+                                 << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"imageUrl", "http://127.0.0.1/a.png"}}))};
+    QTest::newRow("stopQuestion") << R"({"domain":"draw","command":"stopQuestion","content":{"id":"q"}})"
+                                  << QByteArray(SIGNAL(sigStopAnswerQuestion(QJsonValue)))
+                                  << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"id", "q"}}))};
+    QTest::newRow("question") << R"({"domain":"draw","command":"question","content":{"id":"q"}})"
+                              << QByteArray(SIGNAL(sigStarAnswerQuestion(QJsonValue)))
+                              << QVariantList{QVariant::fromValue(QJsonValue(QJsonObject{{"id", "q"}}))};
+}
+
+// One teacher command, the signal it raises with its values (or none).
+void TestDuopupilJoin::controls()
+{
+    QFETCH(QString, json);
+    QFETCH(QByteArray, signal);
+    QFETCH(QVariantList, args);
+    make();
+    QSignalSpy spy(m_handler, signal.constData());
+    QVERIFY(spy.isValid());
+    m_link->push(frame(25, json.contains(QLatin1String("\"server\"")) ? "null" : "501", json));
+    QCOMPARE(spy.size(), args.isEmpty() ? 0 : 1);
+    if (args.isEmpty())
+        return;
+    QCOMPARE(spy.at(0).size(), args.size());
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i).userType() == QMetaType::QJsonValue)
+            QCOMPARE(spy.at(0).at(i).toJsonValue(), args.at(i).toJsonValue());
+        else
+            QCOMPARE(spy.at(0).at(i), args.at(i));
+    }
+}
+
+// The page domain: a goto while a question is open waits (still answered);
+// the page-turn right goes at the second page command after the grant, and
+// a page change right after a column switch keeps it.
+void TestDuopupilJoin::pageCommands()
+{
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_pageRight = QStringLiteral("0");
+    make();
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    const QString course = QStringLiteral(R"({"domain":"draw","command":"courware","content":{"docId":"d1","urls":["a","b","c"]}})");
+    m_link->push(frame(30, "501", course));
+    const QString go = QStringLiteral(R"({"domain":"page","command":"goto","content":{"page":"%1"}})");
+    m_link->push(frame(31, "501", R"({"domain":"draw","command":"question","content":{"id":"q"}})"));
+    m_link->push(frame(32, "501", go.arg(2)));
+    QCOMPARE(m_link->sent.last(), onetoone_sitin::acknowledgement(QStringLiteral("32")));
+    QCOMPARE(m_handler->pages().currentPage(), 1);
+    m_link->push(frame(33, "501", R"({"domain":"draw","command":"stopQuestion","content":{}})"));
+    m_link->push(frame(34, "501", go.arg(2)));
+    QCOMPARE(m_handler->pages().currentPage(), 2);
+
+    m_link->push(frame(35, "501", R"({"domain":"auth","command":"gotoPage","content":{"userId":"7","auth":"1"}})"));
+    QCOMPARE(t->m_pageRight, QStringLiteral("1"));
+    m_handler->setStateFlag(0);
+    sync.clear();
+    m_link->push(frame(36, "7", go.arg(1)));
+    QCOMPARE(t->m_pageRight, QStringLiteral("1"));
+    m_link->push(frame(37, "501", R"({"domain":"draw","command":"column","content":{"columnId":"","pageIndex":"0"}})"));
+    m_link->push(frame(38, "7", go.arg(2)));
+    QCOMPARE(t->m_pageRight, QStringLiteral("1"));
+    QVERIFY(!codes(sync).contains(72));
+    m_link->push(frame(39, "7", go.arg(0)));
+    QCOMPARE(t->m_pageRight, QStringLiteral("0"));
+    QCOMPARE(codes(sync).count(72), 1);
+    // Beyond the document: the last page.
+    m_link->push(frame(40, "501", go.arg(99)));
+    QCOMPARE(m_handler->pages().currentPage(), m_handler->pages().currentPageCount() - 1);
+}
+
+// A plan without columns and a column never filled draw nothing.
+void TestDuopupilJoin::emptyLessonPlan()
+{
+    make();
+    qRegisterMetaType<MessageModel>("MessageModel");
+    QSignalSpy drawn(m_handler, &Handler::sigDrawPage);
+    QSignalSpy shown(m_handler, &Handler::sigShowNewCourseware);
+    m_link->push(frame(41, "501", R"({"domain":"draw","command":"lessonPlan","content":{"planId":"P","columns":[]}})"));
+    QCOMPARE(drawn.size(), 0);
+    QCOMPARE(shown.size(), 0);
+    m_link->push(frame(42, "501", R"({"domain":"draw","command":"lessonPlan","content":{"planId":"P","columns":)"
+                                   R"([{"columnId":"C","columnType":1,"questions":["q1","q2"]}]}})"));
+    m_link->push(frame(43, "501", R"({"domain":"draw","command":"column","content":{"columnId":"C","pageIndex":"1"}})"));
+    const int before = drawn.size();
+    QVERIFY(before >= 1);
+    m_link->push(frame(44, "501", R"({"domain":"draw","command":"column","content":{"columnId":"never","pageIndex":"0"}})"));
+    QCOMPARE(drawn.size(), before);
+}
+
+void TestDuopupilJoin::reLogin_data()
+{
+    QTest::addColumn<QString>("inFlight"); // what is in flight when the link comes back
+    QTest::addColumn<QStringList>("requeued");
+    // Not in a macro: the preprocessing of moc stumbles on the "#".
+    const QString picture = QString::fromLatin1(
+        R"({"domain":"draw","command":"picture","content":{"pageIndex":"1","url":"http://127.0.0.1/p.png#v2","width":"1","height":"1"}})");
+    QTest::newRow("acknowledged") << "acknowledged" << QStringList{};
+    QTest::newRow("enterRoom") << "enterRoom" << QStringList{};
+    QTest::newRow("picture with # in its URL") << picture << QStringList{picture};
+    QTest::newRow("synchronize") << "synchronize" << QStringList{};
+    QTest::newRow("onlineState") << "onlineState" << QStringList{};
+}
+
+void TestDuopupilJoin::reLogin()
+{
+    QFETCH(QString, inFlight);
+    QFETCH(QStringList, requeued);
+    make();
+    const QString up = QString::fromLatin1(onetoone_sitin::kLinkUpNotice);
+    m_link->push(up);
+    if (inFlight == QLatin1String("synchronize")) {
+        m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    } else if (inFlight == QLatin1String("onlineState")) {
+        m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+        m_link->push(frame(2, "null", server("synchronize", R"({"commands":[],"state":"complete"})")));
+    } else if (inFlight != QLatin1String("enterRoom")) {
+        m_link->push(frame(1, "null", server("response")));
+        m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+        m_link->push(frame(2, "null", server("response")));
+        m_link->push(frame(3, "null", server("synchronize", R"({"commands":[],"state":"complete"})")));
+        m_link->push(frame(4, "null", server("response")));
+        m_link->push(frame(0, "null", server("onlineState", R"(["7"])")));
+        m_handler->setLessonStarted(true);
+        m_handler->sendLocalMessage(inFlight == QLatin1String("acknowledged")
+                                        ? QStringLiteral(R"({"domain":"page","command":"insert"})")
+                                        : inFlight,
+                                    true, false);
+        tick(50);
+        QVERIFY(!m_handler->acknowledged());
+        if (inFlight == QLatin1String("acknowledged"))
+            m_link->push(frame(5, "null", server("response")));
+    }
+    QVERIFY(m_handler->queued().isEmpty());
+    const int entries = m_link->sent.filter(QStringLiteral("\"command\":\"enterRoom\"")).size();
+    const int histories = m_link->sent.filter(QStringLiteral("\"command\":\"synchronize\"")).size();
+    m_link->push(up);
+    QCOMPARE(m_handler->queued(), requeued);
+    QVERIFY(!m_handler->queueOpen());
+    QVERIFY(m_link->sent.last().contains(QLatin1String("\"command\":\"enterRoom\"")));
+    QCOMPARE(m_link->sent.filter(QStringLiteral("\"command\":\"enterRoom\"")).size(), entries + 1);
+    // The join asks for the history once more, the old request is not put back.
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QCOMPARE(m_link->sent.filter(QStringLiteral("\"command\":\"synchronize\"")).size(), histories + 1);
+    QVERIFY(m_handler->queued().filter(QStringLiteral("synchronize")).isEmpty());
+    QVERIFY(m_handler->queued().filter(QStringLiteral("onlineState")).isEmpty());
+}
+
+void TestDuopupilJoin::senders_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("inBatch");
+    QTest::addColumn<bool>("takes");
+    const QString changeCmd = server("changeCmd", R"({"cmd":"server","data":"127.0.0.9","port":"6001"})");
+    const QString control = QStringLiteral(R"({"domain":"auth","command":"control","content":{"userId":"7","auth":"1"}})");
+    const QString startClass = server("startClass", R"({"totalTime":"45"})");
+    const QString changeAudio = server("changeAudio", R"({"supplier":"3","videoType":"1"})");
+    QTest::newRow("changeCmd, the teacher") << "501" << changeCmd << false << false;
+    QTest::newRow("changeCmd, the server") << "null" << changeCmd << false << true;
+    QTest::newRow("kickOut, a student") << "8001" << server("kickOut") << false << false;
+    QTest::newRow("kickOut, the server") << "null" << server("kickOut") << false << true;
+    QTest::newRow("changeAudio, a student") << "8001" << changeAudio << false << false;
+    QTest::newRow("changeAudio, the server") << "null" << changeAudio << false << true;
+    QTest::newRow("startClass, a listed student") << "8001" << startClass << false << false;
+    QTest::newRow("startClass, the own id") << "7" << startClass << false << false;
+    QTest::newRow("startClass, the teacher") << "501" << startClass << false << true;
+    QTest::newRow("control, a stranger") << "4242" << control << false << false;
+    QTest::newRow("control, a student") << "8001" << control << false << false;
+    QTest::newRow("control, the teacher") << "501" << control << false << true;
+    QTest::newRow("batch: changeAudio, a student") << "8001" << changeAudio << true << false;
+    QTest::newRow("batch: changeAudio, the server") << "null" << changeAudio << true << true;
+    QTest::newRow("batch: startClass, a listed student") << "8001" << startClass << true << false;
+    QTest::newRow("batch: startClass, the teacher") << "501" << startClass << true << true;
+    QTest::newRow("batch: control, a stranger") << "4242" << control << true << false;
+    QTest::newRow("batch: control, the teacher") << "501" << control << true << true;
+}
+
+// Who may send what, live and in the synchronize replay alike; a refusal is
+// answered and logged.
+void TestDuopupilJoin::senders()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, json);
+    QFETCH(bool, inBatch);
+    QFETCH(bool, takes);
+    onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_supplier = QStringLiteral("1");
+    t->m_enterFlag = QStringLiteral("N");
+    d->m_port = 5122;
+    t->m_brushRights.clear();
+    t->m_classStarted = false;
+    t->m_startClassTimeText.clear();
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(1, "null", server("response")));
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    LogCapture log;
+    const int entries = m_link->sent.filter(QStringLiteral("\"command\":\"enterRoom\"")).size();
+    if (inBatch) {
+        m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+        const QString line = QStringLiteral("%1#{%2:1700000050000}#%3").arg(9).arg(sender, json);
+        QJsonObject content{{"commands", QJsonArray{line}}, {"state", "complete"}};
+        m_link->push(frame(2, "null", server("synchronize", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)))));
+    } else {
+        m_link->push(frame(26, sender, json));
+        QCOMPARE(m_link->sent.last(), onetoone_sitin::acknowledgement(QStringLiteral("26")));
+    }
+    bool took = false;
+    if (json.contains(QLatin1String("changeCmd"))) {
+        took = d->m_address == QLatin1String("127.0.0.9");
+        QCOMPARE(d->m_port == 6001, took);
+        QCOMPARE(t->m_enterFlag, took ? QStringLiteral("C") : QStringLiteral("N"));
+        // No new entry either way until the link comes back.
+        QCOMPARE(m_link->sent.filter(QStringLiteral("\"command\":\"enterRoom\"")).size(), entries);
+        d->m_address = QStringLiteral("127.0.0.1");
+    } else if (json.contains(QLatin1String("kickOut"))) {
+        took = codes(sync).contains(80);
+    } else if (json.contains(QLatin1String("changeAudio"))) {
+        took = t->m_supplier == QLatin1String("3");
+    } else if (json.contains(QLatin1String("startClass"))) {
+        took = inBatch ? m_handler->lessonStarted() : t->m_classStarted;
+        if (inBatch)
+            QCOMPARE(t->m_startClassTimeText, took ? QStringLiteral("1700000050000") : QString());
+    } else {
+        took = m_handler->brushRights().value(QStringLiteral("7")) == QLatin1String("1");
+        QCOMPARE(t->m_brushRights.value(QStringLiteral("7")) == QLatin1String("1"), took);
+    }
+    QCOMPARE(took, takes);
+    if (!takes)
+        QVERIFY(!log.lines().filter(QStringLiteral("refused")).filter(sender).isEmpty());
+}
+
+// The media of a replayed "avControl" resumes at the live class start, by the
+// seconds since its control; without one nothing is emitted or moved.
+void TestDuopupilJoin::playSettingsAtTheStart_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("no avControl") << false;
+    QTest::newRow("avControl in the history") << true;
+}
+
+void TestDuopupilJoin::playSettingsAtTheStart()
+{
+    QFETCH(bool, recorded);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_playSetting = AudioVideoPlaySetting();
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QJsonArray lines;
+    if (recorded)
+        lines << QStringLiteral(R"(5#{501:1700000000000}#{"domain":"control","command":"avControl","content":)"
+                                R"({"avType":"audio","startTime":"10","controlType":"play","avUrl":"http://127.0.0.1/a.mp3"}})");
+    m_link->push(frame(2, "null", server("synchronize", QString::fromUtf8(QJsonDocument(QJsonObject{{"commands", lines}, {"state", "complete"}})
+                                                                               .toJson(QJsonDocument::Compact)))));
+    QSignalSpy media(m_handler, &Handler::sigAvUrl);
+    // The class starts 30 s after the control.
+    m_link->push(QStringLiteral(R"(6#{501:1700000030000}#{"domain":"server","command":"startClass","content":{"totalTime":"45"}})"));
+    if (!recorded) {
+        QCOMPARE(media.size(), 0);
+        QVERIFY(t->m_playSetting.startTime.isEmpty());
+        return;
+    }
+    QCOMPARE(media.size(), 1);
+    QCOMPARE(media.at(0), (QVariantList{"audio", "40", "play", "http://127.0.0.1/a.mp3"}));
+    // Once: a second start leaves it.
+    m_link->push(QStringLiteral(R"(7#{501:1700000090000}#{"domain":"server","command":"startClass","content":{"totalTime":"45"}})"));
+    QCOMPARE(t->m_playSetting.startTime, QStringLiteral("40"));
+}
+
+// Every numbered frame is answered, a repeat of the same number and text
+// applied once; frames numbered 0 go unanswered.
+void TestDuopupilJoin::answers()
+{
+    make();
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    const QString kick = frame(12, "null", server("kickOut"));
+    m_link->push(kick);
+    QCOMPARE(m_link->sent, QStringList{QStringLiteral(R"(0#SYSTEM{"doamin":"system","command":"response","content":{"currentIndex":"12"}})")});
+    m_link->push(kick);
+    QCOMPARE(m_link->sent.size(), 2);
+    QCOMPARE(m_link->sent.at(1), m_link->sent.at(0));
+    QCOMPARE(codes(sync), QList<int>{80});
+    m_link->push(frame(0, "null", server("kickOut")));
+    QCOMPARE(m_link->sent.size(), 2);
+    QCOMPARE(codes(sync), (QList<int>{80, 80}));
+}
+
+void TestDuopupilJoin::joinCompletion_data()
+{
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("supplier");
+    QTest::newRow("no media setting came") << "" << "1";
+    QTest::newRow("the supplier in the history")
+        << R"(4#{null:1700000000000}#{"domain":"server","command":"changeAudio","content":{"supplier":"2","videoType":"0"}})"
+        << "2";
+}
+
+// The last batch: the supplier defaults, the online check goes out, the
+// rights and the page reach the board (52, then 2); later history requests
+// leave the own messages out.
+void TestDuopupilJoin::joinCompletion()
+{
+    QFETCH(QString, history);
+    QFETCH(QString, supplier);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_supplier = QStringLiteral("3");
+    t->m_videoType = QStringLiteral("3");
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    QSignalSpy rights(m_handler, &Handler::sigAuthtrail);
+    const QJsonArray lines = history.isEmpty() ? QJsonArray() : QJsonArray{history};
+    m_link->push(frame(0, "null", server("synchronize", QString::fromUtf8(QJsonDocument(QJsonObject{{"commands", lines}, {"state", "complete"}})
+                                                                               .toJson(QJsonDocument::Compact)))));
+    QCOMPARE(t->m_supplier, supplier);
+    QCOMPARE(t->m_videoType, supplier == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(m_link->sent.last(), QStringLiteral(R"(3#SYSTEM{"command":"onlineState","domain":"system"})"));
+    QCOMPARE(codes(sync), (QList<int>{52, 2}));
+    QCOMPARE(rights.size(), 1);
+    // After a drop the history is asked for without the own messages.
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QVERIFY(m_link->sent.last().contains(QLatin1String(R"("includeSelfMsg":"0")")));
+}
+
+void TestDuopupilJoin::badInput_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("not JSON") << frame(50, "501", QStringLiteral("{\"domain\":\"auth\",\"command\":"));
+    QTest::newRow("an array") << frame(50, "501", R"([{"domain":"server","command":"kickOut"}])");
+    QTest::newRow("domain a number") << frame(50, "null", R"({"domain":5,"command":"kickOut"})");
+    QTest::newRow("content a string") << frame(50, "501", R"({"domain":"auth","command":"control","content":"7"})");
+    QTest::newRow("commands not an array")
+        << frame(0, "null", server("synchronize", R"({"commands":"4#{501:1}#{\"domain\":\"server\",\"command\":\"startClass\"}","state":"complete"})"));
+    QTest::newRow("batch lines without #")
+        << frame(0, "null", server("synchronize", R"({"commands":["startClass {501:1700000000000}",7,"4#{501:17}"],"state":"complete"})"));
+    QTest::newRow("page beyond the document") << frame(50, "501", R"({"domain":"page","command":"goto","content":{"page":"99999999999"}})");
+    QTest::newRow("courseware without a document") << frame(50, "501", R"({"domain":"draw","command":"courware","content":{"urls":7}})");
+    QTest::newRow("zoom of no number") << frame(50, "501", R"({"domain":"control","command":"zoomInOut","content":{"zoomRate":[],"offsetX":{}}})");
+}
+
+// Nothing applied wrongly, no crash, and the handler goes on.
+void TestDuopupilJoin::badInput()
+{
+    QFETCH(QString, line);
+    TemporaryParameter *t = TemporaryParameter::gestance();
+    t->m_startClassTimeText = QStringLiteral("kept");
+    t->m_brushRights.clear();
+    LogCapture log;
+    make();
+    m_link->push(QString::fromLatin1(onetoone_sitin::kLinkUpNotice));
+    m_link->push(frame(0, "null", server("enterRoom", R"({"userId":"7"})")));
+    QSignalSpy sync(m_handler, &Handler::sigEnterOrSync);
+    m_link->push(line);
+    QVERIFY(!codes(sync).contains(80));
+    QCOMPARE(t->m_startClassTimeText, QStringLiteral("kept"));
+    QVERIFY(m_handler->brushRights().value(QStringLiteral("7")).isEmpty());
+    QVERIFY(m_handler->pages().currentPageValid());
+    QCOMPARE(m_handler->pages().currentCourse(), QStringLiteral("DEFAULT"));
+    if (line.endsWith(QLatin1String("\"command\":"))) {
+        const QStringList errors = log.lines().filter(QStringLiteral("error ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.at(0).contains(QLatin1String("\"domain\":\"auth\"")));
+    }
+    // Still working: the next frame takes effect.
+    m_link->push(frame(51, "null", server("kickOut")));
+    QCOMPARE(codes(sync).count(80), 1);
 }
 
 QTEST_MAIN(TestDuopupilJoin)

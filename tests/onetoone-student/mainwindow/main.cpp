@@ -1,0 +1,60 @@
+// Setup of the main-window tests: the window's native types replaced by small
+// fakes, the layout of a 1440 x 900 screen, and "probe" recording what the
+// fakes were asked. The window and its views are the program's resources.
+#include "ScreenLayout.h"
+
+#include <QtQml>
+#include <QtQuickTest>
+
+class Probe : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool otherTeacher MEMBER otherTeacher NOTIFY changed)
+signals:
+    void changed();
+
+public:
+    Q_INVOKABLE void push(const QString &call) { calls.append(call); }
+    Q_INVOKABLE QStringList take()
+    {
+        QStringList out;
+        out.swap(calls);
+        return out;
+    }
+    Q_INVOKABLE void reset()
+    {
+        calls.clear();
+        otherTeacher = false;
+    }
+
+    QStringList calls;
+    bool otherTeacher = false;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        const QString fakes = QStringLiteral(LUMO_DUOPUPIL_TESTS "/fakes/");
+        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeTrailBoard.qml"), "TrailBoard", 1, 0, "TrailBoard");
+        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeCurriculumData.qml"), "CurriculumData", 1, 0, "CurriculumData");
+        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeExternalCallChanncel.qml"), "ExternalCallChanncel", 1, 0,
+                        "ExternalCallChanncel");
+        for (const char *service : {"HandlPingInfor", "LuCloudClassManagerAdapter", "LuHomeworkManagerAdapter",
+                                    "LuHomeworkWrittingBoard", "NetworkAccessManagerInfor"})
+            qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeService.qml"), service, 1, 0, service);
+        QQmlContext *context = engine->rootContext();
+        for (const auto &property : ScreenLayout::compute(1440, 900).properties())
+            context->setContextProperty(property.first, property.second);
+        context->setContextProperty(QStringLiteral("probe"), &m_probe);
+    }
+
+private:
+    Probe m_probe;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_duopupilmainwindow, Setup)
+
+#include "main.moc"
