@@ -147,6 +147,8 @@ public:
     QString launchFileName = QStringLiteral("miniStuTemp.ini");
     // Values set in the program's copy of lumo.ini ("Section/key").
     QMap<QString, QString> settings;
+    // Files of the build copied beside the program ("Folder/name" into that folder), say plug-ins.
+    QStringList besideProgram;
 
     GroupdeskRun() : GroupdeskRun(QStringLiteral("20001")) {}
     // The user who enters the room (an observer of the same lesson, say).
@@ -245,6 +247,11 @@ public:
         if (!QFile::copy(bin + QLatin1Char('/') + programName, m_app.filePath(programName))
             || !QFile::copy(bin + QStringLiteral("/lumo.ini"), m_app.filePath(QStringLiteral("lumo.ini"))))
             return false;
+        for (const QString &name : besideProgram) {
+            QDir().mkpath(QFileInfo(m_app.filePath(name)).path());
+            if (!QFile::copy(bin + QLatin1Char('/') + name, m_app.filePath(name)))
+                return false;
+        }
         if (!settings.isEmpty()) {
             QSettings ini(m_app.filePath(QStringLiteral("lumo.ini")), QSettings::IniFormat);
             for (auto it = settings.cbegin(); it != settings.cend(); ++it)
@@ -336,6 +343,15 @@ public:
     {
         return runTool(QStringLiteral("lumo_click"), {QString::number(point.x()), QString::number(point.y())});
     }
+
+    bool drag(const QPoint &from, const QPoint &to)
+    {
+        return runTool(QStringLiteral("lumo_click"), {QString::number(from.x()), QString::number(from.y()),
+                                                      QString::number(to.x()), QString::number(to.y())});
+    }
+
+    // Another fixture tool of the build on this run's display.
+    bool tool(const QString &name, const QStringList &arguments = {}) { return runTool(name, arguments); }
 
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs)
     {
