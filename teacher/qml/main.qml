@@ -25,6 +25,8 @@ Window {
     title: "老师端教室"
 
     property bool isStartLesson: false
+    // The server reports the class as running already (prompt "4").
+    property bool classRunning: false
     property bool isLessonAssess: false
     property bool isSynLesson: false
     property int h5CoursewarePageTotal: 0
@@ -64,7 +66,11 @@ Window {
             pageImages: typeof getOffSetImage !== "undefined" ? getOffSetImage : null
             userNameOf: function(userId) { return curriculumData.getUserName(userId); }
             onSigTip: mainWindow.showMessageTips(message)
-            onSigUserName: videoToolBackground.bUserId = userId
+            // A student entered the room: the strip names and shows them.
+            onSigUserName: {
+                videoToolBackground.bUserId = userId;
+                videoToolBackground.addUserInfo(userId);
+            }
             onSigInterNetworks: videoToolBackground.networkStatus = networkStatus
             onSigGetCoursewareFaills: videoToolBackground.getCoursewareInfo()
             onSigH5Url: mainWindow.showH5Page(url)
@@ -332,7 +338,9 @@ Window {
         x: midWidthX + 20
         y: midHeightY + 20
         lessonData: curriculumData
-        isStartLesson: mainWindow.isStartLesson
+        // Shown only when the server asks for the start (prompt "5").
+        visible: false
+        isStartLesson: mainWindow.isStartLesson || mainWindow.classRunning
         onSigStartLesson: popupWidget.setPopupWidget(status ? "4" : "5")
     }
 
@@ -535,9 +543,13 @@ Window {
             videoToolBackground.setStartClassTimeData();
         } else if (code === "changedWay") {
             externalCallChanncel.changeChanncel();
+        } else if (code === "4" || code === "5") {
+            classRunning = code === "4";
+            showLessonView.visible = code === "5";
+            popupWidget.setPopupWidget(code);
         } else if (code === "autoConnectionNetwork" || code === "showAutoChangeIpview"
                    || code === "autoChangeIpSuccess" || code === "autoChangeIpFail"
-                   || code === "4" || code === "5" || code === "0" || code === "1" || code === "88") {
+                   || code === "0" || code === "1" || code === "88") {
             popupWidget.setPopupWidget(code);
         } else if (code === "2") {
             isSynLesson = true;

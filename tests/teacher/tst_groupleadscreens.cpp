@@ -2,14 +2,16 @@
 // X screen (1920 x 1080), with a groupdesk student of the same room on
 // another (1280 x 800), both against the classroom-server stand-in in room
 // mode: the teacher clicks as a teacher would, each stage is checked on both
-// screens by region and at the server. "下课" ends the teacher on the
+// screens by region and at the server. The teacher enters first; the student's
+// entry asks for the start. "下课" ends the teacher on the
 // acknowledgement of "finish"; a second run ends by its window's close.
 #include "GroupdeskRun.h"
 
 namespace {
 
 // The teacher's window on 1920 x 1080 (the layout of its board, strip and columns).
-const QPoint kStartReminder(243, 223);
+// The start reminder, in the board's upper left corner.
+const QRect kReminder(136, 128, 240, 120);
 const QPoint kConfirmStart(1025, 580);
 const QPoint kPenKey(1787, 84);
 const QPoint kRosterKey(1787, 314);
@@ -19,6 +21,8 @@ const QPoint kTimerTool(1453, 236);
 const QPoint kTimerStart(914, 585);
 const QPoint kStripClose(1602, 13);
 const QPoint kFinishButton(895, 557);
+// Where the strip's second tile (the student's) sits; plain strip while there is one tile.
+const QRect kSecondTile(1000, 30, 30, 40);
 // A plain part of the strip, right of the tiles and left of its buttons.
 const QRect kStripPatch(1150, 40, 300, 45);
 // The stroke, dragged across the board from one point to the other.
@@ -114,34 +118,49 @@ void TestGroupleadScreens::wholeLesson()
     GroupdeskRun student;
     student.room.setRoomMode(true);
     QVERIFY(student.startStubs());
-    QVERIFY(student.writeLaunch(student.launchText()));
-    QVERIFY(student.startDisplay());
-    QVERIFY(student.startProgram());
-    QVERIFY2(student.waitEntryRequest(), qPrintable(student.output()));
+    // The class has not begun: the student's entry asks the teacher to start.
+    student.room.setHistoryBody(R"({"code":0,"data":{"msgs":[],"isHavingClass":false,"isAlreadyClass":false}})");
     const QString teacherId = student.people.teacherId;
-    auto fromTeacher = [&](const QString &cmd) {
+    auto fromUser = [&](const QString &cmd, const QString &uid) {
         int n = 0;
         for (const ClassroomRoomStub::Message &m : student.room.messages(cmd))
-            n += m.object.value(QStringLiteral("uid")).toString() == teacherId ? 1 : 0;
+            n += m.object.value(QStringLiteral("uid")).toString() == uid ? 1 : 0;
         return n;
     };
+    auto fromTeacher = [&](const QString &cmd) { return fromUser(cmd, teacherId); };
 
+    // The teacher first: with nobody there yet, no start is asked for.
     GroupdeskRun teacher;
     prepareTeacher(teacher, student);
     QVERIFY(teacher.startDisplay());
     QVERIFY(teacher.startProgram());
     QVERIFY2(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 1; }, 20000),
              qPrintable(teacher.output()));
-
     // After the sync the waiting prompt is gone: the strip is plain.
     QVERIFY2(teacher.waitScreen(QStringLiteral("1-entered"), stripPlain, 20000), qPrintable(teacher.output()));
+    const QImage alone = teacher.screenshot();
+    QVERIFY(Screen::share(alone, kReminder, Screen::white) > 0.95);
+    QVERIFY(Screen::share(alone, kSecondTile, Screen::light) > 0.9);
 
-    // The start reminder asks; its "确认" starts the class.
-    QVERIFY(teacher.click(kStartReminder));
-    QVERIFY(teacher.waitScreen(QStringLiteral("2-start-question"), stripCovered));
+    // The student enters: the teacher is asked to start, the start reminder shows.
+    QVERIFY(student.writeLaunch(student.launchText()));
+    QVERIFY(student.startDisplay());
+    QVERIFY(student.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&] { return fromUser(QStringLiteral("enterRoom"), student.people.studentId) > 0; },
+                                     20000),
+             qPrintable(student.output()));
+    QVERIFY(teacher.waitScreen(QStringLiteral("2-start-question"), [](const QImage &s) {
+        // The reminder's text, darker than the covered board around it.
+        return stripCovered(s) && Screen::count(s, kReminder, [](QRgb c) { return qGray(c) < 140; }) > 100;
+    }));
+
+    // The start question's "确认" starts the class.
     QVERIFY(teacher.click(kConfirmStart));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("startClass")) == 1; }, 10000));
-    QVERIFY(teacher.waitScreen(QStringLiteral("3-class-started"), stripPlain));
+    // The student has a tile in the strip now.
+    QVERIFY(teacher.waitScreen(QStringLiteral("3-class-started"), [](const QImage &s) {
+        return stripPlain(s) && Screen::share(s, kSecondTile, Screen::light) < 0.5;
+    }));
 
     // A stroke on the stand-in board is painted by the student.
     const QPointF a = onBoard(kStrokeFrom), b = onBoard(kStrokeTo);
