@@ -1,11 +1,15 @@
 // A whole small-group lesson taught in the built teacher classroom on its own
 // X screen (1920 x 1080), with a groupdesk student of the same room on
 // another (1280 x 800), both against the classroom-server stand-in in room
-// mode: the teacher clicks as a teacher would, each stage is checked on both
+// mode (which also serves the courseware's pages): the teacher clicks as a teacher would, each stage is checked on both
 // screens by region and at the server. The teacher enters first; the student's
 // entry asks for the start. "下课" ends the teacher on the
 // acknowledgement of "finish"; a second run ends by its window's close.
 #include "GroupdeskRun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -19,6 +23,10 @@ const QPoint kRosterAuth(889, 459);
 const QPoint kToolboxKey(1787, 268);
 const QPoint kTimerTool(1453, 236);
 const QPoint kTimerStart(914, 585);
+const QPoint kCloudDiskKey(1786, 221);
+const QPoint kFirstDiskEntry(960, 422);
+// Lower right of the teacher's board, clear of the tools opened in the middle.
+const QRect kTeacherPagePatch(1300, 800, 250, 120);
 const QPoint kStripClose(1602, 13);
 const QPoint kFinishButton(895, 557);
 // Where the strip's second tile (the student's) sits; plain strip while there is one tile.
@@ -132,6 +140,13 @@ void TestGroupleadScreens::wholeLesson()
     // The teacher first: with nobody there yet, no start is asked for.
     GroupdeskRun teacher;
     prepareTeacher(teacher, student);
+    // The room's cloud disk: one courseware whose pages the room stand-in serves.
+    teacher.platform.setJson(QStringLiteral("/marketing/app/api/t/cloud/disk/room"),
+                             R"({"data":[{"fileId":"cw-1","fileName":"lesson.pdf"}]})");
+    teacher.platform.setJson(QStringLiteral("/marketing/app/api/t/cloud/disk/file/detail"),
+                             QJsonDocument(QJsonObject{{"data", QJsonObject{{"suffix", "pdf"}, {"name", "lesson"},
+                                                        {"images", QJsonArray::fromStringList(student.script.pageUrls())}}}})
+                                 .toJson(QJsonDocument::Compact));
     QVERIFY(teacher.startDisplay());
     QVERIFY(teacher.startProgram());
     QVERIFY2(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 1; }, 20000),
@@ -201,9 +216,21 @@ void TestGroupleadScreens::wholeLesson()
         return changedPixels(s, studentFirst, studentCard) > 100;
     }));
 
+    // A courseware chosen in the cloud disk reaches the student as "doc"; its first page shows on both.
+    QVERIFY(teacher.click(kCloudDiskKey));
+    QVERIFY(teacher.click(kFirstDiskEntry));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("doc")) >= 1; }, 10000));
+    const auto firstPage = Screen::near(LessonScript::pageColor(0));
+    QVERIFY(teacher.waitScreen(QStringLiteral("7-courseware"), [&firstPage](const QImage &s) {
+        return Screen::share(s, kTeacherPagePatch, firstPage) > 0.8;
+    }, 20000));
+    QVERIFY(student.waitScreen(QStringLiteral("7-courseware-student"), [&](const QImage &s) {
+        return Screen::share(s, student.layout.boardPatch(), firstPage) > 0.8;
+    }, 20000));
+
     // "下课": the strip's close asks, "下课" sends "finish", its acknowledgement ends the teacher.
     QVERIFY(teacher.click(kStripClose));
-    QVERIFY(teacher.waitScreen(QStringLiteral("7-end-question"), stripCovered));
+    QVERIFY(teacher.waitScreen(QStringLiteral("8-end-question"), stripCovered));
     QVERIFY(teacher.click(kFinishButton));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("finish")) == 1; }, 10000));
     QCOMPARE(teacher.waitFinished(20000), 0);
@@ -214,7 +241,7 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY(again.startDisplay());
     QVERIFY(again.startProgram());
     QVERIFY(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 2; }, 20000));
-    QVERIFY(again.waitScreen(QStringLiteral("8-second-run"), stripPlain, 20000));
+    QVERIFY(again.waitScreen(QStringLiteral("9-second-run"), stripPlain, 20000));
     QVERIFY(again.tool(QStringLiteral("lumo_closewindow")));
     QCOMPARE(again.waitFinished(20000), 0);
     QVERIFY(again.platform.count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
