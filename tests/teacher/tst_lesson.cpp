@@ -275,6 +275,16 @@ void TestLesson::wholeLesson()
     QCOMPARE(responderTypes, (QList<int>{1, 4}));
     QVERIFY(window->findChild<QObject *>(QStringLiteral("randomSelectionView"))->property("visible").toBool());
 
+    // An H5 courseware goes to the classroom's courseware view, made with the first one.
+    QObject *coursewares = window->findChild<QObject *>(QStringLiteral("coursewareLoader"));
+    QVERIFY(coursewares);
+    QVERIFY(!coursewares->property("active").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "showH5Page", Q_ARG(QVariant, QString())));
+    QVERIFY(coursewares->property("active").toBool());
+    QObject *h5 = qvariant_cast<QObject *>(coursewares->property("item"));
+    QVERIFY(h5);
+    QCOMPARE(h5->property("currentBeshowViewType").toInt(), 3);
+
     // "下课": "finish" leaves, its acknowledgement ends the teacher.
     QMetaObject::invokeMethod(popup, "sigFinishClass");
     QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
