@@ -128,6 +128,8 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY(student.startStubs());
     // The class has not begun: the student's entry asks the teacher to start.
     student.room.setHistoryBody(R"({"code":0,"data":{"msgs":[],"isHavingClass":false,"isAlreadyClass":false}})");
+    // A slow history, so the waiting prompt stays up a while.
+    student.room.http().setDelay(QString::fromLatin1(ClassroomRoomStub::kSyncPath), 4000);
     const QString teacherId = student.people.teacherId;
     auto fromUser = [&](const QString &cmd, const QString &uid) {
         int n = 0;
@@ -151,7 +153,8 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY(teacher.startProgram());
     QVERIFY2(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 1; }, 20000),
              qPrintable(teacher.output()));
-    // After the sync the waiting prompt is gone: the strip is plain.
+    // The waiting prompt covers the window until the history has come; then the strip is plain.
+    QVERIFY(teacher.waitScreen(QStringLiteral("0-waiting"), stripCovered, 10000));
     QVERIFY2(teacher.waitScreen(QStringLiteral("1-entered"), stripPlain, 20000), qPrintable(teacher.output()));
     const QImage alone = teacher.screenshot();
     QVERIFY(Screen::share(alone, kReminder, Screen::white) > 0.95);
