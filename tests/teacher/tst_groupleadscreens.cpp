@@ -25,6 +25,8 @@ const QPoint kTimerTool(1453, 236);
 const QPoint kTimerStart(914, 585);
 const QPoint kCloudDiskKey(1786, 221);
 const QPoint kFirstDiskEntry(960, 422);
+// The cloud disk's title "云盘", above the tools opened in the middle.
+const QRect kDiskTitle(760, 366, 60, 30);
 // Lower right of the teacher's board, clear of the tools opened in the middle.
 const QRect kTeacherPagePatch(1300, 800, 250, 120);
 const QPoint kStripClose(1602, 13);
@@ -221,6 +223,10 @@ void TestGroupleadScreens::wholeLesson()
 
     // A courseware chosen in the cloud disk reaches the student as "doc"; its first page shows on both.
     QVERIFY(teacher.click(kCloudDiskKey));
+    // Its listing comes from the platform first.
+    QVERIFY(teacher.waitScreen(QStringLiteral("7-cloud-disk"), [](const QImage &s) {
+        return Screen::count(s, kDiskTitle, Screen::dark) > 20;
+    }));
     QVERIFY(teacher.click(kFirstDiskEntry));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("doc")) >= 1; }, 10000));
     const auto firstPage = Screen::near(LessonScript::pageColor(0));
