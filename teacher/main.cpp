@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
+#include <QtWebEngine>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     ProgramProfile::setCurrent(TeacherProfile::make());
     const ProgramProfile &profile = ProgramProfile::current();
 
+    // H5 courseware pages need the web engine set up before the application object.
+    QtWebEngine::initialize();
     QApplication app(argc, argv);
     CrashHandler::install();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

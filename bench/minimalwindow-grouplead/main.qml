@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
 import QtQuick.Controls 2.2
+import QtMultimedia 5.9
 
 // The yardstick window of the teacher classroom's start-up bench: its imports, nothing else.
 Window {

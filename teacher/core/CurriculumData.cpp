@@ -35,6 +35,16 @@ QString CurriculumData::curriculumId() const
     return m_record->lessonId;
 }
 
+int CurriculumData::courseTimeTotalLength() const
+{
+    return m_record->lessonMinutes;
+}
+
+QString CurriculumData::lessonType() const
+{
+    return m_record->lessonType;
+}
+
 QString CurriculumData::ownIdFor(const QString &userId) const
 {
     return userId == kTeacherId ? m_record->self.userId : userId;
@@ -224,4 +234,28 @@ QString CurriculumData::getCurrentToken() const
 QString CurriculumData::getCurrentUserId() const
 {
     return m_record->currentUserId;
+}
+
+void CurriculumData::getListAllUserId()
+{
+    QStringList list{kTeacherId};
+    for (const Student &s : m_record->students)
+        if (s.userId != m_record->teacher.userId && m_record->usersInRoom.contains(s.userId))
+            list.append(s.userId);
+    emit sigListAllUserId(list);
+}
+
+int CurriculumData::getUserUid(const QString &userId) const
+{
+    return getUserInfo(userId).value(QStringLiteral("uid")).toInt();
+}
+
+QString CurriculumData::getUserPicture(const QString &userId) const
+{
+    return getUserInfo(userId).value(QStringLiteral("headPicture")).toString();
+}
+
+QString CurriculumData::getRewardNum(const QString &userId) const
+{
+    return getUserInfo(userId).value(QStringLiteral("rewardNum")).toString(QStringLiteral("0"));
 }

@@ -17,6 +17,9 @@ class CurriculumData : public QObject
     Q_PROPERTY(QString curriculumName READ curriculumName CONSTANT)
     Q_PROPERTY(QString startToEndTime READ startToEndTime CONSTANT)
     Q_PROPERTY(QString curriculumId READ curriculumId CONSTANT)
+    // Read by the classroom's video strip, which the teacher's strip builds on.
+    Q_PROPERTY(int courseTimeTotalLength READ courseTimeTotalLength CONSTANT)
+    Q_PROPERTY(QString lessonType READ lessonType CONSTANT)
 public:
     // QML: the process-wide records.
     explicit CurriculumData(QObject *parent = nullptr);
@@ -26,6 +29,8 @@ public:
     QString curriculumName() const;
     QString startToEndTime() const;
     QString curriculumId() const;
+    int courseTimeTotalLength() const;
+    QString lessonType() const;
 
     Q_INVOKABLE QString getUserName(const QString &userId) const;
     Q_INVOKABLE QString getUserUrl(const QString &userId) const;
@@ -48,6 +53,16 @@ public:
     Q_INVOKABLE QString getCurrentToken() const;
     // The running user's own id (the board item asks it when a right changes).
     Q_INVOKABLE QString getCurrentUserId() const;
+
+    // What the video strip reads per tile. The strip starts with the teacher's
+    // own tile ("0"); students join it as they enter.
+    Q_INVOKABLE void getListAllUserId();
+    Q_INVOKABLE int getUserUid(const QString &userId) const;
+    Q_INVOKABLE QString getUserPicture(const QString &userId) const;
+    Q_INVOKABLE QString getRewardNum(const QString &userId) const;
+
+signals:
+    void sigListAllUserId(QStringList list);
 
 private:
     // "0" stands for the own participant record.

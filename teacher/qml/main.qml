@@ -8,6 +8,8 @@ import LoadInforMation 1.0
 import "cloud"
 import "tools"
 import "board"
+import "video"
+import "players"
 
 // The teacher's window: the board area between the two columns, the prompt
 // layer over everything.
@@ -23,6 +25,8 @@ Window {
     title: "老师端教室"
 
     property bool isStartLesson: false
+    // The server reports the class as running already (prompt "4").
+    property bool classRunning: false
     property bool isLessonAssess: false
     property bool isSynLesson: false
     property int h5CoursewarePageTotal: 0
@@ -62,6 +66,31 @@ Window {
             pageImages: typeof getOffSetImage !== "undefined" ? getOffSetImage : null
             userNameOf: function(userId) { return curriculumData.getUserName(userId); }
             onSigTip: mainWindow.showMessageTips(message)
+            // A student entered the room: the strip names and shows them.
+            onSigUserName: {
+                videoToolBackground.bUserId = userId;
+                videoToolBackground.addUserInfo(userId);
+            }
+            onSigInterNetworks: videoToolBackground.networkStatus = networkStatus
+            onSigGetCoursewareFaills: videoToolBackground.getCoursewareInfo()
+            onSigH5Url: mainWindow.showH5Page(url)
+            onSigCoursewareOperation: mainWindow.coursewareOperation(coursewareType, operationType, operationIndex, step)
+        }
+
+        // H5 pages: the classroom's courseware view, made with the first H5
+        // courseware (it brings the web engine with it).
+        Loader {
+            id: coursewareLoader
+            objectName: "coursewareLoader"
+            anchors.fill: parent
+            active: false
+            visible: trailBoardBackground.coursewareType === 3
+            source: "qrc:/classroom/qml/courseware/CourseWareControlView.qml"
+        }
+        Connections {
+            target: coursewareLoader.item
+            ignoreUnknownSignals: true
+            function onSigAnimationNotifications(step) { trailBoard.sendH5PlayAnimation(step); }
         }
 
         Loader {
@@ -86,6 +115,31 @@ Window {
         width: rightWidth
         height: rightHeight
         color: "#353a47"
+    }
+
+    // Between the two columns, above the board; the tiles are scaled to fit its height.
+    VideoToolBackground {
+        id: videoToolBackground
+        objectName: "videoToolBackground"
+        x: midWidthX
+        y: 0
+        width: midWidth
+        height: Math.max(midHeightY - 4, 0)
+        fullWidths: height * 1440 / 150
+        fullHeights: fullWidths * 900 / 1440
+        heightRate: fullWidths / 1440 * 0.93
+        boardView: trailBoardBackground
+        rosterView: rosterView
+        // With the teacher in the room the close asks first (prompt "close").
+        onSigCloseWidget: {
+            if (curriculumData.justTeacherOnline())
+                popupWidget.setPopupWidget("close");
+            else
+                mainWindow.closeAll();
+        }
+        onSigSetUserAuth: trailBoardBackground.setUserAuth(userId, authStatus[0], authStatus[1], authStatus[2], authStatus[3])
+        onSigPlayerAudio: mainWindow.playMedia("audio", audioUrl, "", audioName)
+        onSigMinFrom: mainWindow.showMinimized()
     }
 
     LuDoviRerazToolbarsView {
@@ -172,6 +226,28 @@ Window {
         }
     }
 
+    LuAudioPlayer {
+        id: audioPlayer
+        objectName: "audioPlayer"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: midHeightY + midHeight - height - 12
+        z: 14
+        onSigClose: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
+        onSigPlayerMedia: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
+    }
+
+    LuVideoPlayer {
+        id: mediaPlayer
+        objectName: "mediaPlayer"
+        x: midWidthX + (midWidth - width) / 2
+        y: midHeightY + (midHeight - height) / 2
+        z: 14
+        fullWidths: mainWindow.width
+        fullHeights: mainWindow.height
+        onSigClose: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
+        onSigPlayerMedia: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
+    }
+
     LoadInforMation {
         id: loadInfo
         onSigLoadingMp3: mainWindow.showMessageTips("正在加载音视频课件，请稍候...")
@@ -223,6 +299,7 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         y: midHeightY + midHeight + 4
         onSigGotoPage: trailBoard.doviRerazGoPage(type, pageNo, pageNumber)
+        onSigCoursewareOperation: mainWindow.coursewareOperation(trailBoardBackground.coursewareType, operationType, operationIndex, 0)
         onSigTip: mainWindow.showMessageTips(message)
     }
 
@@ -230,7 +307,7 @@ Window {
         id: rosterView
         objectName: "rosterView"
         anchors.centerIn: parent
-        onSigUpdateUserAuthorize: trailBoard.setUserAuth(userId, up, trail, audio, video)
+        onSigUpdateUserAuthorize: videoToolBackground.updateUserAuthorize(userId, up, trail, audio, video)
     }
 
     TipFeedbackView {
@@ -261,7 +338,9 @@ Window {
         x: midWidthX + 20
         y: midHeightY + 20
         lessonData: curriculumData
-        isStartLesson: mainWindow.isStartLesson
+        // Shown only when the server asks for the start (prompt "5").
+        visible: false
+        isStartLesson: mainWindow.isStartLesson || mainWindow.classRunning
         onSigStartLesson: popupWidget.setPopupWidget(status ? "4" : "5")
     }
 
@@ -307,7 +386,10 @@ Window {
             mainWindow.isLessonAssess = true;
             trailBoard.finishClassRoom();
         }
-        onSigExitProject: trailBoard.temporaryExitWidget()
+        onSigExitProject: {
+            mainWindow.stopMedia();
+            trailBoard.temporaryExitWidget();
+        }
         onSigClearScreen: trailBoardBackground.setClearCreeon(1, bottomToolbars.currentPage, bottomToolbars.totalPage)
         // The confirmed delete is the page bar's.
         onSigTipCourseWare: bottomToolbars.removePage()
@@ -324,7 +406,17 @@ Window {
         onSigChangeCurrentPage: bottomToolbars.currentPage = currentPage + 1
         onSigChangeTotalPage: bottomToolbars.totalPage = totalPage
         onSigStartResponder: responderView.setSuccessUser(curriculumData.getUserName(responderData.userId))
-        onSigUserAuth: rosterView.updateLocalUserAuth(userId, up, trail, audio, video)
+        onSigUserAuth: {
+            videoToolBackground.sysnUserAuthorize(userId, up, trail, audio, video);
+            rosterView.updateLocalUserAuth(userId, up, trail, audio, video);
+        }
+        onSigJoinClassroom: videoToolBackground.addUserInfo(userId)
+        onSigVideoAudioUrl: mainWindow.playLessonMedia(flag, time, dockId)
+        onSigSynCoursewareInfo: if (coursewareLoader.item) coursewareLoader.item.coursewareSyn(jsonObj)
+        onSigClearScreen: {
+            videoToolBackground.resetStatus();
+            rosterView.resetStatus();
+        }
     }
 
     // The tool column's keys; every key first hides the panels and ends the pointer.
@@ -386,13 +478,56 @@ Window {
 
     // A cloud-disk media file: fetched first, then played from the local copy;
     // no local copy, nothing to play.
-    function playMedia(kind, url, fileId, fileName) {
+    function playMedia(kind, url, fileId, fileName, startPosition) {
         var path = loadInfo.downLoadMedia(url);
         if (path === "")
             return false;
         playingFile = "file:///" + path;
-        trailBoardBackground.setVideoStream(kind, "play", "0", url, fileId);
+        var at = startPosition || 0;
+        if (kind === "video") {
+            audioPlayer.visible && audioPlayer.closePlayer();
+            mediaPlayer.luVideoPlayerManagerPlayFielByFileUrl(playingFile, fileName, at, url, fileId);
+        } else {
+            mediaPlayer.visible && mediaPlayer.closePlayer();
+            audioPlayer.luAudioPlayerManagerPlayFileByUrl(playingFile, fileName, at, url, fileId);
+        }
         return true;
+    }
+
+    // The server replays a lesson's media (flag 0 or 1): the cloud disk names
+    // the file, its suffix the player.
+    function playLessonMedia(flag, time, dockId) {
+        if (flag !== 0 && flag !== 1)
+            return false;
+        var info = miniMgr.getCloudDiskFileInfo(dockId);
+        var data = info && info.data ? info.data : {};
+        var suffix = String(data.suffix || "").toLowerCase();
+        var kind = /mp4|avi|wmv|rmvb/.test(suffix) ? "video" : /mp3|wma|wav/.test(suffix) ? "audio" : "";
+        if (kind === "" || !data.path)
+            return false;
+        return playMedia(kind, data.path, dockId, data.name || "", time);
+    }
+
+    // Stops what plays, for the exit.
+    function stopMedia() {
+        if (audioPlayer.visible)
+            audioPlayer.closePlayer();
+        if (mediaPlayer.visible)
+            mediaPlayer.closePlayer();
+    }
+
+    function showH5Page(url) {
+        coursewareLoader.active = true;
+        var view = coursewareLoader.item;
+        if (!view)
+            return;
+        view.setCoursewareSource("", 3, url, midWidth, midHeight, curriculumData.getCurrentToken());
+        view.setCoursewareVisible(3, true);
+    }
+
+    function coursewareOperation(type, operationType, operationIndex, step) {
+        if (coursewareLoader.item)
+            coursewareLoader.item.coursewareOperation(type, operationType, operationIndex, step);
     }
 
     function showMessageTips(message) {
@@ -404,13 +539,17 @@ Window {
 
     function handlePrompt(code) {
         if (code === "opencarm") {
-            // The class starts: the camera and the channel open.
-            externalCallChanncel.initVideoChancel();
+            // The class starts: the strip opens the camera and the channel and starts its clock.
+            videoToolBackground.setStartClassTimeData();
         } else if (code === "changedWay") {
             externalCallChanncel.changeChanncel();
+        } else if (code === "4" || code === "5") {
+            classRunning = code === "4";
+            showLessonView.visible = code === "5";
+            popupWidget.setPopupWidget(code);
         } else if (code === "autoConnectionNetwork" || code === "showAutoChangeIpview"
                    || code === "autoChangeIpSuccess" || code === "autoChangeIpFail"
-                   || code === "4" || code === "5" || code === "0" || code === "1" || code === "88") {
+                   || code === "0" || code === "1" || code === "88") {
             popupWidget.setPopupWidget(code);
         } else if (code === "2") {
             isSynLesson = true;

@@ -149,6 +149,8 @@ public:
     QMap<QString, QString> settings;
     // The program's Dodud.dll; empty: the platform stub's groups.
     QByteArray environmentText;
+    // Files of the build copied beside the program ("Folder/name" into that folder), say plug-ins.
+    QStringList besideProgram;
 
     GroupdeskRun() : GroupdeskRun(QStringLiteral("20001")) {}
     // The user who enters the room (an observer of the same lesson, say).
@@ -247,6 +249,11 @@ public:
         if (!QFile::copy(bin + QLatin1Char('/') + programName, m_app.filePath(programName))
             || !QFile::copy(bin + QStringLiteral("/lumo.ini"), m_app.filePath(QStringLiteral("lumo.ini"))))
             return false;
+        for (const QString &name : besideProgram) {
+            QDir().mkpath(QFileInfo(m_app.filePath(name)).path());
+            if (!QFile::copy(bin + QLatin1Char('/') + name, m_app.filePath(name)))
+                return false;
+        }
         if (!settings.isEmpty()) {
             QSettings ini(m_app.filePath(QStringLiteral("lumo.ini")), QSettings::IniFormat);
             for (auto it = settings.cbegin(); it != settings.cend(); ++it)
@@ -348,6 +355,9 @@ public:
     }
     // The program's home (its runtime folder is run/ in it).
     QString homePath() const { return m_home.path(); }
+
+    // Another fixture tool of the build on this run's display.
+    bool tool(const QString &name, const QStringList &arguments = {}) { return runTool(name, arguments); }
 
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs)
     {

@@ -91,6 +91,8 @@ void TestLesson::wholeLesson()
     room.setRoomMode(true);
     QVERIFY(room.start());
     QVERIFY(room.startHistory());
+    // The class has not begun: a student's entry asks the teacher to start.
+    room.setHistoryBody(R"({"code":0,"data":{"msgs":[],"isHavingClass":false,"isAlreadyClass":false}})");
 
     // The platform's cloud disk of the room: one courseware, one audio file whose download fails.
     HttpStub platform;
@@ -168,6 +170,11 @@ void TestLesson::wholeLesson()
     link.write(ClassroomServerStub::encode(ClassroomServerStub::kMessageCmd, 1,
                                            ClassroomRoomStub::compact(QStringLiteral("enterRoom"), student.userId)));
     QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 1, 10000);
+    // A student's entry before the start asks for it ("5"): the reminder shows.
+    QObject *reminder = window->findChild<QObject *>(QStringLiteral("showLessonView"));
+    QVERIFY(reminder);
+    QTRY_VERIFY_WITH_TIMEOUT(reminder->property("visible").toBool(), 5000);
+    QCOMPARE(reminder->property("buttonText").toString(), QStringLiteral("开始上课"));
 
     // The start question's "确认" starts the class.
     QVERIFY(QMetaObject::invokeMethod(popup, "setPopupWidget", Q_ARG(QVariant, QStringLiteral("5"))));
@@ -175,6 +182,10 @@ void TestLesson::wholeLesson()
     QMetaObject::invokeMethod(popup, "startLesson");
     QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("startClass")), 10000);
     QVERIFY(window->property("isStartLesson").toBool());
+    // "4" (the class runs already) hides the reminder; its button reads "立即上课".
+    QVERIFY(QMetaObject::invokeMethod(window, "handlePrompt", Q_ARG(QVariant, QStringLiteral("4"))));
+    QVERIFY(!reminder->property("visible").toBool());
+    QCOMPARE(reminder->property("buttonText").toString(), QStringLiteral("立即上课"));
 
     // A stroke on the stand-in board reaches the student in its compact form.
     QObject *board = window->findChild<QObject *>(QStringLiteral("whiteBoard0"));
@@ -263,6 +274,16 @@ void TestLesson::wholeLesson()
     }
     QCOMPARE(responderTypes, (QList<int>{1, 4}));
     QVERIFY(window->findChild<QObject *>(QStringLiteral("randomSelectionView"))->property("visible").toBool());
+
+    // An H5 courseware goes to the classroom's courseware view, made with the first one.
+    QObject *coursewares = window->findChild<QObject *>(QStringLiteral("coursewareLoader"));
+    QVERIFY(coursewares);
+    QVERIFY(!coursewares->property("active").toBool());
+    QVERIFY(QMetaObject::invokeMethod(window, "showH5Page", Q_ARG(QVariant, QString())));
+    QVERIFY(coursewares->property("active").toBool());
+    QObject *h5 = qvariant_cast<QObject *>(coursewares->property("item"));
+    QVERIFY(h5);
+    QCOMPARE(h5->property("currentBeshowViewType").toInt(), 3);
 
     // "下课": "finish" leaves, its acknowledgement ends the teacher.
     QMetaObject::invokeMethod(popup, "sigFinishClass");

@@ -14,6 +14,7 @@ Rectangle {
     width: 520
     height: 320
     radius: 6
+    border.color: "#d9dde3"
     visible: false
 
     function num(v) { return parseInt(v, 10) || 0; }

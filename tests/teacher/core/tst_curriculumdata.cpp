@@ -36,6 +36,7 @@ private slots:
     void isAttend_data();
     void isAttend();
     void feedback();
+    void videoStripEntries();
 
 private:
     QTemporaryDir m_dir;
@@ -174,3 +175,29 @@ void TestCurriculumData::feedback()
 
 QTEST_GUILESS_MAIN(TestCurriculumData)
 #include "tst_curriculumdata.moc"
+
+// The video strip starts from the teacher's tile and the students already in
+// the room, and reads each tile's uid, picture and rewards.
+void TestCurriculumData::videoStripEntries()
+{
+    CurriculumData data(m_record.get(), &m_state, nullptr);
+    m_record->lessonMinutes = 45;
+    m_record->lessonType = QStringLiteral("A");
+    QCOMPARE(data.property("courseTimeTotalLength").toInt(), 45);
+    QCOMPARE(data.property("lessonType").toString(), QStringLiteral("A"));
+    QSignalSpy lists(&data, &CurriculumData::sigListAllUserId);
+    data.getListAllUserId();
+    m_record->usersInRoom = {QStringLiteral("3125"), QStringLiteral("10001")};
+    data.getListAllUserId();
+    QCOMPARE(lists.size(), 2);
+    QCOMPARE(lists.at(0).at(0).toStringList(), QStringList{"0"});
+    QCOMPARE(lists.at(1).at(0).toStringList(), (QStringList{"0", "3125"}));
+    m_record->rewardCounts.insert(QStringLiteral("3124"), 2);
+    QCOMPARE(data.getUserUid("3124"), 7);
+    QCOMPARE(data.getUserUid("0"), 0);
+    QCOMPARE(data.getUserUid("404"), 0);
+    QCOMPARE(data.getUserPicture("3124"), QStringLiteral("m.png"));
+    QCOMPARE(data.getUserPicture("0"), QStringLiteral("t.png"));
+    QCOMPARE(data.getRewardNum("3124"), QStringLiteral("2"));
+    QCOMPARE(data.getRewardNum("404"), QStringLiteral("0"));
+}

@@ -1,0 +1,261 @@
+// A whole small-group lesson taught in the built teacher classroom on its own
+// X screen (1920 x 1080), with a groupdesk student of the same room on
+// another (1280 x 800), both against the classroom-server stand-in in room
+// mode (which also serves the courseware's pages): the teacher clicks as a teacher would, each stage is checked on both
+// screens by region and at the server. The teacher enters first; the student's
+// entry asks for the start. "下课" ends the teacher on the
+// acknowledgement of "finish"; a second run ends by its window's close.
+#include "GroupdeskRun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The teacher's window on 1920 x 1080 (the layout of its board, strip and columns).
+// The start reminder, in the board's upper left corner.
+const QRect kReminder(136, 128, 240, 120);
+const QPoint kConfirmStart(1025, 580);
+const QPoint kPenKey(1787, 84);
+const QPoint kRosterKey(1787, 314);
+const QPoint kRosterAuth(889, 459);
+const QPoint kToolboxKey(1787, 268);
+const QPoint kTimerTool(1453, 236);
+const QPoint kTimerStart(914, 585);
+const QPoint kCloudDiskKey(1786, 221);
+const QPoint kFirstDiskEntry(960, 422);
+// The cloud disk's title "云盘", above the tools opened in the middle.
+const QRect kDiskTitle(760, 366, 60, 30);
+// Lower right of the teacher's board, clear of the tools opened in the middle.
+const QRect kTeacherPagePatch(1300, 800, 250, 120);
+const QPoint kStripClose(1602, 13);
+const QPoint kFinishButton(895, 557);
+// Where the strip's second tile (the student's) sits; plain strip while there is one tile.
+const QRect kSecondTile(1000, 30, 30, 40);
+// A plain part of the strip, right of the tiles and left of its buttons.
+const QRect kStripPatch(1150, 40, 300, 45);
+// The stroke, dragged across the board from one point to the other.
+const QPoint kStrokeFrom(500, 450);
+const QPoint kStrokeTo(1100, 600);
+// The teacher's board (midWidthX, midHeightY, midWidth, midHeight).
+const QRect kTeacherBoard(116, 108, 1536, 864);
+const QRect kTimerCard(760, 340, 400, 400);
+
+QPointF onBoard(const QPoint &p)
+{
+    return QPointF(double(p.x() - kTeacherBoard.x()) / kTeacherBoard.width(),
+                   double(p.y() - kTeacherBoard.y()) / kTeacherBoard.height());
+}
+
+int changedPixels(const QImage &a, const QImage &b, const QRect &r)
+{
+    if (a.isNull() || b.isNull())
+        return 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// The student's board draws a thin antialiased line: anything not near white counts.
+bool inked(QRgb c) { return !Screen::light(c); }
+
+bool stripPlain(const QImage &s) { return Screen::share(s, kStripPatch, Screen::light) > 0.9; }
+bool stripCovered(const QImage &s) { return Screen::share(s, kStripPatch, Screen::grey) > 0.9; }
+
+} // namespace
+
+class TestGroupleadScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeLesson();
+
+private:
+    // The teacher's side of the student's run: same room, its own platform stub and screen.
+    static void prepareTeacher(GroupdeskRun &teacher, const GroupdeskRun &student);
+    static QByteArray teacherLaunch(const GroupdeskRun &student);
+    static int teacherEntries(const GroupdeskRun &student);
+};
+
+void TestGroupleadScreens::prepareTeacher(GroupdeskRun &teacher, const GroupdeskRun &student)
+{
+    teacher.programName = QStringLiteral("grouplead");
+    teacher.launchFileName = QStringLiteral("miniTemp.ini");
+    teacher.layout.width = 1920;
+    teacher.layout.height = 1080;
+    teacher.besideProgram = QStringList{QStringLiteral("libsockethub.so"), QStringLiteral("libLuAudioVideoManager.so"),
+                                        QStringLiteral("WhiteBoard/libwhiteboard.so"), QStringLiteral("WhiteBoard/qmldir")};
+    QVERIFY(teacher.platform.start());
+    teacher.platform.setJson(QStringLiteral("/marketing/app/api/t/agora/ip/list"),
+                             R"({"result":"success","code":0,"data":[]})");
+    teacher.platform.setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success","data":{}})");
+    QVERIFY(teacher.writeLaunch(teacherLaunch(student)));
+}
+
+QByteArray TestGroupleadScreens::teacherLaunch(const GroupdeskRun &student)
+{
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    const QString data = QStringLiteral(
+        R"({"result":"success","data":{"lessonId":%1,"liveroomId":"90000%1","startTime":%4,"endTime":%5,)"
+        R"("title":"E2E lesson","currentUserId":"%2","agoraAuth":{"channelKey":"","channelName":"e2e","uid":%2},)"
+        R"("teacher":{"userId":"%2","userName":"Teacher Li","headImage":"","phone":""},)"
+        R"("students":[{"userId":"%3","userName":"Student Wang","headImage":"","phone":"","type":"A","uid":%3}]}})")
+                             .arg(student.people.lessonId, student.people.teacherId, student.people.studentId)
+                             .arg(start)
+                             .arg(start + 45 * 60 * 1000);
+    const QString link = QStringLiteral(
+        R"({"address":"127.0.0.1","tcpPort":"%1","httpPort":"%2","apiVersion":"2.5","appVersion":"3.1.007",)"
+        R"("token":"E2E-TEACHER-TOKEN","id":"%3","deviceInfo":"e2e","userName":"Teacher Li","lessonType":"1"})")
+                             .arg(student.room.port())
+                             .arg(student.room.historyPort())
+                             .arg(student.people.teacherId);
+    return (data + QStringLiteral("###") + link).toUtf8();
+}
+
+int TestGroupleadScreens::teacherEntries(const GroupdeskRun &student)
+{
+    int n = 0;
+    for (const ClassroomRoomStub::Message &m : student.room.messages(QStringLiteral("enterRoom")))
+        n += m.object.value(QStringLiteral("uid")).toString() == student.people.teacherId ? 1 : 0;
+    return n;
+}
+
+void TestGroupleadScreens::wholeLesson()
+{
+    GroupdeskRun student;
+    student.room.setRoomMode(true);
+    QVERIFY(student.startStubs());
+    // The class has not begun: the student's entry asks the teacher to start.
+    student.room.setHistoryBody(R"({"code":0,"data":{"msgs":[],"isHavingClass":false,"isAlreadyClass":false}})");
+    // A slow history, so the waiting prompt stays up a while.
+    student.room.http().setDelay(QString::fromLatin1(ClassroomRoomStub::kSyncPath), 4000);
+    const QString teacherId = student.people.teacherId;
+    auto fromUser = [&](const QString &cmd, const QString &uid) {
+        int n = 0;
+        for (const ClassroomRoomStub::Message &m : student.room.messages(cmd))
+            n += m.object.value(QStringLiteral("uid")).toString() == uid ? 1 : 0;
+        return n;
+    };
+    auto fromTeacher = [&](const QString &cmd) { return fromUser(cmd, teacherId); };
+
+    // The teacher first: with nobody there yet, no start is asked for.
+    GroupdeskRun teacher;
+    prepareTeacher(teacher, student);
+    // The room's cloud disk: one courseware whose pages the room stand-in serves.
+    teacher.platform.setJson(QStringLiteral("/marketing/app/api/t/cloud/disk/room"),
+                             R"({"data":[{"fileId":"cw-1","fileName":"lesson.pdf"}]})");
+    teacher.platform.setJson(QStringLiteral("/marketing/app/api/t/cloud/disk/file/detail"),
+                             QJsonDocument(QJsonObject{{"data", QJsonObject{{"suffix", "pdf"}, {"name", "lesson"},
+                                                        {"images", QJsonArray::fromStringList(student.script.pageUrls())}}}})
+                                 .toJson(QJsonDocument::Compact));
+    QVERIFY(teacher.startDisplay());
+    QVERIFY(teacher.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 1; }, 20000),
+             qPrintable(teacher.output()));
+    // The waiting prompt covers the window until the history has come; then the strip is plain.
+    QVERIFY(teacher.waitScreen(QStringLiteral("0-waiting"), stripCovered, 10000));
+    QVERIFY2(teacher.waitScreen(QStringLiteral("1-entered"), stripPlain, 20000), qPrintable(teacher.output()));
+    const QImage alone = teacher.screenshot();
+    QVERIFY(Screen::share(alone, kReminder, Screen::white) > 0.95);
+    QVERIFY(Screen::share(alone, kSecondTile, Screen::light) > 0.9);
+
+    // The student enters: the teacher is asked to start, the start reminder shows.
+    QVERIFY(student.writeLaunch(student.launchText()));
+    QVERIFY(student.startDisplay());
+    QVERIFY(student.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&] { return fromUser(QStringLiteral("enterRoom"), student.people.studentId) > 0; },
+                                     20000),
+             qPrintable(student.output()));
+    QVERIFY(teacher.waitScreen(QStringLiteral("2-start-question"), [](const QImage &s) {
+        // The reminder's text, darker than the covered board around it.
+        return stripCovered(s) && Screen::count(s, kReminder, [](QRgb c) { return qGray(c) < 140; }) > 100;
+    }));
+
+    // The start question's "确认" starts the class.
+    QVERIFY(teacher.click(kConfirmStart));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("startClass")) == 1; }, 10000));
+    // The student has a tile in the strip now.
+    QVERIFY(teacher.waitScreen(QStringLiteral("3-class-started"), [](const QImage &s) {
+        return stripPlain(s) && Screen::share(s, kSecondTile, Screen::light) < 0.5;
+    }));
+
+    // A stroke on the stand-in board is painted by the student.
+    const QPointF a = onBoard(kStrokeFrom), b = onBoard(kStrokeTo);
+    const QRect band(student.layout.boardPoint(a.x() - 0.02, a.y() - 0.04),
+                     student.layout.boardPoint(b.x() + 0.02, b.y() + 0.04));
+    QVERIFY(student.waitScreen(QStringLiteral("3-class-started-student"),
+                               [&band](const QImage &s) { return Screen::count(s, band, inked) < 50; }));
+    QVERIFY(teacher.click(kPenKey));
+    QVERIFY(teacher.drag(kStrokeFrom, kStrokeTo));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("trail")) >= 1; }, 10000));
+    QVERIFY(teacher.waitScreen(QStringLiteral("4-stroke"), [](const QImage &s) {
+        return Screen::count(s, QRect(kStrokeFrom, kStrokeTo), Screen::dark) > 150;
+    }));
+    QVERIFY(student.waitScreen(QStringLiteral("4-stroke-student"),
+                               [&band](const QImage &s) { return Screen::count(s, band, inked) > 250; }));
+
+    // The roster grants the brush; the student is told.
+    QVERIFY(teacher.click(kRosterKey));
+    QVERIFY(teacher.click(kRosterAuth));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("auth")) >= 1; }, 10000));
+    QVERIFY(student.waitScreen(QStringLiteral("5-granted-student"),
+                               [&student](const QImage &s) { return student.boardTip(s); }));
+
+    // A timer from the tool box runs on both screens.
+    QVERIFY(teacher.click(kToolboxKey));
+    QVERIFY(teacher.click(kTimerTool));
+    QVERIFY(teacher.click(kTimerStart));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("timer")) >= 1; }, 10000));
+    const QRect studentCard = student.layout.card(300, 300);
+    QImage teacherFirst, studentFirst;
+    QVERIFY(teacher.waitScreen(QStringLiteral("6-timer"), [](const QImage &) { return true; }, 1000, &teacherFirst));
+    QVERIFY(student.waitScreen(QStringLiteral("6-timer-student"), [](const QImage &) { return true; }, 1000,
+                               &studentFirst));
+    QVERIFY(teacher.waitScreen(QStringLiteral("6-timer-counts"), [&](const QImage &s) {
+        return changedPixels(s, teacherFirst, kTimerCard) > 100;
+    }));
+    QVERIFY(student.waitScreen(QStringLiteral("6-timer-counts-student"), [&](const QImage &s) {
+        return changedPixels(s, studentFirst, studentCard) > 100;
+    }));
+
+    // A courseware chosen in the cloud disk reaches the student as "doc"; its first page shows on both.
+    QVERIFY(teacher.click(kCloudDiskKey));
+    // Its listing comes from the platform first.
+    QVERIFY(teacher.waitScreen(QStringLiteral("7-cloud-disk"), [](const QImage &s) {
+        return Screen::count(s, kDiskTitle, Screen::dark) > 20;
+    }));
+    QVERIFY(teacher.click(kFirstDiskEntry));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("doc")) >= 1; }, 10000));
+    const auto firstPage = Screen::near(LessonScript::pageColor(0));
+    QVERIFY(teacher.waitScreen(QStringLiteral("7-courseware"), [&firstPage](const QImage &s) {
+        return Screen::share(s, kTeacherPagePatch, firstPage) > 0.8;
+    }, 20000));
+    QVERIFY(student.waitScreen(QStringLiteral("7-courseware-student"), [&](const QImage &s) {
+        return Screen::share(s, student.layout.boardPatch(), firstPage) > 0.8;
+    }, 20000));
+
+    // "下课": the strip's close asks, "下课" sends "finish", its acknowledgement ends the teacher.
+    QVERIFY(teacher.click(kStripClose));
+    QVERIFY(teacher.waitScreen(QStringLiteral("8-end-question"), stripCovered));
+    QVERIFY(teacher.click(kFinishButton));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("finish")) == 1; }, 10000));
+    QCOMPARE(teacher.waitFinished(20000), 0);
+
+    // A second run ends by its window's close: the logs go up and the program ends.
+    GroupdeskRun again;
+    prepareTeacher(again, student);
+    QVERIFY(again.startDisplay());
+    QVERIFY(again.startProgram());
+    QVERIFY(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 2; }, 20000));
+    QVERIFY(again.waitScreen(QStringLiteral("9-second-run"), stripPlain, 20000));
+    QVERIFY(again.tool(QStringLiteral("lumo_closewindow")));
+    QCOMPARE(again.waitFinished(20000), 0);
+    QVERIFY(again.platform.count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
+    QVERIFY(!again.logText().contains(QLatin1String("E2E-TEACHER-TOKEN")));
+}
+
+QTEST_MAIN(TestGroupleadScreens)
+#include "tst_groupleadscreens.moc"
