@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +60,8 @@ private:
     QImage screenshot();
     bool waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs = 15000);
     bool click(const QPoint &p);
+    // A press at from, twenty moves to to, the release there.
+    bool drag(const QPoint &from, const QPoint &to);
     bool runTool(const QString &name, const QStringList &arguments);
     QProcessEnvironment environment(bool tool) const;
     QString output();
@@ -347,6 +351,12 @@ bool TestSitinroomLesson::click(const QPoint &p)
     return runTool(QStringLiteral("lumo_click"), {QString::number(p.x()), QString::number(p.y())});
 }
 
+bool TestSitinroomLesson::drag(const QPoint &from, const QPoint &to)
+{
+    return runTool(QStringLiteral("lumo_click"), {QString::number(from.x()), QString::number(from.y()),
+                                                  QString::number(to.x()), QString::number(to.y())});
+}
+
 bool TestSitinroomLesson::playAndWait(const QString &stage)
 {
     return m_script->play(stage);
@@ -398,6 +408,35 @@ void TestSitinroomLesson::wholeLesson()
     }));
     QVERIFY(m_script->play(QStringLiteral("scroll")));
     QVERIFY(m_script->play(QStringLiteral("brush")));
+    // The grant's notice over the board's middle: a dark pill with white text.
+    QVERIFY(waitScreen(QStringLiteral("brushGranted"), [this](const QImage &s) {
+        const QRect b = board();
+        const QRect middle(b.center().x() - 120, b.center().y() - 30, 240, 60);
+        return Screen::count(s, middle, Screen::dark) > 1500 && Screen::count(s, middle, Screen::textWhite) > 20;
+    }));
+    // The observer's own drag: painted on the board and at the room as its trail, in content
+    // fractions of the page scrolled by one board (three boards high).
+    const int trailsBefore = m_room->frames(QStringLiteral("trail")).size();
+    QVERIFY(drag(boardPoint(QPointF(0.3, 0.75)), boardPoint(QPointF(0.7, 0.75))));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return m_room->frames(QStringLiteral("trail")).size() > trailsBefore; }, 20000));
+    const OneToOneRoomStub::Frame own = m_room->frames(QStringLiteral("trail")).last();
+    QVERIFY2(own.text.endsWith(QStringLiteral("\"userId\":\"%1\",\"lessonId\":\"%2\"}").arg(kObserver, kLesson)),
+             qPrintable(own.text));
+    const QJsonArray points = own.content.value(QStringLiteral("trail")).toArray();
+    QVERIFY2(points.size() >= 10, qPrintable(own.text));
+    const auto coordinate = [&points](int i, const char *key) {
+        return points.at(i).toObject().value(QLatin1String(key)).toString().toDouble();
+    };
+    QVERIFY2(qAbs(coordinate(0, "x") - 0.3) < 0.03 && qAbs(coordinate(points.size() - 1, "x") - 0.7) < 0.03,
+             qPrintable(own.text));
+    QVERIFY2(qAbs(coordinate(points.size() / 2, "y") - (1 + 0.75) / 3) < 0.02, qPrintable(own.text));
+    QVERIFY(waitScreen(QStringLiteral("ownStroke"), [this](const QImage &s) {
+        const QPoint a = boardPoint(QPointF(0.35, 0.75));
+        const QPoint b = boardPoint(QPointF(0.65, 0.75));
+        const auto page = Screen::near(OneToOneLessonScript::pageColor(1), 24);
+        const QRect band(a.x(), a.y() - 4, b.x() - a.x(), 9);
+        return Screen::count(s, band, [page](QRgb c) { return !page(c); }) > band.width();
+    }));
     // The supplier change asks for the span and enters B2 with it.
     QVERIFY(m_script->play(QStringLiteral("supplier")));
     QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("requestCurrentVideoSpan")).isEmpty(); }, 20000));
