@@ -130,9 +130,9 @@ void BM_HistoryStrokes(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kFrames);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames);
 BENCHMARK(BM_ReadMessage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HistoryStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kFrames)->Iterations(3);
+BENCHMARK(BM_HistoryStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames)->Iterations(3);
 
 int main(int argc, char **argv)
 {
