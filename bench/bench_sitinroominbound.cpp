@@ -3,9 +3,12 @@
 // - BM_ReadMessage: 10,000 numbered frames through readMessage (frame
 //   reader, acknowledgement text, repeat check, JSON parse, dispatch);
 // - BM_HistoryStrokes: one synchronize batch of N strokes applied to the
-//   page store, then the one page draw of the completed history, at two
-//   page sizes, so that the ratio to BM_ParseOnly at the same N shows
-//   whether the cost per stroke grows with the page.
+//   page store, then the one page draw of the completed history, at three
+//   page sizes; against BM_ParseOnly and against BM_ParseBatch (the batch's
+//   own text parsed, then every entry's), the least parsing the batch asks
+//   for: the ratio to BM_ParseBatch at the same N shows whether the cost per
+//   stroke grows with the page (one big text costs more per byte once it
+//   leaves the caches, for the parser as for the engine).
 #include "MessageModel.h"
 #include "MessageTransport.h"
 #include "SocketHandler.h"
@@ -73,6 +76,33 @@ void BM_ParseOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+QString batchFrame(int count)
+{
+    QJsonArray commands;
+    int n = 0;
+    for (const QString &t : strokes(count))
+        commands.append(line(++n, t));
+    const QJsonObject batch{{"domain", "server"},
+                            {"command", "synchronize"},
+                            {"content", QJsonObject{{"commands", commands}, {"state", "complete"}}}};
+    return line(0, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
+}
+
+void BM_ParseBatch(benchmark::State &state)
+{
+    const QString frame = batchFrame(int(state.range(0)));
+    const QByteArray text = frame.mid(frame.indexOf(QLatin1String("}#")) + 2).toUtf8();
+    for (auto _ : state) {
+        const QJsonArray entries =
+            QJsonDocument::fromJson(text).object().value("content").toObject().value("commands").toArray();
+        for (const QJsonValue &e : entries) {
+            const QString entry = e.toString();
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(entry.mid(entry.indexOf(QLatin1String("}#")) + 2).toUtf8()));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_ReadMessage(benchmark::State &state)
 {
     QStringList lines;
@@ -101,14 +131,7 @@ void BM_ReadMessage(benchmark::State &state)
 void BM_HistoryStrokes(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    QJsonArray commands;
-    int n = 0;
-    for (const QString &t : strokes(count))
-        commands.append(line(++n, t));
-    const QJsonObject batch{{"domain", "server"},
-                            {"command", "synchronize"},
-                            {"content", QJsonObject{{"commands", commands}, {"state", "complete"}}}};
-    const QString frame = line(0, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
+    const QString frame = batchFrame(count);
     int drawnMessages = 0;
     NullTransport *link = nullptr;
     std::unique_ptr<onetoone_sitin::SocketHandler> engine;
@@ -131,6 +154,7 @@ void BM_HistoryStrokes(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames);
+BENCHMARK(BM_ParseBatch)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames);
 BENCHMARK(BM_ReadMessage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoryStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames)->Iterations(3);
 
