@@ -275,12 +275,12 @@ void TestSitinroomLesson::wholeLesson()
     }));
     QVERIFY(m_script->play(QStringLiteral("scroll")));
     QVERIFY(m_script->play(QStringLiteral("brush")));
-    // The grant's notice over the board's middle: a dark pill with white text.
-    QVERIFY(waitScreen(QStringLiteral("brushGranted"), [this](const QImage &s) {
-        const QRect b = board();
-        const QRect middle(b.center().x() - 120, b.center().y() - 30, 240, 60);
-        return Screen::count(s, middle, Screen::dark) > 1500 && Screen::count(s, middle, Screen::textWhite) > 20;
-    }));
+    // The grant read by the engine (its notice lasts 3000 ms, shorter than a
+    // screenshot can take on a loaded machine: the screen test checks it).
+    QVERIFY(ProgramRun::spinUntil([this] {
+        const QString grant = QStringLiteral(R"("command":"control","content":{"auth":"1","userId":"%1"})").arg(kObserver);
+        return output().contains(grant);
+    }, 20000));
     // The observer's own drag: painted on the board and at the room as its trail, in content
     // fractions of the page scrolled by one board (three boards high).
     const int trailsBefore = m_room->frames(QStringLiteral("trail")).size();
