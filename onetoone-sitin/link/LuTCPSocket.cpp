@@ -16,9 +16,19 @@ constexpr int kStatusDisconnected = 3;
 }
 
 LuTCPSocket::LuTCPSocket(QObject *parent)
-    : ::LuTCPSocket(Deferred, StudentData::gestance()->m_address, longLinkPort(), backupHosts(), parent)
+    : LuTCPSocket(Deferred, parent)
 {
     connectLongLink();
+}
+
+LuTCPSocket::LuTCPSocket(DeferredStart, QObject *parent)
+    : ::LuTCPSocket(Deferred, StudentData::gestance()->m_address, longLinkPort(), backupHosts(), parent)
+{
+}
+
+LuTCPSocket *LuTCPSocket::createUnstarted(QObject *parent)
+{
+    return new LuTCPSocket(Deferred, parent);
 }
 
 quint16 LuTCPSocket::longLinkPort()

@@ -15,6 +15,11 @@ class LuTCPSocket : public ::LuTCPSocket
     Q_OBJECT
 public:
     explicit LuTCPSocket(QObject *parent = nullptr);
+    // The same link, not started yet: the owner connects to its signals
+    // first and then calls start(), so that no link-up the kit reports on
+    // its own thread can pass before anyone listens.
+    static LuTCPSocket *createUnstarted(QObject *parent);
+    void start() { connectLongLink(); }
 
     // The port of OneToOne/longLinkPort (5125).
     static quint16 longLinkPort();
@@ -32,6 +37,7 @@ public:
     static QString trimmedPush(const QString &body, bool *trimmed = nullptr);
 
 private:
+    explicit LuTCPSocket(DeferredStart, QObject *parent);
     void deliver(std::function<void()> emitter);
 };
 

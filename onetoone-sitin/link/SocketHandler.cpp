@@ -60,12 +60,16 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
 
     restGoodIpList();
 
-    m_socket = transport ? transport : new LuTCPSocket(this);
+    LuTCPSocket *link = transport ? nullptr : LuTCPSocket::createUnstarted(this);
+    m_socket = transport ? transport : link;
     if (!m_socket->parent())
         m_socket->setParent(this);
     connect(m_socket, &MessageTransport::readMsg, this, &SocketHandler::readMessage);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justNetConnect);
     connect(m_socket, &MessageTransport::marsLongLinkStatus, this, &SocketHandler::justChangeIp);
+    // Started only once the engine listens: the entry follows the first link-up.
+    if (link)
+        link->start();
 
     emit sigInterNetChange(networkTypeOf(TemporaryParameter::gestance()->m_networkName));
 

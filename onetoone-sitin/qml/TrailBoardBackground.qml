@@ -75,6 +75,12 @@ Item {
 
     // The observer asks for nothing: only the hint shows.
     function setApplyPage() {
+        showHint("旁听时不能操作哦");
+    }
+
+    // A short notice over the board, gone after hintMs.
+    function showHint(text) {
+        hintText.text = text;
         applyHint.visible = true;
         hintHide.restart();
     }

@@ -109,7 +109,12 @@ Window {
         } else {
             videoPanel.handlPromptInterfaceHandl(key);
             if (key === "62") {
-                drawAllowed = curriculumData.getUserBrushPermissions() === "1";
+                // The rights come again with every change of anyone's: the
+                // notice only when the observer's own right changed.
+                var allowed = curriculumData.getUserBrushPermissions() === "1";
+                if (allowed !== drawAllowed)
+                    boardView.showHint(allowed ? "老师授权成功!" : "老师取消授权!");
+                drawAllowed = allowed;
                 applyDrawRight();
             } else if (key === "70" || key === "71" || key === "72") {
                 pageAllowed = curriculumData.isUserPagePermissions();

@@ -10,6 +10,8 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QPointer>
 #include <QTimer>
 
@@ -248,4 +250,17 @@ QHttpMultiPart *NetRequest::formOf(const Params &params)
 QString NetRequest::forLog(const QUrl &url)
 {
     return LogMask::apply(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
+
+bool NetRequest::addCaCertificates(const QString &pemFile)
+{
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(pemFile, QSsl::Pem);
+    if (extra.isEmpty()) {
+        qWarning().noquote() << "NetRequest::addCaCertificates no certificate in" << pemFile;
+        return false;
+    }
+    QSslConfiguration tls = m_request.sslConfiguration();
+    tls.setCaCertificates(tls.caCertificates() + extra);
+    m_request.setSslConfiguration(tls);
+    return true;
 }

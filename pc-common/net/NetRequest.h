@@ -60,6 +60,10 @@ public:
     // A reply that announces or brings more is aborted and logged, a blocking
     // call then gives TooLarge (default kDefaultMaxReplyBytes; 0: no cap).
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // Certificate authorities of the PEM file trusted on top of the system's
+    // (an installation's own authority); false, and nothing added, when the
+    // file holds none.
+    bool addCaCertificates(const QString &pemFile);
     // A blocking call writes the body of a 2xx answer into `sink` as it
     // arrives instead of keeping it in NetReply::body (a download that never
     // sits whole in memory); NetReply::bodyBytes counts what was written.

@@ -2,6 +2,7 @@
 
 #include "CommonParams.h"
 #include "LuHttpClientUtils.h"
+#include "LumoSettings.h"
 #include "NetRequest.h"
 
 #include <QDebug>
@@ -54,6 +55,10 @@ QNetworkReply *QosLink::postRecord(const QString &url, const QByteArray &body, i
 {
     NetRequest request{QUrl(url)};
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // An installation with its own certificate authority names it; empty: the system's only.
+    const QString anchors = LumoSettings::text(QStringLiteral("Reporting/caCertificates"));
+    if (!anchors.isEmpty())
+        request.addCaCertificates(anchors);
     // An endpoint that never answers must not hold the record for ever.
     request.setTimeout(0);
     request.setTransferTimeout(transferTimeoutMs);

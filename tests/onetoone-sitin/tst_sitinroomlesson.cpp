@@ -3,9 +3,8 @@
 // platform stub and the process server beside it. The screen is read back
 // by region: where a view sits follows from the screen size by the window's
 // layout rules (the start-up's stage values).
-#include "../classroom/GroupdeskRun.h"
+#include "../classroom/ProgramRun.h"
 #include "HttpStub.h"
-#include "LaunchRecorderFolder.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
 #include "ScreenLayout.h"
@@ -17,6 +16,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,16 +53,15 @@ private:
     QPoint cardPoint(int w, int h, double ux, double uy) const;
     QPoint closeButton() const;
 
-    bool startDisplay();
     void prepare(bool answeringPlatform);
     bool startProgram(int windowMs = 40000);
-    QImage screenshot();
+    // ProgramRun's wait, with the classroom's log beside the last picture when the screen never came.
     bool waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs = 15000);
-    bool click(const QPoint &p);
-    bool runTool(const QString &name, const QStringList &arguments);
-    QProcessEnvironment environment(bool tool) const;
-    QString output();
-    QString logText() const;
+    bool click(const QPoint &p) { return m_run->click(p); }
+    bool drag(const QPoint &from, const QPoint &to) { return m_run->drag(from, to); }
+    QString output() { return m_run->output(); }
+    QString logText() const { return m_run->logText(); }
+    QProcess &program() { return m_run->program(); }
     // The process servers running from the program's folder.
     QList<qint64> serverPids() const;
     bool playAndWait(const QString &stage);
@@ -73,28 +73,19 @@ private:
     bool whiteCardWithOrange(const QImage &s, int w, int h) const;
 
     ScreenLayout m_layout;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<LaunchRecorderFolder> m_app;
+    std::unique_ptr<ProgramRun> m_run;
     std::unique_ptr<HttpStub> m_platform;
     std::unique_ptr<HttpStub> m_pages;
     std::unique_ptr<OneToOneRoomStub> m_room;
     std::unique_ptr<OneToOneLessonScript> m_script;
-    QProcess m_display;
-    QProcess m_program;
-    QString m_displayName;
-    QString m_output;
-    QString m_shots;
 };
 
 void TestSitinroomLesson::init()
 {
     m_layout = ScreenLayout::compute(kWidth, kHeight);
-    m_home = std::make_unique<QTemporaryDir>();
-    QDir().mkpath(m_home->path() + QStringLiteral("/run"));
-    QFile::setPermissions(m_home->path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_shots = QStringLiteral(LUMO_BIN_DIR "/../testshots/sitinroom_lesson");
-    QDir().mkpath(m_shots);
-    m_app = std::make_unique<LaunchRecorderFolder>(QStringLiteral(LUMO_BIN_DIR));
+    m_run = std::make_unique<ProgramRun>(QStringLiteral("sitinroom"));
+    m_run->shotsFolder = QStringLiteral(LUMO_BIN_DIR "/../testshots/sitinroom_lesson");
+    QDir().mkpath(m_run->shotsFolder);
     m_platform = std::make_unique<HttpStub>();
     m_pages = std::make_unique<HttpStub>();
     m_room = std::make_unique<OneToOneRoomStub>();
@@ -103,25 +94,19 @@ void TestSitinroomLesson::init()
         m_room.get(), m_pages.get(),
         OneToOneLessonScript::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
                                      QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)});
-    m_output.clear();
-    QVERIFY(startDisplay());
+    QVERIFY(m_run->startDisplay(kWidth, kHeight));
 }
 
 void TestSitinroomLesson::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(3000);
+    if (program().state() != QProcess::NotRunning) {
+        program().kill();
+        program().waitForFinished(3000);
     }
     // The process server the classroom started (it outlives the classroom).
     for (qint64 pid : serverPids())
         ::kill(pid_t(pid), SIGTERM);
-    m_app->endAll();
-    m_display.terminate();
-    if (!m_display.waitForFinished(3000)) {
-        m_display.kill();
-        m_display.waitForFinished(3000);
-    }
+    m_run.reset();
     m_script.reset();
     m_room.reset();
 }
@@ -159,31 +144,6 @@ QPoint TestSitinroomLesson::closeButton() const
 
 // ---- the run ----------------------------------------------------------------
 
-bool TestSitinroomLesson::startDisplay()
-{
-    m_display.setProgram(QStringLiteral("Xvfb"));
-    m_display.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-    m_display.start();
-    if (!m_display.waitForStarted(5000))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        if (m_display.canReadLine() || m_display.waitForReadyRead(200)) {
-            const QByteArray line = m_display.readLine().trimmed();
-            if (!line.isEmpty()) {
-                m_displayName = QStringLiteral(":") + QString::fromLatin1(line);
-                return true;
-            }
-        }
-        if (m_display.state() != QProcess::Running)
-            return false;
-    }
-    return false;
-}
-
 void TestSitinroomLesson::prepare(bool answeringPlatform)
 {
     if (answeringPlatform) {
@@ -200,20 +160,20 @@ void TestSitinroomLesson::prepare(bool answeringPlatform)
                                  "/v2.4/server/getCloudServerIpList", "/v2.4/now", "/v2.4/api/lessonPlan/getLessonCommentConfig"})
             m_platform->setReply(QString::fromLatin1(path), silent);
     }
-    QVERIFY(m_app->addFromBin(QStringLiteral("sitinroom")));
-    QVERIFY(m_app->addFromBin(QStringLiteral("lumoPrcSvr")));
+    QVERIFY(m_run->addFromBin(QStringLiteral("sitinroom")));
+    QVERIFY(m_run->addFromBin(QStringLiteral("lumoPrcSvr")));
     QFile ini(QStringLiteral(LUMO_BIN_DIR "/lumo.ini"));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QString settings = QString::fromUtf8(ini.readAll());
     settings.replace(QRegularExpression(QStringLiteral("longLinkPort=\\d+")), QStringLiteral("longLinkPort=%1").arg(m_room->port()));
-    QVERIFY(m_app->writeFile(QStringLiteral("lumo.ini"), settings.toUtf8()));
-    QVERIFY(m_app->writeFile(QStringLiteral("Dodud.dll"),
+    QVERIFY(m_run->writeAppFile(QStringLiteral("lumo.ini"), settings.toUtf8()));
+    QVERIFY(m_run->writeAppFile(QStringLiteral("Dodud.dll"),
                              QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n[Study]\nformal=127.0.0.1:%1/study\n")
                                  .arg(m_platform->port())
                                  .toUtf8()));
     // The audio/video stand-ins the channels load from beside the program.
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(LUMO_BIN_DIR "/LiteAV"),
-                                             QStringLiteral(LUMO_BIN_DIR "/libnim.so"), m_app->path()});
+                                             QStringLiteral(LUMO_BIN_DIR "/libnim.so"), m_run->appPath()});
 
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString later = QDateTime::currentDateTime().addSecs(2700).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -227,50 +187,22 @@ void TestSitinroomLesson::prepare(bool answeringPlatform)
                        "\"MD5Pwd\":\"\",\"deviceInfo\":\"e2e\",\"mobileNo\":\"\",\"lat\":\"0\",\"lng\":\"0\"}")
             .arg(QString::fromLatin1(kLesson), now, later, QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent),
                  QString::fromLatin1(kObserver));
-    const QString folder = m_home->path() + QStringLiteral("/Documents/Lumo/temp");
-    QVERIFY(QDir().mkpath(folder));
-    QFile f(folder + QStringLiteral("/stutempattend.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(launch.toUtf8());
-}
-
-QProcessEnvironment TestSitinroomLesson::environment(bool tool) const
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_displayName);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    if (tool)
-        return env;
-    env.insert(QStringLiteral("HOME"), m_home->path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path() + QStringLiteral("/run"));
-    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-    return env;
+    QVERIFY(m_run->writeLaunchFile(QStringLiteral("stutempattend.ini"), launch.toUtf8()));
 }
 
 bool TestSitinroomLesson::startProgram(int windowMs)
 {
-    m_program.setProcessEnvironment(environment(false));
-    m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.setWorkingDirectory(m_app->path());
-    m_program.start(m_app->filePath(QStringLiteral("sitinroom")), QStringList());
-    if (!m_program.waitForStarted(5000))
+    if (!m_run->launch())
         return false;
-    return GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("window shown"))
-                                                   || m_program.state() != QProcess::Running; }, windowMs)
-        && m_program.state() == QProcess::Running;
-}
-
-QString TestSitinroomLesson::output()
-{
-    m_output += QString::fromUtf8(m_program.readAll());
-    return m_output;
+    return ProgramRun::spinUntil([this] { return output().contains(QLatin1String("window shown"))
+                                                 || program().state() != QProcess::Running; }, windowMs)
+        && program().state() == QProcess::Running;
 }
 
 QList<qint64> TestSitinroomLesson::serverPids() const
 {
     QList<qint64> pids;
-    const QString server = QFileInfo(m_app->filePath(QStringLiteral("lumoPrcSvr"))).canonicalFilePath();
+    const QString server = QFileInfo(m_run->appFile(QStringLiteral("lumoPrcSvr"))).canonicalFilePath();
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
@@ -280,71 +212,16 @@ QList<qint64> TestSitinroomLesson::serverPids() const
     return pids;
 }
 
-QString TestSitinroomLesson::logText() const
-{
-    QString all;
-    for (const QString &name : QDir(m_app->path()).entryList({QStringLiteral("sitinroom_*.log")})) {
-        QFile f(m_app->filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            all += QString::fromUtf8(f.readAll());
-    }
-    return all;
-}
-
-bool TestSitinroomLesson::runTool(const QString &name, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(environment(true));
-    tool.start(QStringLiteral(LUMO_BIN_DIR "/") + name, arguments);
-    if (!GroupdeskRun::spinUntil([&tool] { return tool.state() == QProcess::NotRunning; }, 10000)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-QImage TestSitinroomLesson::screenshot()
-{
-    const QString file = m_home->filePath(QStringLiteral("shot.png"));
-    QFile::remove(file);
-    if (!runTool(QStringLiteral("lumo_screenshot"), {file}))
-        return QImage();
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 bool TestSitinroomLesson::waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    QImage shot;
-    bool ok = false;
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        shot = screenshot();
-        if (!shot.isNull() && check(shot)) {
-            ok = true;
-            break;
-        }
-        QTest::qWait(150);
-    } while (t.elapsed() < timeoutMs && m_program.state() == QProcess::Running);
-    if (!ok) {
-        // The classroom's log beside the picture, for a look afterwards.
-        QFile log(m_shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + name
-                  + QStringLiteral(".log"));
-        if (log.open(QIODevice::WriteOnly))
-            log.write(logText().toUtf8() + "\n----\n" + output().toUtf8());
-        qWarning().noquote() << "waitScreen" << name << "not seen, log in" << log.fileName();
-    }
-    if (!shot.isNull())
-        shot.save(m_shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + name
-                  + QStringLiteral(".png"));
-    return ok;
-}
-
-bool TestSitinroomLesson::click(const QPoint &p)
-{
-    return runTool(QStringLiteral("lumo_click"), {QString::number(p.x()), QString::number(p.y())});
+    if (m_run->waitScreen(name, check, timeoutMs))
+        return true;
+    QFile log(m_run->shotsFolder + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+              + name + QStringLiteral(".log"));
+    if (log.open(QIODevice::WriteOnly))
+        log.write(logText().toUtf8() + "\n----\n" + output().toUtf8());
+    qWarning().noquote() << "waitScreen" << name << "not seen, log in" << log.fileName();
+    return false;
 }
 
 bool TestSitinroomLesson::playAndWait(const QString &stage)
@@ -378,7 +255,7 @@ void TestSitinroomLesson::wholeLesson()
     prepare(true);
     QVERIFY2(startProgram(), qPrintable(output()));
     // The history: the courseware's first page with its stroke.
-    QVERIFY(GroupdeskRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
     QVERIFY(m_script->play(QStringLiteral("entered")));
     QVERIFY(waitScreen(QStringLiteral("entered"), [this](const QImage &s) {
         return pageShare(s, 0) > 0.5 && strokePixels(s) > 300;
@@ -386,8 +263,8 @@ void TestSitinroomLesson::wholeLesson()
 
     // The class starts: the key from the platform, the channel entered with the observer's media closed.
     QVERIFY(m_script->play(QStringLiteral("startClass")));
-    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_platform->requests(QStringLiteral("/v2.4/getDynamicKey")).isEmpty(); }, 20000));
-    QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_A")); }, 20000));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_platform->requests(QStringLiteral("/v2.4/getDynamicKey")).isEmpty(); }, 20000));
+    QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_A")); }, 20000));
 
     QVERIFY(m_script->play(QStringLiteral("turnPage")));
     // The next page, without the first page's stroke.
@@ -398,12 +275,43 @@ void TestSitinroomLesson::wholeLesson()
     }));
     QVERIFY(m_script->play(QStringLiteral("scroll")));
     QVERIFY(m_script->play(QStringLiteral("brush")));
+    // The grant read by the engine (its notice lasts 3000 ms, shorter than a
+    // screenshot can take on a loaded machine: the screen test checks it).
+    QVERIFY(ProgramRun::spinUntil([this] {
+        const QString grant = QStringLiteral(R"("command":"control","content":{"auth":"1","userId":"%1"})").arg(kObserver);
+        return output().contains(grant);
+    }, 20000));
+    // The observer's own drag: painted on the board and at the room as its trail, in content
+    // fractions of the page scrolled by one board (three boards high).
+    const int trailsBefore = m_room->frames(QStringLiteral("trail")).size();
+    QVERIFY(drag(boardPoint(QPointF(0.3, 0.75)), boardPoint(QPointF(0.7, 0.75))));
+    QVERIFY(ProgramRun::spinUntil([&] { return m_room->frames(QStringLiteral("trail")).size() > trailsBefore; }, 20000));
+    const OneToOneRoomStub::Frame own = m_room->frames(QStringLiteral("trail")).last();
+    QVERIFY2(own.text.endsWith(QStringLiteral("\"userId\":\"%1\",\"lessonId\":\"%2\"}").arg(kObserver, kLesson)),
+             qPrintable(own.text));
+    const QJsonArray points = own.content.value(QStringLiteral("trail")).toArray();
+    // A loaded display merges moves: at least the two ends, whatever lies between.
+    QVERIFY2(points.size() >= 2, qPrintable(own.text));
+    const auto coordinate = [&points](int i, const char *key) {
+        return points.at(i).toObject().value(QLatin1String(key)).toString().toDouble();
+    };
+    QVERIFY2(qAbs(coordinate(0, "x") - 0.3) < 0.03 && qAbs(coordinate(points.size() - 1, "x") - 0.7) < 0.03,
+             qPrintable(own.text));
+    QVERIFY2(qAbs(coordinate(points.size() / 2, "y") - (1 + 0.75) / 3) < 0.02, qPrintable(own.text));
+    QVERIFY(waitScreen(QStringLiteral("ownStroke"), [this](const QImage &s) {
+        const QPoint a = boardPoint(QPointF(0.35, 0.75));
+        const QPoint b = boardPoint(QPointF(0.65, 0.75));
+        const auto page = Screen::near(OneToOneLessonScript::pageColor(1), 24);
+        const QRect band(a.x(), a.y() - 4, b.x() - a.x(), 9);
+        // A pen one pixel wide: most columns of the band hold a stroke pixel.
+        return Screen::count(s, band, [page](QRgb c) { return !page(c); }) > band.width() * 2 / 3;
+    }));
     // The supplier change asks for the span and enters B2 with it.
     QVERIFY(m_script->play(QStringLiteral("supplier")));
-    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("requestCurrentVideoSpan")).isEmpty(); }, 20000));
-    QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_B2")); }, 20000));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("requestCurrentVideoSpan")).isEmpty(); }, 20000));
+    QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_B2")); }, 20000));
     QVERIFY(m_script->play(QStringLiteral("audio")));
-    QVERIFY(GroupdeskRun::spinUntil([this] { return output().contains(QLatin1String("lesson.mp3")); }, 20000));
+    QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("lesson.mp3")); }, 20000));
 
     // The line watch's pass reaches the room: the current delay among the statistics.
     const auto statisticsTypes = [this] {
@@ -412,7 +320,7 @@ void TestSitinroomLesson::wholeLesson()
             types << f.content.value(QStringLiteral("type")).toString();
         return types;
     };
-    QVERIFY2(GroupdeskRun::spinUntil([&] { return statisticsTypes().contains(QLatin1String("currentDelay")); }, 45000),
+    QVERIFY2(ProgramRun::spinUntil([&] { return statisticsTypes().contains(QLatin1String("currentDelay")); }, 45000),
              qPrintable(statisticsTypes().join(QLatin1Char(','))));
 
     // The lesson-ended notice, then the teacher leaving: one card with an orange button each.
@@ -428,11 +336,11 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(click(closeButton()));
     QVERIFY(waitScreen(QStringLiteral("exitQuestion"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
-    QVERIFY2(m_program.waitForFinished(30000), qPrintable(output()));
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY2(program().waitForFinished(30000), qPrintable(output()));
+    QCOMPARE(program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program().exitCode(), 0);
     // The stand-in reads its last frames once this loop spins again.
-    QVERIFY(GroupdeskRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
     // No QML call went unanswered on the way.
     const QRegularExpression qmlError(QStringLiteral("qrc:/[^ ]*: (TypeError|ReferenceError|Error)|is not a function|Unable to assign"));
@@ -447,14 +355,14 @@ void TestSitinroomLesson::silentPlatformAndGarbage()
     prepare(false);
     // Every platform request ends at its bound: the window comes up late, but it comes.
     QVERIFY2(startProgram(120000), qPrintable(output()));
-    QVERIFY(GroupdeskRun::spinUntil([this] { return m_script->observerEntered(); }, 40000));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 40000));
     m_room->pushLine(QStringLiteral("7#{501:1}#{not json at all"));
     m_room->pushLine(QStringLiteral("garbage without a number"));
     QVERIFY(click(closeButton()));
     QVERIFY(waitScreen(QStringLiteral("exitQuestion"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }, 20000));
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
-    QVERIFY2(m_program.waitForFinished(60000), qPrintable(output()));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY2(program().waitForFinished(60000), qPrintable(output()));
+    QCOMPARE(program().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSitinroomLesson)

@@ -7,6 +7,7 @@
 #include "HttpStub.h"
 #include "LessonValues.h"
 #include "Msg.h"
+#include "ProcessEnd.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -15,8 +16,12 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace onetoone_sitin;
 
@@ -122,8 +127,11 @@ private slots:
     void deviceLoadKeepsTheWindowRunning();
     void videoQualityOnlyForSupplierOne();
     void lessonEndThroughTheEvaluation();
+    void evaluationSuccessEndsTheProgram_data();
+    void evaluationSuccessEndsTheProgram();
 
 private:
+    QStringList runEnding(const QString &mode);
     QStringList queued() const { return m_engine->queued(); }
     QStringList sent() const { return m_link->sent; }
 
@@ -744,5 +752,102 @@ void TestSitinBoard::lessonEndThroughTheEvaluation()
     LessonValues::setAccessor({});
 }
 
-QTEST_MAIN(TestSitinBoard)
+namespace {
+// Child side: one successful evaluation on a board over a fake link; what the
+// link was handed and the end code, on stdout, when the program ends.
+int runEndingChild(const QString &mode, const QString &api)
+{
+    StudentData::gestance()->m_selfInfo.userId = kSelf;
+    LessonValues::setAccessor([api] {
+        LessonValues v;
+        v.apiUrl = api;
+        v.token = QStringLiteral("tok");
+        v.lessonId = QStringLiteral("4711");
+        v.ownUserId = QStringLiteral("900");
+        v.commentConfig = QJsonArray{QJsonObject{{"paramId", "knowledge"}, {"paramTitle", "t"}}};
+        return v;
+    });
+    auto *link = new FakeTransport;
+    SessionTiming timing;
+    timing.pumpMs = timing.networkPollMs = timing.audioQualityMs = 1000000;
+    // The board owns its engine.
+    auto *engine = new SocketHandler(nullptr, link, timing);
+    engine->setLessonStarted(true);
+    BoardTiming boardTiming;
+    boardTiming.videoQualityMs = 1000000;
+    TrailBoard board(engine, boardTiming);
+    ProcessEnd::setExitFunction([link](int code) {
+        for (const QString &text : qAsConst(link->sent))
+            std::printf("sent %s\n", text.toUtf8().constData());
+        std::printf("exit %d\n", code);
+        std::fflush(stdout);
+    });
+    if (mode == QLatin1String("save"))
+        board.setSaveStuEvaluationContents(QStringLiteral("1"), QStringLiteral("7"), QString());
+    else
+        board.setSendTopicContent(true, false, true, QStringLiteral("good"));
+    std::printf("returned\n");
+    return 0;
+}
+} // namespace
+
+QStringList TestSitinBoard::runEnding(const QString &mode)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--ending"), mode, QStringLiteral("127.0.0.1:%1/api").arg(m_stub.port())});
+    // The platform stub answers from this process: its loop keeps running meanwhile.
+    if (!QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 30000)) {
+        child.kill();
+        child.waitForFinished();
+        return {QStringLiteral("timed out")};
+    }
+    QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    out << QStringLiteral("code %1").arg(child.exitCode());
+    return out;
+}
+
+void TestSitinBoard::evaluationSuccessEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("saved rating") << "save" << "/api/reduceLesson/saveStuEvaluation" << QByteArray(R"({"success":true,"data":null})");
+    QTest::newRow("classic finish") << "classic" << "/api/lesson/finishLesson" << QByteArray(R"({"result":"success"})");
+}
+
+// A saved rating and the classic finish hand the class end to the link and
+// end this process with 0; the call never returns to the screen.
+void TestSitinBoard::evaluationSuccessEndsTheProgram()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, answer);
+    m_stub.setJson(path, answer);
+    m_stub.clearRequests();
+    const QStringList out = runEnding(mode);
+    QCOMPARE(out, (QStringList{QStringLiteral(R"(sent 0#{"command":"finishClass","domain":"control"})"), QStringLiteral("exit 0"),
+                               QStringLiteral("code 0")}));
+    QCOMPARE(m_stub.count(path), 1);
+    const HttpStub::Request r = m_stub.lastRequest(path);
+    QCOMPARE(r.param(QStringLiteral("token")), QStringLiteral("tok"));
+    if (mode == QLatin1String("save")) {
+        QCOMPARE(r.param(QStringLiteral("stuSatisfiedFlag")), QStringLiteral("1"));
+        QCOMPARE(r.param(QStringLiteral("optionId")), QStringLiteral("7"));
+    } else {
+        QCOMPARE(r.param(QStringLiteral("knowledge")), QString::fromUtf8("是"));
+        QCOMPARE(r.param(QStringLiteral("param4")), QStringLiteral("good"));
+        QCOMPARE(r.param(QStringLiteral("userId")), QStringLiteral("900"));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--ending") == 0) {
+        QGuiApplication app(argc, argv);
+        return runEndingChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QTEST_MAIN_IMPL(TestSitinBoard)
+}
 #include "tst_sitinboard.moc"

@@ -73,14 +73,23 @@ void TestSitinIpcClient::deliversOneBlock()
 void TestSitinIpcClient::noServer()
 {
     QLocalServer::removeServer(LocalEndpoint::socketPath(QStringLiteral("server-listen")));
+    // Every message of the call and of its failed connection, whatever its kind.
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
     QElapsedTimer t;
     t.start();
     {
         IpcClient client;
         client.sendToServer(QStringLiteral("server-listen"), QStringLiteral("x;"));
     }
-    QVERIFY(t.elapsed() < 1000);
-    QTRY_COMPARE(IpcClient::pendingDeliveries(), 0);
+    const qint64 returnedAfter = t.elapsed();
+    const bool released = QTest::qWaitFor([] { return IpcClient::pendingDeliveries() == 0; }, 5000);
+    qInstallMessageHandler(previous);
+    QVERIFY(returnedAfter < 1000);
+    QVERIFY(released);
+    QVERIFY2(logged.isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
 }
 
 void TestSitinIpcClient::fieldsKeepTheirPlaces_data()

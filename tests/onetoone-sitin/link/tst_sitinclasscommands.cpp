@@ -7,6 +7,7 @@
 #include "TemporaryParameter.h"
 #include "TextFrame.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,6 +22,18 @@ QString cmd(const QString &domain, const QString &command, const QString &conten
 {
     return QStringLiteral(R"({"domain":"%1","command":"%2"%3})")
         .arg(domain, command, content.isEmpty() ? QString() : QStringLiteral(",\"content\":") + content);
+}
+
+// A frame script of tests/fixtures/frames: one frame per line, as the room sends it.
+QStringList frameScript(const QString &name)
+{
+    QFile f(QString::fromUtf8(LUMO_FIXTURES_DIR "/frames/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 QList<int> codes(const QSignalSpy &spy)
@@ -58,8 +71,22 @@ private slots:
     void senders();
     void badInput_data();
     void badInput();
+    void scriptCourseware();
+    void scriptLessonPlan();
+    void scriptStrokesOfTwoUsers();
+    void scriptHistory();
+    void scriptRequestsAndGrants();
+    void scriptMalformed();
 
 private:
+    // Every line of a frame script, as the link delivers it.
+    bool play(const QString &script)
+    {
+        const QStringList lines = frameScript(script);
+        for (const QString &l : lines)
+            m_link->push(l);
+        return !lines.isEmpty();
+    }
     void push(const QString &sender, const QString &json) { m_link->push(QStringLiteral("%1#{%2:1700000000000}#%3").arg(++m_number).arg(sender, json)); }
     FakeTransport *m_link = nullptr;
     SocketHandler *m_engine = nullptr;
@@ -84,6 +111,7 @@ void TestSitinClassCommands::init()
     t->m_playSetting = AudioVideoPlaySetting();
     t->m_supplier = QStringLiteral("1");
     t->m_videoType = QStringLiteral("0");
+    t->m_pageIndexes.clear();
     m_reports.clear();
     m_link = new FakeTransport;
     SessionTiming timing;
@@ -464,6 +492,106 @@ void TestSitinClassCommands::badInput()
     // Still working.
     push(kTeacher, cmd("page", "insert", R"({"page":"0"})"));
     QVERIFY(m_engine->pages().currentPageValid());
+}
+
+// The frame scripts, played line by line through the link.
+void TestSitinClassCommands::scriptCourseware()
+{
+    QSignalSpy draws(m_engine, &SocketHandler::sigDrawPage);
+    QVERIFY(play("courseware-three-pages.frames"));
+    QCOMPARE(m_engine->pages().currentCourse(), QStringLiteral("o2o-doc"));
+    // The blank DEFAULT page and the three courseware pages.
+    QCOMPARE(m_engine->pages().pageCount("o2o-doc"), 4);
+    // The goto past the end stays on the last page.
+    QCOMPARE(m_engine->pages().currentPage(), 3);
+    QVERIFY(m_engine->pages().currentPageValid());
+    QCOMPARE(TemporaryParameter::gestance()->m_pageIndexes, m_engine->pages().remembered());
+    QCOMPARE(m_link->sent, (QStringList{acknowledgement("1"), acknowledgement("2"), acknowledgement("3"), acknowledgement("4")}));
+    QVERIFY(!draws.isEmpty());
+}
+
+void TestSitinClassCommands::scriptLessonPlan()
+{
+    QVERIFY(play("lesson-plan-numeric-ids.frames"));
+    QVERIFY(m_engine->pages().hasDocument("12qzv7"));
+    QVERIFY(m_engine->pages().hasDocument("12qzv8"));
+    // The column given by numbers: 12qzv7 at its page 2.
+    QCOMPARE(m_engine->pages().currentCourse(), QStringLiteral("12qzv7"));
+    QCOMPARE(m_engine->pages().currentPage(), 2);
+    QCOMPARE(m_engine->currentColumnId(), QStringLiteral("7"));
+}
+
+void TestSitinClassCommands::scriptStrokesOfTwoUsers()
+{
+    QSignalSpy lines(m_engine, &SocketHandler::sigDrawLine);
+    QVERIFY(play("strokes-two-users.frames"));
+    QCOMPARE(lines.size(), 3);
+    // The student's undo takes the student's stroke only.
+    QStringList left;
+    for (const Msg *m : m_engine->pages().pages("DEFAULT").at(0).getMsgs())
+        left << m->userId;
+    QCOMPARE(left, (QStringList{kTeacher, kTeacher}));
+}
+
+void TestSitinClassCommands::scriptHistory()
+{
+    const QStringList entries = frameScript("history-250.frames");
+    QCOMPARE(entries.size(), 250);
+    QSignalSpy draws(m_engine, &SocketHandler::sigDrawPage);
+    QSignalSpy lines(m_engine, &SocketHandler::sigDrawLine);
+    QSignalSpy sync(m_engine, &SocketHandler::sigEnterOrSync);
+    const QJsonObject content{{"commands", QJsonArray::fromStringList(entries)}, {"state", "complete"}};
+    push("null", QString::fromUtf8(QJsonDocument(QJsonObject{{"domain", "server"}, {"command", "synchronize"},
+                                                              {"content", content}}).toJson(QJsonDocument::Compact)));
+    QCOMPARE(m_engine->historyEntriesApplied(), 250);
+    QCOMPARE(TemporaryParameter::gestance()->m_startClassTimeText, QStringLiteral("1700000000500"));
+    QCOMPARE(TemporaryParameter::gestance()->m_playSetting.avTimestamp, qint64(1700000001000));
+    // Every stroke on its page, under the sender its own header names; one draw, no line per entry.
+    const QList<const Msg *> msgs = m_engine->pages().pages("DEFAULT").at(0).getMsgs();
+    QCOMPARE(msgs.size(), 247);
+    QCOMPARE(msgs.at(0)->userId, kTeacher);
+    QCOMPARE(msgs.at(1)->userId, kStudent);
+    QCOMPARE(draws.size(), 1);
+    QCOMPARE(lines.size(), 0);
+    QCOMPARE(codes(sync), (QList<int>{52, 2}));
+    QCOMPARE(m_engine->brushRights().value(kSelf), QStringLiteral("1"));
+    QVERIFY(m_engine->lessonStarted());
+}
+
+// Teacher, student and another observer: requests pass from anyone, grants
+// and exits only from the teacher.
+void TestSitinClassCommands::scriptRequestsAndGrants()
+{
+    QSignalSpy sync(m_engine, &SocketHandler::sigEnterOrSync);
+    QSignalSpy rights(m_engine, &SocketHandler::sigAuthtrail);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^SocketHandler::parseMsg refused.*exit.*8001"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^SocketHandler::parseMsg refused.*enterRoom.*900202"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^SocketHandler::parseMsg refused.*gotoPage.*900202"));
+    QVERIFY(play("requests-and-grants.frames"));
+    QCOMPARE(m_link->sent.size(), 9);  // every frame acknowledged
+    QCOMPARE(codes(sync), (QList<int>{8, 70, 10, 72, 63}));
+    QCOMPARE(rights.size(), 1);
+    QCOMPARE(m_engine->brushRights().value(kSelf), QStringLiteral("1"));
+    QCOMPARE(TemporaryParameter::gestance()->m_pageRequestUserId, kStudent);
+}
+
+void TestSitinClassCommands::scriptMalformed()
+{
+    const QStringList lines = frameScript("malformed.frames");
+    QVERIFY(!lines.isEmpty());
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^error ~{42} not json"));
+    QVERIFY(play("malformed.frames"));
+    // The four lines without the frame shape get no acknowledgement, the rest one each.
+    QStringList acked;
+    for (const char *n : {"7", "8", "9", "10", "11"})
+        acked << acknowledgement(QString::fromLatin1(n));
+    QCOMPARE(m_link->sent, acked);
+    QVERIFY(m_engine->pages().currentPageValid());
+    QCOMPARE(m_engine->pages().currentCourse(), QStringLiteral("DEFAULT"));
+    QCOMPARE(m_engine->pages().currentPage(), 0);
+    // Still working.
+    push(kTeacher, cmd("page", "insert", R"({"page":"0"})"));
+    QCOMPARE(m_engine->pages().pageCount("DEFAULT"), 2);
 }
 
 QTEST_MAIN(TestSitinClassCommands)

@@ -13,7 +13,10 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 using mars::stn::LongLinkKit;
 
@@ -25,6 +28,8 @@ private slots:
     void init();
     void cleanup();
     void comesUpWithTheNoticeFirst();
+    void unstartedLinkKeepsAnEarlyLinkUp();
+    void engineHearsALinkUpBeforeItsLoopRuns();
     void backupsEndWithTheServerInUse();
     void sentFramesCarryTheIds();
     void pushTrimmedAfterTheLastBrace();
@@ -96,6 +101,42 @@ void TestSitinLink::comesUpWithTheNoticeFirst()
     watch(&socket);
     QTRY_COMPARE(m_seen, (QStringList{QString::fromLatin1(onetoone_sitin::kLinkUpNotice), "up"}));
     QCOMPARE(m_server->connectionCount(), 1);
+}
+
+namespace {
+// Blocks the GUI thread until the kit (on its own thread) has the link up.
+bool waitForKitLinkUp()
+{
+    for (int i = 0; i < 2000 && LongLinkKit::longLinkStatus() != LongLinkKit::StatusConnected; ++i)
+        QThread::msleep(10);
+    return LongLinkKit::longLinkStatus() == LongLinkKit::StatusConnected;
+}
+} // namespace
+
+// Nothing happens before start(); a link-up the kit reports while the GUI
+// thread is busy (asleep here) and before anyone connected still arrives,
+// notice first.
+void TestSitinLink::unstartedLinkKeepsAnEarlyLinkUp()
+{
+    std::unique_ptr<onetoone_sitin::LuTCPSocket> socket(onetoone_sitin::LuTCPSocket::createUnstarted(nullptr));
+    QTest::qWait(50);
+    QCOMPARE(LongLinkKit::longLinkStatus(), int(LongLinkKit::StatusIdle));
+    QCOMPARE(m_server->connectionCount(), 0);
+
+    socket->start();
+    QVERIFY(waitForKitLinkUp());
+    watch(socket.get());
+    QTRY_COMPARE(m_seen, (QStringList{QString::fromLatin1(onetoone_sitin::kLinkUpNotice), "up"}));
+}
+
+// The engine's own link: the link comes up while the constructor's caller
+// still holds the GUI thread; the entry follows all the same.
+void TestSitinLink::engineHearsALinkUpBeforeItsLoopRuns()
+{
+    onetoone_sitin::SocketHandler engine;
+    QVERIFY(waitForKitLinkUp());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->packets(1001).isEmpty(), 20000);
+    QVERIFY(m_server->packets(1001).first().body.startsWith("1#SYSTEM{\"command\":\"enterRoom\""));
 }
 
 void TestSitinLink::backupsEndWithTheServerInUse()

@@ -69,6 +69,8 @@ private slots:
     void failover();
     void rotationThroughTheList();
     void emptyListFailsAtOnce();
+    void serverInUseGoesLast_data();
+    void serverInUseGoesLast();
     void leavingMarkOnlyReports();
     void networkPoll();
     void audioQualityAndDelay();
@@ -426,6 +428,32 @@ void TestSitinSession::emptyListFailsAtOnce()
     QCOMPARE(results.size(), 2);
     QCOMPARE(results.at(1).at(0).toString(), QStringLiteral("autoChangeIpFail"));
     QVERIFY(!events().contains("changeSocketNetworkFinished"));
+}
+
+void TestSitinSession::serverInUseGoesLast_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("ips");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("first entry, swapped with the last") << "A" << QStringList{"C", "B", "A"} << QString::fromUtf8("重设优化ip列表 0");
+    QTest::newRow("middle entry") << "B" << QStringList{"A", "C", "B"} << QString::fromUtf8("重设优化ip列表 1");
+    QTest::newRow("already last") << "C" << QStringList{"A", "B", "C"} << QString::fromUtf8("重设优化ip列表 2");
+    QTest::newRow("not in the list, appended") << "Z" << QStringList{"A", "B", "C", "Z"} << "restGoodIpList() fasle ";
+}
+
+// The server in use ends the preferred list, which the link takes as the kit's backups.
+void TestSitinSession::serverInUseGoesLast()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, ips);
+    QFETCH(QString, logged);
+    StudentData::gestance()->m_address = address;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(logged));
+    make();
+    QStringList got;
+    for (const QVariant &entry : TemporaryParameter::gestance()->m_preferredAddresses)
+        got << entry.toMap().value("ip").toString();
+    QCOMPARE(got, ips);
 }
 
 void TestSitinSession::leavingMarkOnlyReports()

@@ -5,6 +5,7 @@
 #include "HttpStub.h"
 #include "LuQosManager.h"
 #include "TlsHttpStub.h"
+#include "LumoSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,7 @@ private slots:
     void bufferNotJsonDeleted();
     void beforeInit();
     void crashRecordTemplate();
+    void installationAuthority();
 
 private:
     QosRecordReporter::Config config(int pumpMs = 3600000) const;
@@ -524,6 +526,59 @@ void TestSitinQos::crashRecordTemplate()
     QCOMPARE(data.value(QLatin1String("crashMsg")).toString(), QStringLiteral("lib FileName N/A MethodName f\"g LineNumber N/A"));
     QCOMPARE(data.value(QLatin1String("appVersion")).toString(), QStringLiteral("2.4.001"));
     QCOMPARE(data.value(QLatin1String("lessonId")).toString(), QStringLiteral("1234"));
+}
+
+// A collection endpoint whose certificate no system authority signed: the
+// push fails the handshake, unless Reporting/caCertificates names its
+// authority. (Two endpoints: the network layer keeps a connection's TLS
+// settings per host and port.)
+void TestSitinQos::installationAuthority()
+{
+    const auto push = [this](TlsHttpStub &endpoint) {
+        QosRecordReporter::Config c = config(10);
+        c.formalHost = endpoint.hostAndPort();
+        auto qos = std::make_unique<LuQosManager>(c, false);
+        qos->initQosManager(launchText(), QStringLiteral("audit"));
+        qos->addBePushedMsg(QStringLiteral("socketDisconnect"), {});
+        return qos;
+    };
+    TlsHttpStub refused;
+    QVERIFY(refused.start());
+    refused.http().setJson(QStringLiteral("/client"), R"({"result":"success"})");
+    {
+        static int failures;
+        failures = 0;
+        const QtMessageHandler previousHandler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+                failures += text.contains(QLatin1String("SslHandshakeFailedError")) ? 1 : 0;
+            });
+        auto qos = push(refused);
+        const bool failed = QTest::qWaitFor([] { return failures >= 2; }, 5000);
+        qInstallMessageHandler(previousHandler);
+        QVERIFY(failed);
+        QCOMPARE(refused.handshakes(), 0);
+        QCOMPARE(refused.http().count(QStringLiteral("/client")), 0);
+    }
+
+    TlsHttpStub trusted;
+    QVERIFY(trusted.start());
+    trusted.http().setJson(QStringLiteral("/client"), R"({"result":"success"})");
+    QFile pem(m_dir->filePath(QStringLiteral("authority.pem")));
+    QVERIFY(pem.open(QIODevice::WriteOnly));
+    pem.write(trusted.certificate().toPem());
+    pem.close();
+    QFile ini(m_dir->filePath(QStringLiteral("lumo.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Reporting]\ncaCertificates=%1\n").arg(pem.fileName()).toUtf8());
+    ini.close();
+    const QString previous = LumoSettings::filePath();
+    LumoSettings::setFilePath(ini.fileName());
+    {
+        auto qos = push(trusted);
+        const bool delivered = trusted.http().waitForRequests(QStringLiteral("/client"), 1);
+        LumoSettings::setFilePath(previous);
+        QVERIFY(delivered);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSitinQos)

@@ -232,15 +232,26 @@ TestCase {
 
     // The brush right decides whether the board draws; "22" takes it away and opens the page controls.
     function test_rights() {
+        var hint = find("applyHint");
+        prompt("62");
+        verify(!window.boardView.hintShown);  // no right before, none now: no notice
         probe.brush = "1";
         prompt("62");
         verify(window.drawAllowed);
         compare(board().operateStatus, 1);
         compare(window.videoPanel.entries.get(0).brush, "1");
+        verify(window.boardView.hintShown);
+        compare(hint.children[0].text, "老师授权成功!");
+        tryCompare(window.boardView, "hintShown", false);
+        prompt("62");
+        verify(!window.boardView.hintShown);  // the same right again: no notice
         probe.brush = "0";
         prompt("62");
         verify(!window.drawAllowed);
         compare(board().operateStatus, 0);
+        verify(window.boardView.hintShown);
+        compare(hint.children[0].text, "老师取消授权!");
+        tryCompare(window.boardView, "hintShown", false);
         verify(!window.pageBar.whetherAllowedClick);
         probe.pageRight = true;
         prompt("70");

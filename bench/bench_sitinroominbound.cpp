@@ -1,0 +1,177 @@
+// The sit-in engine's inbound path against parsing the same JSON texts with
+// QJsonDocument alone (BM_ParseOnly):
+// - BM_ReadMessage: 10,000 numbered frames through readMessage (frame
+//   reader, acknowledgement text, repeat check, JSON parse, dispatch);
+// - BM_HistoryStrokes: one synchronize batch of N strokes applied to the
+//   page store, then the one page draw of the completed history, at three
+//   page sizes; against BM_ParseOnly and against BM_ParseBatch (the batch's
+//   own text parsed, then every entry's), the least parsing the batch asks
+//   for: the ratio to BM_ParseBatch at the same N shows whether the cost per
+//   stroke grows with the page (one big text costs more per byte once it
+//   leaves the caches, for the parser as for the engine).
+#include "MessageModel.h"
+#include "MessageTransport.h"
+#include "SocketHandler.h"
+#include "StudentData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFrames = 10000;
+
+class NullTransport : public MessageTransport
+{
+public:
+    void sendMsg(const QString &) override {}
+    void push(const QString &text) { emit readMsg(text); }
+};
+
+// Teacher strokes of ten points in the one-to-one trail form.
+QStringList strokes(int count)
+{
+    QStringList out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QJsonArray points;
+        for (int p = 0; p < 10; ++p) {
+            points.append(QJsonObject{{"x", QString::number((100 + p + i % 97) / 1000.0, 'f', 6)},
+                                      {"y", QString::number((200 + p + i % 89) / 1000.0, 'f', 6)}});
+        }
+        const QJsonObject content{{"color", "ff0000"}, {"trail", points}, {"type", "pencil"}, {"width", "0.002"}};
+        const QJsonObject o{{"domain", "draw"}, {"command", "trail"}, {"content", content}};
+        out.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    return out;
+}
+
+QString line(int number, const QString &json)
+{
+    return QStringLiteral("%1#{501:1700000000000}#%2").arg(number).arg(json);
+}
+
+std::unique_ptr<onetoone_sitin::SocketHandler> makeEngine(NullTransport *link)
+{
+    onetoone_sitin::SessionTiming timing;
+    timing.pumpMs = timing.networkPollMs = timing.audioQualityMs = 3600 * 1000;
+    timing.networkName = [] { return QStringLiteral("eth0"); };
+    return std::make_unique<onetoone_sitin::SocketHandler>(nullptr, link, timing);
+}
+
+void BM_ParseOnly(benchmark::State &state)
+{
+    const QStringList texts = strokes(int(state.range(0)));
+    for (auto _ : state) {
+        for (const QString &t : texts)
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(t.toUtf8()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+QString batchFrame(int count)
+{
+    QJsonArray commands;
+    int n = 0;
+    for (const QString &t : strokes(count))
+        commands.append(line(++n, t));
+    const QJsonObject batch{{"domain", "server"},
+                            {"command", "synchronize"},
+                            {"content", QJsonObject{{"commands", commands}, {"state", "complete"}}}};
+    return line(0, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
+}
+
+void BM_ParseBatch(benchmark::State &state)
+{
+    const QString frame = batchFrame(int(state.range(0)));
+    const QByteArray text = frame.mid(frame.indexOf(QLatin1String("}#")) + 2).toUtf8();
+    for (auto _ : state) {
+        const QJsonArray entries =
+            QJsonDocument::fromJson(text).object().value("content").toObject().value("commands").toArray();
+        for (const QJsonValue &e : entries) {
+            const QString entry = e.toString();
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(entry.mid(entry.indexOf(QLatin1String("}#")) + 2).toUtf8()));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReadMessage(benchmark::State &state)
+{
+    QStringList lines;
+    int n = 0;
+    for (const QString &t : strokes(kFrames))
+        lines << line(++n, t);
+    qint64 drawn = 0;
+    NullTransport *link = nullptr;
+    std::unique_ptr<onetoone_sitin::SocketHandler> engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        // The engine owns its link.
+        link = new NullTransport;
+        engine = makeEngine(link);
+        QObject::connect(engine.get(), &onetoone_sitin::SocketHandler::sigDrawLine, [&drawn](const QString &) { ++drawn; });
+        state.ResumeTiming();
+        for (const QString &l : lines)
+            link->push(l);
+    }
+    engine.reset();
+    benchmark::DoNotOptimize(drawn);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+void BM_HistoryStrokes(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString frame = batchFrame(count);
+    int drawnMessages = 0;
+    NullTransport *link = nullptr;
+    std::unique_ptr<onetoone_sitin::SocketHandler> engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        link = new NullTransport;
+        engine = makeEngine(link);
+        QObject::connect(engine.get(), &onetoone_sitin::SocketHandler::sigDrawPage,
+                         [&drawnMessages](const MessageModel &m) { drawnMessages = m.getMsgs().size(); });
+        state.ResumeTiming();
+        link->push(frame);
+    }
+    engine.reset();
+    if (drawnMessages != count)
+        state.SkipWithError("the final draw does not hold every stroke");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames);
+BENCHMARK(BM_ParseBatch)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames);
+BENCHMARK(BM_ReadMessage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HistoryStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000)->Arg(kFrames)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    // The engine logs every frame it reads; the bench measures the engine, not a console.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QCoreApplication app(argc, argv);
+    onetoone_sitin::StudentData *d = onetoone_sitin::StudentData::gestance();
+    d->m_selfInfo.userId = QStringLiteral("900101");
+    d->m_lessonId = QStringLiteral("7001");
+    d->m_teacher.userId = d->m_teacher.roomTeacherId = QStringLiteral("501");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
