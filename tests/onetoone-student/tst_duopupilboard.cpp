@@ -25,6 +25,8 @@
 
 #include <QtTest>
 
+#include <cstdio>
+
 using onetoone_sitin::TemporaryParameter;
 using onetoone_student::SocketHandler;
 using onetoone_student::TrailBoard;
@@ -594,35 +596,57 @@ void TestDuopupilBoard::ratingEndsTheProgram_data()
 
 // A saved rating, and the simple one whatever the platform says, hand the
 // class end to the link at once and end the program; the simple one carries
-// the student's three answers under the default topic keys.
+// the student's three answers under the default topic keys. The end leaves
+// the process, so each row runs in a child run of this test, which prints
+// what it found when the end came.
 void TestDuopupilBoard::ratingEndsTheProgram()
 {
     QFETCH(QString, rating);
+    if (qEnvironmentVariableIsEmpty("LUMO_RATING_CHILD")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMO_RATING_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("ratingEndsTheProgram:") + QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAll());
+        QVERIFY2(out.contains(QStringLiteral("ended 0, checks passed")), qPrintable(out));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+
     onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
     d->m_token = QStringLiteral("T");
     d->m_lessonId = QStringLiteral("9");
     m_platform.setJson(QStringLiteral("/reduceLesson/saveStuEvaluation"), R"({"success":true})");
     m_platform.setJson(QStringLiteral("/lesson/finishLesson"), R"({"result":"success"})");
     m_platform.clearRequests();
-    QList<int> ends;
-    ProcessEnd::setExitFunction([&ends](int code) { ends.append(code); });
+    const bool detailed = rating == QLatin1String("detailed");
+    ProcessEnd::setExitFunction([this, detailed](int code) {
+        bool ok = m_link->sent.contains(QStringLiteral(R"(0#{"command":"finishClass","domain":"control"})"));
+        if (detailed) {
+            ok = ok && m_platform.count(QStringLiteral("/reduceLesson/saveStuEvaluation")) == 1;
+        } else {
+            const HttpStub::Request r = m_platform.lastRequest(QStringLiteral("/lesson/finishLesson"));
+            ok = ok && r.param(QStringLiteral("param1")) == QStringLiteral("是")
+                 && r.param(QStringLiteral("param2")) == QStringLiteral("否")
+                 && r.param(QStringLiteral("param3")) == QStringLiteral("是")
+                 && r.param(QStringLiteral("param4")) == QStringLiteral("good")
+                 && r.param(QStringLiteral("userId")) == QStringLiteral("7") && r.signValid;
+        }
+        std::printf("ended %d, %s\n", code, ok ? "checks passed" : "checks failed");
+        std::fflush(stdout);
+    });
     m_handler->setLessonStarted(true);
-    if (rating == QLatin1String("detailed")) {
-        QVERIFY(m_board->setSaveStuEvaluationContents(1, QStringLiteral("3"), QString()));
-        QCOMPARE(m_platform.count(QStringLiteral("/reduceLesson/saveStuEvaluation")), 1);
-    } else {
+    if (detailed)
+        m_board->setSaveStuEvaluationContents(1, QStringLiteral("3"), QString());
+    else
         m_board->setSendTopicContent(true, false, true, QStringLiteral("good"));
-        const HttpStub::Request r = m_platform.lastRequest(QStringLiteral("/lesson/finishLesson"));
-        QCOMPARE(r.param(QStringLiteral("param1")), QStringLiteral("是"));
-        QCOMPARE(r.param(QStringLiteral("param2")), QStringLiteral("否"));
-        QCOMPARE(r.param(QStringLiteral("param3")), QStringLiteral("是"));
-        QCOMPARE(r.param(QStringLiteral("param4")), QStringLiteral("good"));
-        QCOMPARE(r.param(QStringLiteral("userId")), QStringLiteral("7"));
-        QVERIFY(r.signValid);
-    }
     ProcessEnd::setExitFunction({});
-    QCOMPARE(ends, QList<int>{0});
-    QVERIFY(m_link->sent.contains(QStringLiteral(R"(0#{"command":"finishClass","domain":"control"})")));
+    QFAIL("the rating did not end the program");
 }
 
 QTEST_MAIN(TestDuopupilBoard)
