@@ -10,9 +10,10 @@
 // - reading the stored strokes' values for a repaint, against parsing them.
 // Each prints its ratio or time at the end. The first paint (which paints
 // in bands on worker threads) and its reference are timed by the wall clock,
-// the best of their rounds; the replay by the processor time of the whole
-// process (the board's worker threads count); the rest by the processor time
-// of the thread.
+// the best of their rounds, and by the processor time of the whole process
+// (every band's thread counts); the replay by the processor time of the whole
+// process, and its board's share also against a bare QPainter painting the
+// same page's smoothed polylines; the rest by the processor time of the thread.
 #include "BenchSupport.h"
 #include "GroupdeskRecords.h"
 #include "MessageModel.h"
@@ -40,6 +41,14 @@
 #include <memory>
 
 namespace {
+
+// Processor time of the whole process (every thread), in ms.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 constexpr int kStrokes = 10000;
 constexpr int kPoints = 10;
@@ -87,15 +96,16 @@ const Page &page()
     return built;
 }
 
-double bareFrameMs(int rounds, bool smoothed = false)
+// A bare QPainter's frame of these polylines; cpuMs: its processor time.
+double bareFrameMs(QVector<QVector<QPointF>> lines, int rounds, bool smoothed = false, double *cpuMs = nullptr)
 {
-    QVector<QVector<QPointF>> lines = page().polylines;
     if (smoothed)
         for (QVector<QPointF> &line : lines)
             line = WhiteBoard::smoothed(line);
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = processCpuMs();
     for (int r = 0; r < rounds; ++r) {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
@@ -106,7 +116,14 @@ double bareFrameMs(int rounds, bool smoothed = false)
             painter.drawPolyline(line.constData(), line.size());
     }
     benchmark::DoNotOptimize(frame.constBits());
+    if (cpuMs)
+        *cpuMs = (processCpuMs() - cpuStart) / rounds;
     return clock.nsecsElapsed() / 1e6 / rounds;
+}
+
+double bareFrameMs(int rounds, bool smoothed = false, double *cpuMs = nullptr)
+{
+    return bareFrameMs(page().polylines, rounds, smoothed, cpuMs);
 }
 
 void BM_BarePolylines(benchmark::State &state)
@@ -130,7 +147,7 @@ void BM_BareSmoothedPolylines(benchmark::State &state)
 void BM_BoardReplayAndPaint(benchmark::State &state)
 {
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    double total = 0;
+    double total = 0, cpuTotal = 0;
     double best = std::numeric_limits<double>::max();
     for (auto _ : state) {
         MiniStuWhiteBoardCtrl ctrl(nullptr);
@@ -138,20 +155,34 @@ void BM_BoardReplayAndPaint(benchmark::State &state)
         board.setSize(QSizeF(kWidth, kHeight));
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = processCpuMs();
         ctrl.onDrawPage(page().model);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         board.paint(&painter);
         painter.end();
         const double ms = clock.nsecsElapsed() / 1e6;
+        cpuTotal += processCpuMs() - cpuStart;
         total += ms;
         best = std::min(best, ms);
     }
     benchmark::DoNotOptimize(frame.constBits());
     const double boardMs = total / state.iterations();
     double bareBest = std::numeric_limits<double>::max();
-    for (int r = 0; r < 3; ++r)
-        bareBest = std::min(bareBest, bareFrameMs(1));
+    double bareCpu = std::numeric_limits<double>::max(), smoothedCpu = 0;
+    for (int r = 0; r < 3; ++r) {
+        double cpu = 0;
+        bareBest = std::min(bareBest, bareFrameMs(1, false, &cpu));
+        bareCpu = std::min(bareCpu, cpu);
+    }
+    bareFrameMs(1, true, &smoothedCpu);
+    const double boardCpu = cpuTotal / state.iterations();
+    state.counters["cpu_ms_per_frame"] = boardCpu;
+    state.counters["bare_cpu_ms_per_frame"] = bareCpu;
+    state.counters["bare_smoothed_cpu_ms_per_frame"] = smoothedCpu;
+    // What the bands cost in all: the processor time of every thread, against one thread's.
+    state.counters["cpu_ratio"] = boardCpu / bareCpu;
+    state.counters["cpu_ratio_smoothed"] = boardCpu / smoothedCpu;
     state.counters["ms_per_frame"] = boardMs;
     state.counters["best_ms_per_frame"] = best;
     state.counters["bare_best_ms_per_frame"] = bareBest;
@@ -285,15 +316,22 @@ void BM_LessonOf40PagesBy500Strokes(benchmark::State &state)
     state.counters["p999_stroke_ms"] = times.isEmpty() ? -1 : times.at(int(times.size() * 0.999));
 }
 
-QJsonArray history(int perPage)
+// lastPage: the points of the strokes on the page shown at the end.
+QJsonArray history(int perPage, QVector<QVector<QPointF>> *lastPage = nullptr)
 {
     QRandomGenerator rng(11);
     QJsonArray msgs;
     qint64 sn = 0;
     for (int i = 0; i < kStrokes; ++i) {
-        if (perPage && i && i % perPage == 0)
+        if (perPage && i && i % perPage == 0) {
             msgs.append(pageTurn(++sn, i / perPage));
-        QString text = strokeText(rng, 0);
+            if (lastPage)
+                lastPage->clear();
+        }
+        QVector<QPointF> line;
+        QString text = strokeText(rng, 0, &line);
+        if (lastPage)
+            lastPage->append(line);
         text.replace(QLatin1String("\"sn\":0"), QStringLiteral("\"sn\":%1").arg(++sn));
         msgs.append(text);
     }
@@ -304,7 +342,8 @@ QJsonArray history(int perPage)
 // page shown; range(0) 1 with the board on the engine, 0 the engine alone.
 void replay(benchmark::State &state, int perPage)
 {
-    const QJsonArray msgs = history(perPage);
+    QVector<QVector<QPointF>> shown;
+    const QJsonArray msgs = history(perPage, &shown);
     for (auto _ : state) {
         state.PauseTiming();
         Classroom room;
@@ -318,6 +357,12 @@ void replay(benchmark::State &state, int perPage)
         room.ctrl.reset();
         room.engine.reset();
         state.ResumeTiming();
+    }
+    if (state.range(0)) {
+        // The floor of the board's share: painting the page shown, smoothed, with one bare painter.
+        double cpu = 0;
+        bareFrameMs(shown, 1, true, &cpu);
+        state.counters["bare_page_paint_cpu_ms"] = cpu;
     }
 }
 
@@ -370,6 +415,11 @@ int main(int argc, char **argv)
     using bench_support::printRatio;
     printRatio("first paint of 10,000 strokes", runs.counter("BM_BoardReplayAndPaint", "ratio"),
                "bare QPainter polylines, best wall clock", "<= 1.3");
+    printRatio("first paint of 10,000 strokes, CPU of all threads", runs.counter("BM_BoardReplayAndPaint", "cpu_ratio"),
+               "bare QPainter polylines, CPU", "-");
+    printRatio("first paint of 10,000 strokes, CPU of all threads",
+               runs.counter("BM_BoardReplayAndPaint", "cpu_ratio_smoothed"),
+               "bare QPainter, the board's smoothed polylines, CPU", "-");
     for (const char *size : {"1000", "10000"}) {
         const double us = runs.time(std::string("BM_NewStrokeOnPage/") + size);
         printRatio((std::string("one new stroke on ") + size + " strokes, ms").c_str(), us < 0 ? -1 : us / 1000,
@@ -388,6 +438,10 @@ int main(int argc, char **argv)
         const double board = runs.time(std::string("BM_HistoryReplay") + layout + "/1");
         printRatio((std::string("history replay of 10,000, ") + layout + ", board's added share").c_str(),
                    alone > 0 && board > 0 ? board / alone - 1 : -1, "the engine alone", "<= 0.5");
+        const double paint = runs.counter(std::string("BM_HistoryReplay") + layout + "/1", "bare_page_paint_cpu_ms");
+        printRatio((std::string("history replay of 10,000, ") + layout + ", board's added CPU").c_str(),
+                   alone > 0 && board > 0 && paint > 0 ? (board - alone) / paint : -1,
+                   "bare QPainter painting the page shown, CPU", "-");
     }
     benchmark::Shutdown();
     return 0;

@@ -107,9 +107,15 @@ Window {
     function handlToolbarKey(keys) {
         Routing.toolbarKey(keys, {
             board: trailBoardBackground, brush: brushWidget, eraser: eraserWidget, feedback: tipFeedbackView,
-            roster: rosterView, rosterModel: curriculumData, toolColumn: toobarWidget,
+            get roster() { return mainView.rosterWindow(); },
+            rosterModel: curriculumData, toolColumn: toobarWidget,
             fold: function () { foldToolbar.start(); }
         });
+    }
+
+    function rosterWindow() {
+        rosterLoader.active = true;
+        return rosterLoader.item;
     }
 
     function handlToobarKey(keys) {
@@ -288,7 +294,7 @@ Window {
         heightRate: mainView.heightRate
         boardView: trailBoardBackground
         toolBar: toolbarsView
-        rosterView: rosterView
+        rosterView: rosterLoader.item
         qosApi: qosApiMannager
         isSynCompletes: mainView.isSynCompletes
         onSigCloseWidget: {
@@ -376,12 +382,34 @@ Window {
         }
     }
 
-    TipRosterView {
-        id: rosterView
-        visible: false
+    // Made on its first opening: each opening refills its rows from the roster model,
+    // so the updates it would have had while hidden change nothing.
+    Loader {
+        id: rosterLoader
+        active: false
         anchors.centerIn: parent
         z: 16
-        heightRate: mainView.heightRate
+        sourceComponent: TipRosterView {
+            visible: false
+            heightRate: mainView.heightRate
+        }
+    }
+
+    // What the board view calls on the roster window, once it is made.
+    QtObject {
+        id: rosterView
+        function resetStatus() {
+            if (rosterLoader.item)
+                rosterLoader.item.resetStatus();
+        }
+        function updateUserAuth(userId, up, trail, audio, video) {
+            if (rosterLoader.item)
+                rosterLoader.item.updateUserAuth(userId, up, trail, audio, video);
+        }
+        function updateReward(userId) {
+            if (rosterLoader.item)
+                rosterLoader.item.updateReward(userId);
+        }
     }
 
     ToobarWidget {
