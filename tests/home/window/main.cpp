@@ -2,6 +2,8 @@
 // fakes that record their calls in "probe", the context values main sets
 // (changeable per test), and a URL handler that records every page the
 // window opens, so that no browser starts.
+#include "../../classroom/qml/support/QmlFakes.h"
+
 #include <QDesktopServices>
 #include <ctime>
 #include <QJsonArray>
@@ -117,30 +119,23 @@ public slots:
                 qmlWarnings().append(e.toString());
         });
         const QString fakes = QStringLiteral(LUMO_HOME_TESTS "/window/fakes/");
-        const QList<QPair<const char *, const char *>> types{
-            {"LuAccountManagerAdapter", "FakeAccount.qml"},
-            {"PingThreadManagerAdapter", "FakeLineTest.qml"},
-            {"LuMassgeRemindManager", "FakeReminders.qml"},
-            {"LuLessonManagerAdapter", "FakeLessons.qml"}};
-        for (const auto &t : types)
-            qmlRegisterType(QUrl::fromLocalFile(fakes + QLatin1String(t.second)), t.first, 1, 0, t.first);
+        registerQmlFakes(fakes, {{"LuAccountManagerAdapter", "FakeAccount.qml"},
+                                 {"PingThreadManagerAdapter", "FakeLineTest.qml"},
+                                 {"LuMassgeRemindManager", "FakeReminders.qml"},
+                                 {"LuLessonManagerAdapter", "FakeLessons.qml"}});
         // The small-group page's service and the device test: the screens' fakes.
         const QString screenFakes = QStringLiteral(LUMO_HOME_TESTS "/screens/fakes/");
-        qmlRegisterType(QUrl::fromLocalFile(screenFakes + QLatin1String("FakeMiniLessonManager.qml")),
-                        "LuMiniLessonManager", 1, 0, "LuMiniLessonManager");
-        qmlRegisterType(QUrl::fromLocalFile(screenFakes + QLatin1String("FakeDeviceTesting.qml")), "Ludevicetesting",
-                        1, 1, "Ludevicetesting");
+        registerQmlFakes(screenFakes, {{"LuMiniLessonManager", "FakeMiniLessonManager.qml"}});
+        registerQmlFakes(screenFakes, {{"Ludevicetesting", "FakeDeviceTesting.qml"}}, 1, 1);
         QQmlContext *context = engine->rootContext();
         context->setContextProperty(QStringLiteral("isStageEnvironment"), false);
-        const QList<QPair<const char *, const char *>> urls{
+        setContextProperties<QString>(context, {
             {"URL_ForgetPassword", "https://web.test/forget"}, {"URL_SignUp", "https://web.test/signup"},
             {"URL_LiveLesson", "https://web.test/live"},
             {"URL_ClassroomReport", "https://web.test/classroomreport?lessonId="},
             {"URL_Plan", "https://web.test/plan?userId="}, {"URL_SqReport", "https://web.test/sq"},
             {"URL_MyLive", "https://web.test/mylive"}, {"URL_DoviRerazOrderList", "https://web.test/orders"},
-            {"URL_DoviRerazHomePage", "https://web.test/mini"}};
-        for (const auto &u : urls)
-            context->setContextProperty(QLatin1String(u.first), QString::fromUtf8(u.second));
+            {"URL_DoviRerazHomePage", "https://web.test/mini"}});
         context->setContextProperty(QStringLiteral("appversion"), QStringLiteral("5.04.01.131"));
         context->setContextProperty(QStringLiteral("stagePageAccessCode"), QStringLiteral("vintoqe"));
         context->setContextProperty(QStringLiteral("probe"), &m_probe);

@@ -2,6 +2,7 @@
 // fakes (board, roster, channel facade, line watch, services) and the layout
 // of a 1440 x 900 screen; "probe" records what the fakes were asked and holds
 // the roster's answers.
+#include "../../classroom/qml/support/QmlFakes.h"
 #include "ScreenLayout.h"
 
 #include <QQmlError>
@@ -64,17 +65,13 @@ public slots:
             engine->rootContext()->setContextProperty(QStringLiteral("qmlWarnings"), *warnings);
         });
         const QString fakes = QStringLiteral(LUMO_SITIN_SCREEN_TESTS "/fakes/");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeTrailBoard.qml"), "TrailBoard", 1, 0, "TrailBoard");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeExternalCallChanncel.qml"), "ExternalCallChanncel", 1, 0,
-                        "ExternalCallChanncel");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeHandlPingInfor.qml"), "HandlPingInfor", 1, 0,
-                        "HandlPingInfor");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeCurriculumData.qml"), "CurriculumData", 1, 0,
-                        "CurriculumData");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeVideoRender.qml"), "VideoRender", 1, 0, "VideoRender");
-        for (const char *service : {"LuHomeworkManagerAdapter", "LuCloudClassManagerAdapter", "PanDuWriteBoard",
-                                    "LuHomeworkWrittingBoard", "ScreenshotSaveImage"})
-            qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeService.qml"), service, 1, 0, service);
+        registerQmlFakes(fakes, {{"TrailBoard", "FakeTrailBoard.qml"},
+                                 {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"},
+                                 {"HandlPingInfor", "FakeHandlPingInfor.qml"},
+                                 {"CurriculumData", "FakeCurriculumData.qml"},
+                                 {"VideoRender", "FakeVideoRender.qml"}});
+        registerFakeServices(fakes, {"LuHomeworkManagerAdapter", "LuCloudClassManagerAdapter", "PanDuWriteBoard",
+                                     "LuHomeworkWrittingBoard", "ScreenshotSaveImage"});
         QQmlContext *context = engine->rootContext();
         for (const auto &p : ScreenLayout::compute(1440, 900).properties())
             context->setContextProperty(p.first, p.second);

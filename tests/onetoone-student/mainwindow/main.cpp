@@ -1,6 +1,7 @@
 // Setup of the main-window tests: the window's native types replaced by small
 // fakes, the layout of a 1440 x 900 screen, and "probe" recording what the
 // fakes were asked. The window and its views are the program's resources.
+#include "../../classroom/qml/support/QmlFakes.h"
 #include "ScreenLayout.h"
 
 #include <QtQml>
@@ -38,13 +39,11 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         const QString fakes = QStringLiteral(LUMO_DUOPUPIL_TESTS "/fakes/");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeTrailBoard.qml"), "TrailBoard", 1, 0, "TrailBoard");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeCurriculumData.qml"), "CurriculumData", 1, 0, "CurriculumData");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeExternalCallChanncel.qml"), "ExternalCallChanncel", 1, 0,
-                        "ExternalCallChanncel");
-        for (const char *service : {"HandlPingInfor", "LuCloudClassManagerAdapter", "LuHomeworkManagerAdapter",
-                                    "LuHomeworkWrittingBoard", "NetworkAccessManagerInfor"})
-            qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeService.qml"), service, 1, 0, service);
+        registerQmlFakes(fakes, {{"TrailBoard", "FakeTrailBoard.qml"},
+                                 {"CurriculumData", "FakeCurriculumData.qml"},
+                                 {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"}});
+        registerFakeServices(fakes, {"HandlPingInfor", "LuCloudClassManagerAdapter", "LuHomeworkManagerAdapter",
+                                     "LuHomeworkWrittingBoard", "NetworkAccessManagerInfor"});
         QQmlContext *context = engine->rootContext();
         for (const auto &property : ScreenLayout::compute(1440, 900).properties())
             context->setContextProperty(property.first, property.second);

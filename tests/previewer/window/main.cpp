@@ -1,6 +1,8 @@
 // Setup of the previewer's window tests: its QML types replaced by small
 // fakes and the layout's context properties of a 1920 x 1080 screen;
 // "probe" records what the fakes were asked.
+#include "../../classroom/qml/support/QmlFakes.h"
+
 #include <QtQml>
 #include <QtQuickTest>
 
@@ -50,25 +52,21 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         const QString fakes = QStringLiteral(LUMO_GLANCER_TESTS "/fakes/");
-        const QList<QPair<const char *, const char *>> types{
+        registerQmlFakes(fakes, {
             {"TrailBoard", "FakeTrailBoard.qml"},       {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"},
             {"HandlPingInfor", "FakeHandlPingInfor.qml"}, {"CurriculumData", "FakeCurriculumData.qml"},
             {"LuCloudClassManagerAdapter", "FakeCloudClass.qml"}, {"MxResLoader", "FakeMxResLoader.qml"},
             {"NetworkAccessManagerInfor", "FakeLessonDocs.qml"}, {"LoadInforMation", "FakeLoadInfor.qml"},
-            {"LuHomeWorkManagerAdapter", "FakeHomework.qml"}};
-        for (const auto &t : types)
-            qmlRegisterType(QUrl::fromLocalFile(fakes + QLatin1String(t.second)), t.first, 1, 0, t.first);
+            {"LuHomeWorkManagerAdapter", "FakeHomework.qml"}});
         QQmlContext *context = engine->rootContext();
-        const QList<QPair<const char *, QVariant>> layout{
+        setContextProperties<QVariant>(context, {
             {"disibleOss", QStringLiteral("true")}, {"fullWidths", 1920}, {"fullHeights", 1080},
             {"fullWidth", 1696}, {"fullHeight", 954}, {"fullWidthX", 112}, {"fullHeightY", 63},
             {"midWidth", 1259.52}, {"midHeight", 708.48}, {"midWidthX", 116}, {"midHeightY", 108},
             {"midHeightYs", 156}, {"leftWidth", 114}, {"leftHeight", 1080}, {"leftMidWidth", 88},
             {"leftMidHeight", 1032}, {"leftWidthX", 14}, {"leftWidthY", 24}, {"rightWidth", 266},
             {"rightHeight", 1080}, {"rightWidthX", 1654}, {"rightWidthY", 0}, {"lessonIsFinished", false},
-            {"currentIsOldVersion", false}};
-        for (const auto &p : layout)
-            context->setContextProperty(QString::fromLatin1(p.first), p.second);
+            {"currentIsOldVersion", false}});
         context->setContextProperty(QStringLiteral("getOffSetImage"), &m_images);
         context->setContextProperty(QStringLiteral("probe"), &m_probe);
     }

@@ -1,6 +1,8 @@
 // Setup of the window tests: the window's QML types replaced by small fakes
 // (board, channel bridge, line watch, roster) and the layout's context
 // properties of a 1440 x 900 screen; "probe" records what the fakes were asked.
+#include "../../classroom/qml/support/QmlFakes.h"
+
 #include <QFile>
 #include <QtQml>
 #include <QtQuickTest>
@@ -55,26 +57,20 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         const QString fakes = QStringLiteral(LUMO_SITINMINI_TESTS "/fakes/");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeTrailBoard.qml"), "TrailBoard", 1, 0, "TrailBoard");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeExternalCallChanncel.qml"), "ExternalCallChanncel", 1, 0,
-                        "ExternalCallChanncel");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeHandlPingInfor.qml"), "HandlPingInfor", 1, 0,
-                        "HandlPingInfor");
-        qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeCurriculumData.qml"), "CurriculumData", 1, 0,
-                        "CurriculumData");
-        for (const char *service : {"LuHomeworkManagerAdapter", "LuCloudClassManagerAdapter", "PanDuWriteBoard",
-                                    "LuHomeworkWrittingBoard"})
-            qmlRegisterType(QUrl::fromLocalFile(fakes + "FakeService.qml"), service, 1, 0, service);
+        registerQmlFakes(fakes, {{"TrailBoard", "FakeTrailBoard.qml"},
+                                 {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"},
+                                 {"HandlPingInfor", "FakeHandlPingInfor.qml"},
+                                 {"CurriculumData", "FakeCurriculumData.qml"}});
+        registerFakeServices(fakes, {"LuHomeworkManagerAdapter", "LuCloudClassManagerAdapter", "PanDuWriteBoard",
+                                     "LuHomeworkWrittingBoard"});
         QQmlContext *context = engine->rootContext();
-        const QList<QPair<const char *, int>> layout{
+        setContextProperties<int>(context, {
             {"fullWidths", 1440}, {"fullHeights", 900},  {"fullWidth", 1296},   {"fullHeight", 729},
             {"fullWidthX", 72},   {"fullHeightY", 86},   {"midWidth", 1080},    {"midHeight", 608},
             {"midWidthX", 60},    {"midHeightY", 80},    {"midHeightYs", 100},  {"leftWidth", 60},
             {"leftHeight", 900},  {"leftMidWidth", 60},  {"leftMidHeight", 900}, {"leftWidthX", 0},
             {"leftWidthY", 0},    {"rightWidth", 280},   {"rightHeight", 900},  {"rightWidthX", 1150},
-            {"rightWidthY", 0}};
-        for (const auto &p : layout)
-            context->setContextProperty(QString::fromLatin1(p.first), p.second);
+            {"rightWidthY", 0}});
         context->setContextProperty(QStringLiteral("probe"), &m_probe);
         context->setContextProperty(QStringLiteral("sitinminiQml"), QStringLiteral("qrc:/"));
     }
