@@ -4,6 +4,7 @@
 // parsing the same JSON texts with QJsonDocument alone: the ratio of each
 // to BM_ParseOnly is the handler's cost per message.
 #include "DuopupilRecords.h"
+#include "InboundBench.h"
 #include "MessageTransport.h"
 #include "../onetoone-student/SocketHandler.h"
 #include "../onetoone-student/StudentData.h"
@@ -22,12 +23,8 @@ namespace {
 
 constexpr int kMessages = 10000;
 
-class NullTransport : public MessageTransport
-{
-public:
-    void sendMsg(const QString &) override {}
-    void push(const QString &text) { emit readMsg(text); }
-};
+using bench_support::NullTransport;
+using onetoone_student::SocketHandler;
 
 QStringList strokes()
 {
@@ -41,11 +38,6 @@ QStringList strokes()
         out.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     }
     return out;
-}
-
-QString line(int number, const QString &json)
-{
-    return QStringLiteral("%1#{501:1700000000000}#%2").arg(number).arg(json);
 }
 
 std::unique_ptr<onetoone_student::SocketHandler> makeHandler(NullTransport *link)
@@ -67,51 +59,19 @@ void BM_ParseOnly(benchmark::State &state)
 
 void BM_InboundStrokes(benchmark::State &state)
 {
-    QStringList lines;
-    int n = 0;
-    for (const QString &t : strokes())
-        lines << line(++n, t);
     qint64 drawn = 0;
-    // The handler owns its link.
-    NullTransport *link = nullptr;
-    std::unique_ptr<onetoone_student::SocketHandler> handler;
-    for (auto _ : state) {
-        state.PauseTiming();
-        handler.reset();
-        link = new NullTransport;
-        handler = makeHandler(link);
-        QObject::connect(handler.get(), &onetoone_sitin::SocketHandler::sigDrawLine, [&drawn](const QString &) { ++drawn; });
-        state.ResumeTiming();
-        for (const QString &l : lines)
-            link->push(l);
-    }
-    handler.reset();
+    bench_support::feedFreshEngines<SocketHandler>(
+        state, bench_support::numberedLines(strokes()), makeHandler, [&drawn](SocketHandler *handler) {
+            QObject::connect(handler, &onetoone_sitin::SocketHandler::sigDrawLine, [&drawn](const QString &) { ++drawn; });
+        });
     benchmark::DoNotOptimize(drawn);
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
 void BM_HistoryReplay(benchmark::State &state)
 {
-    QJsonArray commands;
-    int n = 0;
-    for (const QString &t : strokes())
-        commands.append(line(++n, t));
-    const QJsonObject batch{{"domain", "server"},
-                            {"command", "synchronize"},
-                            {"content", QJsonObject{{"commands", commands}, {"state", "complete"}}}};
-    const QString frame = line(0, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
-    // The handler owns its link.
-    NullTransport *link = nullptr;
-    std::unique_ptr<onetoone_student::SocketHandler> handler;
-    for (auto _ : state) {
-        state.PauseTiming();
-        handler.reset();
-        link = new NullTransport;
-        handler = makeHandler(link);
-        state.ResumeTiming();
-        link->push(frame);
-    }
-    handler.reset();
+    bench_support::feedFreshEngines<SocketHandler>(state, {bench_support::synchronizeFrame(strokes())}, makeHandler,
+                                                   [](SocketHandler *) {});
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 

@@ -9,6 +9,7 @@
 //   for: the ratio to BM_ParseBatch at the same N shows whether the cost per
 //   stroke grows with the page (one big text costs more per byte once it
 //   leaves the caches, for the parser as for the engine).
+#include "InboundBench.h"
 #include "MessageModel.h"
 #include "MessageTransport.h"
 #include "SocketHandler.h"
@@ -28,12 +29,8 @@ namespace {
 
 constexpr int kFrames = 10000;
 
-class NullTransport : public MessageTransport
-{
-public:
-    void sendMsg(const QString &) override {}
-    void push(const QString &text) { emit readMsg(text); }
-};
+using bench_support::NullTransport;
+using onetoone_sitin::SocketHandler;
 
 // Teacher strokes of ten points in the one-to-one trail form.
 QStringList strokes(int count)
@@ -51,11 +48,6 @@ QStringList strokes(int count)
         out.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     }
     return out;
-}
-
-QString line(int number, const QString &json)
-{
-    return QStringLiteral("%1#{501:1700000000000}#%2").arg(number).arg(json);
 }
 
 std::unique_ptr<onetoone_sitin::SocketHandler> makeEngine(NullTransport *link)
@@ -76,21 +68,9 @@ void BM_ParseOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-QString batchFrame(int count)
-{
-    QJsonArray commands;
-    int n = 0;
-    for (const QString &t : strokes(count))
-        commands.append(line(++n, t));
-    const QJsonObject batch{{"domain", "server"},
-                            {"command", "synchronize"},
-                            {"content", QJsonObject{{"commands", commands}, {"state", "complete"}}}};
-    return line(0, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
-}
-
 void BM_ParseBatch(benchmark::State &state)
 {
-    const QString frame = batchFrame(int(state.range(0)));
+    const QString frame = bench_support::synchronizeFrame(strokes(int(state.range(0))));
     const QByteArray text = frame.mid(frame.indexOf(QLatin1String("}#")) + 2).toUtf8();
     for (auto _ : state) {
         const QJsonArray entries =
@@ -105,25 +85,11 @@ void BM_ParseBatch(benchmark::State &state)
 
 void BM_ReadMessage(benchmark::State &state)
 {
-    QStringList lines;
-    int n = 0;
-    for (const QString &t : strokes(kFrames))
-        lines << line(++n, t);
     qint64 drawn = 0;
-    NullTransport *link = nullptr;
-    std::unique_ptr<onetoone_sitin::SocketHandler> engine;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.reset();
-        // The engine owns its link.
-        link = new NullTransport;
-        engine = makeEngine(link);
-        QObject::connect(engine.get(), &onetoone_sitin::SocketHandler::sigDrawLine, [&drawn](const QString &) { ++drawn; });
-        state.ResumeTiming();
-        for (const QString &l : lines)
-            link->push(l);
-    }
-    engine.reset();
+    bench_support::feedFreshEngines<SocketHandler>(
+        state, bench_support::numberedLines(strokes(kFrames)), makeEngine, [&drawn](SocketHandler *engine) {
+            QObject::connect(engine, &SocketHandler::sigDrawLine, [&drawn](const QString &) { ++drawn; });
+        });
     benchmark::DoNotOptimize(drawn);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
@@ -131,21 +97,12 @@ void BM_ReadMessage(benchmark::State &state)
 void BM_HistoryStrokes(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    const QString frame = batchFrame(count);
     int drawnMessages = 0;
-    NullTransport *link = nullptr;
-    std::unique_ptr<onetoone_sitin::SocketHandler> engine;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.reset();
-        link = new NullTransport;
-        engine = makeEngine(link);
-        QObject::connect(engine.get(), &onetoone_sitin::SocketHandler::sigDrawPage,
-                         [&drawnMessages](const MessageModel &m) { drawnMessages = m.getMsgs().size(); });
-        state.ResumeTiming();
-        link->push(frame);
-    }
-    engine.reset();
+    bench_support::feedFreshEngines<SocketHandler>(
+        state, {bench_support::synchronizeFrame(strokes(count))}, makeEngine, [&drawnMessages](SocketHandler *engine) {
+            QObject::connect(engine, &SocketHandler::sigDrawPage,
+                             [&drawnMessages](const MessageModel &m) { drawnMessages = m.getMsgs().size(); });
+        });
     if (drawnMessages != count)
         state.SkipWithError("the final draw does not hold every stroke");
     state.SetItemsProcessed(state.iterations() * count);

@@ -5,6 +5,7 @@
 // Where the sit-in classroom is built, 10,000 strokes with its rules and a
 // replay of them as its history, too.
 #include "BenchSupport.h"
+#include "InboundBench.h"
 #include "MessageModel.h"
 #include "MessageTransport.h"
 #include "SocketHandler.h"
@@ -29,12 +30,7 @@
 
 namespace {
 
-class NullTransport : public MessageTransport
-{
-public:
-    void sendMsg(const QString &) override {}
-    void push(const QString &text) { emit readMsg(text); }
-};
+using bench_support::NullTransport;
 
 // A stroke as the teacher's board sends it; perPage 0 keeps all on one page.
 QStringList strokes(int count, int perPage)
