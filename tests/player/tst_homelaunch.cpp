@@ -5,15 +5,12 @@
 // the token in its environment. On its own X screen the player loads that
 // folder, plays when its play button is pressed (the document's pages come
 // from the stub) and shows the first page.
-#include "GroupdeskRun.h"
+#include "HomeLaunchRun.h"
 #include "HomeLauncher.h"
-#include "HomeSession.h"
 #include "LaunchRecorderFolder.h"
 #include "LuHttpClient.h"
 #include "LuMiniLessonManager.h"
 #include "LuQosManager.h"
-#include "LumoSettings.h"
-#include "SuiteProcess.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -30,11 +27,7 @@ const QString kDetail = QStringLiteral("/v1.0.0/marketing/app/api/t/cloud/disk/f
 const QString kRoom = QStringLiteral("900000000000007001");
 const QColor kFirstPage(0xff, 0xf3, 0xc4);
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using home_launch::readFile;
 
 QByteArray png(const QColor &color)
 {
@@ -65,14 +58,9 @@ private slots:
 
 void TestHomeLaunch::startedByTheHome()
 {
-    // Nothing downloaded or cached by an earlier run.
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Lumo")).removeRecursively();
     GroupdeskRun screen;
-    screen.layout.width = 1920;
-    screen.layout.height = 1080;
+    QVERIFY(home_launch::startPlatform(screen));
     HttpStub &stub = screen.platform;
-    QVERIFY(stub.start());
-    stub.setDefaultReplies();
 
     // The recording: two audio segments and the record file, the lesson's own media beside them.
     QTemporaryDir media;
@@ -111,9 +99,7 @@ void TestHomeLaunch::startedByTheHome()
 
     // The home as lumopelk runs it: its settings, its session, its client and launcher.
     QTemporaryDir homeFiles;
-    const QString ini = homeFiles.filePath("lumo.ini");
-    QVERIFY(QFile::copy(QStringLiteral(LUMO_BIN_DIR "/lumo.ini"), ini));
-    LumoSettings::setFilePath(ini);
+    QVERIFY(home_launch::useHomeSettings(homeFiles));
     const QString env = homeFiles.filePath("Dodud.dll");
     {
         QSettings s(env, QSettings::IniFormat);
@@ -129,12 +115,7 @@ void TestHomeLaunch::startedByTheHome()
     qosConfig.timeRequestTimeoutMs = 2000;
     qosConfig.bufferFile = homeFiles.filePath("crash.dll");
     LuQosManager qos(qosConfig);
-    HomeSession &session = HomeSession::instance();
-    session.token = QString::fromLatin1(kToken);
-    session.userId = "1234567";
-    session.userType = "STU";
-    session.apiVersion = "2.4";
-    session.appVersion = "5.04.01.131";
+    home_launch::signIn(QString::fromLatin1(kToken), QStringLiteral("1234567"), QStringLiteral("STU"));
 
     // The player, copied beside the home's programs with its settings and environment file.
     LaunchRecorderFolder programs{QStringLiteral(LUMO_BIN_DIR)};
@@ -145,18 +126,10 @@ void TestHomeLaunch::startedByTheHome()
     QVERIFY(programs.writeFile("Dodud.dll", playerEnv));
     HomeLauncher launcher;
     launcher.setProgramFolder(programs.path());
-    // The started player is not this process's child: it ends with the test, whatever the outcome.
-    struct EndPlayer
-    {
-        QString folder;
-        ~EndPlayer() { SuiteProcess::end(QStringLiteral("rewinder"), folder); }
-    } endPlayer{programs.path()};
+    const home_launch::EndProgram endPlayer{QStringLiteral("rewinder"), programs.path()};
 
     // The player is started with this process's environment: its own X screen.
-    QVERIFY(screen.startDisplay());
-    qputenv("DISPLAY", screen.displayName().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_QUICK_BACKEND");
+    QVERIFY(home_launch::useOwnScreen(screen));
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 

@@ -5,15 +5,12 @@
 // uploads the log under the lesson id and that name, read intact from the
 // launch file, and ends that program alone: the previewer of another user
 // (its own home and lock) keeps running.
-#include "GroupdeskRun.h"
+#include "HomeLaunchRun.h"
 #include "HomeLauncher.h"
-#include "HomeSession.h"
 #include "LaunchRecorderFolder.h"
 #include "LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
-#include "LumoSettings.h"
 #include "PreviewLaunchFile.h"
-#include "SuiteProcess.h"
 
 #include <QDate>
 #include <QProcess>
@@ -25,11 +22,7 @@ const char kToken[] = "tok-home-to-glancer-5c1e";
 const QString kName = QStringLiteral("王老师");
 const QString kLogUpload = QStringLiteral("/v2.4/log/logUpload");
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using home_launch::readFile;
 
 QString queryValue(const HttpStub::Request &r, const QString &key)
 {
@@ -52,13 +45,9 @@ void TestHomeLaunch::startedByTheHome()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("no Xvfb");
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Lumo")).removeRecursively();
     GroupdeskRun screen;
-    screen.layout.width = 1920;
-    screen.layout.height = 1080;
+    QVERIFY(home_launch::startPlatform(screen));
     HttpStub &stub = screen.platform;
-    QVERIFY(stub.start());
-    stub.setDefaultReplies();
     stub.setJson(kLogUpload, QByteArray("{\"result\":\"SUCCESS\"}"));
     stub.setJson(QStringLiteral("/v2.4/app/netWork/getIPList"),
                  QByteArray("{\"result\":\"success\",\"data\":[{\"ip\":\"127.0.0.1\",\"port\":\"5122\",\"udpPort\":\"5120\"}]}"));
@@ -66,9 +55,7 @@ void TestHomeLaunch::startedByTheHome()
 
     // The home as lumopelk runs it: its settings, its session, its client and launcher.
     QTemporaryDir homeFiles;
-    const QString ini = homeFiles.filePath("lumo.ini");
-    QVERIFY(QFile::copy(QStringLiteral(LUMO_BIN_DIR "/lumo.ini"), ini));
-    LumoSettings::setFilePath(ini);
+    QVERIFY(home_launch::useHomeSettings(homeFiles));
     const QString env = homeFiles.filePath("Dodud.dll");
     const QByteArray environment = QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n"
                                                   "[Study]\nformal=127.0.0.1:%1/study\n")
@@ -80,12 +67,8 @@ void TestHomeLaunch::startedByTheHome()
     }
     LuHttpClient client(env);
     client.setTimeouts(5000, 5000);
+    home_launch::signIn(QString::fromLatin1(kToken), QStringLiteral("2000002"), QStringLiteral("TEA"));
     HomeSession &session = HomeSession::instance();
-    session.token = QString::fromLatin1(kToken);
-    session.userId = QStringLiteral("2000002");
-    session.userType = QStringLiteral("TEA");
-    session.apiVersion = QStringLiteral("2.4");
-    session.appVersion = QStringLiteral("5.04.01.131");
     session.loginName = kName;
     session.passwordDigest = QStringLiteral("0123456789abcdef0123456789abcdef");
 
@@ -96,17 +79,9 @@ void TestHomeLaunch::startedByTheHome()
     QVERIFY(programs.writeFile("Dodud.dll", environment));
     HomeLauncher launcher;
     launcher.setProgramFolder(programs.path());
-    // The started previewer is not this process's child: it ends with the test, whatever the outcome.
-    struct EndPreviewer
-    {
-        QString folder;
-        ~EndPreviewer() { SuiteProcess::end(QStringLiteral("glancer"), folder); }
-    } endPreviewer{programs.path()};
+    const home_launch::EndProgram endPreviewer{QStringLiteral("glancer"), programs.path()};
 
-    QVERIFY(screen.startDisplay());
-    qputenv("DISPLAY", screen.displayName().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_QUICK_BACKEND");
+    QVERIFY(home_launch::useOwnScreen(screen));
 
     LuLessonManagerAdapter::Options options;
     options.client = &client;
