@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -21,6 +22,16 @@ public:
     void sendMsg(const QString &) override {}
     void push(const QString &text) { emit readMsg(text); }
 };
+
+// The engines' records make folders under the user's documents: home goes
+// there instead of the real home. And they log every frame they read: the
+// benches measure the engine, not a console.
+inline void useBenchHome(const QTemporaryDir &home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
 
 // One frame as the one-to-one room sends it: number, sender and time, message.
 inline QString numberedLine(int number, const QString &json)

@@ -84,10 +84,7 @@ BENCHMARK(BM_HistoryReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
-    // The handler logs every message it reads; the bench measures the handler, not a console.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench_support::useBenchHome(home);
     QCoreApplication app(argc, argv);
     onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
     d->m_selfInfo.userId = QStringLiteral("7");

@@ -118,10 +118,7 @@ BENCHMARK(BM_HistoryStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(3000
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
-    // The engine logs every frame it reads; the bench measures the engine, not a console.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench_support::useBenchHome(home);
     QCoreApplication app(argc, argv);
     onetoone_sitin::StudentData *d = onetoone_sitin::StudentData::gestance();
     d->m_selfInfo.userId = QStringLiteral("900101");

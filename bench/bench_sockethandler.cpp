@@ -157,12 +157,8 @@ BENCHMARK(BM_SitInHistoryReplay)->Arg(10000)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    // The lesson records make folders under the user's documents: keep them out of the real home.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
-    // The engine logs every message it reads; the bench measures the engine, not a console.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench_support::useBenchHome(home);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench_support::RunTimes runs;
