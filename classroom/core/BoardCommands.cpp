@@ -4,6 +4,7 @@
 #include "CompactMessage.h"
 #include "ContentReader.h"
 #include "CoursewarePageStore.h"
+#include "RoomState.h"
 #include "SocketHandler.h"
 #include "TemporaryParameter.h"
 
@@ -354,7 +355,7 @@ void BoardCommands::picture(const QString &url, double width, double height)
 void BoardCommands::goPage(int pageIndex)
 {
     const int count = m_pages.pageCount();
-    const bool classStarted = TemporaryParameter::gestance()->m_classStarted;
+    const bool classStarted = RoomState::current()->m_classStarted;
     qDebug().noquote() << "SocketHandler::goPage(" << pageIndex << classStarted << count;
     if (pageIndex < 0 || pageIndex >= count)
         return;

@@ -5,10 +5,11 @@
 #include "CompactMessage.h"
 #include "ContentReader.h"
 #include "CoursewarePageStore.h"
+#include "EngineRecord.h"
 #include "LogMask.h"
 #include "SendQueue.h"
+#include "RoomState.h"
 #include "SocketHandler.h"
-#include "StudentData.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -25,14 +26,10 @@ void logBadContent(const QString &cmd, const QString &key)
     qDebug().noquote() << "ClassCommands::apply dropped" << cmd << "with a bad value of" << key;
 }
 
-StudentData *student()
-{
-    return StudentData::gestance();
-}
-
+// The room state the program handed in.
 TemporaryParameter *temporary()
 {
-    return TemporaryParameter::gestance();
+    return RoomState::current();
 }
 
 } // namespace
@@ -213,7 +210,7 @@ void ClassCommands::ownEntry(const QString &uid)
         return;
     }
     emit m_engine.sigEnterOrSync(1);
-    student()->addUserInRoom(uid);
+    m_engine.record()->addUserInRoom(uid);
     m_engine.acknowledged(m_engine.m_queue->acknowledgeCommand(W::cmdEnterRoom));
     QJsonArray msgs;
     if (m_engine.syncUserHistoryRequest(msgs))
@@ -233,7 +230,7 @@ void ClassCommands::otherEntry(const QString &uid)
     // The own record's id under another login: an "A" student is announced.
     const bool ownRecord = uid == s.selfId;
     if (!ownRecord)
-        student()->addUserInRoom(uid);
+        m_engine.record()->addUserInRoom(uid);
     for (const Student &st : s.students) {
         if ((ownRecord || st.userId == uid) && st.type.contains(QLatin1Char('A'))) {
             emit m_engine.sigSendUserId(st.userId);
@@ -253,7 +250,7 @@ void ClassCommands::lessonEnd(const QString &uid)
         m_engine.sendFinish();
     else
         qDebug().noquote() << "ClassCommands::lessonEnd finish from" << uid << "ends only that user's stay";
-    student()->removeUserInRoom(uid);
+    m_engine.record()->removeUserInRoom(uid);
     if (teacher)
         temporary()->m_classStarted = false;
     emit m_engine.sigExitRoomIds(uid);
@@ -271,7 +268,7 @@ void ClassCommands::usersStatus(const QJsonValue &content)
     qDebug().noquote() << "==userState::data===" << users;
     if (users.size() < 2)
         return;
-    StudentData *sd = student();
+    EngineRecord *record = m_engine.record();
     for (const QJsonValue &entry : users) {
         ContentReader r(entry.toObject());
         const QString uid = r.id(W::keyUid);
@@ -281,9 +278,9 @@ void ClassCommands::usersStatus(const QJsonValue &content)
             continue;
         }
         if (online == QLatin1String("1"))
-            sd->addUserInRoom(uid);
+            record->addUserInRoom(uid);
         else
-            sd->removeUserInRoom(uid);
+            record->removeUserInRoom(uid);
         if (reports && uid == m_engine.session().teacherId) {
             tp->m_isStartLesson = online == QLatin1String("1");
             emit m_engine.sigTeaOnline(uid, online, tp->m_isStartLesson);
@@ -333,9 +330,9 @@ void ClassCommands::onAuth(const QJsonObject &content)
         return;
     temporary()->m_brushPermissions[target] = QString::number(trail);
     qDebug().noquote() << "=======videoState=========" << target << up << trail << audio << video;
-    StudentData *sd = student();
-    sd->m_avRights[target] = qMakePair(QString::number(video), QString::number(audio));
-    sd->m_userStatus[target] = QString::number(up);
+    EngineRecord *record = m_engine.record();
+    record->avRights()[target] = qMakePair(QString::number(video), QString::number(audio));
+    record->userStatus()[target] = QString::number(up);
     emit m_engine.sigAuthChange(target, up, trail, audio, video, m_engine.m_synced);
 }
 
@@ -349,12 +346,13 @@ void ClassCommands::onMuteAll(const QJsonObject &content)
         return logBadContent(W::cmdMuteAll, r.bad());
     qDebug().noquote() << "====matu:data====" << ret;
     emit m_engine.sigMuteChange(m_engine.profile().muteAllNamesSelf ? m_engine.session().userId : QString(), ret);
-    StudentData *sd = student();
-    for (auto it = sd->m_userStatus.constBegin(); it != sd->m_userStatus.constEnd(); ++it) {
+    const QMap<QString, QString> &status = m_engine.record()->userStatus();
+    QMap<QString, QPair<QString, QString>> &avRights = m_engine.record()->avRights();
+    for (auto it = status.constBegin(); it != status.constEnd(); ++it) {
         if (it.value() == QLatin1String("0"))
             continue;
-        auto rights = sd->m_avRights.find(it.key());
-        if (rights != sd->m_avRights.end())
+        auto rights = avRights.find(it.key());
+        if (rights != avRights.end())
             rights->second = QString::number(ret);
     }
 }
@@ -368,7 +366,7 @@ void ClassCommands::onReward(const QJsonObject &content)
     if (!r.ok())
         return logBadContent(W::cmdReward, r.bad());
     qDebug().noquote() << "===reward::userId===" << target;
-    student()->addRewardCount(target);
+    m_engine.record()->addRewardCount(target);
     if (m_engine.entered())
         emit m_engine.sigTrophy(target);
 }
@@ -386,7 +384,7 @@ void ClassCommands::onRoll(const QString &uid, const QJsonObject &content)
     // Quality event of the process-wide quality API.
     if (m_engine.m_services.responderIsSuccess)
         m_engine.m_services.responderIsSuccess(uid, m_engine.session().userName.contains(name),
-                                                student()->m_address);
+                                                m_engine.record()->server().address);
 }
 
 void ClassCommands::onResponder(const QString &uid, const QJsonObject &content)
@@ -415,10 +413,10 @@ void ClassCommands::onStartClass()
 
     tp->m_coursewarePageIndex.clear();
     tp->m_brushPermissions.clear();
-    StudentData *sd = student();
-    sd->m_rewardCount.clear();
-    sd->m_userStatus.clear();
-    sd->m_avRights.clear();
+    EngineRecord *record = m_engine.record();
+    record->rewardCount().clear();
+    record->userStatus().clear();
+    record->avRights().clear();
     m_pages.reset();
     m_board.showPage();
     emit m_engine.sigClearScreen();

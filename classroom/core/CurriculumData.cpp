@@ -3,6 +3,7 @@
 #include "LogText.h"
 #include "LuQosManager.h"
 #include "RequestValues.h"
+#include "RoomState.h"
 #include "RosterQueries.h"
 #include "SettingFile.h"
 #include "StudentData.h"
@@ -37,7 +38,7 @@ StudentData *CurriculumData::lesson() const
 
 TemporaryParameter *CurriculumData::state() const
 {
-    return m_state ? m_state : TemporaryParameter::gestance();
+    return m_state ? m_state : RoomState::current();
 }
 
 SettingFile *CurriculumData::settings() const

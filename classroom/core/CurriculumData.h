@@ -33,7 +33,8 @@ class CurriculumData : public QObject
 
 public:
     explicit CurriculumData(QObject *parent = nullptr);
-    // Null pointers stand for the process-wide records; tests pass their own.
+    // Null pointers stand for the process-wide record and the room state the
+    // program handed in (RoomState::current()); tests pass their own.
     CurriculumData(StudentData *lesson, TemporaryParameter *state, SettingFile *settings,
                    LuQosManager *qos, QObject *parent = nullptr);
 

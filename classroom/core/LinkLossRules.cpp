@@ -1,7 +1,8 @@
 #include "LinkLossRules.h"
 
+#include "EngineRecord.h"
+#include "RoomState.h"
 #include "SocketHandler.h"
-#include "StudentData.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -10,33 +11,34 @@ LinkLossRules::LinkLossRules(SocketHandler &engine) : m_engine(engine) {}
 
 void LinkLossRules::prepareList()
 {
-    const StudentData *sd = StudentData::gestance();
-    QVariantList &items = TemporaryParameter::gestance()->m_serverAddressItems;
+    const EngineRecord::Server current = m_engine.record()->server();
+    QVariantList &items = RoomState::current()->m_serverAddressItems;
     qDebug().noquote() << "====SocketHandler::restGoodIpList=====" << items;
-    ServerSwitcher::prepare(items, {sd->m_address, sd->m_tcpPort, sd->m_udpPort});
+    ServerSwitcher::prepare(items, {current.address, current.tcpPort, current.udpPort});
 }
 
 void LinkLossRules::linkReport(bool up)
 {
-    TemporaryParameter *tp = TemporaryParameter::gestance();
+    TemporaryParameter *tp = RoomState::current();
     // The student is leaving: the link's reports no longer matter.
     if (tp->m_endLessonRequested)
         return;
-    const StudentData *sd = StudentData::gestance();
+    const EngineRecord *record = m_engine.record();
     const SocketHandlerServices &services = m_engine.m_services;
     if (up) {
         if (services.registerClassroomInfo)
-            services.registerClassroomInfo(sd->m_address);
+            services.registerClassroomInfo(record->server().address);
         if (services.enterClassroomSuccess)
             services.enterClassroomSuccess(QString::number(m_engine.session().lessonStart, 'g', 6),
                                            QString::number(m_engine.session().lessonEnd, 'g', 6),
-                                           QStringLiteral("1"), QStringLiteral("进入教室成功"), sd->m_address);
+                                           QStringLiteral("1"), QStringLiteral("进入教室成功"),
+                                           record->server().address);
     }
     qDebug().noquote() << "justChangeIp(bool isSuccess)" << up << m_switcher.switching() << m_switcher.switchDone();
     // During a lesson the send side carries on unchanged: the room entry of
     // the next link-up has to go out anyway.
     const bool poorLine = m_engine.profile().poorLineResetsDrops
-                          && (sd->m_currentServerLost >= 5 || sd->m_currentServerDelay > 50);
+                          && (record->serverLost() >= 5 || record->serverDelay() > 50);
     switch (m_switcher.linkReport(up, tp->m_classStarted, poorLine)) {
     case ServerSwitcher::Report::StartSwitch:
         emit m_engine.autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
@@ -48,7 +50,7 @@ void LinkLossRules::linkReport(bool up)
         break;
     case ServerSwitcher::Report::SwitchFailed:
         if (services.socketDisconnect)
-            services.socketDisconnect(QStringLiteral("连接失败!"), sd->m_address);
+            services.socketDisconnect(QStringLiteral("连接失败!"), record->server().address);
         break;
     case ServerSwitcher::Report::Nothing:
         break;
@@ -57,22 +59,25 @@ void LinkLossRules::linkReport(bool up)
 
 void LinkLossRules::switchServer()
 {
-    StudentData *sd = StudentData::gestance();
-    qDebug().noquote() << "current ip " << sd->m_address << sd->m_tcpPort << sd->m_socketFlag;
-    const ServerSwitcher::Move move = m_switcher.move(TemporaryParameter::gestance()->m_serverAddressItems, sd->m_address);
+    EngineRecord *record = m_engine.record();
+    const EngineRecord::Server current = record->server();
+    qDebug().noquote() << "current ip " << current.address << current.tcpPort << record->socketFlag();
+    const ServerSwitcher::Move move = m_switcher.move(RoomState::current()->m_serverAddressItems, current.address);
     if (move.outcome == ServerSwitcher::Move::NoServers) {
         emit m_engine.autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
         return;
     }
-    sd->m_address = move.server.ip;
-    sd->m_tcpPort = move.server.port;
-    sd->m_udpPort = move.server.udpPort;
+    EngineRecord::Server next;
+    next.address = move.server.ip;
+    next.tcpPort = move.server.port;
+    next.udpPort = move.server.udpPort;
+    record->setServer(next);
     if (move.outcome == ServerSwitcher::Move::Exhausted) {
         emit m_engine.autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
         return;
     }
     if (move.flipMode) {
-        qDebug().noquote() << "切换一圈之后切换协议模式~~~~~~~~~~~  " << sd->m_socketFlag;
-        sd->m_socketFlag = !sd->m_socketFlag;
+        qDebug().noquote() << "切换一圈之后切换协议模式~~~~~~~~~~~  " << record->socketFlag();
+        record->setSocketFlag(!record->socketFlag());
     }
 }

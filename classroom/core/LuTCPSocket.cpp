@@ -1,9 +1,10 @@
 #include "LuTCPSocket.h"
 
 #include "CommTask.h"
+#include "EngineRecord.h"
 #include "LinkBuffer.h"
 #include "LongLinkManager.h"
-#include "StudentData.h"
+#include "RoomState.h"
 #include "TemporaryParameter.h"
 
 #include <QJsonArray>
@@ -16,7 +17,7 @@ constexpr int kStatusDisconnected = 3;
 
 std::vector<std::string> LuTCPSocket::backupAddresses(Backups source)
 {
-    const TemporaryParameter *tp = TemporaryParameter::gestance();
+    const TemporaryParameter *tp = RoomState::current();
     std::vector<std::string> backups;
     if (source == Backups::ServerAddressItems) {
         // In list order; an item without "ip" keeps its place as an empty address.
@@ -41,16 +42,16 @@ QStringList fromStd(const std::vector<std::string> &list)
 
 LuTCPSocket::LuTCPSocket(QObject *parent, Backups source)
     // The port's low 16 bits.
-    : LuTCPSocket(Deferred, StudentData::gestance()->m_address, static_cast<quint16>(StudentData::gestance()->m_tcpPort),
-                  fromStd(backupAddresses(source)), parent)
+    : LuTCPSocket(Deferred, EngineRecord::current()->server().address,
+                  static_cast<quint16>(EngineRecord::current()->server().tcpPort), fromStd(backupAddresses(source)), parent)
 {
     connectLongLink();
 }
 
 LuTCPSocket *LuTCPSocket::createUnstarted(Backups source, QObject *parent)
 {
-    const StudentData *record = StudentData::gestance();
-    return new LuTCPSocket(Deferred, record->m_address, static_cast<quint16>(record->m_tcpPort),
+    const EngineRecord::Server server = EngineRecord::current()->server();
+    return new LuTCPSocket(Deferred, server.address, static_cast<quint16>(server.tcpPort),
                            fromStd(backupAddresses(source)), parent);
 }
 

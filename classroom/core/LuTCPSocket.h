@@ -19,7 +19,8 @@ public:
     // Where the link's backup addresses come from.
     enum class Backups { LongLinkList, ServerAddressItems };
 
-    // The small-group classrooms' link: host and port from their launch record.
+    // The small-group classrooms' link: host and port of the current server
+    // of the lesson record handed in (EngineRecord::current()).
     explicit LuTCPSocket(QObject *parent = nullptr, Backups backups = Backups::LongLinkList);
     // Any program's link: the server, its port and the kit's backup hosts.
     LuTCPSocket(const QString &host, quint16 port, const QStringList &backups, QObject *parent = nullptr);

@@ -4,6 +4,7 @@
 #include "LuHttpClient.h"
 #include "NetRequest.h"
 #include "RequestValues.h"
+#include "RoomState.h"
 #include "SettingFile.h"
 #include "TemporaryParameter.h"
 
@@ -76,7 +77,7 @@ void ResetIpSettingFile::fetchList(const QJsonObject &connection)
 
     // Only a complete answer counts: a body cut off by the wait or an error
     // page must not replace the list.
-    TemporaryParameter *state = TemporaryParameter::gestance();
+    TemporaryParameter *state = RoomState::current();
     QJsonArray list;
     if (reply.ok() && ipListOf(reply.body, &list))
         state->m_longLinkIpList = list;

@@ -8,7 +8,7 @@
 class LuHttpClient;
 
 // Start-up step that clears stuconfig.ini and fetches the backup classroom
-// server addresses for the long link into TemporaryParameter.
+// server addresses for the long link into the room state (RoomState::current()).
 class ResetIpSettingFile : public QObject
 {
     Q_OBJECT

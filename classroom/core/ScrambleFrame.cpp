@@ -1,7 +1,7 @@
 #include "ScrambleFrame.h"
 
 #include "MessageScramble.h"
-#include "StudentData.h"
+#include "EngineRecord.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ void appendId48(QByteArray &out, quint64 id)
 
 QByteArray encodeDatagram(const QString &text)
 {
-    const StudentData *data = StudentData::gestance();
-    return encodeDatagram(text, data->m_currentUserId, data->m_lessonId);
+    const EngineRecord *record = EngineRecord::current();
+    return encodeDatagram(text, record->userId(), record->lessonId());
 }
 
 QByteArray encodeDatagram(const QString &text, const QString &userId, const QString &lessonId)

@@ -2,6 +2,7 @@
 
 #include "ClassroomWords.h"
 #include "CompactMessage.h"
+#include "EngineRecord.h"
 #include "ContentReader.h"
 #include "LogMask.h"
 #include "NetworkKind.h"
@@ -10,7 +11,7 @@
 #include "ProcessEnd.h"
 #include "RoomHistoryFetcher.h"
 #include "SendQueue.h"
-#include "StudentData.h"
+#include "RoomState.h"
 #include "TemporaryParameter.h"
 
 #include <QDebug>
@@ -67,14 +68,10 @@ QString recordPath()
         + QStringLiteral("/stuClassBegin.dll");
 }
 
-StudentData *student()
-{
-    return StudentData::gestance();
-}
-
+// The room state the program handed in.
 TemporaryParameter *temporary()
 {
-    return TemporaryParameter::gestance();
+    return RoomState::current();
 }
 
 } // namespace
@@ -91,6 +88,7 @@ SocketHandler::SocketHandler(MessageTransport *transport, const Timing &timing, 
     : QObject(parent),
       m_timing(timing),
       m_profile(profile),
+      m_record(EngineRecord::current()),
       m_senders(senderTable()),
       m_history(profile.replayed.isEmpty() ? kReplayed : profile.replayed),
       m_board(*this, m_pages),
@@ -147,6 +145,12 @@ SocketHandler::~SocketHandler()
 {
     if (m_ownsSocket)
         delete m_socket;
+}
+
+void SocketHandler::setRecord(EngineRecord *record)
+{
+    if (record)
+        m_record = record;
 }
 
 void SocketHandler::setServices(const SocketHandlerServices &services)
@@ -472,10 +476,9 @@ QString SocketHandler::buildSyncRequest(bool includeSelf)
 
 bool SocketHandler::syncUserHistoryRequest(QJsonArray &msgs)
 {
-    const StudentData *sd = student();
     RoomHistory::Request request;
-    request.address = sd->m_address;
-    request.httpPort = m_profile.historyPort > 0 ? m_profile.historyPort : sd->m_httpPort;
+    request.address = m_record->server().address;
+    request.httpPort = m_profile.historyPort > 0 ? m_profile.historyPort : m_record->httpPort();
     request.token = m_session.token;
     request.body = buildSyncRequest(true).toUtf8();
     request.timeoutMs = m_timing.syncTimeoutMs;

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+class EngineRecord;
 class MessageTransport;
 class QTimer;
 class SendQueue;
@@ -56,6 +57,10 @@ public:
     void setSession(const SocketHandlerSession &session);
     const SocketHandlerSession &session() const { return m_session; }
     const SocketHandlerProfile &profile() const { return m_profile; }
+    // The lesson record the engine reads and writes; by default the one
+    // current at construction (EngineRecord::current()). Not owned; null keeps it.
+    void setRecord(EngineRecord *record);
+    EngineRecord *record() const { return m_record; }
 
     // Applies a message the program produced itself and sends it: queued when
     // append, else at once. Only compact messages (with "cmd") are applied and sent.
@@ -223,6 +228,7 @@ private:
     SocketHandlerProfile m_profile;
     SocketHandlerServices m_services;
     SocketHandlerSession m_session;
+    EngineRecord *m_record = nullptr;
 
     MessageTransport *m_socket = nullptr;
     bool m_ownsSocket = false;

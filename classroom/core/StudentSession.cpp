@@ -2,6 +2,7 @@
 
 #include "ClassroomWords.h"
 #include "ProgramProfile.h"
+#include "RoomState.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 
@@ -23,7 +24,7 @@ SocketHandlerSession StudentSession::read()
     s.lat = sd->m_lat;
     s.lng = sd->m_lng;
     s.userName = sd->m_userName;
-    s.networkName = TemporaryParameter::gestance()->m_networkName;
+    s.networkName = RoomState::current()->m_networkName;
     s.lessonStart = sd->m_startTimeNumber;
     s.lessonEnd = sd->m_endTimeNumber;
     s.students = sd->m_student;

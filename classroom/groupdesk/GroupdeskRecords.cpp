@@ -1,6 +1,7 @@
 #include "GroupdeskRecords.h"
 
 #include "ChannelParams.h"
+#include "EngineRecord.h"
 #include "ExternalCallChanncel.h"
 #include "GetOffsetImage.h"
 #include "LessonEvaluation.h"
@@ -8,6 +9,7 @@
 #include "LuCloudClassManagerAdapter.h"
 #include "RoomState.h"
 #include "StudentData.h"
+#include "StudentRecord.h"
 #include "TemporaryParameter.h"
 #include "TrailBoard.h"
 
@@ -118,6 +120,8 @@ void GroupdeskRecords::handOut()
     const StudentData *record = StudentData::gestance();
     LessonValues::setAccessor(&RecordAccess::values);
     RoomState::setCurrent(TemporaryParameter::gestance());
+    static StudentRecord engineRecord;
+    EngineRecord::setCurrent(&engineRecord);
     TrailBoard::setLesson(&access);
     ExternalCallChanncel::setLesson(&access);
     LuCloudClassManagerAdapter::setLesson(&access);
