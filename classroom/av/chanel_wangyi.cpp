@@ -286,9 +286,17 @@ void chanel_wangyi::slotJoinRoom()
                                      {QStringLiteral("split_mode"), 2}});
     qDebug("chanel_wangyi room_name: %s", name.constData());
     qDebug("chanel_wangyi json_value: %s", json.constData());
+    {
+        QMutexLocker lock(&m_lock);
+        m_joinPending = true;
+    }
     const bool ret = NimSdk::call<nim_vchat_join_room_func>("nim_vchat_join_room", 2, name.constData(),
                                                             json.constData(), &chanel_wangyi::OnJoinChannelCallback,
                                                             this);
+    if (!ret) {
+        QMutexLocker lock(&m_lock);
+        m_joinPending = false;
+    }
     qDebug() << "chanel_wangyi slotJoinRoom ret: " << ret;
     NimSdk::call<nim_vchat_set_viewer_mode_func>("nim_vchat_set_viewer_mode", false);
 }
@@ -303,6 +311,18 @@ void chanel_wangyi::onJoinChannelResult(int code, int64_t channelId, const QStri
     emit sigAudioName(QStringLiteral("%1;;%1").arg(qint64(channelId)));
     qDebug("chanel_wangyi::OnJoinChannelCallback = %s, code: %d, channel_id: %llu", qPrintable(json), code,
            static_cast<unsigned long long>(channelId));
+    bool wanted = false;
+    {
+        QMutexLocker lock(&m_lock);
+        wanted = m_joinPending;
+        m_joinPending = false;
+    }
+    if (code == NimResultOk && !wanted) {
+        // The room was left while the join was on its way: left again.
+        qDebug() << "chanel_wangyi OnJoinChannelCallback after the leave: ended";
+        EndChat();
+        return;
+    }
     if (code == NimResultOk) {
         for (int type : {int(NimDeviceMicrophone), int(NimDeviceSpeaker), int(NimDeviceCamera)})
             NimSdk::call<nim_vchat_enum_device_devpath_func>("nim_vchat_enum_device_devpath", type, "",
@@ -415,9 +435,10 @@ void chanel_wangyi::leaveRoom()
 {
     {
         QMutexLocker lock(&m_lock);
-        if (!m_joined)
+        if (!m_joined && !m_joinPending)
             return;
         m_joined = false;
+        m_joinPending = false;
     }
     qDebug() << "chanel_wangyi leaveRoom";
     Stop_Device_Audio();

@@ -97,6 +97,8 @@ private:
     QByteArray m_pushUrl;
     bool m_strategyChosen = false;
     bool m_joined = false;
+    // Asked for and not yet answered: a leave meanwhile must still end it.
+    bool m_joinPending = false;
 
     VideoFrameStore m_frames;
 };

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QTextStream>
 
@@ -49,6 +50,20 @@ DebugLog *DebugLog::getInstance()
 DebugLog::DebugLog()
 {
     ProcessEnd::addFlushHook([this] { closeLogFile(); });
+    // A late upload still running when main() returns would meet the
+    // network library's globals being torn down: it gets its reply's bound
+    // to end while the application object still stands.
+    qAddPostRoutine(&DebugLog::endLateUploads);
+}
+
+void DebugLog::endLateUploads()
+{
+    DebugLog *log = getInstance();
+    const int boundMs = log->m_replyMs + kLateUploadMarginMs;
+    for (UploadLogThread *late : qAsConst(log->m_lateWorkers)) {
+        if (!late->wait(boundMs))
+            qDebug() << "DebugLog::endLateUploads an upload did not end in" << boundMs << "ms:" << late->filePath();
+    }
 }
 
 void DebugLog::setContentFilter(bool on)

@@ -89,6 +89,10 @@ signals:
 
 private:
     DebugLog();
+    // Run as the application object goes: waits for the uploads we stopped
+    // waiting for, each at most its reply's bound and this margin.
+    static void endLateUploads();
+    static constexpr int kLateUploadMarginMs = 2000;
     UploadLogThread *takeIdleWorker();
     Upload upload() const;
     // The upload of one path, tried as the rules say.

@@ -114,8 +114,10 @@ Rectangle {
         startPosition: mediaPlayer.playTipContentTimes
         duration: mediaPlayer.endtimeContentTime
         onReady: {
-            mediaPlayer.media.play();
+            // The start position first, as the audio player does: played
+            // first, a slow pipeline shows positions before the start.
             mediaPlayer.media.seek(mediaPlayer.playTipContentTimes);
+            mediaPlayer.media.play();
             mediaPlayer.playStatues = true;
         }
     }

@@ -49,6 +49,7 @@ private slots:
     void receivedPictures();
     void simulatedUserReachesItsUid();
     void leavingTwiceActsOnce();
+    void leavingWhileTheJoinIsOnItsWay();
     void frameStoreFit_data();
     void frameStoreFit();
     void frameStoreAgeAndInput();
@@ -394,6 +395,21 @@ void tst_ProcessingCChannel::leavingTwiceActsOnce()
              (QStringList{"nim.vchat_end_device 0", "nim.vchat_end_device 3", "nim.vchat_end"}));
     QVERIFY(m_channel->leaveChannel());
     QCOMPARE(RtcCallLog::instance()->take(), QStringList());
+}
+
+// A leave before the join's answer still ends the chat: the room is not
+// entered behind the student's back when the answer comes late.
+void tst_ProcessingCChannel::leavingWhileTheJoinIsOnItsWay()
+{
+    RtcScript::instance()->setSilent(QStringLiteral("nim.joinRoom"));
+    QVERIFY(initChannel(2));
+    enter();
+    QTRY_VERIFY(RtcCallLog::instance()->calls().filter(QStringLiteral("nim.vchat_join_room")).size() == 1);
+    RtcCallLog::instance()->clear();
+    QVERIFY(m_channel->leaveChannel());
+    QVERIFY(RtcCallLog::instance()->calls().contains(QStringLiteral("nim.vchat_end")));
+    QVERIFY(!m_channel->wrapper()->isJoined());
+    RtcScript::instance()->setSilent(QStringLiteral("nim.joinRoom"), false);
 }
 
 void tst_ProcessingCChannel::frameStoreFit_data()

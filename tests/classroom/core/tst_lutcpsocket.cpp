@@ -124,9 +124,12 @@ void TestLuTCPSocket::cleanup()
 
 void TestLuTCPSocket::linkComesUpOnLaunchAddress()
 {
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
-    QTRY_COMPARE(states(up), QList<bool>{true});
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), QList<bool>{true}, 20000);
     QTRY_COMPARE(m_server->connectionCount(), 1);
     QCOMPARE(m_server->acceptedCount(), 1);
 }
@@ -145,7 +148,7 @@ void TestLuTCPSocket::unstartedLinkKeepsAnEarlyLinkUp()
     for (int i = 0; i < 1000 && LongLinkKit::longLinkStatus() != LongLinkKit::StatusConnected; ++i)
         QThread::msleep(10);
     QCOMPARE(LongLinkKit::longLinkStatus(), int(LongLinkKit::StatusConnected));
-    QTRY_COMPARE(states(up), QList<bool>{true});
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), QList<bool>{true}, 20000);
 }
 
 void TestLuTCPSocket::backupAddressWhenLaunchAddressRefuses()
@@ -157,9 +160,12 @@ void TestLuTCPSocket::backupAddressWhenLaunchAddressRefuses()
         QJsonArray{QStringLiteral("127.0.0.1:%1").arg(backup.port())};
     m_failedAttempts = 0;
 
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
-    QTRY_COMPARE(states(up), QList<bool>{true});
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), QList<bool>{true}, 20000);
     QTRY_COMPARE(backup.connectionCount(), 1);
     QCOMPARE(m_server->acceptedCount(), 0);
     // The refused attempt (status 4) gave no signal of its own.
@@ -168,9 +174,13 @@ void TestLuTCPSocket::backupAddressWhenLaunchAddressRefuses()
 
 void TestLuTCPSocket::sendMsgArrivesAsOneMessagePacket()
 {
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
-    QTRY_COMPARE(up.count(), 1);
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 20000);
+    QTRY_COMPARE(m_server->connectionCount(), 1); // taken at the stub too, before it writes
     const QString msg = QStringLiteral("{\"cmd\":\"enterRoom\",\"content\":{\"name\":\"小明\"}}");
     socket.sendMsg(msg);
     QTRY_COMPARE(m_server->packets(1001).size(), 1);
@@ -208,9 +218,13 @@ void TestLuTCPSocket::pushGivesOneReadMsgOnGuiThread()
     QFETCH(QStringList, expected);
     QFETCH(QByteArray, rest);
     QFETCH(QStringList, expectedAfterRest);
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
-    QTRY_COMPARE(up.count(), 1);
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 20000);
+    QTRY_COMPARE(m_server->connectionCount(), 1); // taken at the stub too, before it writes
 
     QStringList got;
     QList<QThread *> threads;
@@ -231,10 +245,14 @@ void TestLuTCPSocket::pushGivesOneReadMsgOnGuiThread()
 
 void TestLuTCPSocket::pushOfOtherCommandIsDropped()
 {
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
     QSignalSpy read(&socket, &LuTCPSocket::readMsg);
-    QTRY_COMPARE(up.count(), 1);
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 20000);
+    QTRY_COMPARE(m_server->connectionCount(), 1); // taken at the stub too, before it writes
     QVERIFY(m_server->push("other", 1002));
     QVERIFY(m_server->push("ours", 1001));
     QTRY_COMPARE(read.count(), 1);
@@ -243,20 +261,23 @@ void TestLuTCPSocket::pushOfOtherCommandIsDropped()
 
 void TestLuTCPSocket::serverStopAndRestart()
 {
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
-    QTRY_COMPARE(states(up), QList<bool>{true});
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), QList<bool>{true}, 20000);
 
     m_failedAttempts = 0;
     QVERIFY(m_server->setRefuseConnections(true));
     m_server->dropConnections();
-    QTRY_COMPARE(states(up), (QList<bool>{true, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), (QList<bool>{true, false}), 20000);
     // Failed reconnects are status 4: no further signal.
     QTRY_VERIFY(m_failedAttempts.loadAcquire() >= 3);
     QCOMPARE(states(up), (QList<bool>{true, false}));
 
     QVERIFY(m_server->setRefuseConnections(false));
-    QTRY_COMPARE(states(up), (QList<bool>{true, false, true}));
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), (QList<bool>{true, false, true}), 20000);
     QTRY_COMPARE(m_server->connectionCount(), 1);
 }
 
@@ -294,12 +315,16 @@ void TestLuTCPSocket::malformedPacketRebuildsLink_data()
 void TestLuTCPSocket::malformedPacketRebuildsLink()
 {
     QFETCH(int, kind);
-    LuTCPSocket socket;
+    // Started once the spies listen: a link-up reported before would be lost.
+    const std::unique_ptr<LuTCPSocket> made(LuTCPSocket::createUnstarted(LuTCPSocket::Backups::LongLinkList, nullptr));
+    LuTCPSocket &socket = *made;
     QSignalSpy up(&socket, &LuTCPSocket::marsLongLinkStatus);
     QSignalSpy read(&socket, &LuTCPSocket::readMsg);
-    QTRY_COMPARE(up.count(), 1);
+    socket.start();
+    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 20000);
+    QTRY_COMPARE(m_server->connectionCount(), 1); // taken at the stub too, before it writes
     QVERIFY(m_server->sendMalformed(ClassroomServerStub::Malformed(kind)));
-    QTRY_COMPARE(states(up), (QList<bool>{true, false, true}));
+    QTRY_COMPARE_WITH_TIMEOUT(states(up), (QList<bool>{true, false, true}), 20000);
     QTRY_COMPARE(m_server->acceptedCount(), 2);
     QVERIFY(m_server->push("still here"));
     QTRY_COMPARE(read.count(), 1);

@@ -62,6 +62,7 @@ private slots:
     void requestAndCounters_data();
     void requestAndCounters();
     void heartbeatsDuringReplay();
+    void liveMessagesWaitForTheReplay();
     void restoredState();
     void badReplies_data();
     void badReplies();
@@ -196,6 +197,28 @@ void TestSocketHandlerSync::heartbeatsDuringReplay()
     QCOMPARE(f.transport.cmds(), QStringList({"synFin", "hb", "hb", "hb"}));
     QCOMPARE(codes(entry), QList<int>({1, 201, 2}));
     QCOMPARE(f.engine->lastRecvSn(), 280);
+}
+
+void TestSocketHandlerSync::liveMessagesWaitForTheReplay()
+{
+    // The history ends on page 0; the teacher turns to page 2 while its reply
+    // is on the way: the turn comes after the replay, not under it.
+    room.setHistory(QJsonArray{doc("X", {"a", "b", "c"}), F::in("page", F::teacher, {{"type", 1}, {"pageNo", 0}}, 2)},
+                    2, 2);
+    // The turn arrives as the server takes the request, inside the engine's wait.
+    f.syncTimeoutMs = 30000;
+    f.make();
+    QMetaObject::Connection pushed = connect(&room.http(), &HttpStub::requestReceived, this, [this] {
+        f.transport.push(F::in("page", F::teacher, {{"type", 1}, {"pageNo", 2}}, 3));
+    });
+    enterRoom();
+    disconnect(pushed);
+    f.syncTimeoutMs = 300;
+
+    QCOMPARE(room.historyRequests().size(), 1);
+    QCOMPARE(f.engine->currentDockId(), QStringLiteral("X"));
+    QCOMPARE(f.engine->currentPage(), 2);
+    QCOMPARE(f.engine->lastRecvSn(), 3);
 }
 
 void TestSocketHandlerSync::restoredState()

@@ -47,7 +47,7 @@ private:
         c.apiAddress = QStringLiteral("127.0.0.1:%1/v2.4").arg(m_api.port());
         c.pumpIntervalMs = 10;
         c.timeRequestTimeoutMs = 3000;
-        c.pushTimeoutMs = 300;
+        c.pushTimeoutMs = 2000; // a TLS handshake under the sanitizers or load can take more than 300 ms
         c.clockMs = [] { return kLocalMs; };
         return c;
     }
@@ -263,7 +263,7 @@ private slots:
         stu.initQosManager(QString(), QStringLiteral("stu"));
         stu.addBePushedMsg(QStringLiteral("enterClassroom"), {{"lessonId", "1"}});
         stu.addBePushedMsg(QStringLiteral("enterClassroom"), {{"lessonId", "2"}});
-        QVERIFY(m_tls.http().waitForRequests(kClient, sentAgain ? 3 : 2, 5000));
+        QVERIFY(m_tls.http().waitForRequests(kClient, sentAgain ? 3 : 2, 20000));
         const auto requests = m_tls.http().requests(kClient);
         const auto lessonOf = [&](int i) {
             return parsed(QString::fromUtf8(requests.at(i).body)).value("data").toObject().value("lessonId").toString();

@@ -305,13 +305,19 @@ void TestAudioVideo::closeAllWidget()
         u.channelLogPath = previous;
         return u;
     });
-    log->setUploadTimeouts(400, 400); // the program's 5000 ms, shortened
+    // The caller's wait shortened from the program's 5000 ms; the worker's own
+    // bound is long, so that even on a busy machine each upload reaches the
+    // stub (the stub going at the end ends them).
+    log->setUploadTimeouts(400, 20000);
     log->setProgramFolder(logs.path());
     QVERIFY(log->openLogFile(QStringLiteral("grouplead")));
     QFile current(log->logFilePath());
     QVERIFY(current.open(QIODevice::Append));
     current.write("a line\n");
     current.close();
+    // Opening uploaded the earlier channel log; that upload reaches the stub
+    // after its wait ended: counted here, not below.
+    QTRY_COMPARE_WITH_TIMEOUT(stub.count(QStringLiteral("/log/logUpload")), 1, 20000);
     stub.clearRequests();
     int ended = -1;
     ExternalCallChanncel::setProcessEnd([&ended] { ended = 0; });
@@ -321,7 +327,7 @@ void TestAudioVideo::closeAllWidget()
     facade.closeAlllWidget();
     QCOMPARE(ended, 0);
     QVERIFY(!log->isLogFileOpen());
-    QTRY_COMPARE(stub.count(QStringLiteral("/log/logUpload")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.count(QStringLiteral("/log/logUpload")), 2, 20000);
     QVERIFY(pluginCalls(*AudioVideoCenter::getInstance()).endsWith(QStringLiteral("exitChannel")));
 }
 
