@@ -124,6 +124,8 @@ void AudioVideoCenter::closeAudio(const QString &status)
 
 void AudioVideoCenter::exitChannel()
 {
+    // On the way out the daily log is already closed: this reaches the console.
+    qDebug().noquote() << "AudioVideoCenter::exitChannel" << (m_ctrl ? "leaving the channel" : "no plug-in");
     if (m_ctrl)
         m_ctrl->exitChannel();
 }

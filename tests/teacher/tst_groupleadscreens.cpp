@@ -174,9 +174,30 @@ void TestGroupleadScreens::wholeLesson()
         return stripCovered(s) && Screen::count(s, kReminder, [](QRgb c) { return qGray(c) < 140; }) > 100;
     }));
 
+    // Before the class the student's board carries a stroke (of the blank page), low on the
+    // board, clear of everything probed later; once synchronised, the student paints it.
+    const QRect preClass(student.layout.boardPoint(0.13, 0.8), student.layout.boardPoint(0.47, 0.88));
+    QVERIFY(student.waitScreen(QStringLiteral("2-synced-student"),
+                               [&student](const QImage &s) { return student.noPopup(s); }, 20000));
+    QJsonArray prePts;
+    for (int i = 0; i <= 20; ++i) {
+        prePts.append(qint64((0.15 + 0.015 * i) * 1000000));
+        prePts.append(qint64((i % 2 ? 0.83 : 0.85) * 1000000));
+    }
+    QVERIFY(student.room.pushCommand(QStringLiteral("trail"), teacherId,
+                                     QJsonObject{{"dockId", "000000"}, {"pageId", "0"}, {"pts", prePts},
+                                                 {"width", 6000}, {"color", "ff5000"}, {"type", 1}}));
+    QVERIFY(student.waitScreen(QStringLiteral("2-pre-class-student"), [&preClass](const QImage &s) {
+        return Screen::count(s, preClass, inked) > 150;
+    }));
+
     // The start question's "确认" starts the class.
     QVERIFY(teacher.click(kConfirmStart));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("startClass")) == 1; }, 10000));
+    // "startClass" resets the student's board: the pre-class stroke is gone.
+    QVERIFY(student.waitScreen(QStringLiteral("3-reset-student"), [&preClass](const QImage &s) {
+        return Screen::count(s, preClass, inked) < 20;
+    }));
     // The student has a tile in the strip now.
     QVERIFY(teacher.waitScreen(QStringLiteral("3-class-started"), [](const QImage &s) {
         return stripPlain(s) && Screen::share(s, kSecondTile, Screen::light) < 0.5;
@@ -251,8 +272,14 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY(again.startProgram());
     QVERIFY(GroupdeskRun::spinUntil([&] { return teacherEntries(student) == 2; }, 20000));
     QVERIFY(again.waitScreen(QStringLiteral("9-second-run"), stripPlain, 20000));
+    // The first synchronisation opens the audio/video channel; the close leaves it.
+    const QLatin1String joined("ExternalCallChanncel::initVideoChancel");
+    const QLatin1String left("AudioVideoCenter::exitChannel leaving the channel");
+    QVERIFY2(GroupdeskRun::spinUntil([&] { return again.output().contains(joined); }, 20000),
+             qPrintable(again.output()));
     QVERIFY(again.tool(QStringLiteral("lumo_closewindow")));
     QCOMPARE(again.waitFinished(20000), 0);
+    QVERIFY2(again.output().indexOf(left) > again.output().indexOf(joined), qPrintable(again.output()));
     QVERIFY(again.platform.count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
     QVERIFY(!again.logText().contains(QLatin1String("E2E-TEACHER-TOKEN")));
 }
