@@ -1,6 +1,7 @@
 // The one-to-one session on a fake link: room entry, history chain, send
 // queue, acknowledgements, re-entry and server failover.
 #include "FakeTransport.h"
+#include "CountingEngine.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -24,21 +25,7 @@ QString server(const QString &command, const QString &content = QString())
         .arg(command, content.isEmpty() ? QString() : QStringLiteral(",\"content\":") + content);
 }
 
-// Counts what reaches the class-command hook.
-class Engine : public SocketHandler
-{
-public:
-    using SocketHandler::SocketHandler;
-    QStringList classCommands;
-
-protected:
-    bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &, const QString &,
-                           const QString &) override
-    {
-        classCommands << domain + '/' + command;
-        return true;
-    }
-};
+using Engine = CountingEngine;
 // A program with its own entry text, as the student classroom has.
 class OwnEntry : public SocketHandler
 {

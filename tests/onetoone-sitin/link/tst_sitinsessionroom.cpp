@@ -7,6 +7,7 @@
 #include "LongLinkManager.h"
 #include "LumoSettings.h"
 #include "OneToOneRoomStub.h"
+#include "CountingEngine.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -24,21 +25,7 @@ const QString kSelf = QStringLiteral("900101");
 const QString kTeacher = QStringLiteral("501");
 const QString kStudent = QStringLiteral("8001");
 
-// Counts what reaches the class-command hook.
-class Engine : public SocketHandler
-{
-public:
-    using SocketHandler::SocketHandler;
-    QStringList classCommands;
-
-protected:
-    bool parseClassCommand(const QString &domain, const QString &command, const QJsonValue &, const QString &,
-                           const QString &) override
-    {
-        classCommands << domain + '/' + command;
-        return true;
-    }
-};
+using Engine = CountingEngine;
 
 QString goTo(int page)
 {
