@@ -97,6 +97,8 @@ private:
     Handler *make(int joinTimeOutMs = 1000000);
     void join();
     void tick(qint64 ms);
+    static void startKit();
+    bool useRoomAt(const QString &iniName, quint16 port);
     QList<int> codes(const QSignalSpy &spy) const;
 
     HttpStub m_platform;
@@ -221,6 +223,32 @@ void TestDuopupilJoin::tick(qint64 ms)
 {
     m_now += ms;
     m_handler->sendMessage();
+}
+
+// The network kit with short pauses, as the real-link tests run it.
+void TestDuopupilJoin::startKit()
+{
+    mars::stn::LongLinkKit::Timings kt;
+    kt.firstPauseMs = 30;
+    kt.maxPauseMs = 200;
+    mars::stn::LongLinkKit::setTimings(kt);
+    LongLinkManager::getInstance();
+    mars::stn::LongLinkKit::onCreate();
+}
+
+// Settings and records that send the student's link to a room stand-in on port.
+bool TestDuopupilJoin::useRoomAt(const QString &iniName, quint16 port)
+{
+    const QString ini = m_dir.filePath(iniName);
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(port).toUtf8());
+    f.close();
+    LumoSettings::setFilePath(ini);
+    onetoone_student::StudentData::gestance()->m_address = ClassroomServerStub::address();
+    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
+    return true;
 }
 
 // Link-up, the own entry, one synchronize batch, the online list.
@@ -659,22 +687,10 @@ void TestDuopupilJoin::c2cDelay()
 void TestDuopupilJoin::entryOnTheWire()
 {
     QVERIFY(m_dir.isValid());
-    mars::stn::LongLinkKit::Timings kt;
-    kt.firstPauseMs = 30;
-    kt.maxPauseMs = 200;
-    mars::stn::LongLinkKit::setTimings(kt);
-    LongLinkManager::getInstance();
-    mars::stn::LongLinkKit::onCreate();
+    startKit();
     ClassroomServerStub room;
     QVERIFY(room.start());
-    const QString ini = m_dir.filePath(QStringLiteral("lumo.ini"));
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
-    f.close();
-    LumoSettings::setFilePath(ini);
-    onetoone_student::StudentData::gestance()->m_address = ClassroomServerStub::address();
-    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
+    QVERIFY(useRoomAt(QStringLiteral("lumo.ini"), room.port()));
     {
         Handler handler;
         QTRY_VERIFY_WITH_TIMEOUT(!room.packets(1001).isEmpty(), 20000);
@@ -701,12 +717,7 @@ void TestDuopupilJoin::entryOnTheWire()
 void TestDuopupilJoin::joinInTheRoom()
 {
     QVERIFY(m_dir.isValid());
-    mars::stn::LongLinkKit::Timings kt;
-    kt.firstPauseMs = 30;
-    kt.maxPauseMs = 200;
-    mars::stn::LongLinkKit::setTimings(kt);
-    LongLinkManager::getInstance();
-    mars::stn::LongLinkKit::onCreate();
+    startKit();
     OneToOneRoomStub room;
     QVERIFY(room.start());
     room.setEntryUserType(QStringLiteral("student_A"));
@@ -715,15 +726,8 @@ void TestDuopupilJoin::joinInTheRoom()
         room.addHistory(QStringLiteral("501"), OneToOneRoomStub::object(QStringLiteral("page"), QStringLiteral("goto"),
                                                                         {{QStringLiteral("page"), QString::number(page)}}));
     room.setBatchSize(2);
-    const QString ini = m_dir.filePath(QStringLiteral("lumo-room.ini"));
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
-    f.close();
-    LumoSettings::setFilePath(ini);
+    QVERIFY(useRoomAt(QStringLiteral("lumo-room.ini"), room.port()));
     onetoone_student::StudentData *d = onetoone_student::StudentData::gestance();
-    d->m_address = ClassroomServerStub::address();
-    TemporaryParameter::gestance()->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
     {
         Handler::Timing timing;
         timing.resendAfterMs = 300;
@@ -787,12 +791,7 @@ void TestDuopupilJoin::historyScripts()
     QFETCH(QString, script);
     QFETCH(int, batches);
     QVERIFY(m_dir.isValid());
-    mars::stn::LongLinkKit::Timings kt;
-    kt.firstPauseMs = 30;
-    kt.maxPauseMs = 200;
-    mars::stn::LongLinkKit::setTimings(kt);
-    LongLinkManager::getInstance();
-    mars::stn::LongLinkKit::onCreate();
+    startKit();
     OneToOneRoomStub room;
     QVERIFY(room.start());
     room.setOnlineIds({QStringLiteral("501"), QStringLiteral("7")});
@@ -825,15 +824,8 @@ void TestDuopupilJoin::historyScripts()
         for (int i = 0; i < trails; ++i)
             room.addHistory(QStringLiteral("501"), trail, 1700000000000 + i);
     }
-    const QString ini = m_dir.filePath(QStringLiteral("lumo-%1.ini").arg(script));
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[OneToOne]\nlongLinkPort=%1\n").arg(room.port()).toUtf8());
-    f.close();
-    LumoSettings::setFilePath(ini);
-    onetoone_student::StudentData::gestance()->m_address = ClassroomServerStub::address();
+    QVERIFY(useRoomAt(QStringLiteral("lumo-%1.ini").arg(script), room.port()));
     TemporaryParameter *t = TemporaryParameter::gestance();
-    t->m_preferredAddresses = {QVariantMap{{"ip", ClassroomServerStub::address()}, {"port", "5122"}}};
     t->m_startClassTimeText.clear();
     t->m_playSetting = AudioVideoPlaySetting();
     {
