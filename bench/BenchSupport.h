@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,16 @@
 #include <string>
 
 namespace bench_support {
+
+// The programs' records make folders under the user's documents: home goes
+// there instead of the real home. And they log as they work: the benches
+// measure the code, not a console.
+inline void useBenchHome(const QTemporaryDir &home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
 
 // Runs the event loop until done() or the time is up.
 inline bool spin(const std::function<bool()> &done, int timeoutMs)

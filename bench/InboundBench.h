@@ -2,6 +2,7 @@
 // What the benchmarks of a message engine's inbound path share: a link that
 // sends nowhere, the numbered frames of the one-to-one rooms, and the loop
 // that feeds a fresh engine every iteration.
+#include "BenchSupport.h"
 #include "MessageTransport.h"
 
 #include <benchmark/benchmark.h>
@@ -23,15 +24,6 @@ public:
     void push(const QString &text) { emit readMsg(text); }
 };
 
-// The engines' records make folders under the user's documents: home goes
-// there instead of the real home. And they log every frame they read: the
-// benches measure the engine, not a console.
-inline void useBenchHome(const QTemporaryDir &home)
-{
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-}
 
 // One frame as the one-to-one room sends it: number, sender and time, message.
 inline QString numberedLine(int number, const QString &json)

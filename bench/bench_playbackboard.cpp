@@ -5,6 +5,7 @@
 // A seek to the end of a two-hour lesson of 50,000 records (reset, replay
 // with drawing, redraw) against executing the same records on a board
 // without a canvas. Counters: seek_ms, bare_ms, ratio.
+#include "BenchSupport.h"
 #include "GetOffsetImage.h"
 #include "PainterBoard.h"
 #include "PlayerPageImages.h"
@@ -170,11 +171,9 @@ int main(int argc, char **argv)
 {
     // The board makes its folder under the user's documents: keep it out of the real home.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    bench_support::useBenchHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     StudentData::gestance()->midHeight = kHeight;
     benchmark::Initialize(&argc, argv);

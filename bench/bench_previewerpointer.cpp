@@ -3,6 +3,7 @@
 // recorded strokes of 10 points. Only the last three points are smoothed
 // and painted per move, so the ratio (full / empty) should stay near 1.
 // Counters: us_per_move of each, and ratio.
+#include "BenchSupport.h"
 #include "GetOffsetImage.h"
 #include "MessageModel.h"
 #include "PreviewerPageImages.h"
@@ -100,11 +101,9 @@ BENCHMARK(BM_PointerMove)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    bench_support::useBenchHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     // The board reads the platform base at construction.
     QFile env(home.filePath("Dodud.dll"));

@@ -2,6 +2,7 @@
 // points at 1259x708 through parseDrawCommand (each board-form message read,
 // mapped, smoothed and painted), against a bare QPainter drawing the same
 // polylines into a QImage. Counters: ms_per_page of each, and ratio (board / bare).
+#include "BenchSupport.h"
 #include "GetOffsetImage.h"
 #include "MessageModel.h"
 #include "PreviewerPageImages.h"
@@ -114,11 +115,9 @@ BENCHMARK(BM_PreviewerBoardReplay)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    bench_support::useBenchHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     // The board reads the platform base at construction.
     QFile env(home.filePath("Dodud.dll"));

@@ -2,6 +2,7 @@
 // points at 1536x864 through drawPage (each compact message read, mapped,
 // smoothed and painted), against a bare QPainter drawing the same polylines
 // into a QImage. Counters: ms_per_page of each, and ratio (board / bare).
+#include "BenchSupport.h"
 #include "MessageModel.h"
 #include "StudentData.h"
 #include "sitin_small/TrailBoard.h"
@@ -113,11 +114,9 @@ int main(int argc, char **argv)
 {
     // The page-image cache makes folders under the user's documents: keep them out of the real home.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    bench_support::useBenchHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     StudentData *sd = StudentData::gestance();
     sd->midWidth = kWidth;

@@ -4,6 +4,7 @@
 // into a QImage; and cutting the scrolled window out of a 1536x8000 page
 // image against QImage::copy of the same rows. Counters: ms of each and the
 // ratios (board / bare, window / copy).
+#include "BenchSupport.h"
 #include "GetOffsetImage.h"
 #include "MessageModel.h"
 #include "StudentData.h"
@@ -146,11 +147,9 @@ int main(int argc, char **argv)
 {
     // The page-image cache makes folders under the user's documents: keep them out of the real home.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    bench_support::useBenchHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     onetoone_sitin::StudentData *sd = onetoone_sitin::StudentData::gestance();
     sd->midWidth = kWidth;

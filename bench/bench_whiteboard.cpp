@@ -392,11 +392,9 @@ int main(int argc, char **argv)
 {
     // The page-image cache makes folders under the user's documents: keep them out of the real home.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    bench_support::useBenchHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     StudentData *sd = StudentData::gestance();
     sd->midWidth = kWidth;
