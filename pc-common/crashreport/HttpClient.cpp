@@ -6,8 +6,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QNetworkReply>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTextCodec>
 
 namespace lumo_pelk_breakpad {
@@ -25,14 +23,8 @@ void HttpClient::post(const QUrl &url, const QByteArray &json)
     // Peers are verified; an installation with its own certificate authority
     // names it here, on top of the system's.
     const QString anchors = LumoSettings::text(QStringLiteral("Reporting/caCertificates"));
-    if (!anchors.isEmpty()) {
-        QSslConfiguration tls = request.request().sslConfiguration();
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(anchors, QSsl::Pem);
-        if (extra.isEmpty())
-            qWarning().noquote() << "lumo_pelk_breakpad::HttpClient::post no certificate in" << anchors;
-        tls.setCaCertificates(tls.caCertificates() + extra);
-        request.request().setSslConfiguration(tls);
-    }
+    if (!anchors.isEmpty())
+        request.addCaCertificates(anchors);
     QNetworkReply *reply = request.startPost(json, this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
