@@ -1,10 +1,12 @@
 // glancer as the home application starts it: a copy in a program folder of
 // its own with lumo.ini and Dodud.dll beside it, courware.ini in a fresh home.
 #include "HttpStub.h"
+#include "LineServerStub.h"
 #include "PreviewerLayout.h"
 #include "SingleInstanceLock.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,13 +41,14 @@ private slots:
     void serverListAndEarlierLog();
     void recordingVersionChoosesTheLayout_data();
     void recordingVersionChoosesTheLayout();
+    void temporaryExitUploadsTheLogAndEndsOnlyItself();
 
 private:
-    void prepareProgram(bool withEnvironment);
+    void prepareProgram(bool withEnvironment, const QString &folder = QString());
     QString tempFolder() const { return m_home->path() + QStringLiteral("/Documents/Lumo/temp"); }
     QString launchPath() const { return tempFolder() + QStringLiteral("/courware.ini"); }
     void writeLaunch(const QByteArray &text);
-    QProcessEnvironment environment() const;
+    QProcessEnvironment environment(const QString &home = QString()) const;
     int run(QString *output, int timeoutMs = 30000);
     QString logPath() const
     {
@@ -74,17 +77,18 @@ void TestStartup::init()
     QVERIFY(m_stub->start());
 }
 
-void TestStartup::prepareProgram(bool withEnvironment)
+void TestStartup::prepareProgram(bool withEnvironment, const QString &folder)
 {
+    const QDir app(folder.isEmpty() ? m_app->path() : folder);
     const QString bin = QStringLiteral(LUMO_BIN_DIR);
-    QVERIFY(QFile::copy(bin + "/glancer", m_app->filePath("glancer")));
-    QFile::setPermissions(m_app->filePath("glancer"), QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(QFile::copy(bin + "/lumo.ini", m_app->filePath("lumo.ini")));
+    QVERIFY(QFile::copy(bin + "/glancer", app.filePath("glancer")));
+    QFile::setPermissions(app.filePath("glancer"), QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::copy(bin + "/lumo.ini", app.filePath("lumo.ini")));
     if (withEnvironment) {
         QByteArray env = fixture(QStringLiteral("Dodud.dll"));
         env.replace("@API@", QStringLiteral("127.0.0.1:%1/v2.4").arg(m_stub->port()).toLatin1());
         env.replace("@STUDY@", QStringLiteral("127.0.0.1:%1").arg(m_stub->port()).toLatin1());
-        QFile f(m_app->filePath("Dodud.dll"));
+        QFile f(app.filePath("Dodud.dll"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(env);
     }
@@ -98,11 +102,12 @@ void TestStartup::writeLaunch(const QByteArray &text)
     f.write(text);
 }
 
-QProcessEnvironment TestStartup::environment() const
+QProcessEnvironment TestStartup::environment(const QString &home) const
 {
+    const QString homePath = home.isEmpty() ? m_home->path() : home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_home->path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path() + QStringLiteral("/run"));
+    env.insert(QStringLiteral("HOME"), homePath);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), homePath + QStringLiteral("/run"));
     env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
@@ -327,6 +332,112 @@ void TestStartup::recordingVersionChoosesTheLayout()
     // The two aspects give different boards on the same screen.
     const PreviewerLayout other = PreviewerLayout::compute(screen.captured(1).toInt(), screen.captured(2).toInt(), !old);
     QVERIFY(other.boardMidHeight != layout.boardMidHeight);
+}
+
+// The board's own way out, reached as a view reaches it: the test's probe
+// plug-in, loaded into the unchanged program by Qt's generic plug-in hook,
+// calls the board's invokables named in a file. With the link up at the line
+// server and the class started by the server, `temporaryExitWidget` uploads
+// this run's log, sends the control exitRoom and ends this process with 0,
+// while another user's glancer (its own home, runtime folder and lock) runs on.
+void TestStartup::temporaryExitUploadsTheLogAndEndsOnlyItself()
+{
+    const QString logUpload = QStringLiteral("/v2.4/log/logUpload");
+    m_stub->setJson(logUpload, R"({"result":"SUCCESS"})");
+    LineServerStub line;
+    line.setAcknowledge(true);
+    line.setRoom(QStringLiteral("7001"), {QStringList()}, {QStringLiteral("7001")});
+    QVERIFY(line.start());
+
+    prepareProgram(true);
+    QByteArray launch = fixture(QStringLiteral("courware.ini"));
+    launch.replace("\"port\":\"5122\"", "\"port\":\"" + QByteArray::number(line.tcpPort()) + '"');
+    launch.replace("\"udpPort\":\"5120\"", "\"udpPort\":\"" + QByteArray::number(line.udpPort()) + '"');
+    writeLaunch(launch);
+
+    // Another user's previewer on the same machine.
+    QTemporaryDir otherHome, otherApp;
+    QDir().mkpath(otherHome.filePath(QStringLiteral("run")));
+    QFile::setPermissions(otherHome.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QDir().mkpath(otherHome.filePath(QStringLiteral("Documents/Lumo/temp"))));
+    {
+        QFile f(otherHome.filePath(QStringLiteral("Documents/Lumo/temp/courware.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(fixture(QStringLiteral("courware-zh.ini"))) > 0);
+    }
+    prepareProgram(true, otherApp.path());
+    QProcess other;
+    other.setProcessEnvironment(environment(otherHome.path()));
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(otherApp.filePath(QStringLiteral("glancer")), QStringList());
+    QVERIFY(other.waitForStarted());
+
+    const QString calls = m_home->filePath(QStringLiteral("probe-calls"));
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LUMO_BIN_DIR "/plugins"));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("glancerprobe"));
+    env.insert(QStringLiteral("GLANCER_PROBE_CALLS"), calls);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(m_app->filePath(QStringLiteral("glancer")), QStringList());
+    QVERIFY(p.waitForStarted());
+    struct End
+    {
+        QProcess &p;
+        ~End()
+        {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+    } endFirst{p}, endOther{other};
+    QByteArray out, otherOut;
+    auto call = [&](const QByteArray &name) {
+        QFile f(calls);
+        return f.open(QIODevice::Append) && f.write(name + '\n') == name.size() + 1;
+    };
+
+    QVERIFY2(QTest::qWaitFor([&] { out += p.readAll(); return out.contains("probe: watching"); }, 20000), out.constData());
+    QVERIFY(waitForLogLine(QStringLiteral("main: previewer window "), 30000));
+    QVERIFY2(QTest::qWaitFor([&] { otherOut += other.readAll(); return otherOut.contains("main: previewer window"); }, 30000),
+             otherOut.right(2000).constData());
+
+    // The network view's line choice: the link comes up and the room is entered.
+    QVERIFY(call("setChangeOldIpToNew"));
+    QVERIFY2(QTest::qWaitFor([&] { return !line.textsWith(QStringLiteral("\"command\":\"onlineState\"")).isEmpty(); }, 20000),
+             qPrintable(line.texts().join(QLatin1Char('\n'))));
+    // The server starts the class; its acknowledgement shows that the program has read it.
+    QVERIFY(line.pushLine(LineServerStub::serverLine(QStringLiteral("100"), QStringLiteral("0"), QDateTime::currentMSecsSinceEpoch(),
+                                                     QStringLiteral("{\"domain\":\"server\",\"command\":\"startClass\","
+                                                                    "\"content\":{\"totalTime\":\"0\"}}"))));
+    QVERIFY(QTest::qWaitFor([&] { return !line.textsWith(QStringLiteral("\"currentIndex\":\"100\"")).isEmpty(); }, 10000));
+
+    const int uploadsBefore = m_stub->count(logUpload);
+    QVERIFY(call("temporaryExitWidget"));
+    QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000));
+    out += p.readAll();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // It ended inside the call.
+    QVERIFY2(out.contains("probe: calling temporaryExitWidget"), out.right(2000).constData());
+    QVERIFY(!out.contains("probe: temporaryExitWidget "));
+
+    // This run's log, under the lesson id and the user's name.
+    QCOMPARE(m_stub->count(logUpload), uploadsBefore + 1);
+    const HttpStub::Request upload = m_stub->lastRequest(logUpload);
+    QCOMPARE(upload.param(QStringLiteral("lessonId")), QStringLiteral("1234_mei"));
+    QVERIFY(upload.partBody("multipartFile").contains("Begin to run glancer."));
+    QVERIFY(!upload.partBody("multipartFile").contains("TOKEN-GLANCER-556677"));
+    // Written before the end; the stand-in reads it on this loop.
+    QVERIFY(QTest::qWaitFor([&] { return !line.textsWith(QStringLiteral("exitRoom")).isEmpty(); }, 5000));
+    const QStringList exits = line.textsWith(QStringLiteral("exitRoom"));
+    QCOMPARE(exits.size(), 1);
+    QVERIFY2(exits.first().startsWith(QLatin1String("0#SYSTEM{\"command\":\"exitRoom\",\"domain\":\"control\"")),
+             qPrintable(exits.first()));
+
+    QTest::qWait(500);
+    QCOMPARE(other.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestStartup)
