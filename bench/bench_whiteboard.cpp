@@ -6,7 +6,7 @@
 // - a scripted lesson of 40 pages x 500 strokes through the message engine,
 //   the slowest and the mean new stroke;
 // - the room history replay of 10,000 messages with the board against the
-//   engine alone;
+//   engine alone, and the first frame of the page shown after it;
 // - reading the stored strokes' values for a repaint, against parsing them.
 // Each prints its ratio or time at the end. The first paint (which paints
 // in bands on worker threads) and its reference are timed by the wall clock,
@@ -201,6 +201,7 @@ void BM_NewStrokeOnPage(benchmark::State &state)
     for (int i = 0; i < before; ++i)
         model.addMsg("2002", page().model.msgAt(i).msg);
     ctrl.onDrawPage(model);
+    board.boardImage(); // the painted page the new strokes grow
     QRandomGenerator rng(99);
     QStringList fresh;
     for (int i = 0; i < 1000; ++i)
@@ -209,6 +210,7 @@ void BM_NewStrokeOnPage(benchmark::State &state)
     for (auto _ : state) {
         model.addMsg("2002", fresh.at(next++ % fresh.size()));
         ctrl.onDrawPage(model);
+        benchmark::DoNotOptimize(board.boardImage().constBits());
     }
     benchmark::DoNotOptimize(board.boardImage().constBits());
 }
@@ -287,6 +289,7 @@ void BM_LessonOf40PagesBy500Strokes(benchmark::State &state)
         warm.withBoard();
         QString text = texts.first();
         warm.link.push(text.replace(QLatin1String("\"sn\":0"), QLatin1String("\"sn\":1")));
+        benchmark::DoNotOptimize(warm.board->boardImage().constBits());
     }
     for (auto _ : state) {
         Classroom room;
@@ -300,6 +303,7 @@ void BM_LessonOf40PagesBy500Strokes(benchmark::State &state)
                 text.replace(QLatin1String("\"sn\":0"), QStringLiteral("\"sn\":%1").arg(++sn));
                 const double start = bench_support::threadCpuMs();
                 room.link.push(text);
+                benchmark::DoNotOptimize(room.board->boardImage().constBits());
                 const double ms = bench_support::threadCpuMs() - start;
                 worstMs = std::max(worstMs, ms);
                 times.append(ms);
@@ -338,12 +342,15 @@ QJsonArray history(int perPage, QVector<QVector<QPointF>> *lastPage = nullptr)
     return msgs;
 }
 
-// Entering a room with 10,000 messages of history: the replay, then the
-// page shown; range(0) 1 with the board on the engine, 0 the engine alone.
+// Entering a room with 10,000 messages of history: the replay; range(0) 1
+// with the board on the engine, 0 the engine alone. With the board, the
+// first frame of the page shown afterwards is timed apart (process CPU).
 void replay(benchmark::State &state, int perPage)
 {
     QVector<QVector<QPointF>> shown;
     const QJsonArray msgs = history(perPage, &shown);
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    double frameCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Classroom room;
@@ -353,13 +360,23 @@ void replay(benchmark::State &state, int perPage)
         room.engine->replayHistory(msgs);
         room.engine->syncUserHistoryComplete();
         state.PauseTiming();
+        if (room.board) {
+            const double start = processCpuMs();
+            frame.fill(Qt::transparent);
+            QPainter painter(&frame);
+            room.board->paint(&painter);
+            painter.end();
+            frameCpu += processCpuMs() - start;
+        }
         room.board.reset();
         room.ctrl.reset();
         room.engine.reset();
         state.ResumeTiming();
     }
+    benchmark::DoNotOptimize(frame.constBits());
     if (state.range(0)) {
-        // The floor of the board's share: painting the page shown, smoothed, with one bare painter.
+        state.counters["first_frame_cpu_ms"] = frameCpu / state.iterations();
+        // The floor of that frame: painting the page shown, smoothed, with one bare painter.
         double cpu = 0;
         bareFrameMs(shown, 1, true, &cpu);
         state.counters["bare_page_paint_cpu_ms"] = cpu;
@@ -435,11 +452,14 @@ int main(int argc, char **argv)
         const double alone = runs.time(std::string("BM_HistoryReplay") + layout + "/0");
         const double board = runs.time(std::string("BM_HistoryReplay") + layout + "/1");
         printRatio((std::string("history replay of 10,000, ") + layout + ", board's added share").c_str(),
-                   alone > 0 && board > 0 ? board / alone - 1 : -1, "the engine alone", "<= 0.5");
-        const double paint = runs.counter(std::string("BM_HistoryReplay") + layout + "/1", "bare_page_paint_cpu_ms");
-        printRatio((std::string("history replay of 10,000, ") + layout + ", board's added CPU").c_str(),
-                   alone > 0 && board > 0 && paint > 0 ? (board - alone) / paint : -1,
-                   "bare QPainter painting the page shown, CPU", "-");
+                   alone > 0 && board > 0 ? std::max(0.0, board / alone - 1) : -1, "the engine alone",
+                   "<= 0.5");
+        const std::string withBoard = std::string("BM_HistoryReplay") + layout + "/1";
+        const double paint = runs.counter(withBoard, "bare_page_paint_cpu_ms");
+        const double firstFrame = runs.counter(withBoard, "first_frame_cpu_ms");
+        printRatio((std::string("history replay of 10,000, ") + layout + ", the first frame after it").c_str(),
+                   firstFrame > 0 && paint > 0 ? firstFrame / paint : -1, "bare QPainter painting the page shown, CPU",
+                   "-");
     }
     benchmark::Shutdown();
     return 0;

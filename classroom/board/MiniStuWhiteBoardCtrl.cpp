@@ -208,17 +208,21 @@ QList<WhiteBoardMsg> MiniStuWhiteBoardCtrl::getPageTrails()
     return trails;
 }
 
-QVector<WhiteBoardMsg::Trail> MiniStuWhiteBoardCtrl::getPageTrailValues(int from)
+WhiteBoardCtrlBase::PageTrails MiniStuWhiteBoardCtrl::getPageTrailValues(int from)
 {
-    // Straight from the stored texts, with the values their board form would give.
+    // Straight from the stored texts, with the values their board form would
+    // give; read from a copy of the page (cheap: the copy shares its texts).
     const int first = qMax(0, from);
-    QVector<WhiteBoardMsg::Trail> trails(qMax(0, m_pageModel.msgCount() - first));
-    WhiteBoardMsg::Trail *const out = trails.data();
-    BoardPainter::inParallel(trails.size(), [&, out](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            out[i] = WhiteBoardMsg::wireTrail(m_pageModel.msgAt(first + i).msg);
-    });
-    return trails;
+    const MessageModel page = m_pageModel;
+    return {qMax(0, page.msgCount() - first), [page, first] {
+                QVector<WhiteBoardMsg::Trail> trails(qMax(0, page.msgCount() - first));
+                WhiteBoardMsg::Trail *const out = trails.data();
+                BoardPainter::inParallel(trails.size(), [&, out](int begin, int end) {
+                    for (int i = begin; i < end; ++i)
+                        out[i] = WhiteBoardMsg::wireTrail(page.msgAt(first + i).msg);
+                });
+                return trails;
+            }};
 }
 
 double MiniStuWhiteBoardCtrl::getCurrentImageHeight()

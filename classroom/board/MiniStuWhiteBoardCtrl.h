@@ -35,7 +35,7 @@ public slots:
     bool clearTrails() override;
     double getBoardHeight() override;
     QList<WhiteBoardMsg> getPageTrails() override;
-    QVector<WhiteBoardMsg::Trail> getPageTrailValues(int from) override;
+    PageTrails getPageTrailValues(int from) override;
     int pageGrewFrom() override { return m_grewFrom; }
     double getCurrentImageHeight() override;
     void setCurrentImageHeight(double height) override;

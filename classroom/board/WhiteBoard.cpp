@@ -19,6 +19,7 @@ namespace {
 
 const double kShapeWidth = 0.000977;
 const double kTrailDotStep = 0.0000001;
+const int kMostPendingBatches = 64;
 const QPointF kPointerShift(5, 35);
 
 // Texts of the board form, numbers where a panel hands numbers.
@@ -95,9 +96,26 @@ void WhiteBoard::paint(QPainter *painter)
         qCritical() << "painter is null!";
         return;
     }
+    paintPending();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(QRectF(0, 0, int(width()), int(height())), m_boardPixmap);
+}
+
+QImage WhiteBoard::boardImage()
+{
+    paintPending();
+    return m_boardPixmap;
+}
+
+void WhiteBoard::paintPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    QMutexLocker lock(&m_mutex);
+    for (const PendingTrails &batch : qAsConst(m_pending))
+        paintTrails(batch);
+    m_pending.clear();
 }
 
 // ---- Tools -------------------------------------------------------------------
@@ -288,12 +306,14 @@ QVector<QPointF> WhiteBoard::smoothed(const QVector<QPointF> &points)
 
 void WhiteBoard::drawPolyline(const QVector<QPointF> &points, double width, const QColor &color, bool clear)
 {
+    paintPending();
     m_surfaceIsPage = false;
     BoardPainter::polyline(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, clear);
 }
 
 void WhiteBoard::drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int type)
 {
+    paintPending();
     QMutexLocker lock(&m_mutex);
     m_surfaceIsPage = false;
     BoardPainter::stroke(m_boardPixmap, QSizeF(this->width(), height()), points, width, color, type == 2, true,
@@ -321,6 +341,7 @@ void WhiteBoard::drawEllipseToImage(const QRectF &rect, double width, const QCol
 {
     if (m_boardPixmap.isNull())
         return;
+    paintPending();
     m_surfaceIsPage = false;
     BoardPainter::ellipse(m_boardPixmap, QSizeF(this->width(), height()), rect, width, color, angle);
     update();
@@ -445,6 +466,7 @@ void WhiteBoard::freshSurface()
     m_boardPixmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (!m_boardPixmap.isNull())
         m_boardPixmap.fill(QColor(255, 255, 255, 0));
+    m_pending.clear();
     m_paintedTrails = 0;
     m_surfaceIsPage = false;
 }
@@ -465,20 +487,33 @@ bool WhiteBoard::surfaceHoldsPaintedPage() const
     return m_surfaceIsPage && !m_boardPixmap.isNull() && m_paintedUnder == paintedUnderNow();
 }
 
-// The same pixels as painting each trail of the page through
-// parseDrawCommand(), in one pass of the board painter.
 void WhiteBoard::paintPageTrails(int from)
 {
-    const QVector<WhiteBoardMsg::Trail> trails = m_whiteBoardCtrl->getPageTrailValues(from);
-    m_paintedTrails = from + trails.size();
+    PendingTrails batch;
+    batch.trails = m_whiteBoardCtrl->getPageTrailValues(from);
+    m_paintedTrails = from + batch.trails.count;
     m_paintedUnder = paintedUnderNow();
     m_surfaceIsPage = true;
-    if (height() <= 0 || m_boardPixmap.isNull())
+    if (height() <= 0 || m_boardPixmap.isNull() || batch.trails.count == 0)
         return;
-    const double contentH = m_paintedUnder.contentHeight;
-    const double boardHeight = m_paintedUnder.boardHeight;
-    const QSizeF item(this->width(), height());
-    const double h = height();
+    batch.item = QSizeF(this->width(), height());
+    batch.under = m_paintedUnder;
+    m_pending.append(std::move(batch));
+    // Bounded while no frame comes (a hidden board): live strokes add a batch each.
+    if (m_pending.size() >= kMostPendingBatches)
+        paintPending();
+}
+
+// The same pixels as painting each trail of the page through
+// parseDrawCommand(), in one pass of the board painter.
+void WhiteBoard::paintTrails(const PendingTrails &batch)
+{
+    const QVector<WhiteBoardMsg::Trail> trails = batch.trails.read();
+    const QSizeF item = batch.item;
+    const double h = batch.under.height;
+    const double contentH = batch.under.contentHeight;
+    const double boardHeight = batch.under.boardHeight;
+    const double offsetY = batch.under.offsetY;
 
     // Made in parallel as well: each range fills only its own lines.
     QVector<BoardPainter::Line> lines(trails.size());
@@ -498,12 +533,11 @@ void WhiteBoard::paintPageTrails(int from)
             }
             QVector<QPointF> points = trail.points;
             for (QPointF &p : points)
-                p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, m_offsetY));
+                p.setY(WhiteBoardMsg::contentToViewY(p.y(), h, contentH, offsetY));
             out[i] = BoardPainter::strokeLine(item, points, trail.width * boardHeight / h, color, !trail.pencil,
                                               true, kTrailDotStep);
         }
     });
-    QMutexLocker lock(&m_mutex);
     BoardPainter::lines(m_boardPixmap, item, lines);
 }
 

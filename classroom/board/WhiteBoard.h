@@ -1,4 +1,6 @@
 #pragma once
+#include "WhiteBoardCtrlBase.h"
+
 #include <QColor>
 #include <QImage>
 #include <QMutex>
@@ -10,7 +12,6 @@
 
 class QJsonObject;
 class QTimer;
-class WhiteBoardCtrlBase;
 
 // The drawing surface over the page: the page's strokes and shapes live in a
 // transparent off-screen image painted scaled to the item. Pen and eraser
@@ -34,8 +35,8 @@ public:
 
     void paint(QPainter *painter) override;
 
-    // The surface as painted so far, at the board's size.
-    QImage boardImage() const { return m_boardPixmap; }
+    // The surface with everything drawn so far, at the board's size.
+    QImage boardImage();
     int toolType() const { return m_toolType; }
     int cursorShape() const { return m_cursorShape; }
     double brushSize() const { return m_brushSize; }
@@ -102,8 +103,10 @@ private:
     void sendPointer(const QPointF &p);
     void sendStroke();
     void freshSurface();
-    // Paints the page's trails from message `from` on, with one painter.
+    // The page's trails from message `from` on, for one painter at the next frame.
     void paintPageTrails(int from = 0);
+    // Paints the trails kept for the surface and not painted yet.
+    void paintPending();
     bool surfaceHoldsPaintedPage() const;
     void parseDrawCommand(const QString &text);
     void paintTrail(const QJsonObject &content);
@@ -151,6 +154,17 @@ private:
     };
     PaintedUnder paintedUnderNow() const;
     PaintedUnder m_paintedUnder;
+    // Page trails waiting for the next frame (or a read of the surface, or a
+    // stroke drawn on it), under the values of when they came: a history
+    // replay or a burst of pages is read and painted once.
+    struct PendingTrails
+    {
+        WhiteBoardCtrlBase::PageTrails trails;
+        QSizeF item;
+        PaintedUnder under;
+    };
+    void paintTrails(const PendingTrails &batch);
+    QVector<PendingTrails> m_pending;
     int m_paintedTrails = 0;
     bool m_surfaceIsPage = false;
 };

@@ -25,11 +25,11 @@ QString WhiteBoardCtrlBase::parseTrail(QString message)
     return QString();
 }
 
-QVector<WhiteBoardMsg::Trail> WhiteBoardCtrlBase::getPageTrailValues(int from)
+WhiteBoardCtrlBase::PageTrails WhiteBoardCtrlBase::getPageTrailValues(int from)
 {
     const QList<WhiteBoardMsg> trails = getPageTrails();
     QVector<WhiteBoardMsg::Trail> out;
     for (int i = qMax(0, from); i < trails.size(); ++i)
         out.append(WhiteBoardMsg::boardTrail(trails.at(i).msg));
-    return out;
+    return {out.size(), [out] { return out; }};
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // What the drawing board relies on of its controller: turning local drawing
 // into board messages, the page copy to repaint, and the page-image service.
 class WhiteBoardCtrlBase : public QObject
@@ -17,6 +19,14 @@ class WhiteBoardCtrlBase : public QObject
 public:
     explicit WhiteBoardCtrlBase(QObject *parent = nullptr);
     ~WhiteBoardCtrlBase() override;
+
+    // `count` trails, as the page was when they were asked for, whenever
+    // read() is called.
+    struct PageTrails
+    {
+        int count = 0;
+        std::function<QVector<WhiteBoardMsg::Trail>()> read;
+    };
 
 public slots:
     virtual bool drawPolygon(QJsonObject content) = 0;
@@ -35,8 +45,8 @@ public slots:
     virtual double getBoardHeight() = 0;
     virtual QList<WhiteBoardMsg> getPageTrails() = 0;
     // The page's trails from message `from` on, one per message, as the
-    // board paints them (by default read from getPageTrails()).
-    virtual QVector<WhiteBoardMsg::Trail> getPageTrailValues(int from);
+    // board paints them (by default read from getPageTrails() at once).
+    virtual PageTrails getPageTrailValues(int from);
     // When the page of the latest sigDrawPage only added messages to the
     // one before it: that page's message count; else -1.
     virtual int pageGrewFrom() { return -1; }

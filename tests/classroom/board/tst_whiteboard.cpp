@@ -182,6 +182,28 @@ private slots:
         QVERIFY(m_ctrl->pageModel().msgCount() > 400);
     }
 
+    void pageWaitingForItsFrameIsUnderLaterLines()
+    {
+        // The page's strokes are painted at the next frame; a line drawn on
+        // the surface before it still lands over them, as on a board that
+        // painted each stroke at once.
+        TestBoard eager(m_ctrl.get());
+        eager.setSize(QSizeF(midWidth, midHeight));
+        for (int i = 0; i < 3; ++i) {
+            m_engine->push("trail", teacher, trail(pts(0.1, 0.9, 0.3 + 0.2 * i, 10), 6000, "ff0000", 1), ++m_sn);
+            eager.boardImage();
+        }
+        QString over = m_ctrl->pageModel().msgAt(1).msg;
+        over.replace(QLatin1String("ff0000"), QLatin1String("0000ff"));
+        over = m_ctrl->parseTrail(over);
+        m_board->drawRemoteLine(over);
+        eager.drawRemoteLine(over);
+        const QImage out = m_board->render();
+        QCOMPARE(out, eager.render());
+        QVERIFY(out.pixelColor(int(0.5 * midWidth), int(0.5 * midHeight)).blue() > 200);
+        QVERIFY(out.pixelColor(int(0.5 * midWidth), int(0.3 * midHeight)).red() > 200);
+    }
+
     void storedTrailValuesEqualTheBoardForm_data()
     {
         QTest::addColumn<QString>("text");
