@@ -226,6 +226,10 @@ public:
         t.start();
         QImage shot;
         bool ok = false;
+        // A run that started no program of its own shows another's window: it waits out the time.
+        const auto watching = [this] {
+            return m_program.program().isEmpty() || m_program.state() == QProcess::Running;
+        };
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             shot = screenshot();
@@ -234,7 +238,7 @@ public:
                 break;
             }
             QTest::qWait(100);
-        } while (t.elapsed() < timeoutMs && m_program.state() == QProcess::Running);
+        } while (t.elapsed() < timeoutMs && watching());
         if (!shot.isNull())
             shot.save(shotsFolder + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
                       + name + QStringLiteral(".png"));
