@@ -484,6 +484,7 @@ Window {
     LuResponderViewForStu {
         id: responderView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 17
         widthRate: mainView.widthRate
@@ -507,6 +508,7 @@ Window {
     LuRandomSelectionView {
         id: randomSelectionView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 17
         widthRate: mainView.widthRate

@@ -292,24 +292,31 @@ Item {
         padding: 20 * view.heightRate
         modal: false
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        onAboutToShow: analysisContent.wanted = true
 
-        contentItem: Column {
-            spacing: 10 * view.heightRate
-            Text {
-                text: "答案解析"
-                font.family: Cfg.font_family
-                font.bold: true
-                font.pixelSize: 18 * view.heightRate
-            }
-            Repeater {
-                model: analysisPopup.rows
-                delegate: CloudAnalysisRow {
-                    width: analysisPopup.availableWidth
-                    heightRate: view.heightRate
-                    title: modelData.title
-                    value: modelData.value
-                    textFormat: Text.StyledText
-                    hideWhenEmpty: false
+        // With madeOnShow, made on the first opening.
+        contentItem: Loader {
+            id: analysisContent
+            property bool wanted: !view.madeOnShow
+            active: wanted
+            sourceComponent: Column {
+                spacing: 10 * view.heightRate
+                Text {
+                    text: "答案解析"
+                    font.family: Cfg.font_family
+                    font.bold: true
+                    font.pixelSize: 18 * view.heightRate
+                }
+                Repeater {
+                    model: analysisPopup.rows
+                    delegate: CloudAnalysisRow {
+                        width: analysisPopup.availableWidth
+                        heightRate: view.heightRate
+                        title: modelData.title
+                        value: modelData.value
+                        textFormat: Text.StyledText
+                        hideWhenEmpty: false
+                    }
                 }
             }
         }

@@ -391,6 +391,7 @@ Item {
         columnId: menu.columnId
         trailBoard: cloud.trailBoard
         popupHost: cloud.popupHost
+        madeOnOpen: cloud.viewsMadeOnShow
         onOpened: bCloseCommandIsFromTeacher = false
         onClosed: {
             if (!bCloseCommandIsFromTeacher)
