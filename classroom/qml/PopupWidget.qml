@@ -441,6 +441,7 @@ Rectangle {
     TipEvaluateWidgetItem {
         id: tipEvaluateWidgetItem
         visible: false
+        madeOnShow: true
         studentName: curriculumData.getUserName("0")
         lessonCommentConfigInfo: popup.lessonCommentConfigInfo
         anchors.centerIn: parent
@@ -453,6 +454,7 @@ Rectangle {
     TipLessonEvaluationItem {
         id: tipLessonEvaluationItem
         visible: false
+        madeOnShow: true
         z: 500000
         anchors.centerIn: parent
         width: 300 * popup.widthRates
