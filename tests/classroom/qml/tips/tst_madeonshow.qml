@@ -20,6 +20,8 @@ Item {
     Component { id: autoChange; TipAutoChageIpView { width: 300; height: 300; visible: false; madeOnShow: true } }
     Component { id: bStudent; TipDropClassroomBstudentItem { visible: false; madeOnShow: true; exitName: "老师 王 " } }
     Component { id: feedback; TipFeedbackView { visible: false; madeOnShow: true } }
+    Component { id: classic; TipEvaluateWidgetItem { visible: false; madeOnShow: true } }
+    Component { id: satisfaction; TipLessonEvaluationItem { visible: false; madeOnShow: true } }
     Component { id: kickOutAtOnce; TipKickOutView { width: 240; height: 152; visible: false } }
 
     TestCase {
@@ -37,7 +39,9 @@ Item {
                 { tag: "leave choice", component: drop, child: "confirm" },
                 { tag: "address switch", component: autoChange, child: "tagText" },
                 { tag: "lesson over note", component: bStudent, child: "exitNameText" },
-                { tag: "feedback picker", component: feedback, child: "feedback9" }
+                { tag: "feedback picker", component: feedback, child: "feedback9" },
+                { tag: "classic evaluation", component: classic, child: "comment" },
+                { tag: "satisfaction evaluation", component: satisfaction, child: "reasonEdit" }
             ];
         }
 
@@ -74,6 +78,36 @@ Item {
             var last = findChild(feedbackTip, "feedback9");
             fuzzyCompare(feedbackTip.height, last.mapToItem(feedbackTip, 0, 0).y + last.height + 8 * feedbackTip.unit,
                          0.001, "the rows and the margins fill it");
+        }
+
+        // The evaluations' texts and the leave question live on the view, made or not.
+        function test_evaluationsKeepTheirState() {
+            var view = createTemporaryObject(satisfaction, host);
+            view.status = 2;
+            verify(!view.canSubmit);
+            view.askToClose();
+            verify(!view.confirming, "not shown yet");
+            view.visible = true;
+            verify(view.confirming);
+            verify(findChild(view, "confirmation").visible);
+            click(findChild(view, "confirmCancel"));
+            verify(!view.confirming);
+            findChild(view, "reasonEdit").text = "卡顿";
+            compare(view.otherReason, "卡顿");
+            verify(view.canSubmit);
+
+            var evaluation = createTemporaryObject(classic, host);
+            compare(evaluation.commentText, "");
+            evaluation.clearView();
+            evaluation.visible = true;
+            findChild(evaluation, "comment").text = "很好";
+            compare(evaluation.commentText, "很好");
+            evaluation.clearView();
+            compare(findChild(evaluation, "comment").text, "");
+        }
+
+        function click(item) {
+            mouseClick(item, item.width / 2, item.height / 2);
         }
 
         function test_withoutTheOptionMadeAtOnce() {
