@@ -272,6 +272,8 @@ Rectangle {
         return p.x >= 0 && p.y >= 0 && p.x < leaveButton.width && p.y < leaveButton.height;
     }
 
+    // The other tips make their texts, pictures and buttons when first shown:
+    // most of them never show in a lesson.
     TipWaitIntoClassRoom {
         id: tipWaitIntoClassRoom
         anchors.fill: parent
@@ -282,6 +284,7 @@ Rectangle {
     TipLoginError {
         id: tipLoginError
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 172 * popup.heightRates
@@ -291,6 +294,7 @@ Rectangle {
     TipKickOutView {
         id: tipKickOutView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 152 * popup.heightRates
@@ -300,6 +304,7 @@ Rectangle {
     TipExitClassroom {
         id: tipExitClassroom
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 154 * popup.heightRates
@@ -314,6 +319,7 @@ Rectangle {
     TipExitClassroomItem {
         id: tipExitClassroomItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 137 * popup.heightRates
@@ -327,6 +333,7 @@ Rectangle {
     TipAskTeacherForLeaveItem {
         id: tipAskTeacherForLeaveItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -340,6 +347,7 @@ Rectangle {
     TipCannotLeaveWidgetItem {
         id: tipCannotLeaveWidgetItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -348,6 +356,7 @@ Rectangle {
     TipClassOverWidgetItem {
         id: tipClassOverWidgetItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -356,6 +365,7 @@ Rectangle {
     TipTeacherGoOnClassItem {
         id: tipTeacherGoOnClassItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -364,6 +374,7 @@ Rectangle {
     TipNoSelectPowerItem {
         id: tipNoSelectPowerItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 400 * popup.widthRates
         height: 40 * popup.heightRates
@@ -372,6 +383,7 @@ Rectangle {
     TipDropClassroom {
         id: tipDropClassroom
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 224 * popup.heightRates
@@ -395,6 +407,7 @@ Rectangle {
     TipDropClassroomBstudentItem {
         id: tipDropClassroomBstudentItem
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 137 * popup.heightRates
@@ -404,6 +417,7 @@ Rectangle {
     TipAutoChageIpView {
         id: tipAutoChageIpView
         visible: false
+        madeOnShow: true
         heightRate: popup.heightRate
         anchors.centerIn: parent
         width: 240 * popup.widthRates
@@ -414,6 +428,7 @@ Rectangle {
     TipEndLessonView {
         id: tipEndLessonView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 224 * popup.heightRates
@@ -426,6 +441,7 @@ Rectangle {
     TipEvaluateWidgetItem {
         id: tipEvaluateWidgetItem
         visible: false
+        madeOnShow: true
         studentName: curriculumData.getUserName("0")
         lessonCommentConfigInfo: popup.lessonCommentConfigInfo
         anchors.centerIn: parent
@@ -438,6 +454,7 @@ Rectangle {
     TipLessonEvaluationItem {
         id: tipLessonEvaluationItem
         visible: false
+        madeOnShow: true
         z: 500000
         anchors.centerIn: parent
         width: 300 * popup.widthRates
@@ -449,6 +466,7 @@ Rectangle {
     TipAssessView {
         id: tipAssessView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 150 * popup.heightRates

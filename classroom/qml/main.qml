@@ -264,6 +264,7 @@ Window {
         teacherEmpowerment: toobarWidget.teacherEmpowerment
         trailBoard: trailBoardBackground
         popupHost: popupWidget
+        viewsMadeOnShow: true
         onSigBoardVisible: trailBoardBackground.visible = visible
         onSigBottomToolbarVisible: bottomToolbars.visible = visible
     }
@@ -374,6 +375,7 @@ Window {
     TipFeedbackView {
         id: tipFeedbackView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 16
         onSigFeedbackInfo: {
@@ -482,6 +484,7 @@ Window {
     LuResponderViewForStu {
         id: responderView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 17
         widthRate: mainView.widthRate
@@ -505,6 +508,7 @@ Window {
     LuRandomSelectionView {
         id: randomSelectionView
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 17
         widthRate: mainView.widthRate

@@ -30,6 +30,9 @@ Item {
 
     // Where the handwriting area opens: over the question.
     property Item writingAreaTarget: null
+    // Make the handwriting board when the area first opens instead of with the panel.
+    property bool boardMadeOnOpen: false
+    property bool boardWanted: !boardMadeOnOpen
 
     property bool finishButtonShown: false
     property bool pagerShown: false
@@ -196,6 +199,7 @@ Item {
         pagerWasShown = pagerShown;
         finishButtonShown = false;
         pagerShown = false;
+        boardWanted = true;
         clearBoard();
         writingArea.open();
     }
@@ -368,6 +372,7 @@ Item {
                 Loader {
                     id: boardLoader
                     anchors.fill: parent
+                    active: panel.boardWanted
                     source: "HomeworkWritingBoard.qml"
                 }
                 Connections {

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../Configuration.js" as Cfg
 import "CloudLogic.js" as Logic
+import "../tips"
 
 // The three choice questions differ only in how options are picked and how
 // the answer is judged: `choiceKind` selects "single", "multiple" or "judgment".
@@ -14,6 +15,8 @@ Item {
     // The question text's size (× heightRate) and weight.
     property real questionPixelSize: 18
     property bool questionBold: false
+    // Make the question's texts and options when it first shows (ShownPart).
+    property bool madeOnShow: false
 
     // 1 answering, 2 answer check, 3 preview
     property int currentViewModel: 1
@@ -165,110 +168,115 @@ Item {
         analysisPopup.open();
     }
 
-    Flickable {
-        id: flick
-        anchors.fill: parent
-        anchors.margins: 20 * view.widthRate
-        contentWidth: width
-        contentHeight: body.height
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
+    ShownPart {
+        onFirstShow: view.madeOnShow
+        sourceComponent: Item {
+            Flickable {
+                id: flick
+                anchors.fill: parent
+                anchors.margins: 20 * view.widthRate
+                contentWidth: width
+                contentHeight: body.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
 
-        Column {
-            id: body
-            width: flick.width
-            spacing: 16 * view.heightRate
+                Column {
+                    id: body
+                    width: flick.width
+                    spacing: 16 * view.heightRate
 
-            Row {
-                spacing: 10 * view.widthRate
-                Rectangle {
-                    width: tagText.width + 16 * view.widthRate
-                    height: tagText.height + 6 * view.heightRate
-                    radius: height / 2
-                    color: "#4d90fe"
-                    Text {
-                        id: tagText
-                        anchors.centerIn: parent
-                        text: view.typeName
-                        color: "white"
-                        font.family: Cfg.font_family
-                        font.pixelSize: 14 * view.heightRate
-                    }
-                }
-            }
-
-            Text {
-                objectName: "questionText"
-                width: body.width
-                wrapMode: Text.Wrap
-                text: Logic.text(view.questionModel.content)
-                textFormat: view.choiceKind === "single" ? Text.RichText : Text.StyledText
-                font.family: Cfg.font_family
-                font.pixelSize: view.questionPixelSize * view.heightRate
-                font.bold: view.questionBold
-                color: "#222222"
-            }
-
-            Grid {
-                id: options
-                columns: 2
-                width: body.width
-                columnSpacing: 20 * view.widthRate
-                rowSpacing: 14 * view.heightRate
-
-                Repeater {
-                    model: view.shownOptions
-                    delegate: Rectangle {
-                        readonly property var option: Logic.obj(modelData)
-                        readonly property bool chosen: view.multiple ? option.isBeSelect === true
-                                                                     : index === view.currentBeSelectAnswer
-                        width: (options.width - options.columnSpacing) / 2
-                        height: Math.max(44 * view.heightRate, optionRow.height + 16 * view.heightRate)
-                        radius: 6 * view.heightRate
-                        color: chosen ? "#e6f0ff" : "white"
-                        border.color: chosen ? "#4d90fe" : "#d3d8dc"
-                        border.width: chosen ? 2 : 1
-
-                        Row {
-                            id: optionRow
-                            anchors.verticalCenter: parent.verticalCenter
-                            x: 12 * view.widthRate
-                            width: parent.width - 24 * view.widthRate
-                            spacing: 10 * view.widthRate
-
-                            Image {
-                                visible: view.judgment
-                                width: 22 * view.heightRate
-                                height: width
-                                anchors.verticalCenter: parent.verticalCenter
-                                source: index === 0 ? "../images/cloud/judge_right.svg" : "../images/cloud/judge_wrong.svg"
-                                sourceSize: Qt.size(48, 48)
-                            }
+                    Row {
+                        spacing: 10 * view.widthRate
+                        Rectangle {
+                            width: tagText.width + 16 * view.widthRate
+                            height: tagText.height + 6 * view.heightRate
+                            radius: height / 2
+                            color: "#4d90fe"
                             Text {
-                                visible: !view.judgment
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: Logic.text(option.orderName)
+                                id: tagText
+                                anchors.centerIn: parent
+                                text: view.typeName
+                                color: "white"
                                 font.family: Cfg.font_family
-                                font.bold: true
-                                font.pixelSize: 16 * view.heightRate
-                                color: chosen ? "#4d90fe" : "#333333"
-                            }
-                            Text {
-                                width: optionRow.width - 40 * view.widthRate
-                                anchors.verticalCenter: parent.verticalCenter
-                                wrapMode: Text.Wrap
-                                text: Logic.text(option.contents)
-                                textFormat: Text.StyledText
-                                font.family: Cfg.font_family
-                                font.pixelSize: 16 * view.heightRate
-                                color: "#333333"
+                                font.pixelSize: 14 * view.heightRate
                             }
                         }
+                    }
 
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: view.currentViewModel === 1
-                            onClicked: view.chooseOption(index)
+                    Text {
+                        objectName: "questionText"
+                        width: body.width
+                        wrapMode: Text.Wrap
+                        text: Logic.text(view.questionModel.content)
+                        textFormat: view.choiceKind === "single" ? Text.RichText : Text.StyledText
+                        font.family: Cfg.font_family
+                        font.pixelSize: view.questionPixelSize * view.heightRate
+                        font.bold: view.questionBold
+                        color: "#222222"
+                    }
+
+                    Grid {
+                        id: options
+                        columns: 2
+                        width: body.width
+                        columnSpacing: 20 * view.widthRate
+                        rowSpacing: 14 * view.heightRate
+
+                        Repeater {
+                            model: view.shownOptions
+                            delegate: Rectangle {
+                                readonly property var option: Logic.obj(modelData)
+                                readonly property bool chosen: view.multiple ? option.isBeSelect === true
+                                                                             : index === view.currentBeSelectAnswer
+                                width: (options.width - options.columnSpacing) / 2
+                                height: Math.max(44 * view.heightRate, optionRow.height + 16 * view.heightRate)
+                                radius: 6 * view.heightRate
+                                color: chosen ? "#e6f0ff" : "white"
+                                border.color: chosen ? "#4d90fe" : "#d3d8dc"
+                                border.width: chosen ? 2 : 1
+
+                                Row {
+                                    id: optionRow
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: 12 * view.widthRate
+                                    width: parent.width - 24 * view.widthRate
+                                    spacing: 10 * view.widthRate
+
+                                    Image {
+                                        visible: view.judgment
+                                        width: 22 * view.heightRate
+                                        height: width
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        source: index === 0 ? "../images/cloud/judge_right.svg" : "../images/cloud/judge_wrong.svg"
+                                        sourceSize: Qt.size(48, 48)
+                                    }
+                                    Text {
+                                        visible: !view.judgment
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: Logic.text(option.orderName)
+                                        font.family: Cfg.font_family
+                                        font.bold: true
+                                        font.pixelSize: 16 * view.heightRate
+                                        color: chosen ? "#4d90fe" : "#333333"
+                                    }
+                                    Text {
+                                        width: optionRow.width - 40 * view.widthRate
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        wrapMode: Text.Wrap
+                                        text: Logic.text(option.contents)
+                                        textFormat: Text.StyledText
+                                        font.family: Cfg.font_family
+                                        font.pixelSize: 16 * view.heightRate
+                                        color: "#333333"
+                                    }
+                                }
+
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: view.currentViewModel === 1
+                                    onClicked: view.chooseOption(index)
+                                }
+                            }
                         }
                     }
                 }
@@ -284,24 +292,31 @@ Item {
         padding: 20 * view.heightRate
         modal: false
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        onAboutToShow: analysisContent.wanted = true
 
-        contentItem: Column {
-            spacing: 10 * view.heightRate
-            Text {
-                text: "答案解析"
-                font.family: Cfg.font_family
-                font.bold: true
-                font.pixelSize: 18 * view.heightRate
-            }
-            Repeater {
-                model: analysisPopup.rows
-                delegate: CloudAnalysisRow {
-                    width: analysisPopup.availableWidth
-                    heightRate: view.heightRate
-                    title: modelData.title
-                    value: modelData.value
-                    textFormat: Text.StyledText
-                    hideWhenEmpty: false
+        // With madeOnShow, made on the first opening.
+        contentItem: Loader {
+            id: analysisContent
+            property bool wanted: !view.madeOnShow
+            active: wanted
+            sourceComponent: Column {
+                spacing: 10 * view.heightRate
+                Text {
+                    text: "答案解析"
+                    font.family: Cfg.font_family
+                    font.bold: true
+                    font.pixelSize: 18 * view.heightRate
+                }
+                Repeater {
+                    model: analysisPopup.rows
+                    delegate: CloudAnalysisRow {
+                        width: analysisPopup.availableWidth
+                        heightRate: view.heightRate
+                        title: modelData.title
+                        value: modelData.value
+                        textFormat: Text.StyledText
+                        hideWhenEmpty: false
+                    }
                 }
             }
         }

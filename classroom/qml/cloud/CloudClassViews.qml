@@ -17,6 +17,9 @@ Item {
     // the board item (tells the teacher) and the popup layer ("noselectpower", ...)
     property var trailBoard: null
     property var popupHost: null
+    // The question views, the image viewer and tip and the handwriting board
+    // are made when first shown: most lessons show few of them.
+    property bool viewsMadeOnShow: false
 
     // the shown question's number, read by the answer panel's uploads
     property var currentOrderNumber: ""
@@ -265,6 +268,7 @@ Item {
             widthRate: cloud.widthRate
             heightRate: cloud.heightRate
             answerPanel: answerPanel
+            viewsMadeOnShow: cloud.viewsMadeOnShow
             onVisibleChanged: if (visible) cloud.sigBoardVisible(false)
             onIsDoRights: answerPanel.resetBottomOperationView(isRight)
             onResetAddAnswerViewShowModel: answerPanel.currentBeShowedModel = qtype <= Logic.Judgment ? 1 : 2
@@ -281,6 +285,7 @@ Item {
             heightRate: cloud.heightRate
             answerPanel: answerPanel
             cloudMenu: menu
+            viewsMadeOnShow: cloud.viewsMadeOnShow
             onSigIsMultipleTopic: {
                 answerPanel.visible = true;
                 answerPanel.showNextProButton();
@@ -313,6 +318,7 @@ Item {
         heightRate: cloud.heightRate
         currentOrderNumber: cloud.currentOrderNumber
         writingAreaTarget: questionArea
+        boardMadeOnOpen: cloud.viewsMadeOnShow
 
         onSigFinishedWork: {
             if (composite.visible) {
@@ -385,6 +391,7 @@ Item {
         columnId: menu.columnId
         trailBoard: cloud.trailBoard
         popupHost: cloud.popupHost
+        madeOnOpen: cloud.viewsMadeOnShow
         onOpened: bCloseCommandIsFromTeacher = false
         onClosed: {
             if (!bCloseCommandIsFromTeacher)
@@ -414,6 +421,7 @@ Item {
         z: 6
         anchors.fill: parent
         visible: false
+        madeOnShow: cloud.viewsMadeOnShow
         onClicked: visible = false
     }
 
@@ -421,6 +429,7 @@ Item {
         id: deleteTip
         z: 6
         visible: false
+        madeOnShow: cloud.viewsMadeOnShow
         anchors.centerIn: parent
         widthRate: cloud.widthRate
         heightRate: cloud.heightRate

@@ -30,6 +30,8 @@ Item {
     // (see heightForChildren). Off: the content takes the view's height.
     property bool followsChildren: false
     readonly property alias contentArea: contentArea
+    // The child question views make their insides when first shown.
+    property bool viewsMadeOnShow: false
 
     signal sigIsMultipleTopic()
     signal sigShowFinishedButton()
@@ -237,6 +239,7 @@ Item {
             widthRate: composite.widthRate
             heightRate: composite.heightRate
             answerPanel: composite.answerPanel
+            viewsMadeOnShow: composite.viewsMadeOnShow
             onSigSaveStudentAnswer: composite.recordAnswer(useTime, studentSelectAnswer, childQId, orderNumber)
             onResetAddAnswerViewShowModel: composite.setPanelMode(qtype)
             onSigCurrentOrderNumber: composite.sigCurrentOrderNumber(orderNumber)

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../Configuration.js" as Cfg
 import "CloudLogic.js" as Logic
+import "../tips"
 
 // Questions answered by typing. The fill-in question has one field per blank
 // and joins them; the short answer has one field and sends it as typed.
@@ -22,6 +23,9 @@ Item {
     // true: a layer over the view swallows every click
     property bool isEnable: true
     property var hasBufferedQuestionAnswerList: []
+    // Make the question's texts and fields when it first shows (ShownPart);
+    // the fields then start from blankTexts.
+    property bool madeOnShow: false
 
     // the typed texts of the shown question; the same array as its buffer entry
     property var blankTexts: []
@@ -53,7 +57,8 @@ Item {
         }
         currentEntry = entry;
         blankTexts = texts;
-        for (var i = 0; i < blanks.count; ++i) {
+        var blanks = part.item ? part.item.blanks : null;
+        for (var i = 0; blanks && i < blanks.count; ++i) {
             var field = blanks.itemAt(i) ? blanks.itemAt(i).field : null;
             if (field)
                 field.text = texts[i];
@@ -78,92 +83,100 @@ Item {
         saveStudentAnswer(answerText(), Logic.text(r.id), r.orderNumber);
     }
 
-    Flickable {
-        id: flick
-        anchors.fill: parent
-        anchors.margins: 20 * view.widthRate
-        contentWidth: width
-        contentHeight: body.height
-        interactive: view.isScroll
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        enabled: view.currentViewModel !== 2
+    ShownPart {
+        id: part
+        onFirstShow: view.madeOnShow
+        sourceComponent: Item {
+            readonly property alias blanks: blanks
 
-        Column {
-            id: body
-            width: flick.width
-            spacing: 14 * view.heightRate
+            Flickable {
+                id: flick
+                anchors.fill: parent
+                anchors.margins: 20 * view.widthRate
+                contentWidth: width
+                contentHeight: body.height
+                interactive: view.isScroll
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                enabled: view.currentViewModel !== 2
 
-            Rectangle {
-                width: tagText.width + 16 * view.widthRate
-                height: tagText.height + 6 * view.heightRate
-                radius: height / 2
-                color: "#4d90fe"
-                Text {
-                    id: tagText
-                    anchors.centerIn: parent
-                    text: view.shortAnswer ? "简答题" : "填空题"
-                    color: "white"
-                    font.family: Cfg.font_family
-                    font.pixelSize: 14 * view.heightRate
-                }
-            }
+                Column {
+                    id: body
+                    width: flick.width
+                    spacing: 14 * view.heightRate
 
-            Text {
-                width: body.width
-                wrapMode: Text.Wrap
-                text: Logic.text(view.record.content)
-                textFormat: Text.RichText
-                font.family: Cfg.font_family
-                font.pixelSize: 18 * view.heightRate
-                color: "#222222"
-            }
+                    Rectangle {
+                        width: tagText.width + 16 * view.widthRate
+                        height: tagText.height + 6 * view.heightRate
+                        radius: height / 2
+                        color: "#4d90fe"
+                        Text {
+                            id: tagText
+                            anchors.centerIn: parent
+                            text: view.shortAnswer ? "简答题" : "填空题"
+                            color: "white"
+                            font.family: Cfg.font_family
+                            font.pixelSize: 14 * view.heightRate
+                        }
+                    }
 
-            Repeater {
-                model: view.listsItems ? Logic.arr(view.record.questionItems) : []
-                delegate: Column {
-                    readonly property var item: Logic.obj(modelData)
-                    width: body.width
-                    spacing: 6 * view.heightRate
                     Text {
-                        text: "简答题  " + Logic.text(item.orderno) + ". " + Logic.text(item.orderName)
+                        width: body.width
+                        wrapMode: Text.Wrap
+                        text: Logic.text(view.record.content)
+                        textFormat: Text.RichText
                         font.family: Cfg.font_family
-                        font.pixelSize: 16 * view.heightRate
+                        font.pixelSize: 18 * view.heightRate
+                        color: "#222222"
                     }
-                    CloudAnswerTextArea {
-                        width: parent.width
-                        widthRate: view.widthRate
-                        heightRate: view.heightRate
-                        text: Logic.text(item.contents)
-                        readOnly: item.isright !== true
-                    }
-                }
-            }
 
-            Repeater {
-                id: blanks
-                model: view.listsItems ? 0 : view.blankTexts.length
-                delegate: Row {
-                    property alias field: field
-                    width: body.width
-                    spacing: 8 * view.widthRate
-                    Text {
-                        id: number
-                        visible: view.blankTexts.length > 1
-                        width: visible ? implicitWidth : 0
-                        text: (index + 1) + "."
-                        font.family: Cfg.font_family
-                        font.pixelSize: 16 * view.heightRate
+                    Repeater {
+                        model: view.listsItems ? Logic.arr(view.record.questionItems) : []
+                        delegate: Column {
+                            readonly property var item: Logic.obj(modelData)
+                            width: body.width
+                            spacing: 6 * view.heightRate
+                            Text {
+                                text: "简答题  " + Logic.text(item.orderno) + ". " + Logic.text(item.orderName)
+                                font.family: Cfg.font_family
+                                font.pixelSize: 16 * view.heightRate
+                            }
+                            CloudAnswerTextArea {
+                                width: parent.width
+                                widthRate: view.widthRate
+                                heightRate: view.heightRate
+                                text: Logic.text(item.contents)
+                                readOnly: item.isright !== true
+                            }
+                        }
                     }
-                    CloudAnswerTextArea {
-                        id: field
-                        objectName: "blank" + index
-                        width: parent.width - number.width - parent.spacing
-                        widthRate: view.widthRate
-                        heightRate: view.heightRate
-                        // set, not bound: typing into a field must not be undone by a refill
-                        Component.onCompleted: text = Logic.text(view.blankTexts[index])
-                        onAnswerEdited: view.setBlank(index, text)
+
+                    Repeater {
+                        id: blanks
+                        model: view.listsItems ? 0 : view.blankTexts.length
+                        delegate: Row {
+                            property alias field: field
+                            width: body.width
+                            spacing: 8 * view.widthRate
+                            Text {
+                                id: number
+                                visible: view.blankTexts.length > 1
+                                width: visible ? implicitWidth : 0
+                                text: (index + 1) + "."
+                                font.family: Cfg.font_family
+                                font.pixelSize: 16 * view.heightRate
+                            }
+                            CloudAnswerTextArea {
+                                id: field
+                                objectName: "blank" + index
+                                width: parent.width - number.width - parent.spacing
+                                widthRate: view.widthRate
+                                heightRate: view.heightRate
+                                // set, not bound: typing into a field must not be undone by a refill
+                                Component.onCompleted: text = Logic.text(view.blankTexts[index])
+                                onAnswerEdited: view.setBlank(index, text)
+                            }
+                        }
                     }
                 }
             }

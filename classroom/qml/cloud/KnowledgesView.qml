@@ -29,6 +29,8 @@ Popup {
     // the board item that tells the teacher, and the popup layer
     property var trailBoard: null
     property var popupHost: null
+    // Make the pages and texts on the first opening instead of with the view.
+    property bool madeOnOpen: false
 
     property alias pageModel: pageModel
     readonly property string shownAnswer: {
@@ -39,10 +41,12 @@ Popup {
     signal sigOpenAnserParsing(string questionId, string childQuestionId)
 
     width: 360 * widthRate
-    height: Math.min(parent ? parent.height : 600, content.implicitHeight + topPadding + bottomPadding)
+    height: Math.min(parent ? parent.height : 600,
+                     (analysis.item ? analysis.item.contentHeight : 0) + topPadding + bottomPadding)
     padding: 20 * heightRate
     modal: false
     closePolicy: teacherEmpowerment ? Popup.CloseOnPressOutside : Popup.NoAutoClose
+    onAboutToShow: analysis.wanted = true
 
     ListModel {
         id: pageModel
@@ -132,73 +136,78 @@ Popup {
         border.color: "#d3d8dc"
     }
 
-    contentItem: Flickable {
-        contentWidth: width
-        contentHeight: content.implicitHeight
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
+    contentItem: Loader {
+        id: analysis
+        property bool wanted: !knowledges.madeOnOpen
+        active: wanted
+        sourceComponent: Flickable {
+            contentWidth: width
+            contentHeight: content.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
 
-        Column {
-            id: content
-            width: parent.width
-            spacing: 12 * knowledges.heightRate
+            Column {
+                id: content
+                width: parent.width
+                spacing: 12 * knowledges.heightRate
 
-            Text {
-                text: "答案解析"
-                font.family: Cfg.font_family
-                font.bold: true
-                font.pixelSize: 18 * knowledges.heightRate
-            }
+                Text {
+                    text: "答案解析"
+                    font.family: Cfg.font_family
+                    font.bold: true
+                    font.pixelSize: 18 * knowledges.heightRate
+                }
 
-            Flow {
-                id: pages
-                visible: pageModel.count > 1
-                width: 5 * (36 + 8) * knowledges.widthRate
-                spacing: 8 * knowledges.widthRate
-                Repeater {
-                    model: pageModel
-                    delegate: Rectangle {
-                        width: 36 * knowledges.widthRate
-                        height: width
-                        radius: width / 2
-                        color: isvisible ? "#4d90fe" : "white"
-                        border.color: "#4d90fe"
-                        Text {
-                            anchors.centerIn: parent
-                            text: number
-                            color: isvisible ? "white" : "#4d90fe"
-                            font.family: Cfg.font_family
-                            font.pixelSize: 14 * knowledges.heightRate
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: knowledges.showPage(index)
+                Flow {
+                    id: pages
+                    visible: pageModel.count > 1
+                    width: 5 * (36 + 8) * knowledges.widthRate
+                    spacing: 8 * knowledges.widthRate
+                    Repeater {
+                        model: pageModel
+                        delegate: Rectangle {
+                            width: 36 * knowledges.widthRate
+                            height: width
+                            radius: width / 2
+                            color: isvisible ? "#4d90fe" : "white"
+                            border.color: "#4d90fe"
+                            Text {
+                                anchors.centerIn: parent
+                                text: number
+                                color: isvisible ? "white" : "#4d90fe"
+                                font.family: Cfg.font_family
+                                font.pixelSize: 14 * knowledges.heightRate
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: knowledges.showPage(index)
+                            }
                         }
                     }
                 }
-            }
 
-            CloudAnalysisRow {
-                heightRate: knowledges.heightRate
-                width: content.width
-                title: "正确答案"
-                value: knowledges.shownAnswer
-                textFormat: Text.PlainText
-            }
-            CloudAnalysisRow {
-                heightRate: knowledges.heightRate
-                width: content.width
-                title: "知识点"
-                value: knowledges.konwledgeName
-                textFormat: Text.StyledText
-                draggable: false
-            }
-            CloudAnalysisRow {
-                heightRate: knowledges.heightRate
-                width: content.width
-                title: "解析"
-                value: knowledges.analyseStr
-                textFormat: Text.StyledText
+                CloudAnalysisRow {
+                    heightRate: knowledges.heightRate
+                    width: content.width
+                    title: "正确答案"
+                    value: knowledges.shownAnswer
+                    textFormat: Text.PlainText
+                }
+                CloudAnalysisRow {
+                    heightRate: knowledges.heightRate
+                    width: content.width
+                    title: "知识点"
+                    value: knowledges.konwledgeName
+                    textFormat: Text.StyledText
+                    draggable: false
+                }
+                CloudAnalysisRow {
+                    heightRate: knowledges.heightRate
+                    width: content.width
+                    title: "解析"
+                    value: knowledges.analyseStr
+                    textFormat: Text.StyledText
+                }
             }
         }
     }

@@ -23,6 +23,8 @@ Item {
     // the answer panel, told which question is on display
     property var answerPanel: null
     property alias tickInterval: answerTimer.interval
+    // The question views make their insides when first shown.
+    property bool viewsMadeOnShow: false
 
     readonly property alias singleChoiceView: singleChoice
     readonly property alias multipleChoiceView: multipleChoice
@@ -171,6 +173,7 @@ Item {
         id: singleChoice
         anchors.fill: parent
         visible: false
+        madeOnShow: host.viewsMadeOnShow
         widthRate: host.widthRate
         heightRate: host.heightRate
         onIsDoRight: host.isDoRights(isRight)
@@ -182,6 +185,7 @@ Item {
         id: multipleChoice
         anchors.fill: parent
         visible: false
+        madeOnShow: host.viewsMadeOnShow
         widthRate: host.widthRate
         heightRate: host.heightRate
         onIsDoRight: host.isDoRights(isRight)
@@ -193,6 +197,7 @@ Item {
         id: judgment
         anchors.fill: parent
         visible: false
+        madeOnShow: host.viewsMadeOnShow
         widthRate: host.widthRate
         heightRate: host.heightRate
         onIsDoRight: host.isDoRights(isRight)
@@ -204,6 +209,7 @@ Item {
         id: fillBlank
         anchors.fill: parent
         visible: false
+        madeOnShow: host.viewsMadeOnShow
         widthRate: host.widthRate
         heightRate: host.heightRate
         onSaveStudentAnswer: host.onViewAnswer(studentSelectAnswer, questionId, orderNumber)
@@ -214,6 +220,7 @@ Item {
         id: shortAnswer
         anchors.fill: parent
         visible: false
+        madeOnShow: host.viewsMadeOnShow
         widthRate: host.widthRate
         heightRate: host.heightRate
         onSaveStudentAnswer: host.onViewAnswer(studentSelectAnswer, questionId, orderNumber)

@@ -17,40 +17,47 @@ Rectangle {
     property real textTop: title !== "" ? 52 : 28
     property real textSize: 13
     property color textColor: "#666666"
+    // Make the card's inside (and the tip's own, see ShownPart) on its first showing.
+    property bool madeOnShow: false
 
     visible: false
     color: "#ffffff"
     radius: 10 * ratesRates
     clip: true
 
-    // Swallows clicks that miss the buttons, so nothing under the card reacts.
-    MouseArea {
-        anchors.fill: parent
-    }
+    ShownPart {
+        onFirstShow: card.madeOnShow
+        sourceComponent: Item {
+            // Swallows clicks that miss the buttons, so nothing under the card reacts.
+            MouseArea {
+                anchors.fill: parent
+            }
 
-    Text {
-        id: titleLabel
-        visible: card.title !== ""
-        y: 18 * card.heightRates
-        width: parent.width
-        horizontalAlignment: Text.AlignHCenter
-        text: card.title
-        color: "#222222"
-        font.family: Cfg.font_family
-        font.bold: true
-        font.pixelSize: 17 * card.ratesRates
-    }
+            Text {
+                id: titleLabel
+                visible: card.title !== ""
+                y: 18 * card.heightRates
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: card.title
+                color: "#222222"
+                font.family: Cfg.font_family
+                font.bold: true
+                font.pixelSize: 17 * card.ratesRates
+            }
 
-    Text {
-        id: textLabel
-        x: 20 * card.widthRates
-        y: card.textTop * card.heightRates
-        width: parent.width - 40 * card.widthRates
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        text: card.text
-        color: card.textColor
-        font.family: Cfg.font_family
-        font.pixelSize: card.textSize * card.ratesRates
+            Text {
+                id: textLabel
+                x: 20 * card.widthRates
+                y: card.textTop * card.heightRates
+                width: parent.width - 40 * card.widthRates
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: card.text
+                color: card.textColor
+                font.family: Cfg.font_family
+                font.pixelSize: card.textSize * card.ratesRates
+            }
+        }
     }
 }

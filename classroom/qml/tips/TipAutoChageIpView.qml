@@ -11,6 +11,8 @@ Item {
     property string tagNameContent: "正在重新链接教室，请稍后……"
     // Each of the two waits of a failed switch; tests shorten it.
     property int failStepMs: 3000
+    // Make the inside on the first showing (ShownPart).
+    property bool madeOnShow: false
 
     signal sigCloseAllWidget()
 
@@ -38,26 +40,31 @@ Item {
         onTriggered: tip.sigCloseAllWidget()
     }
 
-    AnimatedImage {
-        id: waitPicture
-        objectName: "waitPicture"
-        anchors.centerIn: parent
-        width: 180 * tip.heightRate
-        height: 218 * tip.heightRate
-        fillMode: Image.PreserveAspectFit
-        source: "../doviRerazImage/waitmouse.gif"
-        playing: tip.visible
-    }
+    ShownPart {
+        onFirstShow: tip.madeOnShow
+        sourceComponent: Item {
+            AnimatedImage {
+                id: waitPicture
+                objectName: "waitPicture"
+                anchors.centerIn: parent
+                width: 180 * tip.heightRate
+                height: 218 * tip.heightRate
+                fillMode: Image.PreserveAspectFit
+                source: "../doviRerazImage/waitmouse.gif"
+                playing: tip.visible
+            }
 
-    Text {
-        objectName: "tagText"
-        anchors.top: waitPicture.bottom
-        anchors.topMargin: 10 * tip.heightRate
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.horizontalCenterOffset: 35 * tip.heightRate
-        text: tip.tagNameContent
-        color: "#ffffff"
-        font.family: Cfg.font_family
-        font.pixelSize: 25 * tip.heightRate
+            Text {
+                objectName: "tagText"
+                anchors.top: waitPicture.bottom
+                anchors.topMargin: 10 * tip.heightRate
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.horizontalCenterOffset: 35 * tip.heightRate
+                text: tip.tagNameContent
+                color: "#ffffff"
+                font.family: Cfg.font_family
+                font.pixelSize: 25 * tip.heightRate
+            }
+        }
     }
 }

@@ -17,6 +17,8 @@ Rectangle {
     property color messageColor: "#222222"
     property real cornerRadius: 12
     property color background: "#ffffff"
+    // Make the inside on the first showing (ShownPart).
+    property bool madeOnShow: false
 
     signal sigExitRoom()
 
@@ -25,48 +27,53 @@ Rectangle {
     color: tip.background
     radius: tip.cornerRadius * ratesRates
 
-    Text {
-        objectName: "exitNameText"
-        visible: false
-        x: 25 * tip.widthRates; y: 16 * tip.heightRates
-        width: 212 * tip.widthRates; height: 40 * tip.heightRates
-        text: tip.exitName + "退出教室"
-        color: "#222222"
-        font.bold: true
-        font.family: Cfg.font_family
-        font.pixelSize: 18 * tip.heightRates
-    }
+    ShownPart {
+        onFirstShow: tip.madeOnShow
+        sourceComponent: Item {
+            Text {
+                objectName: "exitNameText"
+                visible: false
+                x: 25 * tip.widthRates; y: 16 * tip.heightRates
+                width: 212 * tip.widthRates; height: 40 * tip.heightRates
+                text: tip.exitName + "退出教室"
+                color: "#222222"
+                font.bold: true
+                font.family: Cfg.font_family
+                font.pixelSize: 18 * tip.heightRates
+            }
 
-    Text {
-        objectName: "messageText"
-        x: 20 * tip.widthRates; y: 40 * tip.heightRates
-        width: 200 * tip.widthRates; height: 17 * tip.heightRates
-        horizontalAlignment: Text.AlignHCenter
-        text: tip.message
-        color: tip.messageColor
-        font.family: Cfg.font_family
-        font.pixelSize: tip.messagePixelSize * tip.heightRates
-    }
+            Text {
+                objectName: "messageText"
+                x: 20 * tip.widthRates; y: 40 * tip.heightRates
+                width: 200 * tip.widthRates; height: 17 * tip.heightRates
+                horizontalAlignment: Text.AlignHCenter
+                text: tip.message
+                color: tip.messageColor
+                font.family: Cfg.font_family
+                font.pixelSize: tip.messagePixelSize * tip.heightRates
+            }
 
-    Rectangle {
-        objectName: "confirm"
-        x: 20 * tip.widthRates; y: 90 * tip.heightRates
-        width: 200 * tip.widthRates; height: 32 * tip.heightRates
-        radius: 5
-        color: "#ff5000"
-        Text {
-            anchors.centerIn: parent
-            objectName: "buttonText"
-            text: tip.buttonText
-            color: "#ffffff"
-            font.bold: true
-            font.family: Cfg.font_family
-            font.pixelSize: 14 * tip.heightRates
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: tip.sigExitRoom()
+            Rectangle {
+                objectName: "confirm"
+                x: 20 * tip.widthRates; y: 90 * tip.heightRates
+                width: 200 * tip.widthRates; height: 32 * tip.heightRates
+                radius: 5
+                color: "#ff5000"
+                Text {
+                    anchors.centerIn: parent
+                    objectName: "buttonText"
+                    text: tip.buttonText
+                    color: "#ffffff"
+                    font.bold: true
+                    font.family: Cfg.font_family
+                    font.pixelSize: 14 * tip.heightRates
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: tip.sigExitRoom()
+                }
+            }
         }
     }
 }

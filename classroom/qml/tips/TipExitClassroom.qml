@@ -14,26 +14,31 @@ PopupCard {
     title: stuNameContent + "退出教室"
     text: "您可以留在教室回顾或预习一下本课程内容"
 
-    PopupButton {
-        objectName: "leaveButton"
-        x: 20 * tip.widthRates
-        y: 104 * tip.heightRates
-        width: 95 * tip.widthRates
-        height: 32 * tip.heightRates
-        rate: tip.ratesRates
-        primary: false
-        text: "退出"
-        onClicked: tip.leaveTheclassroom()
-    }
+    ShownPart {
+        onFirstShow: tip.madeOnShow
+        sourceComponent: Item {
+            PopupButton {
+                objectName: "leaveButton"
+                x: 20 * tip.widthRates
+                y: 104 * tip.heightRates
+                width: 95 * tip.widthRates
+                height: 32 * tip.heightRates
+                rate: tip.ratesRates
+                primary: false
+                text: "退出"
+                onClicked: tip.leaveTheclassroom()
+            }
 
-    PopupButton {
-        objectName: "stayButton"
-        x: 125 * tip.widthRates
-        y: 104 * tip.heightRates
-        width: 95 * tip.widthRates
-        height: 32 * tip.heightRates
-        rate: tip.ratesRates
-        text: "留在教室"
-        onClicked: tip.stayInclassroom()
+            PopupButton {
+                objectName: "stayButton"
+                x: 125 * tip.widthRates
+                y: 104 * tip.heightRates
+                width: 95 * tip.widthRates
+                height: 32 * tip.heightRates
+                rate: tip.ratesRates
+                text: "留在教室"
+                onClicked: tip.stayInclassroom()
+            }
+        }
     }
 }

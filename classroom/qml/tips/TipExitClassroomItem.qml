@@ -12,26 +12,31 @@ PopupCard {
     title: "退出教室"
     text: "课程尚未结束，确定退出？"
 
-    PopupButton {
-        objectName: "cancelButton"
-        x: 20 * tip.widthRates
-        y: 88 * tip.heightRates
-        width: 95 * tip.widthRates
-        height: 32 * tip.heightRates
-        rate: tip.ratesRates
-        primary: false
-        text: "取消"
-        onClicked: tip.refuseTheCmd()
-    }
+    ShownPart {
+        onFirstShow: tip.madeOnShow
+        sourceComponent: Item {
+            PopupButton {
+                objectName: "cancelButton"
+                x: 20 * tip.widthRates
+                y: 88 * tip.heightRates
+                width: 95 * tip.widthRates
+                height: 32 * tip.heightRates
+                rate: tip.ratesRates
+                primary: false
+                text: "取消"
+                onClicked: tip.refuseTheCmd()
+            }
 
-    PopupButton {
-        objectName: "okButton"
-        x: 125 * tip.widthRates
-        y: 88 * tip.heightRates
-        width: 95 * tip.widthRates
-        height: 32 * tip.heightRates
-        rate: tip.ratesRates
-        text: "确定"
-        onClicked: tip.agreeTheCmd()
+            PopupButton {
+                objectName: "okButton"
+                x: 125 * tip.widthRates
+                y: 88 * tip.heightRates
+                width: 95 * tip.widthRates
+                height: 32 * tip.heightRates
+                rate: tip.ratesRates
+                text: "确定"
+                onClicked: tip.agreeTheCmd()
+            }
+        }
     }
 }

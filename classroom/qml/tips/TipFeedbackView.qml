@@ -11,42 +11,52 @@ Rectangle {
         "摄像头有异常,看不到画面", "翻不动课件", "严重卡顿", "有延迟", "学生卡进卡出教室",
         "请IT人员立刻与我联系", "请课后与我联系"]
 
+    // Make the rows when first shown (ShownPart).
+    property bool madeOnShow: false
+    readonly property real rowHeight: 34 * unit
+
     signal sigFeedbackInfo(var feedbackTest)
 
     width: 220 * unit
-    height: column.height + 16 * unit
+    // The rows' column and its margins, known before the rows are made.
+    height: feedbackTexts.length * rowHeight + 16 * unit
     radius: 6 * unit
     color: "#ffffff"
     border.color: "#e3e3e3"
     visible: false
 
-    Column {
-        id: column
-        y: 8 * picker.unit
-        width: parent.width
-        Repeater {
-            model: picker.feedbackTexts
-            delegate: Rectangle {
-                objectName: "feedback" + index
-                width: column.width
-                height: 34 * picker.unit
-                color: area.containsMouse ? "#fff1e8" : "transparent"
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 14 * picker.unit
-                    text: modelData
-                    color: area.containsMouse ? "#ff5000" : "#333333"
-                    font.family: Cfg.font_family
-                    font.pixelSize: 14 * picker.unit
-                }
-                MouseArea {
-                    id: area
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        picker.sigFeedbackInfo(modelData);
-                        picker.visible = false;
+    ShownPart {
+        onFirstShow: picker.madeOnShow
+        sourceComponent: Item {
+            Column {
+                id: column
+                y: 8 * picker.unit
+                width: parent.width
+                Repeater {
+                    model: picker.feedbackTexts
+                    delegate: Rectangle {
+                        objectName: "feedback" + index
+                        width: column.width
+                        height: picker.rowHeight
+                        color: area.containsMouse ? "#fff1e8" : "transparent"
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 14 * picker.unit
+                            text: modelData
+                            color: area.containsMouse ? "#ff5000" : "#333333"
+                            font.family: Cfg.font_family
+                            font.pixelSize: 14 * picker.unit
+                        }
+                        MouseArea {
+                            id: area
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: {
+                                picker.sigFeedbackInfo(modelData);
+                                picker.visible = false;
+                            }
+                        }
                     }
                 }
             }

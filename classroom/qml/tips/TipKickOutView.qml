@@ -20,14 +20,19 @@ PopupCard {
     textSize: 15
     textColor: "#222222"
 
-    PopupButton {
-        objectName: "okButton"
-        x: 20 * tip.widthRates
-        y: 100 * tip.heightRates
-        width: 200 * tip.widthRates
-        height: 32 * tip.heightRates
-        rate: tip.ratesRates
-        text: "知道了"
-        onClicked: tip.sigCloseAllWidget()
+    ShownPart {
+        onFirstShow: tip.madeOnShow
+        sourceComponent: Item {
+            PopupButton {
+                objectName: "okButton"
+                x: 20 * tip.widthRates
+                y: 100 * tip.heightRates
+                width: 200 * tip.widthRates
+                height: 32 * tip.heightRates
+                rate: tip.ratesRates
+                text: "知道了"
+                onClicked: tip.sigCloseAllWidget()
+            }
+        }
     }
 }

@@ -12,10 +12,14 @@ Rectangle {
     property real ratesRates: Math.min(widthRates, heightRates)
     property int status: 1                 // 1 satisfied page, 2 unsatisfied page
     property int maxReasonLength: 200
-    readonly property alias otherReason: reasonEdit.text
-    readonly property bool confirming: confirmation.visible
+    readonly property string otherReason: part.item ? part.item.reasonEdit.text : ""
+    // The "leave without an evaluation?" layer is asked for (it shows with the view).
+    property bool confirmationShown: false
+    readonly property bool confirming: confirmationShown && visible
     readonly property bool canSubmit: status === 1 || hasSelection(teacherReasons) || hasSelection(classroomReasons)
-                                      || reasonEdit.length > 0
+                                      || otherReason.length > 0
+    // Make the pages, fields and buttons when first shown (ShownPart).
+    property bool madeOnShow: false
     property int selectionRevision: 0      // bumped on every toggle, so canSubmit follows the models
 
     signal sigSaveStuEvaluation(int stuSatisfiedFlag, string optionId, string otherReason)
@@ -91,70 +95,251 @@ Rectangle {
             sigSaveStuEvaluation(1, selectedIds(satisfiedOptions).join(","), "");
         else
             sigSaveStuEvaluation(0, selectedIds(teacherReasons).concat(selectedIds(classroomReasons)).join(","),
-                                 reasonEdit.text);
-        reasonEdit.text = "";
+                                 otherReason);
+        clearReason();
+    }
+
+    function clearReason() {
+        if (part.item)
+            part.item.reasonEdit.text = "";
     }
 
     function askToClose() {
-        reasonEdit.text = "";
-        confirmation.visible = true;
+        clearReason();
+        confirmationShown = true;
     }
 
-    Text {
-        anchors.top: parent.top
-        anchors.topMargin: 18 * evaluation.heightRates
-        anchors.horizontalCenter: parent.horizontalCenter
-        text: "课堂评价"
-        color: "#222222"
-        font.family: Cfg.font_family
-        font.pixelSize: 18 * evaluation.ratesRates
-    }
+    ShownPart {
+        id: part
+        onFirstShow: evaluation.madeOnShow
+        sourceComponent: Item {
+            readonly property alias reasonEdit: reasonEdit
 
-    Image {
-        objectName: "closeMark"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 10 * evaluation.ratesRates
-        width: 20 * evaluation.ratesRates
-        height: width
-        source: "../images/cr_btn_quittwo.png"
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: evaluation.askToClose() }
-    }
+            Text {
+                anchors.top: parent.top
+                anchors.topMargin: 18 * evaluation.heightRates
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "课堂评价"
+                color: "#222222"
+                font.family: Cfg.font_family
+                font.pixelSize: 18 * evaluation.ratesRates
+            }
 
-    Row {
-        id: tabs
-        anchors.top: parent.top
-        anchors.topMargin: 56 * evaluation.heightRates
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 60 * evaluation.widthRates
-        Repeater {
-            model: [{ status: 1, picture: "satisfied", text: "满意" }, { status: 2, picture: "unsatisfied", text: "不满意" }]
-            delegate: Item {
-                objectName: "tab" + modelData.status
-                width: tabColumn.width
-                height: tabColumn.height
+            Image {
+                objectName: "closeMark"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 10 * evaluation.ratesRates
+                width: 20 * evaluation.ratesRates
+                height: width
+                source: "../images/cr_btn_quittwo.png"
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: evaluation.askToClose() }
+            }
+
+            Row {
+                id: tabs
+                anchors.top: parent.top
+                anchors.topMargin: 56 * evaluation.heightRates
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 60 * evaluation.widthRates
+                Repeater {
+                    model: [{ status: 1, picture: "satisfied", text: "满意" }, { status: 2, picture: "unsatisfied", text: "不满意" }]
+                    delegate: Item {
+                        objectName: "tab" + modelData.status
+                        width: tabColumn.width
+                        height: tabColumn.height
+                        Column {
+                        id: tabColumn
+                        spacing: 4 * evaluation.heightRates
+                        Image {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 44 * evaluation.ratesRates
+                            height: width
+                            sourceSize: Qt.size(64, 64)
+                            source: "../images/evaluation/" + modelData.picture
+                                    + (evaluation.status === modelData.status ? "_on.svg" : ".svg")
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: modelData.text
+                            color: evaluation.status === modelData.status ? "#ff5000" : "#999999"
+                            font.family: Cfg.font_family
+                            font.pixelSize: 13 * evaluation.ratesRates
+                        }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: evaluation.status = modelData.status
+                        }
+                    }
+                }
+            }
+
+            Flickable {
+                id: page
+                anchors.top: tabs.bottom
+                anchors.topMargin: 14 * evaluation.heightRates
+                anchors.bottom: submitButton.top
+                anchors.bottomMargin: 12 * evaluation.heightRates
+                x: 20 * evaluation.widthRates
+                width: parent.width - 40 * evaluation.widthRates
+                contentHeight: pageColumn.height
+                clip: true
+
                 Column {
-                id: tabColumn
-                spacing: 4 * evaluation.heightRates
-                Image {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 44 * evaluation.ratesRates
-                    height: width
-                    sourceSize: Qt.size(64, 64)
-                    source: "../images/evaluation/" + modelData.picture
-                            + (evaluation.status === modelData.status ? "_on.svg" : ".svg")
+                    id: pageColumn
+                    width: page.width
+                    spacing: 10 * evaluation.heightRates
+
+                    // Satisfied page
+                    Loader {
+                        objectName: "satisfiedPage"
+                        width: parent.width
+                        visible: evaluation.status === 1
+                        sourceComponent: optionFlow
+                        onLoaded: item.options = satisfiedOptions
+                    }
+
+                    // Unsatisfied page
+                    Text {
+                        visible: evaluation.status === 2 && teacherReasons.count > 0
+                        text: "老师原因"
+                        color: "#333333"
+                        font.family: Cfg.font_family
+                        font.pixelSize: 14 * evaluation.ratesRates
+                    }
+                    Loader {
+                        objectName: "teacherReasons"
+                        width: parent.width
+                        visible: evaluation.status === 2 && teacherReasons.count > 0
+                        sourceComponent: optionFlow
+                        onLoaded: item.options = teacherReasons
+                    }
+                    Text {
+                        visible: evaluation.status === 2 && classroomReasons.count > 0
+                        text: "教室原因"
+                        color: "#333333"
+                        font.family: Cfg.font_family
+                        font.pixelSize: 14 * evaluation.ratesRates
+                    }
+                    Loader {
+                        objectName: "classroomReasons"
+                        width: parent.width
+                        visible: evaluation.status === 2 && classroomReasons.count > 0
+                        sourceComponent: optionFlow
+                        onLoaded: item.options = classroomReasons
+                    }
+                    Text {
+                        visible: evaluation.status === 2
+                        text: "其他原因"
+                        color: "#333333"
+                        font.family: Cfg.font_family
+                        font.pixelSize: 14 * evaluation.ratesRates
+                    }
+                    Rectangle {
+                        objectName: "reasonFrame"
+                        visible: evaluation.status === 2
+                        width: parent.width
+                        height: 90 * evaluation.heightRates
+                        radius: 4 * evaluation.ratesRates
+                        border.color: reasonEdit.length >= evaluation.maxReasonLength ? "#ec3c3c" : "#d3d8dc"
+                        clip: true
+                        TextEdit {
+                            id: reasonEdit
+                            objectName: "reasonEdit"
+                            anchors.fill: parent
+                            anchors.margins: 6 * evaluation.ratesRates
+                            wrapMode: TextEdit.Wrap
+                            selectByMouse: true
+                            color: "#333333"
+                            font.family: Cfg.font_family
+                            font.pixelSize: 12 * evaluation.ratesRates
+                            onTextChanged: {
+                                if (length > evaluation.maxReasonLength) {
+                                    var cursor = cursorPosition;
+                                    text = text.substring(0, evaluation.maxReasonLength);
+                                    cursorPosition = Math.min(cursor, length);
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "reasonHint"
+                            anchors.fill: reasonEdit
+                            visible: !reasonEdit.activeFocus && reasonEdit.length === 0
+                            wrapMode: Text.Wrap
+                            text: "其他原因，最多二百个中文字符超过不予填写。"
+                            color: "#999999"
+                            font.family: Cfg.font_family
+                            font.pixelSize: 12 * evaluation.ratesRates
+                        }
+                    }
                 }
+            }
+
+            Rectangle {
+                id: submitButton
+                objectName: "submit"
+                enabled: evaluation.canSubmit
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 20 * evaluation.heightRates
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 200 * evaluation.widthRates
+                height: 32 * evaluation.heightRates
+                radius: 5 * evaluation.heightRates
+                color: enabled ? "#ff5000" : "#c8c8c8"
                 Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: modelData.text
-                    color: evaluation.status === modelData.status ? "#ff5000" : "#999999"
+                    anchors.centerIn: parent
+                    text: "提交评价"
+                    color: "#ffffff"
                     font.family: Cfg.font_family
-                    font.pixelSize: 13 * evaluation.ratesRates
+                    font.pixelSize: 14 * evaluation.ratesRates
                 }
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onReleased: evaluation.submit() }
+            }
+
+            Rectangle {
+                id: confirmation
+                objectName: "confirmation"
+                visible: evaluation.confirmationShown
+                anchors.fill: parent
+                radius: evaluation.radius
+                color: "#ffffff"
+                MouseArea { anchors.fill: parent }
+                Text {
+                    anchors.centerIn: parent
+                    anchors.verticalCenterOffset: -30 * evaluation.heightRates
+                    text: "还没评价呢，确定离开吗"
+                    color: "#222222"
+                    font.family: Cfg.font_family
+                    font.pixelSize: 16 * evaluation.ratesRates
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: evaluation.status = modelData.status
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: 30 * evaluation.heightRates
+                    spacing: 20 * evaluation.widthRates
+                    Rectangle {
+                        objectName: "confirmCancel"
+                        width: 100 * evaluation.widthRates; height: 32 * evaluation.heightRates
+                        radius: 5 * evaluation.heightRates
+                        border.color: "#ff5000"
+                        Text { anchors.centerIn: parent; text: "取消"; color: "#ff5000"; font.family: Cfg.font_family; font.pixelSize: 14 * evaluation.ratesRates }
+                        MouseArea { anchors.fill: parent; onClicked: evaluation.confirmationShown = false }
+                    }
+                    Rectangle {
+                        objectName: "confirmOk"
+                        width: 100 * evaluation.widthRates; height: 32 * evaluation.heightRates
+                        radius: 5 * evaluation.heightRates
+                        color: "#ff5000"
+                        Text { anchors.centerIn: parent; text: "确定"; color: "#ffffff"; font.family: Cfg.font_family; font.pixelSize: 14 * evaluation.ratesRates }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                evaluation.confirmationShown = false;
+                                evaluation.closeTheWidget();
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -189,172 +374,5 @@ Rectangle {
         }
     }
 
-    Flickable {
-        id: page
-        anchors.top: tabs.bottom
-        anchors.topMargin: 14 * evaluation.heightRates
-        anchors.bottom: submitButton.top
-        anchors.bottomMargin: 12 * evaluation.heightRates
-        x: 20 * evaluation.widthRates
-        width: parent.width - 40 * evaluation.widthRates
-        contentHeight: pageColumn.height
-        clip: true
-
-        Column {
-            id: pageColumn
-            width: page.width
-            spacing: 10 * evaluation.heightRates
-
-            // Satisfied page
-            Loader {
-                objectName: "satisfiedPage"
-                width: parent.width
-                visible: evaluation.status === 1
-                sourceComponent: optionFlow
-                onLoaded: item.options = satisfiedOptions
-            }
-
-            // Unsatisfied page
-            Text {
-                visible: evaluation.status === 2 && teacherReasons.count > 0
-                text: "老师原因"
-                color: "#333333"
-                font.family: Cfg.font_family
-                font.pixelSize: 14 * evaluation.ratesRates
-            }
-            Loader {
-                objectName: "teacherReasons"
-                width: parent.width
-                visible: evaluation.status === 2 && teacherReasons.count > 0
-                sourceComponent: optionFlow
-                onLoaded: item.options = teacherReasons
-            }
-            Text {
-                visible: evaluation.status === 2 && classroomReasons.count > 0
-                text: "教室原因"
-                color: "#333333"
-                font.family: Cfg.font_family
-                font.pixelSize: 14 * evaluation.ratesRates
-            }
-            Loader {
-                objectName: "classroomReasons"
-                width: parent.width
-                visible: evaluation.status === 2 && classroomReasons.count > 0
-                sourceComponent: optionFlow
-                onLoaded: item.options = classroomReasons
-            }
-            Text {
-                visible: evaluation.status === 2
-                text: "其他原因"
-                color: "#333333"
-                font.family: Cfg.font_family
-                font.pixelSize: 14 * evaluation.ratesRates
-            }
-            Rectangle {
-                objectName: "reasonFrame"
-                visible: evaluation.status === 2
-                width: parent.width
-                height: 90 * evaluation.heightRates
-                radius: 4 * evaluation.ratesRates
-                border.color: reasonEdit.length >= evaluation.maxReasonLength ? "#ec3c3c" : "#d3d8dc"
-                clip: true
-                TextEdit {
-                    id: reasonEdit
-                    objectName: "reasonEdit"
-                    anchors.fill: parent
-                    anchors.margins: 6 * evaluation.ratesRates
-                    wrapMode: TextEdit.Wrap
-                    selectByMouse: true
-                    color: "#333333"
-                    font.family: Cfg.font_family
-                    font.pixelSize: 12 * evaluation.ratesRates
-                    onTextChanged: {
-                        if (length > evaluation.maxReasonLength) {
-                            var cursor = cursorPosition;
-                            text = text.substring(0, evaluation.maxReasonLength);
-                            cursorPosition = Math.min(cursor, length);
-                        }
-                    }
-                }
-                Text {
-                    objectName: "reasonHint"
-                    anchors.fill: reasonEdit
-                    visible: !reasonEdit.activeFocus && reasonEdit.length === 0
-                    wrapMode: Text.Wrap
-                    text: "其他原因，最多二百个中文字符超过不予填写。"
-                    color: "#999999"
-                    font.family: Cfg.font_family
-                    font.pixelSize: 12 * evaluation.ratesRates
-                }
-            }
-        }
-    }
-
-    Rectangle {
-        id: submitButton
-        objectName: "submit"
-        enabled: evaluation.canSubmit
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 20 * evaluation.heightRates
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: 200 * evaluation.widthRates
-        height: 32 * evaluation.heightRates
-        radius: 5 * evaluation.heightRates
-        color: enabled ? "#ff5000" : "#c8c8c8"
-        Text {
-            anchors.centerIn: parent
-            text: "提交评价"
-            color: "#ffffff"
-            font.family: Cfg.font_family
-            font.pixelSize: 14 * evaluation.ratesRates
-        }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onReleased: evaluation.submit() }
-    }
-
     // "Leave without an evaluation?"
-    Rectangle {
-        id: confirmation
-        objectName: "confirmation"
-        visible: false
-        anchors.fill: parent
-        radius: parent.radius
-        color: "#ffffff"
-        MouseArea { anchors.fill: parent }
-        Text {
-            anchors.centerIn: parent
-            anchors.verticalCenterOffset: -30 * evaluation.heightRates
-            text: "还没评价呢，确定离开吗"
-            color: "#222222"
-            font.family: Cfg.font_family
-            font.pixelSize: 16 * evaluation.ratesRates
-        }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: 30 * evaluation.heightRates
-            spacing: 20 * evaluation.widthRates
-            Rectangle {
-                objectName: "confirmCancel"
-                width: 100 * evaluation.widthRates; height: 32 * evaluation.heightRates
-                radius: 5 * evaluation.heightRates
-                border.color: "#ff5000"
-                Text { anchors.centerIn: parent; text: "取消"; color: "#ff5000"; font.family: Cfg.font_family; font.pixelSize: 14 * evaluation.ratesRates }
-                MouseArea { anchors.fill: parent; onClicked: confirmation.visible = false }
-            }
-            Rectangle {
-                objectName: "confirmOk"
-                width: 100 * evaluation.widthRates; height: 32 * evaluation.heightRates
-                radius: 5 * evaluation.heightRates
-                color: "#ff5000"
-                Text { anchors.centerIn: parent; text: "确定"; color: "#ffffff"; font.family: Cfg.font_family; font.pixelSize: 14 * evaluation.ratesRates }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        confirmation.visible = false;
-                        evaluation.closeTheWidget();
-                    }
-                }
-            }
-        }
-    }
 }

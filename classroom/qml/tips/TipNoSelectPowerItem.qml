@@ -8,6 +8,8 @@ Rectangle {
 
     readonly property real rate: Math.min(width / 400, height / 40)
     property alias hideInterval: hideTimer.interval
+    // Make the inside on the first showing (ShownPart).
+    property bool madeOnShow: false
 
     visible: false
     radius: height / 2
@@ -21,23 +23,28 @@ Rectangle {
             hideTimer.stop();
     }
 
-    Row {
-        anchors.centerIn: parent
-        spacing: 8 * tip.rate
+    ShownPart {
+        onFirstShow: tip.madeOnShow
+        sourceComponent: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 8 * tip.rate
 
-        Image {
-            anchors.verticalCenter: parent.verticalCenter
-            width: 20 * tip.rate
-            height: width
-            source: "../images/progessbar_logo.png"
-        }
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20 * tip.rate
+                    height: width
+                    source: "../images/progessbar_logo.png"
+                }
 
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: "没有操作权限，暂不能操作啦"
-            color: "#ffffff"
-            font.family: Cfg.font_family
-            font.pixelSize: 14 * tip.rate
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "没有操作权限，暂不能操作啦"
+                    color: "#ffffff"
+                    font.family: Cfg.font_family
+                    font.pixelSize: 14 * tip.rate
+                }
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.7
 import QtQuick.Window 2.2
 import "../Configuration.js" as Cfg
+import "../tips"
 
 // The teacher's random pick: names of the online students flicker for a
 // while, then the picked student's name stays.
@@ -21,6 +22,8 @@ Rectangle {
     property int stepMs: 200
     readonly property bool animating: animationTimer.running
     property real unit: widthRate * 0.7 * 0.35
+    // Make the texts and buttons when first shown (ShownPart).
+    property bool madeOnShow: false
 
     signal closeRandomView()
     signal startRandom(var userId)
@@ -81,62 +84,69 @@ Rectangle {
         }
     }
 
-    Text {
-        anchors.top: parent.top
-        anchors.topMargin: 60 * randomView.unit
-        anchors.horizontalCenter: parent.horizontalCenter
-        text: "随机选人"
-        color: "#333333"
-        font.family: Cfg.font_family
-        font.pixelSize: 56 * randomView.unit
-    }
+    ShownPart {
+        onFirstShow: randomView.madeOnShow
+        sourceComponent: Item {
+            Text {
+                anchors.top: parent.top
+                anchors.topMargin: 60 * randomView.unit
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "随机选人"
+                color: "#333333"
+                font.family: Cfg.font_family
+                font.pixelSize: 56 * randomView.unit
+            }
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: parent.width * 0.7
-        height: 180 * randomView.unit
-        radius: 16 * randomView.unit
-        color: "#ffffff"
-        Text {
-            objectName: "shownName"
-            anchors.centerIn: parent
-            width: parent.width - 20 * randomView.unit
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            text: randomView.shownName
-            color: "#E33737"
-            font.family: Cfg.font_family
-            font.pixelSize: 72 * randomView.unit
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 0.7
+                height: 180 * randomView.unit
+                radius: 16 * randomView.unit
+                color: "#ffffff"
+                Text {
+                    objectName: "shownName"
+                    anchors.centerIn: parent
+                    width: parent.width - 20 * randomView.unit
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: randomView.shownName
+                    color: "#E33737"
+                    font.family: Cfg.font_family
+                    font.pixelSize: 72 * randomView.unit
+                }
+            }
+
+            Rectangle {
+                visible: randomView.currentUserCanOperation
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 60 * randomView.unit
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 300 * randomView.unit; height: 90 * randomView.unit; radius: 12 * randomView.unit
+                color: "#ff5000"
+                Text { anchors.centerIn: parent; text: "开始"; color: "#ffffff"; font.pixelSize: 40 * randomView.unit }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: !animationTimer.running
+                    onClicked: {
+                        var names = randomView.stuUserNameBufferList;
+                        if (names.length > 0)
+                            randomView.startRandom(randomView.getUserIdByName(names[Math.floor(Math.random() * names.length)]));
+                    }
+                }
+            }
+
+            Text {
+                visible: randomView.currentUserCanOperation
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 24 * randomView.unit
+                text: "×"
+                color: "#999999"
+                font.pixelSize: 60 * randomView.unit
+                MouseArea { anchors.fill: parent; onClicked: randomView.closeRandomView() }
+            }
         }
     }
 
     // Operator controls: hidden in the student's window.
-    Rectangle {
-        visible: randomView.currentUserCanOperation
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 60 * randomView.unit
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: 300 * randomView.unit; height: 90 * randomView.unit; radius: 12 * randomView.unit
-        color: "#ff5000"
-        Text { anchors.centerIn: parent; text: "开始"; color: "#ffffff"; font.pixelSize: 40 * randomView.unit }
-        MouseArea {
-            anchors.fill: parent
-            enabled: !animationTimer.running
-            onClicked: {
-                var names = randomView.stuUserNameBufferList;
-                if (names.length > 0)
-                    randomView.startRandom(randomView.getUserIdByName(names[Math.floor(Math.random() * names.length)]));
-            }
-        }
-    }
-    Text {
-        visible: randomView.currentUserCanOperation
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 24 * randomView.unit
-        text: "×"
-        color: "#999999"
-        font.pixelSize: 60 * randomView.unit
-        MouseArea { anchors.fill: parent; onClicked: randomView.closeRandomView() }
-    }
 }

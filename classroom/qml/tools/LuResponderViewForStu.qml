@@ -1,6 +1,7 @@
 import QtQuick 2.7
 import QtQuick.Window 2.2
 import "../Configuration.js" as Cfg
+import "../tips"
 
 // The buzzer contest as a student sees it: a three-second lead-in, the
 // buzzer, then "nobody" or the winner.
@@ -29,6 +30,8 @@ Rectangle {
     readonly property bool leadInRunning: leadInTimer.running
     readonly property bool contestRunning: contestTimer.running
     readonly property int contestMs: contestTimer.interval
+    // Make the buzzer, texts and picture when first shown (ShownPart).
+    property bool madeOnShow: false
 
     signal sigStuStartResponder()
     signal sigCloseResponderView()
@@ -109,77 +112,82 @@ Rectangle {
     }
 
     // View 1: the buzzer.
-    Rectangle {
-        id: buzzer
-        objectName: "buzzer"
-        visible: responderView.currentViewType === 1
-        anchors.centerIn: parent
-        width: parent.width * 0.5
-        height: width
-        radius: width / 2
-        color: buzzerArea.pressed ? "#e04800" : "#ff5000"
-        Text {
-            anchors.centerIn: parent
-            text: "抢答"
-            color: "#ffffff"
-            font.family: Cfg.font_family
-            font.bold: true
-            font.pixelSize: parent.width * 0.3
+    ShownPart {
+        onFirstShow: responderView.madeOnShow
+        sourceComponent: Item {
+            Rectangle {
+                id: buzzer
+                objectName: "buzzer"
+                visible: responderView.currentViewType === 1
+                anchors.centerIn: parent
+                width: parent.width * 0.5
+                height: width
+                radius: width / 2
+                color: buzzerArea.pressed ? "#e04800" : "#ff5000"
+                Text {
+                    anchors.centerIn: parent
+                    text: "抢答"
+                    color: "#ffffff"
+                    font.family: Cfg.font_family
+                    font.bold: true
+                    font.pixelSize: parent.width * 0.3
+                }
+                MouseArea {
+                    id: buzzerArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: responderView.sigStuStartResponder()
+                }
+            }
+
+            Text {
+                id: stateText
+                objectName: "stateText"
+                visible: responderView.currentViewType !== 1
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.verticalCenter: responderView.twoTexts ? undefined : parent.verticalCenter
+                anchors.top: responderView.twoTexts ? parent.top : undefined
+                anchors.topMargin: responderView.twoTexts ? responderView.textTops[0] * responderView.widthRate : 0
+                width: parent.width - 20
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: "#E33737"
+                font.family: Cfg.font_family
+                font.pixelSize: responderView.currentViewType === 2 ? parent.height * 0.4 : responderView.resultPixelSize
+                text: responderView.currentViewType === 2 ? responderView.addRunNum + " "
+                    : responderView.currentViewType === 3 ? "无人抢答  "
+                    : responderView.twoTexts ? responderView.successUser
+                    : responderView.successUser + "  " + "抢答成功 "
+            }
+
+            Text {
+                id: successText
+                objectName: "successText"
+                visible: responderView.twoTexts && responderView.currentViewType === 4
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: responderView.twoTexts ? responderView.textTops[1] * responderView.widthRate : 0
+                width: parent.width - 20
+                horizontalAlignment: Text.AlignHCenter
+                color: stateText.color
+                font.family: Cfg.font_family
+                font.pixelSize: responderView.resultPixelSize
+                text: "抢答成功 "
+            }
+
+            Image {
+                id: failedPicture
+                objectName: "failedPicture"
+                visible: responderView.failedImage !== "" && responderView.currentViewType === 3
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 20 * responderView.widthRate
+                width: parent.width * 0.4
+                // Above the first of two texts.
+                height: responderView.twoTexts ? Math.min(width, (responderView.textTops[0] - 24) * responderView.widthRate)
+                                               : width
+                fillMode: Image.PreserveAspectFit
+                source: responderView.failedImage
+            }
         }
-        MouseArea {
-            id: buzzerArea
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: responderView.sigStuStartResponder()
-        }
-    }
-
-    Text {
-        id: stateText
-        objectName: "stateText"
-        visible: responderView.currentViewType !== 1
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.verticalCenter: responderView.twoTexts ? undefined : parent.verticalCenter
-        anchors.top: responderView.twoTexts ? parent.top : undefined
-        anchors.topMargin: responderView.twoTexts ? responderView.textTops[0] * responderView.widthRate : 0
-        width: parent.width - 20
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        color: "#E33737"
-        font.family: Cfg.font_family
-        font.pixelSize: responderView.currentViewType === 2 ? parent.height * 0.4 : responderView.resultPixelSize
-        text: responderView.currentViewType === 2 ? responderView.addRunNum + " "
-            : responderView.currentViewType === 3 ? "无人抢答  "
-            : responderView.twoTexts ? responderView.successUser
-            : responderView.successUser + "  " + "抢答成功 "
-    }
-
-    Text {
-        id: successText
-        objectName: "successText"
-        visible: responderView.twoTexts && responderView.currentViewType === 4
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: responderView.twoTexts ? responderView.textTops[1] * responderView.widthRate : 0
-        width: parent.width - 20
-        horizontalAlignment: Text.AlignHCenter
-        color: stateText.color
-        font.family: Cfg.font_family
-        font.pixelSize: responderView.resultPixelSize
-        text: "抢答成功 "
-    }
-
-    Image {
-        id: failedPicture
-        objectName: "failedPicture"
-        visible: responderView.failedImage !== "" && responderView.currentViewType === 3
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 20 * responderView.widthRate
-        width: parent.width * 0.4
-        // Above the first of two texts.
-        height: responderView.twoTexts ? Math.min(width, (responderView.textTops[0] - 24) * responderView.widthRate)
-                                       : width
-        fillMode: Image.PreserveAspectFit
-        source: responderView.failedImage
     }
 }
