@@ -28,6 +28,9 @@ Rectangle {
     property var leaveButton: null
     // Closing the waiting view also asks the roster again for every user's video flag.
     property bool refreshesVideoFlags: true
+    // The tips but the waiting one make their texts, pictures and buttons when
+    // first shown: most of them never show in a lesson.
+    property bool tipsMadeOnShow: false
 
     readonly property real widthRates: width / 1440
     readonly property real heightRates: height / 900
@@ -272,8 +275,6 @@ Rectangle {
         return p.x >= 0 && p.y >= 0 && p.x < leaveButton.width && p.y < leaveButton.height;
     }
 
-    // The other tips make their texts, pictures and buttons when first shown:
-    // most of them never show in a lesson.
     TipWaitIntoClassRoom {
         id: tipWaitIntoClassRoom
         anchors.fill: parent
@@ -284,7 +285,7 @@ Rectangle {
     TipLoginError {
         id: tipLoginError
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 172 * popup.heightRates
@@ -294,7 +295,7 @@ Rectangle {
     TipKickOutView {
         id: tipKickOutView
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 152 * popup.heightRates
@@ -304,7 +305,7 @@ Rectangle {
     TipExitClassroom {
         id: tipExitClassroom
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 154 * popup.heightRates
@@ -319,7 +320,7 @@ Rectangle {
     TipExitClassroomItem {
         id: tipExitClassroomItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 137 * popup.heightRates
@@ -333,7 +334,7 @@ Rectangle {
     TipAskTeacherForLeaveItem {
         id: tipAskTeacherForLeaveItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -347,7 +348,7 @@ Rectangle {
     TipCannotLeaveWidgetItem {
         id: tipCannotLeaveWidgetItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -356,7 +357,7 @@ Rectangle {
     TipClassOverWidgetItem {
         id: tipClassOverWidgetItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -365,7 +366,7 @@ Rectangle {
     TipTeacherGoOnClassItem {
         id: tipTeacherGoOnClassItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 300 * popup.widthRates
         height: 225 * popup.heightRates
@@ -374,7 +375,7 @@ Rectangle {
     TipNoSelectPowerItem {
         id: tipNoSelectPowerItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 400 * popup.widthRates
         height: 40 * popup.heightRates
@@ -383,7 +384,7 @@ Rectangle {
     TipDropClassroom {
         id: tipDropClassroom
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 224 * popup.heightRates
@@ -407,7 +408,7 @@ Rectangle {
     TipDropClassroomBstudentItem {
         id: tipDropClassroomBstudentItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 137 * popup.heightRates
@@ -417,7 +418,7 @@ Rectangle {
     TipAutoChageIpView {
         id: tipAutoChageIpView
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         heightRate: popup.heightRate
         anchors.centerIn: parent
         width: 240 * popup.widthRates
@@ -428,7 +429,7 @@ Rectangle {
     TipEndLessonView {
         id: tipEndLessonView
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 224 * popup.heightRates
@@ -441,7 +442,7 @@ Rectangle {
     TipEvaluateWidgetItem {
         id: tipEvaluateWidgetItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         studentName: curriculumData.getUserName("0")
         lessonCommentConfigInfo: popup.lessonCommentConfigInfo
         anchors.centerIn: parent
@@ -454,7 +455,7 @@ Rectangle {
     TipLessonEvaluationItem {
         id: tipLessonEvaluationItem
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         z: 500000
         anchors.centerIn: parent
         width: 300 * popup.widthRates
@@ -466,7 +467,7 @@ Rectangle {
     TipAssessView {
         id: tipAssessView
         visible: false
-        madeOnShow: true
+        madeOnShow: popup.tipsMadeOnShow
         anchors.centerIn: parent
         width: 240 * popup.widthRates
         height: 150 * popup.heightRates

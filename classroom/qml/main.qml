@@ -541,6 +541,7 @@ Window {
         videoStrip: videoToolBackground
         leaveButton: videoToolBackground.leaveButton
         lessonCommentConfigInfo: mainView.lessonCommentConfigInfo
+        tipsMadeOnShow: true
         onSigCloseAllWidget: mainView.closeClassroom()
         onSelectWidgetType: trailBoardBackground.setSelectWidgetType(types)
         onSigEvaluateContent: trailBoardBackground.sendEvaluateContent(contentText, attitude, homework, contentTexts)

@@ -30,6 +30,8 @@ Item {
         PopupWidget {
             anchors.fill: parent
             hideInterval: 80
+            // As the classroom window has it.
+            tipsMadeOnShow: true
         }
     }
 
@@ -556,6 +558,17 @@ Item {
 
         function test_evaluationShowsTheOwnName() {
             compare(popup.evaluateTip.studentName, "王小明");
+        }
+
+        // A tip's buttons and texts are made when it first shows, and only then.
+        function test_tipsMadeWhenFirstShown() {
+            compare(findChild(popup.kickOutTip, "okButton"), null);
+            compare(findChild(popup.dropClassroomTip, "confirm"), null);
+            compare(findChild(popup.evaluateTip, "comment"), null);
+            entered();
+            popup.setPopupWidget("80");
+            verify(findChild(popup.kickOutTip, "okButton") !== null);
+            compare(findChild(popup.dropClassroomTip, "confirm"), null);
         }
 
         function test_runsCleanly() {
