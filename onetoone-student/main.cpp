@@ -141,15 +141,18 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(icon));
     qDebug().noquote() << "main: window icon" << icon;
 
+    const auto report = [](const QString &event, const QJsonObject &fields) {
+        onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
+    };
+    // Every lesson-plan adapter (the handler's and the menu's) reports its failed list.
+    onetoone_student::LuCloudClassManagerAdapter::setReporter(report);
     // The board QML makes owns the lesson's message handler: its events go to
     // the quality reporter, whose server-time difference the delay probe takes.
-    onetoone_student::TrailBoard::setHandlerFactory([](QObject *parent) {
+    onetoone_student::TrailBoard::setHandlerFactory([report](QObject *parent) {
         onetoone_student::SocketHandler::Timing timing;
         timing.serverTimeDifference = [] { return onetoone_sitin::LuQosManager::getInstance()->getTimeDifference(); };
         timing.changeChannel = [](bool changed) { onetoone_sitin::LuQosManager::getInstance()->setChangeChannelValue(changed); };
-        return new onetoone_student::SocketHandler(parent, nullptr, timing, [](const QString &event, const QJsonObject &fields) {
-            onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
-        });
+        return new onetoone_student::SocketHandler(parent, nullptr, timing, report);
     });
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
