@@ -7,7 +7,7 @@
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
 #include "LoadInforMation.h"
-#include "LogMask.h"
+#include "OneToOneDailyLog.h"
 #include "LuQosManager.h"
 #include "ProcessServerLaunch.h"
 #include "Processing_A_Channel.h"
@@ -81,8 +81,6 @@ int main(int argc, char *argv[])
     resetIp.resetIpList(launchText);
 
     data->setDocumentParsing(launchText);
-    for (const QString &secret : {data->m_token, data->m_md5Pwd})
-        LogMask::addSecretValue(secret);
     onetoone_sitin::SitinRecords::handOut();
     // A picture upload succeeds by the platform's answer alone.
     LoadInforMation::setAnswerDecides(true);
@@ -91,7 +89,8 @@ int main(int argc, char *argv[])
 
     ProcessServerLaunch::restart(ProcessServerLaunch::Detached);
 
-    DebugLog::getInstance()->openLogFile(data->m_programName);
+    // Its uploads go to the record's platform base; the secrets are masked from here on.
+    onetoone_sitin::OneToOneDailyLog::open();
     DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_programName);
 

@@ -16,7 +16,7 @@
 #include "GetOffsetImage.h"
 #include "LaunchFile.h"
 #include "LuCloudClassManagerAdapter.h"
-#include "LogMask.h"
+#include "../onetoone-sitin/core/OneToOneDailyLog.h"
 #include "../onetoone-sitin/qos/LuQosManager.h"
 #include "Lumobreakpad.h"
 #include "ProgramPath.h"
@@ -40,37 +40,7 @@
 #include <atomic>
 #include <memory>
 
-namespace {
 using Record = onetoone_student::StudentData;
-
-// What an upload of the daily log sends, read from the record when it runs.
-DebugLog::Upload logUpload()
-{
-    const Record *r = Record::gestance();
-    DebugLog::Upload u;
-    u.apiUrl = r->m_apiUrl;
-    u.apiVersion = r->m_apiVersion;
-    u.appVersion = r->m_appVersion;
-    u.lessonId = r->m_lessonId + QLatin1Char('_') + r->m_userName;
-    u.token = r->m_token;
-    u.channelLogPath = r->m_extraLogFilePath;
-    return u;
-}
-
-void openDailyLog(Record *record)
-{
-    // Secrets known by value are masked wherever a log line quotes them.
-    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_qqSign})
-        LogMask::addSecretValue(secret);
-    DebugLog *log = DebugLog::getInstance();
-    log->setUploadSource(&logUpload);
-    // The way out tries each file twice before keeping it for a later run.
-    log->setUploadRules({true, 2});
-    log->openLogFile(record->m_programName);
-    record->m_logFilePath = log->logFilePath();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -121,7 +91,8 @@ int main(int argc, char *argv[])
     const StudentCrashRecord::Record crashRecord = StudentCrashRecord::build(baseData, crashValues);
     lumo_pelk_breakpad::Lumobreakpad::getInstance()->install(crashRecord);
 
-    openDailyLog(record);
+    // The channel signature is a secret of the student's record too.
+    onetoone_sitin::OneToOneDailyLog::open({record->m_qqSign});
     DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
 
