@@ -1,5 +1,6 @@
 #include "TrailBoard.h"
 
+#include "AudioVideoManager.h"
 #include "BoardPainter.h"
 #include "CompactMessage.h"
 #include "CpuTimes.h"
@@ -1021,6 +1022,7 @@ void TrailBoard::disconnectSocket(bool autoReconnect)
 void TrailBoard::temporaryExitWidget()
 {
     DebugLog::getInstance()->closeLogFile();
+    AudioVideoManager::getInstance()->leaveCurrentChannel();
     IpcClient client;
     client.sendToServer(QStringLiteral("server-listen"), IpcClient::logUploadRequest());
     if (!m_socketHandler)
