@@ -1,6 +1,6 @@
 #include "OneToOneDailyLog.h"
 
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "StudentData.h"
 
 namespace onetoone_sitin {

@@ -1,5 +1,5 @@
 #pragma once
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 
 #include <QStringList>
 

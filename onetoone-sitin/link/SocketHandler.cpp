@@ -1,10 +1,10 @@
 #include "SocketHandler.h"
 
 #include "LuTCPSocket.h"
-#include "NetworkKind.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "CompactMessage.h"
+#include "platform/os/NetworkKind.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "classroom/core/CompactMessage.h"
 #include "TextFrame.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-#include "../../classroom/core/TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 namespace onetoone_sitin {
 
@@ -793,6 +793,8 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
                 {QStringLiteral("doChangeChannel"), content.value(QLatin1String("supplier")).toString()},
                 {QStringLiteral("currentAudioType"), t->m_videoType},
                 {QStringLiteral("actionType"), QStringLiteral("passive")}});
+        if (m_timing.changeChannel)
+            m_timing.changeChannel(true);
         t->m_previousSupplier = t->m_supplier;
         applyMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"domain", "server"}, {"command", "changeAudio"},
                                                                 {"content", content}}).toJson(QJsonDocument::Compact)),
