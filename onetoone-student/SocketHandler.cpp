@@ -37,7 +37,6 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
                              const Reporter &reporter)
     : onetoone_sitin::SocketHandler(parent, transport, timing, reporter, &createLessonPlan)
     , m_serverTimeDifference(timing.serverTimeDifference)
-    , m_changeChannel(timing.changeChannel)
 {
     if (LuCloudClassManagerAdapter *adapter = lessonPlanAdapter())
         connect(adapter, &::LuCloudClassManagerAdapter::sigGetLessonListFail, this, &SocketHandler::sigGetLessonListFail);
@@ -126,8 +125,6 @@ bool SocketHandler::parseClassCommand(const QString &domain, const QString &comm
         // The user types are the student's; the rest of the roster is shared.
         if (server && command == QLatin1String("deviceInfos") && allowed)
             storeUserTypes(content.toArray());
-        if (server && command == QLatin1String("changeAudio") && allowed && m_changeChannel)
-            m_changeChannel(true);
         return onetoone_sitin::SocketHandler::parseClassCommand(domain, command, content, number, senderId);
     }
     const bool allowed = senderAllowed(domain, ending ? QStringLiteral("finishClass") : command, senderId);

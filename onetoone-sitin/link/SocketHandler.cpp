@@ -784,6 +784,8 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
                 {QStringLiteral("doChangeChannel"), content.value(QLatin1String("supplier")).toString()},
                 {QStringLiteral("currentAudioType"), t->m_videoType},
                 {QStringLiteral("actionType"), QStringLiteral("passive")}});
+        if (m_timing.changeChannel)
+            m_timing.changeChannel(true);
         t->m_previousSupplier = t->m_supplier;
         applyMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"domain", "server"}, {"command", "changeAudio"},
                                                                 {"content", content}}).toJson(QJsonDocument::Compact)),

@@ -30,6 +30,8 @@ struct SessionTiming
     std::function<qint64()> now;
     // Name of the interface in use; unset: the first running, non-loopback one.
     std::function<QString()> networkName;
+    // The server changed the audio/video supplier (the quality reporter's mark); unset: nothing.
+    std::function<void(bool)> changeChannel;
 };
 
 // What the engine asks of the lesson-plan service; unset: nothing.

@@ -43,6 +43,7 @@ private slots:
     void init();
     void cleanup();
     void wholeLesson();
+    void temporaryExitLeavesTheChannel();
     void silentPlatformAndGarbage();
     void anotherObserverCannotTakeOver_data();
     void anotherObserverCannotTakeOver();
@@ -313,6 +314,8 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(m_script->play(QStringLiteral("supplier")));
     QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("requestCurrentVideoSpan")).isEmpty(); }, 20000));
     QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_B2")); }, 20000));
+    // The quality reporter marks the channel change the server ordered.
+    QVERIFY(output().contains(QLatin1String("LuQosManager::setChangeChannelValue true")));
     QVERIFY(m_script->play(QStringLiteral("audio")));
     QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("lesson.mp3")); }, 20000));
 
@@ -349,6 +352,40 @@ void TestSitinroomLesson::wholeLesson()
     const QRegularExpression qmlError(QStringLiteral("qrc:/[^ ]*: (TypeError|ReferenceError|Error)|is not a function|Unable to assign"));
     QVERIFY2(!qmlError.match(output()).hasMatch(), qPrintable(qmlError.match(output()).captured(0)));
     QVERIFY2(!qmlError.match(logText()).hasMatch(), qPrintable(qmlError.match(logText()).captured(0)));
+}
+
+// The board's own way out, which the window's views do not call: the test's
+// probe plug-in, loaded into the unchanged program by Qt's generic plug-in
+// hook, calls it once the observer sits in the lesson's channel. The channel
+// is left, the room told, and the process server asked for the log.
+void TestSitinroomLesson::temporaryExitLeavesTheChannel()
+{
+    prepare(true);
+    const QString calls = m_run->homePath() + QStringLiteral("/probe-calls");
+    qputenv("QT_PLUGIN_PATH", QByteArrayLiteral(LUMO_BIN_DIR "/plugins"));
+    qputenv("QT_QPA_GENERIC_PLUGINS", "boardprobe");
+    qputenv("BOARD_PROBE_CALLS", QFile::encodeName(calls));
+    const bool launched = startProgram();
+    for (const char *name : {"QT_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS", "BOARD_PROBE_CALLS"})
+        qunsetenv(name);
+    QVERIFY2(launched, qPrintable(output()));
+    QVERIFY(output().contains(QLatin1String("probe: watching")));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(m_script->play(QStringLiteral("entered")));
+    QVERIFY(m_script->play(QStringLiteral("startClass")));
+    QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_A")); }, 20000));
+    QVERIFY(!output().contains(QLatin1String("Processing_A_Channel::leaveChannel")));
+
+    QFile file(calls);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("temporaryExitWidget\n") > 0);
+    file.close();
+    QVERIFY2(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("probe: temporaryExitWidget returned")); },
+                                   20000),
+             qPrintable(output().right(3000)));
+    const QString out = output();
+    const int called = out.indexOf(QLatin1String("probe: calling temporaryExitWidget"));
+    QVERIFY(out.indexOf(QLatin1String("Processing_A_Channel::leaveChannel"), called) > called);
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
 }
 
 // A platform that never answers and a room that sends garbage: the window
