@@ -41,6 +41,10 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
     if (LuCloudClassManagerAdapter *adapter = lessonPlanAdapter())
         connect(adapter, &::LuCloudClassManagerAdapter::sigGetLessonListFail, this, &SocketHandler::sigGetLessonListFail);
 
+    // The class end and the delay probe are the teacher's or the server's.
+    m_senders.allow({QStringLiteral("control/finishClass"), QStringLiteral("server/c2cDelay")},
+                    SenderTable::Server | SenderTable::Teacher);
+
     m_socketTimeOutTimer = new QTimer(this);
     m_socketTimeOutTimer->setSingleShot(true);
     m_socketTimeOutTimer->setInterval(timing.joinTimeOutMs);
@@ -123,9 +127,7 @@ bool SocketHandler::parseClassCommand(const QString &domain, const QString &comm
             storeUserTypes(content.toArray());
         return onetoone_sitin::SocketHandler::parseClassCommand(domain, command, content, number, senderId);
     }
-    // The class end and the delay probe are the teacher's or the server's.
-    const bool allowed = command == QLatin1String("exitRoom") ? senderAllowed(domain, command, senderId)
-                                                              : fromTeacherOrServer(senderId);
+    const bool allowed = senderAllowed(domain, ending ? QStringLiteral("finishClass") : command, senderId);
     if (!allowed) {
         qDebug().noquote() << "SocketHandler::parseClassCommand refused" << domain + QLatin1Char('/') + command << "from"
                            << senderId;

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void wholeLesson();
     void temporaryExitLeavesTheChannel();
     void silentPlatformAndGarbage();
+    void anotherObserverCannotTakeOver_data();
+    void anotherObserverCannotTakeOver();
 
 private:
     // Where the window puts things on this screen.
@@ -408,6 +411,52 @@ void TestSitinroomLesson::silentPlatformAndGarbage()
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
     QVERIFY2(program().waitForFinished(60000), qPrintable(output()));
     QCOMPARE(program().exitCode(), 0);
+}
+
+void TestSitinroomLesson::anotherObserverCannotTakeOver_data()
+{
+    QTest::addColumn<QString>("takeOver");
+    QTest::addColumn<QString>("close");
+    const QString own = QString::fromLatin1(kObserver);
+    const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", own}, {"auth", "0"}});
+    QTest::newRow("smResp naming itself, then enterRoom 0")
+        << OneToOneRoomStub::object("auth", "smResp", {{"userId", "900202"}}) << enter0;
+    QTest::newRow("startClass, then enterRoom 0")
+        << OneToOneRoomStub::object("server", "startClass", {{"totalTime", "45"}}) << enter0;
+}
+
+// Another observer shares the room: what it sends as if it ran the class is
+// acknowledged and ignored, and the classroom stays open; the teacher's own
+// refusal still closes it.
+void TestSitinroomLesson::anotherObserverCannotTakeOver()
+{
+    QFETCH(QString, takeOver);
+    QFETCH(QString, close);
+    prepare(true);
+    QVERIFY2(startProgram(), qPrintable(output()));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(m_room->pushAs(QStringLiteral("900202"), takeOver));
+    QVERIFY(m_room->pushAs(QStringLiteral("900202"), close));
+    // Past both frames: the next one is answered, and no leaving notice came
+    // before it (a closing classroom sends one at once).
+    QVERIFY(m_room->pushAs(QString::fromLatin1(kTeacher), OneToOneRoomStub::object("draw", "trail", {{"trail", QJsonArray()}})));
+    const QString number = QString::number(m_room->lastPushedNumber());
+    QVERIFY(ProgramRun::spinUntil([&] { return m_room->acknowledgements().contains(number); }, 20000));
+    QVERIFY(m_room->frames(QStringLiteral("exitRoom")).isEmpty());
+    QCOMPARE(program().state(), QProcess::Running);
+    // Each refusal in the log, with its command and sender.
+    for (const QString &json : {takeOver, close}) {
+        const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+        const QString line = QStringLiteral("SocketHandler::parseMsg refused %1/%2 from 900202")
+                                 .arg(o.value("domain").toString(), o.value("command").toString());
+        QVERIFY2(ProgramRun::spinUntil([&] { return logText().contains(line); }, 20000), qPrintable(line));
+    }
+
+    // The lesson's teacher sends the refusal: the classroom leaves and ends.
+    const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", QString::fromLatin1(kObserver)}, {"auth", "0"}});
+    QVERIFY(m_room->pushAs(QString::fromLatin1(kTeacher), enter0));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 20000));
+    QVERIFY2(program().waitForFinished(30000), qPrintable(output()));
 }
 
 QTEST_GUILESS_MAIN(TestSitinroomLesson)
