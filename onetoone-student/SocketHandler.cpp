@@ -1,10 +1,10 @@
 #include "SocketHandler.h"
 
 #include "LuCloudClassManagerAdapter.h"
-#include "NetworkKind.h"
+#include "platform/os/NetworkKind.h"
 #include "StudentData.h"
-#include "../onetoone-sitin/core/TemporaryParameter.h"
-#include "../onetoone-sitin/link/TextFrame.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/TextFrame.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #pragma once
-#include "../onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/link/SocketHandler.h"
 
 class QTimer;
 

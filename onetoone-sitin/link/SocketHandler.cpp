@@ -1,10 +1,10 @@
 #include "SocketHandler.h"
 
 #include "LuTCPSocket.h"
-#include "NetworkKind.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "CompactMessage.h"
+#include "platform/os/NetworkKind.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "classroom/core/CompactMessage.h"
 #include "TextFrame.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-#include "../../classroom/core/TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 namespace onetoone_sitin {
 

@@ -1,7 +1,7 @@
 #include "LuQosManager.h"
 
-#include "CrashHandler.h"
-#include "LumoSettings.h"
+#include "platform/os/CrashHandler.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDebug>
 #include <QFile>

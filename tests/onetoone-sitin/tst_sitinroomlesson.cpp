@@ -3,7 +3,7 @@
 // platform stub and the process server beside it. The screen is read back
 // by region: where a view sits follows from the screen size by the window's
 // layout rules (the start-up's stage values).
-#include "../classroom/ProgramRun.h"
+#include "tests/classroom/ProgramRun.h"
 #include "HttpStub.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
