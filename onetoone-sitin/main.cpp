@@ -122,8 +122,10 @@ int main(int argc, char *argv[])
     // made before its link: the service's first load waits for the platform,
     // and no frame may arrive before the board listens.
     onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
+        onetoone_sitin::SessionTiming timing;
+        timing.changeChannel = [](bool changed) { onetoone_sitin::LuQosManager::getInstance()->setChangeChannelValue(changed); };
         return new onetoone_sitin::SocketHandler(
-            parent, nullptr, onetoone_sitin::SessionTiming(),
+            parent, nullptr, timing,
             [](const QString &event, const QJsonObject &fields) {
                 onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
             },

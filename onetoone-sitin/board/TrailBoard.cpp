@@ -1,5 +1,6 @@
 #include "TrailBoard.h"
 
+#include "classroom/av/AudioVideoManager.h"
 #include "classroom/board/BoardPainter.h"
 #include "classroom/core/CompactMessage.h"
 #include "platform/os/CpuTimes.h"
@@ -1021,6 +1022,7 @@ void TrailBoard::disconnectSocket(bool autoReconnect)
 void TrailBoard::temporaryExitWidget()
 {
     DebugLog::getInstance()->closeLogFile();
+    AudioVideoManager::getInstance()->leaveCurrentChannel();
     IpcClient client;
     client.sendToServer(QStringLiteral("server-listen"), IpcClient::logUploadRequest());
     if (!m_socketHandler)

@@ -146,6 +146,7 @@ bool LuQosManager::getIsChangeChannel()
 
 void LuQosManager::setChangeChannelValue(bool isChangeChannels)
 {
+    qDebug().noquote() << "LuQosManager::setChangeChannelValue" << isChangeChannels;
     m_reporter->setChangeChannelValue(isChangeChannels);
 }
 
