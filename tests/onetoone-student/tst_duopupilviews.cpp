@@ -90,7 +90,8 @@ void TestDuopupilViews::loads_data()
                           "CloudCompositeTopicView.qml", "CloudFillBlankView.qml", "CloudMultipleChoice.qml",
                           "JudgmentQuestionView.qml", "MultipleChoiceQuestionsView.qml", "SingleChoiceQuestionView.qml",
                           "DetectionNetwork.qml", "BrushWidget.qml", "EraserWidget.qml", "GraphicWidget.qml",
-                          "PictureWidget.qml", "InterfaceWidget.qml"})
+                          "PictureWidget.qml", "InterfaceWidget.qml", "VideoToolBackground.qml", "ToobarWidget.qml",
+                          "BottomToolbars.qml", "LuTipNetworkView.qml"})
         QTest::newRow(v) << QString::fromLatin1(v);
 }
 
