@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,21 +80,45 @@ void TestPlatformOs::singleInstanceExcludesSecondHolder()
 
 void TestPlatformOs::singleInstanceSurvivesNoKill()
 {
-    // A holder killed with SIGKILL must not leave the key taken.
+    // A holder killed with SIGKILL must not leave the key taken. The child
+    // says on a pipe when it holds the key, so the parent never takes it first.
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(ready[0]);
         SingleInstanceLock lock(QStringLiteral("lumo-kill-key"));
-        if (!lock.tryLock())
-            ::_exit(3);
+        const char held = lock.tryLock() ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1)
+            ::_exit(4);
         ::pause();
         ::_exit(0);
     }
+    ::close(ready[1]);
     QVERIFY(child > 0);
+    // Whatever fails below, the child does not outlive the test.
+    struct Reaped
+    {
+        pid_t pid;
+        ~Reaped()
+        {
+            if (pid <= 0)
+                return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaped{child};
+    pollfd fd{ready[0], POLLIN, 0};
+    QCOMPARE(::poll(&fd, 1, 30000), 1);
+    char held = 0;
+    QCOMPARE(::read(ready[0], &held, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(held, 'y');
     SingleInstanceLock probe(QStringLiteral("lumo-kill-key"));
-    QTRY_VERIFY_WITH_TIMEOUT(!probe.tryLock() || (probe.unlock(), false), 5000);
+    QVERIFY(!probe.tryLock());
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    QCOMPARE(::waitpid(child, nullptr, 0), child);
+    reaped.pid = 0;
     QVERIFY(probe.tryLock());
 }
 
