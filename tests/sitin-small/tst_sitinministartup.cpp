@@ -2,6 +2,7 @@
 // named like the program.
 #include "HttpStub.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,7 +17,6 @@ namespace {
 const char kToken[] = "SECRET-TOKEN-42";
 const char kMd5[] = "0123456789ABCDEF0123456789ABCDEF";
 const char kUploadPath[] = "/v2.4/log/logUpload";
-
 QByteArray launchText()
 {
     return QByteArray(
@@ -47,6 +47,8 @@ private slots:
     void startsAndUploadsEarlierLog_data();
     void startsAndUploadsEarlierLog();
     void killedInstanceDoesNotBlock();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
 
 private:
     // The program in <tmp>/sitinmini/<name>, as the suite installs it.
@@ -269,6 +271,30 @@ void TestSitinMiniStartup::killedInstanceDoesNotBlock()
     QCOMPARE(second.state(), QProcess::Running);
     second.kill();
     second.waitForFinished();
+}
+
+void TestSitinMiniStartup::unusableLaunchFileIsLogged_data()
+{
+    unusable_launch::addRows(launchText());
+}
+
+// The window still opens; the log says why it is empty.
+void TestSitinMiniStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram(true);
+    QDir().mkpath(tempFolder());
+    QVERIFY(unusable_launch::write(tempFolder() + QStringLiteral("/MiniStuTempAttend.ini"), text, bytes));
+    QProcess p;
+    start(p);
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT(unusable_launch::logged(readAll(logPath("sitinmini")), problem),
+                              qPrintable(readAll(logPath("sitinmini"))), 20000);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestSitinMiniStartup)
