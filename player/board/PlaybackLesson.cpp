@@ -1,6 +1,7 @@
 #include "PlaybackLesson.h"
 
 #include "ScrambleFrame.h"
+#include "WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -52,7 +53,8 @@ QStringList PlaybackLesson::readTextLines(const QString &path, bool *opened)
 {
     QStringList lines;
     QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    const bool ok = WholeFile::withinCap(path, WholeFile::kLessonRecordCap, "PlaybackLesson::readTextLines")
+                    && file.open(QIODevice::ReadOnly | QIODevice::Text);
     if (opened)
         *opened = ok;
     if (!ok)
@@ -71,7 +73,8 @@ QStringList PlaybackLesson::readEncryptedLines(const QString &path, bool *opened
 {
     QStringList lines;
     QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly);
+    const bool ok = WholeFile::withinCap(path, WholeFile::kLessonRecordCap, "PlaybackLesson::readEncryptedLines")
+                    && file.open(QIODevice::ReadOnly);
     if (opened)
         *opened = ok;
     if (!ok)
