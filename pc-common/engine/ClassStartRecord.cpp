@@ -21,7 +21,7 @@ bool ClassStartRecord::markStarted(const QString &lessonId) const
     const QByteArray id = lessonId.toUtf8();
     // The whole file is the last lesson's id: a part of a longer id, or the
     // rest of an older one, must not count as this lesson.
-    if (existed && file.readAll() == id)
+    if (existed && file.size() == id.size() && file.readAll() == id)
         return true;
     file.resize(0);
     file.seek(0);
