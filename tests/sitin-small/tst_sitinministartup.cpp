@@ -17,6 +17,10 @@ namespace {
 const char kToken[] = "SECRET-TOKEN-42";
 const char kMd5[] = "0123456789ABCDEF0123456789ABCDEF";
 const char kUploadPath[] = "/v2.4/log/logUpload";
+// What the window asks once it is up: the line panel's server list, the lesson-comment settings.
+const QStringList kWindowPaths{QStringLiteral("/v2.4/server/getCloudServerIpList"),
+                               QStringLiteral("/v2.4/lesson/getLessonCommentConfig")};
+
 QByteArray launchText()
 {
     return QByteArray(
@@ -247,8 +251,15 @@ void TestSitinMiniStartup::startsAndUploadsEarlierLog()
     QVERIFY2(!text.contains(QLatin1String(kToken)), "the token reached the log");
     QVERIFY(!text.contains(QLatin1String(kMd5)));
     QVERIFY(!text.contains(QLatin1String("failed to load")));
-    // Nothing else was asked of the platform at start.
-    QCOMPARE(m_stub->count(), 1);
+    // Besides the window's own requests, whenever it made them, nothing
+    // reached the platform: no second upload, no usage or quality report.
+    QStringList others;
+    for (const HttpStub::Request &r : m_stub->requests()) {
+        if (r.path != QLatin1String(kUploadPath) && !kWindowPaths.contains(r.path))
+            others.append(r.path);
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char(' '))));
+    QCOMPARE(m_stub->count(QString::fromLatin1(kUploadPath)), 1);
 }
 
 void TestSitinMiniStartup::killedInstanceDoesNotBlock()
