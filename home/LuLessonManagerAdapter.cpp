@@ -1,19 +1,19 @@
 #include "LuLessonManagerAdapter.h"
 
-#include "CommonParams.h"
-#include "DeviceDescriptors.h"
-#include "DocumentsFolder.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/pingback/DeviceDescriptors.h"
+#include "platform/os/DocumentsFolder.h"
 #include "HomeLauncher.h"
 #include "HomeSession.h"
 #include "HttpDnsLookup.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "LineCodec.h"
-#include "LuQosManagerForStuM.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/scramble/LineCodec.h"
+#include "onetoone-sitin/qos/LuQosManagerForStuM.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
 #include "PreviewLaunchFile.h"
-#include "WholeFile.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDataStream>
 #include <QDebug>

@@ -1,22 +1,23 @@
 // grouplead: the small-group classroom, teacher side. Started by the teacher
 // host, which writes the launch file first.
-#include "AudioVideoCenter.h"
-#include "CrashHandler.h"
-#include "DebugLog.h"
-#include "GetOffsetImage.h"
-#include "LaunchFile.h"
-#include "LuHttpClient.h"
-#include "LuQosManager.h"
-#include "PingbackManager.h"
-#include "ProgramPath.h"
-#include "ResetIpSettingFile.h"
-#include "ScreenLayout.h"
-#include "SingleInstanceLock.h"
-#include "StudentData.h"
-#include "TeacherProfile.h"
-#include "TeacherQmlTypes.h"
-#include "TeacherRecords.h"
-#include "TeacherReporting.h"
+#include "teacher/core/AudioVideoCenter.h"
+#include "platform/os/CrashHandler.h"
+#include "pc-common/log/DebugLog.h"
+#include "classroom/groupdesk/FirstFrameLog.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "classroom/core/LaunchFile.h"
+#include "classroom/core/LuHttpClient.h"
+#include "pc-common/qos/LuQosManager.h"
+#include "pc-common/pingback/PingbackManager.h"
+#include "platform/os/ProgramPath.h"
+#include "classroom/core/ResetIpSettingFile.h"
+#include "classroom/core/ScreenLayout.h"
+#include "platform/os/SingleInstanceLock.h"
+#include "teacher/core/StudentData.h"
+#include "teacher/core/TeacherProfile.h"
+#include "teacher/core/TeacherQmlTypes.h"
+#include "teacher/core/TeacherRecords.h"
+#include "teacher/core/TeacherReporting.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -25,7 +26,6 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
@@ -132,6 +132,7 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
+    FirstFrameLog firstFrame("main: first frame of the teacher window");
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {
         // Without a window nobody could end this process, and it would hold the key.
@@ -140,13 +141,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInfo() << "main: the teacher window is up";
-    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-            qInfo() << "main: first frame of the teacher window";
-            QObject::disconnect(*once);
-        });
-    }
     const int result = app.exec();
     engine.reset();
     return result;

@@ -1,7 +1,7 @@
 #include "DeviceChoiceFile.h"
 
-#include <DocumentsFolder.h>
-#include <WholeFile.h>
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDir>
 #include <QSettings>

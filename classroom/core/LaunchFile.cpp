@@ -1,9 +1,9 @@
 #include "LaunchFile.h"
 
-#include "DocumentsFolder.h"
-#include "LaunchText.h"
-#include "ProgramProfile.h"
-#include "WholeFile.h"
+#include "classroom/core/LaunchText.h"
+#include "pc-common/profile/ProgramProfile.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "SettingFile.h"
 
 #include "LaunchFile.h"
-#include "WholeFile.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>

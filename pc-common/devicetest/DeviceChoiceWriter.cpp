@@ -1,7 +1,7 @@
 #include "DeviceChoiceWriter.h"
 
-#include "DocumentsFolder.h"
-#include "WholeFile.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>

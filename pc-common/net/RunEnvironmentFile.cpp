@@ -1,7 +1,7 @@
 #include "RunEnvironmentFile.h"
 
-#include "ProgramPath.h"
-#include "WholeFile.h"
+#include "platform/os/ProgramPath.h"
+#include "platform/os/WholeFile.h"
 
 #include <QSettings>
 

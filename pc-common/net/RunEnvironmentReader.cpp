@@ -1,6 +1,6 @@
 #include "RunEnvironmentReader.h"
 
-#include "WholeFile.h"
+#include "platform/os/WholeFile.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,10 +1,10 @@
 #include "QosLink.h"
 
-#include "CommonParams.h"
-#include "LuHttpClientUtils.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
-#include "WholeFile.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,14 +1,15 @@
 #include "PainterBoard.h"
 
-#include "BoardPainter.h"
-#include "DocumentsFolder.h"
-#include "GetOffsetImage.h"
-#include "LuDovirerazManagerAdapter.h"
+#include "classroom/board/BoardPainter.h"
+#include "platform/os/DocumentsFolder.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "player/core/LuDovirerazManagerAdapter.h"
 #include "PlayerPageImages.h"
-#include "PlayerValues.h"
-#include "StudentData.h"
+#include "player/core/PlayerValues.h"
+#include "classroom/core/StudentData.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPainter>
@@ -278,6 +279,17 @@ void PainterBoard::getOffsetImage(QString imageUrl, double offsetY)
     m_images->setImage(QImage());
     m_offsetY = offsetY;
     m_images->getOffSetImage(imageUrl, offsetY);
+}
+
+QUrl PainterBoard::mediaUrl(const QString &pathOrUrl) const
+{
+    if (pathOrUrl.isEmpty())
+        return QUrl();
+    const QUrl url(pathOrUrl);
+    // One letter before ":" is a drive, not a scheme.
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
 }
 
 void PainterBoard::setCurrentImgHeight(double height)

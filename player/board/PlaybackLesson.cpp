@@ -1,7 +1,7 @@
 #include "PlaybackLesson.h"
 
-#include "ScrambleFrame.h"
-#include "WholeFile.h"
+#include "classroom/core/ScrambleFrame.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "TeacherCommands.h"
 
-#include "ClassStartRecord.h"
-#include "CompactMessage.h"
-#include "ContentReader.h"
+#include "pc-common/engine/ClassStartRecord.h"
+#include "classroom/core/CompactMessage.h"
+#include "classroom/core/ContentReader.h"
 #include "ISocketMessageCtrl.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -203,6 +203,8 @@ void TeacherCommands::lessonEnd()
     const QString reply = m_engine.sendFinish();
     if (ISocketMessageCtrl *ctrl = m_engine.socketCtrl())
         ctrl->replyMessage(reply);
+    // The answer's confirmation may be lost like any other.
+    m_engine.startLeaveBound();
     record->usersInRoom.remove(record->currentUserId);
     if (record->currentUserId == record->teacher.userId)
         m_engine.state()->m_isHavingClass = false;
