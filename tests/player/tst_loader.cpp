@@ -224,7 +224,7 @@ void TestLoader::recordAboveItsCap()
     file.close();
     PainterBoard board;
     QSignalSpy total(&board, &PainterBoard::sigSetTotalTime);
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^PlaybackLesson::read\\w+ .*1.txt holds %1 bytes")
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^PlaybackLesson::\\w+ .*1.txt holds %1 bytes")
                                                                .arg(WholeFile::kLessonRecordCap + 1)));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open file error:file path = ") + file.fileName()));
     board.setData(QStringLiteral("7001"), QStringLiteral("201902"), dir.path(), QStringLiteral("1.txt"), protocol);
