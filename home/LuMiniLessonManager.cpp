@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -52,12 +51,6 @@ QString compact(const QJsonObject &object)
 QString hexOf(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toHex());
-}
-
-int secondsSinceMidnightDraw()
-{
-    QRandomGenerator generator(quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000));
-    return int(generator.generate() % 100);
 }
 
 } // namespace
@@ -309,7 +302,7 @@ void LuMiniLessonManager::enterGroupClassroom()
     const bool student = LuLessonManagerAdapter::isStudentUser();
     QString id = s.userId;
     if (!student) {
-        const int draw = m_options.parentDraw ? m_options.parentDraw() : secondsSinceMidnightDraw();
+        const int draw = m_options.parentDraw ? m_options.parentDraw() : int(QRandomGenerator::global()->bounded(100));
         id += QStringLiteral("%1").arg(draw % 100, 2, 10, QLatin1Char('0'));
     }
     const QStringList location = s.location.split(QLatin1Char(','));
