@@ -445,7 +445,7 @@ bool LuMiniLessonManager::downloadRecordFile(const QString &roomId, const QStrin
     qDebug().noquote() << "==path==" << NetRequest::forLog(QUrl(url)) << number << suffix;
     const QString folder = recordFolder(roomId) + QLatin1Char('/');
     if (!QDir().mkpath(folder)) {
-        qWarning().noquote() << "LuMiniLessonManager::downloadRecordFile no folder" << folder;
+        qCritical().noquote() << "LuMiniLessonManager::downloadRecordFile no folder" << folder;
         return false;
     }
     const QString path = folder + QString::number(number) + suffix;
@@ -467,8 +467,8 @@ bool LuMiniLessonManager::downloadRecordFile(const QString &roomId, const QStrin
                        && (reply.contentLength < 0 || reply.bodyBytes == reply.contentLength);
     if (!whole) {
         file.cancelWriting();
-        qWarning().noquote() << "LuMiniLessonManager::downloadRecordFile failed" << NetRequest::forLog(reply.url)
-                             << reply.outcome << reply.status << reply.errorString;
+        qCritical().noquote() << "LuMiniLessonManager::downloadRecordFile failed" << NetRequest::forLog(reply.url)
+                              << reply.outcome << reply.status << reply.errorString;
         return false;
     }
     return file.commit();

@@ -41,7 +41,7 @@ DeviceTestCore::DeviceTestCore(const Options &options, QObject *parent)
     m_initialized = result == 0;
     // The screen goes on without an engine; its calls then fail quietly.
     if (!m_initialized)
-        qWarning() << "DeviceTestCore::DeviceTestCore 声网 初始化失败" << result;
+        qCritical() << "DeviceTestCore::DeviceTestCore 声网 初始化失败" << result;
     if (options.enginePreview)
         m_engine->enableVideo();
     m_engine->enableAudio();
