@@ -104,6 +104,18 @@ QJsonArray DeviceTestCore::deviceList(int type)
     return names;
 }
 
+QString DeviceTestCore::deviceName(int type, const QString &id) const
+{
+    QVector<RtcDeviceInfo> devices;
+    if (id.isEmpty() || !enumerate(type, &devices))
+        return QString();
+    for (const RtcDeviceInfo &d : devices) {
+        if (d.id == id)
+            return d.name;
+    }
+    return QString();
+}
+
 bool DeviceTestCore::chooseDevice(int type, const QString &name)
 {
     QVector<RtcDeviceInfo> devices;
