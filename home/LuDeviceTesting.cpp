@@ -1,10 +1,10 @@
 #include "LuDeviceTesting.h"
 
-#include "AgoraEngineEventHandler.h"
-#include "AgoraPacketObserver.h"
-#include "DeviceChoiceWriter.h"
-#include "DeviceTestCore.h"
-#include "LumoSettings.h"
+#include "pc-common/devicetest/AgoraEngineEventHandler.h"
+#include "pc-common/devicetest/AgoraPacketObserver.h"
+#include "pc-common/devicetest/DeviceChoiceWriter.h"
+#include "pc-common/devicetest/DeviceTestCore.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "RoomHistoryFetcher.h"
 
 #include "ClassroomWords.h"
-#include "NetRequest.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QJsonDocument>

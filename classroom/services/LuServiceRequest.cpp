@@ -1,9 +1,9 @@
 #include "LuServiceRequest.h"
 
-#include "CommonParams.h"
-#include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "RequestValues.h"
+#include "pc-common/net/CommonParams.h"
+#include "classroom/core/LuHttpClient.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "classroom/core/RequestValues.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

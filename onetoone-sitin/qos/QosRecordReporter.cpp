@@ -1,9 +1,9 @@
 #include "QosRecordReporter.h"
 
-#include "DeviceDescriptors.h"
-#include "LumoSettings.h"
-#include "QosLink.h"
-#include "RunEnvironmentFile.h"
+#include "pc-common/pingback/DeviceDescriptors.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/qos/QosLink.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 
 #include <QDateTime>
 #include <QDebug>

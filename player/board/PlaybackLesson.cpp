@@ -1,6 +1,6 @@
 #include "PlaybackLesson.h"
 
-#include "ScrambleFrame.h"
+#include "classroom/core/ScrambleFrame.h"
 
 #include <QDataStream>
 #include <QFile>

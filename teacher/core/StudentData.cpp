@@ -1,7 +1,7 @@
 #include "StudentData.h"
 
-#include "RequestValues.h"
-#include "SettingFile.h"
+#include "classroom/core/RequestValues.h"
+#include "classroom/core/SettingFile.h"
 
 #include <QDateTime>
 #include <QDebug>

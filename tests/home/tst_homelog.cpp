@@ -1,13 +1,13 @@
 // The home application's daily log and its upload on the GUI thread.
-#include "DebugLog.h"
+#include "home/DebugLog.h"
 #include "DocumentsFolder.h"
 #include "HomeLauncher.h"
 #include "HomeSession.h"
 #include "HttpDnsCodec.h"
 #include "HttpStub.h"
 #include "LuDeviceTesting.h"
-#include "LuHttpClient.h"
-#include "LuMiniLessonManager.h"
+#include "home/LuHttpClient.h"
+#include "home/LuMiniLessonManager.h"
 #include "RtcSimulation.h"
 
 #include <QDate>
