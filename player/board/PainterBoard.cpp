@@ -9,6 +9,7 @@
 #include "classroom/core/StudentData.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPainter>
@@ -278,6 +279,17 @@ void PainterBoard::getOffsetImage(QString imageUrl, double offsetY)
     m_images->setImage(QImage());
     m_offsetY = offsetY;
     m_images->getOffSetImage(imageUrl, offsetY);
+}
+
+QUrl PainterBoard::mediaUrl(const QString &pathOrUrl) const
+{
+    if (pathOrUrl.isEmpty())
+        return QUrl();
+    const QUrl url(pathOrUrl);
+    // One letter before ":" is a drive, not a scheme.
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
 }
 
 void PainterBoard::setCurrentImgHeight(double height)
