@@ -3,6 +3,7 @@
 #include "teacher/core/AudioVideoCenter.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
+#include "classroom/groupdesk/FirstFrameLog.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/core/LuHttpClient.h"
@@ -25,7 +26,6 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
@@ -129,6 +129,7 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
+    FirstFrameLog firstFrame("main: first frame of the teacher window");
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {
         // Without a window nobody could end this process, and it would hold the key.
@@ -137,13 +138,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInfo() << "main: the teacher window is up";
-    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-            qInfo() << "main: first frame of the teacher window";
-            QObject::disconnect(*once);
-        });
-    }
     const int result = app.exec();
     engine.reset();
     return result;

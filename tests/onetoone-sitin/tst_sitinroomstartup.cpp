@@ -34,6 +34,7 @@ private slots:
     void secondInstance();
     void missingEnvironmentFile();
     void startsWithLogAndProcessServer();
+    void uploadsTheDaysEarlierLog();
     void processServerOfAnotherFolderRunsOn();
     void noProcessServerProgram();
 
@@ -250,6 +251,37 @@ void TestSitinroomStartup::startsWithLogAndProcessServer()
     QFile launch(launchPath());
     QVERIFY(launch.open(QIODevice::ReadOnly));
     QCOMPARE(launch.readAll(), QByteArray(kLaunch));
+}
+
+// An earlier run of the day left its log: it reaches the platform's log
+// service before the new run writes to that file.
+void TestSitinroomStartup::uploadsTheDaysEarlierLog()
+{
+    m_stub->setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success"})");
+    prepareProgram();
+    writeLaunch(kLaunch);
+    const QString logPath = m_app->filePath(QStringLiteral("sitinroom_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    {
+        QFile earlier(logPath);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    QProcess p;
+    QString out;
+    QVERIFY2(startToWindow(&p, &out), qPrintable(out));
+    QTRY_COMPARE(m_stub->count(QStringLiteral("/v2.4/log/logUpload")), 1);
+    const HttpStub::Request upload = m_stub->lastRequest(QStringLiteral("/v2.4/log/logUpload"));
+    QVERIFY(upload.partBody("multipartFile").contains("earlier run"));
+    QCOMPARE(upload.param(QStringLiteral("lessonId")), QStringLiteral("7001_obs"));
+    QCOMPARE(upload.param(QStringLiteral("token")), QStringLiteral("SECRET-TOKEN-42"));
+    QVERIFY(upload.signValid);
+    p.kill();
+    p.waitForFinished();
+    out += QString::fromUtf8(p.readAll());
+    QVERIFY2(!out.contains(QLatin1String("http:///")), qPrintable(out));
+    QFile f(logPath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("earlier run"));
 }
 
 void TestSitinroomStartup::processServerOfAnotherFolderRunsOn()

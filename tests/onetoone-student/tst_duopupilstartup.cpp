@@ -442,7 +442,10 @@ void TestDuopupilStartup::logFileAndMaskedSecrets()
     QVERIFY(p.waitForStarted());
     QVERIFY(waitForLogLine(QStringLiteral("============================================= Begin to run duopupil.")));
     QTRY_VERIFY(m_stub->count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
-    QVERIFY(m_stub->lastRequest(QStringLiteral("/v2.4/log/logUpload")).body.contains("earlier run"));
+    const HttpStub::Request upload = m_stub->lastRequest(QStringLiteral("/v2.4/log/logUpload"));
+    QVERIFY(upload.body.contains("earlier run"));
+    QCOMPARE(upload.param(QStringLiteral("lessonId")), QStringLiteral("123456_Mei"));
+    QVERIFY(upload.signValid);
     QVERIFY(waitForLogLine(QStringLiteral("first frame of the classroom window")));
     p.kill();
     p.waitForFinished();
