@@ -47,4 +47,14 @@ bool DeviceChoiceWriter::save(const QString &path, int type, const QString &id, 
     return settings.status() == QSettings::NoError;
 }
 
+QString DeviceChoiceWriter::chosenId(int type)
+{
+    static const char *const keys[] = {"", "carmer", "player", "recorder"};
+    if (type < Camera || type > Recording)
+        return QString();
+    QSettings settings(filePath(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    return settings.value(QStringLiteral("Device/") + QLatin1String(keys[type])).toString();
+}
+
 } // namespace devicetest

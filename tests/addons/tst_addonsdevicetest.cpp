@@ -169,7 +169,7 @@ void TestAddonsDeviceTest::startUpFailureGoesOn()
 {
     RtcSimulation::instance()->setInitializeResult(-1);
     QTest::ignoreMessage(QtDebugMsg, "initialize failed");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DeviceTestCore::DeviceTestCore"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("DeviceTestCore::DeviceTestCore"));
     auto m = fresh();
     QCOMPARE(m->getDeviceList(2).size(), RtcSimulation::instance()->devices(RtcSimulation::Playback).size());
     RtcCallLog::instance()->clear();

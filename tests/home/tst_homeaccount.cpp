@@ -37,10 +37,10 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-// The lower-case signature the login family carries, by the stub's joined text.
-QString lowerSignOf(const HttpStub::Request &r)
+// The login family signs in lower-case hexadecimal, as the stub checks it.
+bool lowerCaseSigned(const HttpStub::Request &r)
 {
-    return md5(HttpStub::joinSorted(r.params));
+    return r.signValid && QRegularExpression("^[0-9a-f]{32}$").match(r.sign).hasMatch();
 }
 
 const char kLoginOk[] = R"({"result":"SUCCESS","message":"ok","token":"tok-5566778899aa",)"
@@ -145,7 +145,7 @@ void TestHomeAccount::loginSendsItsPartsAndFillsTheSession()
     QCOMPARE(r.param("type"), QString("stu"));
     QCOMPARE(r.param("umengAppKey"), QString("1"));
     QCOMPARE(r.param("password"), md5("secret-pw"));
-    QCOMPARE(r.sign, lowerSignOf(r));
+    QVERIFY2(lowerCaseSigned(r), qPrintable(r.sign + " != " + r.expectedSign));
 
     const HomeSession &s = HomeSession::instance();
     QCOMPARE(s.token, QString("tok-5566778899aa"));
@@ -164,7 +164,7 @@ void TestHomeAccount::loginSendsItsPartsAndFillsTheSession()
     QCOMPARE(linkMan.count(), 1);
     const HttpStub::Request contact = m_stub.lastRequest("/v2.4/contract/getLinkMan");
     QCOMPARE(contact.param("token"), QString("tok-5566778899aa"));
-    QCOMPARE(contact.sign, lowerSignOf(contact));
+    QVERIFY2(lowerCaseSigned(contact), qPrintable(contact.sign + " != " + contact.expectedSign));
     // Neither the token nor the password digest reaches a log line.
     for (const QString &m : qAsConst(g_messages)) {
         QVERIFY2(!m.contains("tok-5566778899aa"), qPrintable(m));
@@ -219,6 +219,7 @@ void TestHomeAccount::loginCheck()
     QSignalSpy fail(m_account.get(), &LuAccountManager::sigTokenFail);
     m_account->findLogin("u", "p");
     QTEST(int(fail.count()), "tokenFails");
+    QVERIFY(lowerCaseSigned(m_stub.lastRequest("/v2.4/user/login")));
 }
 
 void TestHomeAccount::version_data()
