@@ -7,8 +7,10 @@
 #include "LuHttpClientUtils.h"
 #include "LumoSettings.h"
 #include "UserSecret.h"
+#include "WholeFile.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -445,21 +447,29 @@ void TestHomeAccount::olderClearLineReadsAndIsProtectedOnSave()
 void TestHomeAccount::damagedLoginFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("bytes"); // the file's size: content, then zeros
     QTest::addColumn<int>("lines");
-    QTest::newRow("three lines") << QByteArray("u\r\nlumo-s1:AAAA\r\n1\r\n") << 3;
+    QTest::newRow("three lines") << QByteArray("u\r\nlumo-s1:AAAA\r\n1\r\n") << qint64(0) << 3;
     static const char binary[] = "\x00\xff\xfe\x01\r\nlumo-s1:\xff\xfe!!\r\n";
-    QTest::newRow("binary bytes") << QByteArray(binary, sizeof(binary) - 1) << 2;
-    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("binary bytes") << QByteArray(binary, sizeof(binary) - 1) << qint64(0) << 2;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << 0;
+    // Not read at all: it is no remembered login.
+    QTest::newRow("50 MB") << QByteArray("u\r\n\r\n1\r\n1\r\n1\r\n1\r\n1\r\n") << qint64(50) * 1000 * 1000 << 0;
 }
 
 void TestHomeAccount::damagedLoginFiles()
 {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, bytes);
     const QString path = m_dir.filePath("Reza.dll");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
+    if (bytes > 0)
+        QVERIFY(f.resize(bytes));
     f.close();
+    if (bytes > WholeFile::kSmallCap)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^LuAccountManager::getUserLoginInfo .*Reza.dll holds %1 bytes").arg(bytes)));
     const QJsonArray read = m_account->getUserLoginInfo();
     QTEST(int(read.size()), "lines");
     if (read.size() > 1)
