@@ -176,7 +176,7 @@ Window {
         z: 5
         width: 24 * mainWindow.heightRate
         height: 64 * mainWindow.heightRate
-        source: "qrc:/classroom/qml/images/toolbar_expand.png"
+        source: visible || status !== Image.Null ? "qrc:/classroom/qml/images/toolbar_expand.png" : ""
         MouseArea {
             id: expandArea
             anchors.fill: parent
@@ -256,6 +256,7 @@ Window {
         id: openCoursewareView
         objectName: "openCoursewareView"
         anchors.centerIn: boardArea
+        madeOnShow: true
         z: 17
         onSigConfirm: {
             mainWindow.isStartLesson = true;
@@ -317,7 +318,8 @@ Window {
             width: 90
             height: 109
             fillMode: Image.PreserveAspectFit
-            source: "qrc:/classroom/qml/doviRerazImage/waitmouse.gif"
+            // Read when first shown, not with the window.
+            source: loadingAnimate.visible || status !== Image.Null ? "qrc:/classroom/qml/doviRerazImage/waitmouse.gif" : ""
             playing: loadingAnimate.visible
         }
         Connections {
@@ -492,6 +494,7 @@ Window {
         id: popupWidget
         objectName: "popupWidget"
         anchors.fill: parent
+        tipsMadeOnShow: true
         onSigCloseAllWidget: mainWindow.closeAll()
         onStartLesson: {
             mainWindow.isStartLesson = true;
