@@ -475,7 +475,7 @@ void PainterBoard::onOperation(const QString &uid, const QJsonObject &content)
         m_canvasStrokes.clear();
         QList<BoardPage> &doc = m_pages[m_currentDoc];
         if (m_currentPage >= 0 && m_currentPage < doc.size()) {
-            QList<PlaybackRecord> &trails = doc[m_currentPage].trails;
+            QVector<PlaybackRecord> &trails = doc[m_currentPage].trails;
             for (int i = trails.size() - 1; i >= 0; --i) {
                 if (trails.at(i).uid == uid) {
                     trails.removeAt(i);
@@ -643,7 +643,7 @@ void PainterBoard::play()
         endOfLesson();
         return;
     }
-    const QList<PlaybackRecord> &segment = m_lesson.segments.at(m_segIndex);
+    const QVector<PlaybackRecord> &segment = m_lesson.segments.at(m_segIndex);
     if (m_recIndex == 0) {
         emit sigPlayerAudio(m_lesson.audioFiles.value(m_segIndex));
         emit sigPlayer();
@@ -770,7 +770,7 @@ void PainterBoard::start()
     m_busy = true;
     m_segIndex = c;
     const qint64 off = t - before;
-    const QList<PlaybackRecord> &segment = m_lesson.segments.at(c);
+    const QVector<PlaybackRecord> &segment = m_lesson.segments.at(c);
     // Every seek starts from a reset board and replays the lesson up to the target.
     resetBoard();
     for (int i = 0; i < c; ++i)

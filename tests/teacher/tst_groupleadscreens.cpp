@@ -95,6 +95,7 @@ class TestGroupleadScreens : public QObject
     Q_OBJECT
 private slots:
     void wholeLesson();
+    void wholeLessonHistoryIsReplayed();
 
 private:
     // The teacher's side of the student's run: same room, its own platform stub and screen.
@@ -298,6 +299,38 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY2(again.output().indexOf(left) > again.output().indexOf(joined), qPrintable(again.output()));
     QVERIFY(again.platform.count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
     QVERIFY(!again.logText().contains(QLatin1String("E2E-TEACHER-TOKEN")));
+}
+
+// Entering late: the room's history is a busy lesson's strokes, more than the
+// request helper's default cap. The teacher's classroom takes it whole: it
+// tells the server it has replayed it, and the strokes are on its board.
+void TestGroupleadScreens::wholeLessonHistoryIsReplayed()
+{
+    // Only the room of this run is used; no student program starts.
+    GroupdeskRun lesson;
+    lesson.room.setRoomMode(true);
+    QVERIFY(lesson.startStubs());
+    const QString teacherId = lesson.people.teacherId;
+    const QJsonArray history
+        = ClassroomRoomStub::lessonHistory(5 * 1024 * 1024, teacherId, QStringLiteral("000000"), QStringLiteral("0"));
+    lesson.room.setHistory(history, history.size() + 1, history.size());
+    GroupdeskRun teacher;
+    prepareTeacher(teacher, lesson);
+    QVERIFY(teacher.startDisplay());
+    QVERIFY(teacher.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&] {
+                 for (const ClassroomRoomStub::Message &m : lesson.room.messages(QStringLiteral("synFin")))
+                     if (m.object.value(QStringLiteral("uid")).toString() == teacherId)
+                         return true;
+                 return false;
+             }, 60000),
+             qPrintable(teacher.output()));
+    QCOMPARE(lesson.room.historyRequests().size(), 1);
+    // The diagonal the strokes draw crosses the board's middle.
+    const QPoint middle = kTeacherBoard.center();
+    QVERIFY(teacher.waitScreen(QStringLiteral("strokes"), [&](const QImage &s) {
+        return Screen::count(s, QRect(middle - QPoint(40, 40), QSize(80, 80)), Screen::near(QColor(0xe0, 0x20, 0x20), 60)) > 40;
+    }, 30000));
 }
 
 QTEST_MAIN(TestGroupleadScreens)

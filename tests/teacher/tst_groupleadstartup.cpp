@@ -2,6 +2,7 @@
 // its launch file written by the teacher-host stand-in.
 #include "HttpStub.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDir>
@@ -35,6 +36,8 @@ private slots:
     void startsAgainstStubAndAgainAfterKill();
     void windowUpOnBadInput_data();
     void windowUpOnBadInput();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
 
 private:
     void prepareProgram(bool withEnvironment, const QString &apiBase = QStringLiteral("127.0.0.1:1/v2.4"),
@@ -303,6 +306,37 @@ void TestGroupleadStartup::windowUpOnBadInput()
     QVERIFY(readLog().contains(QStringLiteral("main: first frame of the teacher window")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestGroupleadStartup::unusableLaunchFileIsLogged_data()
+{
+    QFile valid(fixture(QStringLiteral("launch/valid.ini")));
+    QVERIFY(valid.open(QIODevice::ReadOnly));
+    unusable_launch::addRows(valid.readAll());
+}
+
+// The window still opens; the log says why it is empty.
+void TestGroupleadStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram(true);
+    writeLaunch(QStringLiteral("launch/valid.ini"));
+    QVERIFY(unusable_launch::write(launchPath(), text, bytes));
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(m_app->filePath("grouplead"), QStringList());
+    QVERIFY(p.waitForStarted());
+    auto readLog = [this] {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
+    p.kill();
+    p.waitForFinished();
+    QVERIFY2(unusable_launch::logged(readLog(), problem), qPrintable(readLog()));
 }
 
 QTEST_GUILESS_MAIN(TestGroupleadStartup)
