@@ -53,6 +53,18 @@ private:
     {
         return m_app->filePath(QStringLiteral("grouplead_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd")));
     }
+    QString readLog() const
+    {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool start(QProcess &p) const
+    {
+        p.setProcessEnvironment(environment());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(m_app->filePath("grouplead"), QStringList());
+        return p.waitForStarted();
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_app;
@@ -120,10 +132,7 @@ QProcessEnvironment TestGroupleadStartup::environment() const
 int TestGroupleadStartup::run(QString *output, int timeoutMs)
 {
     QProcess p;
-    p.setProcessEnvironment(environment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(m_app->filePath("grouplead"), QStringList());
-    if (!p.waitForStarted() || !p.waitForFinished(timeoutMs)) {
+    if (!start(p) || !p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return -1;
@@ -211,16 +220,9 @@ void TestGroupleadStartup::startsAgainstStubAndAgainAfterKill()
     const QString settings = tempFolder() + QStringLiteral("/stuconfig.ini");
     QVERIFY(QFile::copy(fixture(QStringLiteral("stuconfig.ini")), settings));
 
-    auto readLog = [this] {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
     for (int round = 0; round < 2; ++round) {
         QProcess p;
-        p.setProcessEnvironment(environment());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(m_app->filePath("grouplead"), QStringList());
-        QVERIFY(p.waitForStarted());
+        QVERIFY(start(p));
 
         QVERIFY(stub.waitForRequests(kListPath, round + 1, 15000));
         QCOMPARE(stub.lastRequest(kListPath).header("X-AUTH-TOKEN"), QByteArray(kToken));
@@ -289,14 +291,7 @@ void TestGroupleadStartup::windowUpOnBadInput()
     writeLaunchFile(launch.fileName());
 
     QProcess p;
-    p.setProcessEnvironment(environment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(m_app->filePath("grouplead"), QStringList());
-    QVERIFY(p.waitForStarted());
-    auto readLog = [this] {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
+    QVERIFY(start(p));
     QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
     if (plugins)
         QTRY_VERIFY_WITH_TIMEOUT(connections > 0, 15000);
@@ -325,14 +320,7 @@ void TestGroupleadStartup::unusableLaunchFileIsLogged()
     writeLaunch(QStringLiteral("launch/valid.ini"));
     QVERIFY(unusable_launch::write(launchPath(), text, bytes));
     QProcess p;
-    p.setProcessEnvironment(environment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(m_app->filePath("grouplead"), QStringList());
-    QVERIFY(p.waitForStarted());
-    auto readLog = [this] {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
+    QVERIFY(start(p));
     QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
     p.kill();
     p.waitForFinished();
