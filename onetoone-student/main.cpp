@@ -154,10 +154,13 @@ int main(int argc, char *argv[])
         // The render thread may swap again before the disconnection is seen.
         auto first = std::make_shared<std::atomic<bool>>(true);
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, first]() {
-            if (first->exchange(false))
-                qInfo() << "main: first frame of the classroom window";
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, first]() {
+            if (!first->exchange(false))
+                return;
             QObject::disconnect(*connection);
+            qInfo() << "main: first frame of the classroom window";
+            // The board and the other views the first frame does not need come now.
+            window->setProperty("firstFrameShown", true);
         });
     }
 
