@@ -1,6 +1,7 @@
 #include "PlaybackLesson.h"
 
 #include "classroom/core/ScrambleFrame.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -59,7 +60,8 @@ QStringList PlaybackLesson::readTextLines(const QString &path, bool *opened)
 bool PlaybackLesson::forEachTextLine(const QString &path, const std::function<void(const QString &)> &take)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!WholeFile::withinCap(path, WholeFile::kLessonRecordCap, "PlaybackLesson::forEachTextLine")
+        || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QTextStream in(&file);
     in.setCodec("UTF-8");
@@ -83,7 +85,8 @@ QStringList PlaybackLesson::readEncryptedLines(const QString &path, bool *opened
 bool PlaybackLesson::forEachEncryptedLine(const QString &path, const std::function<void(const QString &)> &take)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!WholeFile::withinCap(path, WholeFile::kLessonRecordCap, "PlaybackLesson::forEachEncryptedLine")
+        || !file.open(QIODevice::ReadOnly))
         return false;
     // Qt 5's string form: a 32-bit byte length (0xffffffff for a null string)
     // and UTF-16 big-endian. The length is checked against what is left, so a
