@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void wholeLesson();
     void temporaryExitLeavesTheChannel();
     void silentPlatformAndGarbage();
+    void anotherObserverCannotTakeOver_data();
+    void anotherObserverCannotTakeOver();
 
 private:
     // Where the window puts things on this screen.
@@ -153,6 +156,7 @@ void TestSitinroomLesson::prepare(bool answeringPlatform)
         m_platform->setJson(QStringLiteral("/v2.4/getDynamicKey"), R"({"result":"success","data":{"channelKey":"e2e-key"}})");
         m_platform->setJson(QStringLiteral("/v2.4/api/lessonPlan/getLessonList"), R"({"success":true,"data":[]})");
         m_platform->setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), R"({"result":"success","data":[{"ip":"127.0.0.1"}]})");
+        m_platform->setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success"})");
     } else {
         // A platform that takes every request and never answers.
         HttpStub::Reply silent;
@@ -339,12 +343,19 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(click(closeButton()));
     QVERIFY(waitScreen(QStringLiteral("exitQuestion"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
-    QVERIFY2(program().waitForFinished(30000), qPrintable(output()));
-    QCOMPARE(program().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program().exitCode(), 0);
+    // The platform stub answers the way out's log upload meanwhile.
+    QCOMPARE(m_run->waitFinished(30000), 0);
     // The stand-in reads its last frames once this loop spins again.
     QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
+    // The day's log went to the platform on the way out (then the channel's), this run's in it.
+    const QList<HttpStub::Request> uploads = m_platform->requests(QStringLiteral("/v2.4/log/logUpload"));
+    QVERIFY(!uploads.isEmpty());
+    QVERIFY(uploads.first().partBody("multipartFile").contains("Begin to run sitinroom."));
+    for (const HttpStub::Request &upload : uploads) {
+        QCOMPARE(upload.param(QStringLiteral("lessonId")), QStringLiteral("%1_Observer Zhou").arg(QString::fromLatin1(kLesson)));
+        QVERIFY(upload.signValid);
+    }
     // No QML call went unanswered on the way.
     const QRegularExpression qmlError(QStringLiteral("qrc:/[^ ]*: (TypeError|ReferenceError|Error)|is not a function|Unable to assign"));
     QVERIFY2(!qmlError.match(output()).hasMatch(), qPrintable(qmlError.match(output()).captured(0)));
@@ -400,6 +411,52 @@ void TestSitinroomLesson::silentPlatformAndGarbage()
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
     QVERIFY2(program().waitForFinished(60000), qPrintable(output()));
     QCOMPARE(program().exitCode(), 0);
+}
+
+void TestSitinroomLesson::anotherObserverCannotTakeOver_data()
+{
+    QTest::addColumn<QString>("takeOver");
+    QTest::addColumn<QString>("close");
+    const QString own = QString::fromLatin1(kObserver);
+    const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", own}, {"auth", "0"}});
+    QTest::newRow("smResp naming itself, then enterRoom 0")
+        << OneToOneRoomStub::object("auth", "smResp", {{"userId", "900202"}}) << enter0;
+    QTest::newRow("startClass, then enterRoom 0")
+        << OneToOneRoomStub::object("server", "startClass", {{"totalTime", "45"}}) << enter0;
+}
+
+// Another observer shares the room: what it sends as if it ran the class is
+// acknowledged and ignored, and the classroom stays open; the teacher's own
+// refusal still closes it.
+void TestSitinroomLesson::anotherObserverCannotTakeOver()
+{
+    QFETCH(QString, takeOver);
+    QFETCH(QString, close);
+    prepare(true);
+    QVERIFY2(startProgram(), qPrintable(output()));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(m_room->pushAs(QStringLiteral("900202"), takeOver));
+    QVERIFY(m_room->pushAs(QStringLiteral("900202"), close));
+    // Past both frames: the next one is answered, and no leaving notice came
+    // before it (a closing classroom sends one at once).
+    QVERIFY(m_room->pushAs(QString::fromLatin1(kTeacher), OneToOneRoomStub::object("draw", "trail", {{"trail", QJsonArray()}})));
+    const QString number = QString::number(m_room->lastPushedNumber());
+    QVERIFY(ProgramRun::spinUntil([&] { return m_room->acknowledgements().contains(number); }, 20000));
+    QVERIFY(m_room->frames(QStringLiteral("exitRoom")).isEmpty());
+    QCOMPARE(program().state(), QProcess::Running);
+    // Each refusal in the log, with its command and sender.
+    for (const QString &json : {takeOver, close}) {
+        const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+        const QString line = QStringLiteral("SocketHandler::parseMsg refused %1/%2 from 900202")
+                                 .arg(o.value("domain").toString(), o.value("command").toString());
+        QVERIFY2(ProgramRun::spinUntil([&] { return logText().contains(line); }, 20000), qPrintable(line));
+    }
+
+    // The lesson's teacher sends the refusal: the classroom leaves and ends.
+    const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", QString::fromLatin1(kObserver)}, {"auth", "0"}});
+    QVERIFY(m_room->pushAs(QString::fromLatin1(kTeacher), enter0));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 20000));
+    QVERIFY2(program().waitForFinished(30000), qPrintable(output()));
 }
 
 QTEST_GUILESS_MAIN(TestSitinroomLesson)
