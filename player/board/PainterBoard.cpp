@@ -210,10 +210,7 @@ Shape shapeOf(const QString &text, double itemWidth, double itemHeight, double i
         if (!points.isEmpty()) {
             // The points as they are, however few: an outline, not a pen stroke.
             shape.kind = Shape::Line;
-            shape.line.points = points;
-            shape.line.pen = QPen(QBrush(color), 0.001, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            shape.line.top = std::numeric_limits<int>::min();
-            shape.line.bottom = std::numeric_limits<int>::max();
+            shape.line = BoardPainter::plainLine(item, points, 0.001, color, false);
         }
     }
     return shape;

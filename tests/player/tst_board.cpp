@@ -312,7 +312,7 @@ void TestBoard::paintedAside()
         oneByOne.executeRecord(r, QStringLiteral("1001"), 0);
         QVERIFY(!oneByOne.canvasPending());
     }
-    QVERIFY(paintedPixels(oneByOne.canvas()) > 0);
+    QVERIFY(Pixels::painted(oneByOne.canvas()) > 0);
     QCOMPARE(m_board->canvas(), oneByOne.canvas());
 }
 

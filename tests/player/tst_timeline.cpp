@@ -1,6 +1,7 @@
 // The playback timeline: records at their moments, audio segments, the
 // clock, seeks that rebuild the board, and the media hand-over. The clock is
 // shortened, so lessons of minutes play in moments.
+#include "tests/fixtures/Pixels.h"
 #include "GetOffsetImage.h"
 #include "PainterBoard.h"
 #include "PlayerPageImages.h"
@@ -114,14 +115,6 @@ QStringList busyLesson()
     return l;
 }
 
-int painted(const QImage &image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return n;
-}
 } // namespace
 
 class TestTimeline : public QObject
@@ -243,7 +236,7 @@ void TestTimeline::endOfLesson()
     QCOMPARE(m_board->currentTime(), 0);
     QCOMPARE(time.last().at(0).toInt(), 0);
     QCOMPARE(m_board->pages().keys(), QStringList{"DEFAULT"});
-    QCOMPARE(painted(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
 }
 
 void TestTimeline::pauseThenPlay()
@@ -377,7 +370,7 @@ void TestTimeline::seekRestoresCanvas()
             QCOMPARE(m_board->pages().value(doc).at(i).trails.size(), played.pages().value(doc).at(i).trails.size());
     }
     QCOMPARE(m_board->canvasStrokes().size(), played.canvasStrokes().size());
-    QVERIFY(painted(played.canvas()) > 0 || seeks.last() == 0);
+    QVERIFY(Pixels::painted(played.canvas()) > 0 || seeks.last() == 0);
     QCOMPARE(m_board->canvas(), played.canvas());
     if (seeks.last() == 0)
         QCOMPARE(m_board->recIndex(), -1);
