@@ -3,6 +3,7 @@
 #include "DocumentsFolder.h"
 #include "GuiLogUpload.h"
 #include "HomeSession.h"
+#include "JsonNumber.h"
 #include "LuHttpClient.h"
 #include "ProgramPath.h"
 
@@ -123,7 +124,7 @@ QString DebugLog::doGetLessonID() const
     if (!lesson.isObject() || !data.isObject())
         return fallback + QLatin1Char('_') + login;
     const QJsonValue lessonId = data.toObject().value(QStringLiteral("lessonId"));
-    const QString id = lessonId.isDouble() ? QString::number(qint64(lessonId.toDouble())) : lessonId.toVariant().toString();
+    const QString id = lessonId.isDouble() ? JsonNumber::truncatedText(lessonId) : lessonId.toVariant().toString();
     return id + QLatin1Char('_') + login;
 }
 

@@ -3,6 +3,7 @@
 #include "CommonParams.h"
 #include "DeviceDescriptors.h"
 #include "HomeSession.h"
+#include "JsonNumber.h"
 #include "LogMask.h"
 #include "LuHttpClient.h"
 #include "LuHttpClientUtils.h"
@@ -25,9 +26,10 @@ QJsonObject objectOf(const QByteArray &answer)
     return QJsonDocument::fromJson(answer).object();
 }
 
+// A number cut to a whole one as decimal text, none for one beyond 64 bits.
 QString textOf(const QJsonValue &value)
 {
-    return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toVariant().toString();
+    return value.isDouble() ? JsonNumber::truncatedText(value) : value.toVariant().toString();
 }
 
 QString compact(const QJsonObject &object)

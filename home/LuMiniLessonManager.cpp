@@ -5,6 +5,7 @@
 #include "HomeLauncher.h"
 #include "HomeSession.h"
 #include "HttpDnsLookup.h"
+#include "JsonNumber.h"
 #include "LogMask.h"
 #include "LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
@@ -33,9 +34,7 @@ QString idText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
-    return QString();
+    return JsonNumber::truncatedText(value);
 }
 
 QString encoded(const QString &value)

@@ -1,6 +1,7 @@
 #include "SocketHandler.h"
 
 #include "LuTCPSocket.h"
+#include "JsonNumber.h"
 #include "NetworkKind.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
@@ -503,9 +504,7 @@ QString textOf(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
-        return QString::number(qint64(v.toDouble()));
-    return QString();
+    return JsonNumber::truncatedText(v);
 }
 
 double numberOf(const QJsonValue &v)

@@ -1,6 +1,7 @@
 #include "QosRecordReporter.h"
 
 #include "DeviceDescriptors.h"
+#include "JsonNumber.h"
 #include "LumoSettings.h"
 #include "QosLink.h"
 #include "RunEnvironmentFile.h"
@@ -40,8 +41,10 @@ QString textOf(const QJsonObject &object, const QString &key)
 // A number or a numeric text, as a signed 64-bit decimal; "0" otherwise.
 QString idTextOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
+    if (value.isDouble()) {
+        const QString text = JsonNumber::truncatedText(value);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
     bool ok = false;
     const qint64 id = value.toString().toLongLong(&ok);
     return ok ? QString::number(id) : QStringLiteral("0");

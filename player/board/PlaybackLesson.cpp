@@ -1,5 +1,6 @@
 #include "PlaybackLesson.h"
 
+#include "JsonNumber.h"
 #include "ScrambleFrame.h"
 
 #include <QDataStream>
@@ -12,39 +13,28 @@
 #include <limits>
 
 namespace {
+// A whole number from a number or a numeric text; anything else (a fraction,
+// out of 64 bits, not a number) is the record's "none", 0.
 qint64 wholeOf(const QJsonValue &value)
 {
-    double d = 0;
-    if (value.isDouble()) {
-        d = value.toDouble();
-    } else if (value.isString()) {
+    qint64 n = 0;
+    if (JsonNumber::toInt64OrText(value, &n))
+        return n;
+    if (value.isString()) {
         bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
+        const double d = value.toString().trimmed().toDouble(&ok);
+        if (ok && JsonNumber::wholeOf(d, &n))
             return n;
-        d = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return 0;
-    } else {
-        return 0;
     }
-    // Out of range or not a number: no moment to speak of.
-    if (!(d > -9.2e18 && d < 9.2e18))
-        return 0;
-    return qint64(d);
+    return 0;
 }
 
+// A user as text: a text as it is, a whole number in decimal, else none.
 QString textOf(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d == double(qint64(d)) && d > -9.2e18 && d < 9.2e18)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    return QString();
+    return JsonNumber::integerText(value);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "SocketHandler.h"
 
 #include "CompactMessage.h"
+#include "JsonNumber.h"
 #include "LogMask.h"
 #include "NetworkKind.h"
 #include "../core/StudentData.h"
@@ -9,8 +10,6 @@
 
 #include <QDebug>
 #include <QJsonArray>
-
-#include <cmath>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -38,10 +37,8 @@ QString textOf(const QJsonObject &o, const QString &key)
     if (v.isString())
         return v.toString();
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
+        const QString whole = JsonNumber::integerText(v);
+        return whole.isEmpty() ? QString::number(v.toDouble(), 'g', 17) : whole;
     }
     return QString();
 }
@@ -272,7 +269,7 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         t->m_studentAOnline = false;
         if (ids.size() > 1) {
             for (const QJsonValue &v : ids) {
-                const QString u = v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+                const QString u = v.isDouble() ? JsonNumber::truncatedText(v) : v.toString();
                 if (u == d->m_teacher.userId)
                     t->m_teacherOnline = true;
                 d->m_someoneEntered = true;
@@ -830,7 +827,7 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
             const QString columnId = textOf(c, QStringLiteral("columnId"));
             QStringList questions;
             for (const QJsonValue &q : c.value(QLatin1String("questions")).toArray())
-                questions.append(q.isDouble() ? QString::number(qint64(q.toDouble())) : q.toString());
+                questions.append(q.isDouble() ? JsonNumber::truncatedText(q) : q.toString());
             m_pages.insertColumn(PreviewerPageStore::columnKey(planId, columnId), columnId, questions);
         }
         if (m_pages.currentPage() >= m_pages.pageCount())

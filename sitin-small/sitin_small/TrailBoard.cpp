@@ -4,6 +4,7 @@
 #include "CpuTimes.h"
 #include "DeviceLoad.h"
 #include "GetOffsetImage.h"
+#include "JsonNumber.h"
 #include "LessonEvaluation.h"
 #include "NetworkKind.h"
 #include "StudentData.h"
@@ -22,8 +23,6 @@
 #include <QMutexLocker>
 #include <QPixmap>
 #include <QTimer>
-
-#include <cmath>
 
 namespace sitin_small {
 
@@ -48,8 +47,8 @@ double number(const QJsonValue &value)
 // A JSON number read as a 64-bit integer; out of range reads as 0.
 qint64 integer64(const QJsonValue &value)
 {
-    const double d = value.toDouble();
-    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? qint64(d) : 0;
+    qint64 v = 0;
+    return JsonNumber::truncatedOf(value, &v) ? v : 0;
 }
 
 QColor colorOf(const QJsonValue &value)

@@ -35,6 +35,7 @@ private slots:
     void startsAgainstStubAndAgainAfterKill();
     void windowUpOnBadInput_data();
     void windowUpOnBadInput();
+    void numbersOutOfRangeReadAsNone();
 
 private:
     void prepareProgram(bool withEnvironment, const QString &apiBase = QStringLiteral("127.0.0.1:1/v2.4"),
@@ -303,6 +304,32 @@ void TestGroupleadStartup::windowUpOnBadInput()
     QVERIFY(readLog().contains(QStringLiteral("main: first frame of the teacher window")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestGroupleadStartup::numbersOutOfRangeReadAsNone()
+{
+    // No integer holds 1e300: the lesson id, the channel uid and the times read as none.
+    HttpStub stub;
+    QVERIFY(stub.start());
+    stub.setDefaultReplies(true);
+    prepareProgram(true, QStringLiteral("127.0.0.1:%1/v2.4").arg(stub.port()), stub.baseUrl());
+    writeLaunch(QStringLiteral("launch/out-of-range.ini"));
+
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(m_app->filePath("grouplead"), QStringList());
+    QVERIFY(p.waitForStarted());
+    auto readLog = [this] {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
+    const QString output = QString::fromUtf8(p.readAll());
+    QVERIFY2(output.contains(QStringLiteral("===m_agoraUid=== \"0\"")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestGroupleadStartup)

@@ -218,6 +218,12 @@ void TestSitinQos::events_data()
                                                     << "socketIpNetworkQuality"
                                                     << QByteArray(R"({"lessonType":"2","currentSocketIp":"a","lost":"0","delay":"30"})")
                                                     << QStringList();
+    QTest::newRow("lesson numbers 1e300") << QByteArray(R"({"data":{"lessonId":1e300,"lessonType":-1e300}})")
+                                          << "socketIpNetworkQuality"
+                                          << QByteArray(R"({"currentSocketIp":"a","lost":"0","delay":"30"})")
+                                          << "socketIpNetworkQuality"
+                                          << QByteArray(R"({"lessonType":"0","lessonId":"0","currentSocketIp":"a"})")
+                                          << QStringList();
     QTest::newRow("thirdIpNetworkQuality, type text") << QByteArray(R"({"data":{"lessonId":1234,"lessonType":"1"}})")
                                                       << "thirdIpNetworkQuality"
                                                       << QByteArray(R"({"currentSocketIp":"127.0.0.1","lost":"1","delay":"29"})")
