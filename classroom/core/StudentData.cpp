@@ -68,7 +68,9 @@ StudentData::~StudentData() = default;
 
 bool StudentData::setDocumentParsing(const QString &text)
 {
+    // A second reading must not list everyone twice.
     m_student.clear();
+    m_allStudents.clear();
     m_launchProblem.clear();
     const QStringList pieces = text.split(QStringLiteral("###"), Qt::KeepEmptyParts);
     const QString lessonText = pieces.value(0);
