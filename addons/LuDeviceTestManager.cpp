@@ -1,10 +1,10 @@
 #include "LuDeviceTestManager.h"
 
-#include "AgoraEngineEventHandler.h"
-#include "DeviceChoiceWriter.h"
-#include "DeviceTestCore.h"
-#include "DocumentsFolder.h"
-#include "I420Snapshot.h"
+#include "pc-common/devicetest/AgoraEngineEventHandler.h"
+#include "pc-common/devicetest/DeviceChoiceWriter.h"
+#include "pc-common/devicetest/DeviceTestCore.h"
+#include "platform/os/DocumentsFolder.h"
+#include "pc-common/devicetest/I420Snapshot.h"
 #include "VideoFrameCapture.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "VideoFrameCapture.h"
 
-#include "CameraCapture.h"
-#include "I420Snapshot.h"
-#include "RtcSimulation.h"
-#include "TestPicture.h"
+#include "classroom/av/CameraCapture.h"
+#include "pc-common/devicetest/I420Snapshot.h"
+#include "platform/rtc/RtcSimulation.h"
+#include "platform/rtc/TestPicture.h"
 
 #include <QCamera>
 #include <QCameraInfo>

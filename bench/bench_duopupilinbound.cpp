@@ -6,8 +6,8 @@
 #include "DuopupilRecords.h"
 #include "InboundBench.h"
 #include "MessageTransport.h"
-#include "../onetoone-student/SocketHandler.h"
-#include "../onetoone-student/StudentData.h"
+#include "onetoone-student/SocketHandler.h"
+#include "onetoone-student/StudentData.h"
 
 #include <benchmark/benchmark.h>
 

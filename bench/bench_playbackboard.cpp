@@ -9,7 +9,7 @@
 #include "GetOffsetImage.h"
 #include "PainterBoard.h"
 #include "PlayerPageImages.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <benchmark/benchmark.h>
 

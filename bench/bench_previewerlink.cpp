@@ -4,8 +4,8 @@
 // of N trail lines through the message layer onto one page against parsing
 // the same texts alone (the ratio must stay flat as N grows). Counters: ms
 // of each and ratio.
-#include "../previewer/link/LuTCPSocket.h"
-#include "../previewer/link/SocketHandler.h"
+#include "previewer/link/LuTCPSocket.h"
+#include "previewer/link/SocketHandler.h"
 #include "LineCodec.h"
 #include "LumoSettings.h"
 

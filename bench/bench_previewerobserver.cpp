@@ -1,7 +1,7 @@
 // The previewer's way-A frame observer turning I420 frames with padded
 // strides into RGB images (each plane read with its own stride), against
 // libyuv's I420ToRGB24 of the same planes. Counter: ratio (observer / libyuv).
-#include "av/AgoraPacketObserver.h"
+#include "previewer/av/AgoraPacketObserver.h"
 #include "YuvRgbTable.h"
 
 #include <benchmark/benchmark.h>

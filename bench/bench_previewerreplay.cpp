@@ -6,8 +6,8 @@
 #include "GetOffsetImage.h"
 #include "MessageModel.h"
 #include "PreviewerPageImages.h"
-#include "TrailBoard.h"
-#include "core/LuHttpClient.h"
+#include "previewer/board/TrailBoard.h"
+#include "previewer/core/LuHttpClient.h"
 
 #include <benchmark/benchmark.h>
 

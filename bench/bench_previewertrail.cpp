@@ -3,7 +3,7 @@
 // string written by the JSON writer, against splitting the same text at
 // line feeds and joining the lines with commas. Counters: ms of each and
 // ratio (wrap / split and join).
-#include "services/LuCloudClassManagerAdapter.h"
+#include "previewer/services/LuCloudClassManagerAdapter.h"
 
 #include <benchmark/benchmark.h>
 

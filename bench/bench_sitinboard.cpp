@@ -4,8 +4,8 @@
 // into a QImage. Counters: ms_per_page of each, and ratio (board / bare).
 #include "BenchSupport.h"
 #include "MessageModel.h"
-#include "StudentData.h"
-#include "sitin_small/TrailBoard.h"
+#include "classroom/core/StudentData.h"
+#include "sitin-small/sitin_small/TrailBoard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "BenchSupport.h"
 #include "GetOffsetImage.h"
 #include "MessageModel.h"
-#include "StudentData.h"
-#include "TrailBoard.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/board/TrailBoard.h"
 
 #include <benchmark/benchmark.h>
 

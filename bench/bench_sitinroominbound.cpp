@@ -12,8 +12,8 @@
 #include "InboundBench.h"
 #include "MessageModel.h"
 #include "MessageTransport.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 #include "InboundBench.h"
 #include "MessageModel.h"
 #include "MessageTransport.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/StudentData.h"
 #include "StudentSession.h"
 #ifdef LUMO_BENCH_SITIN
-#include "sitin_small/SocketHandler.h"
+#include "sitin-small/sitin_small/SocketHandler.h"
 #endif
 
 #include <benchmark/benchmark.h>

@@ -6,9 +6,9 @@
 #include "GetOffsetImage.h"
 #include "MiniWhiteBoardCtrl.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 #include "FakeSocketCtrl.h"
 #include "MessageModel.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherHistorySync.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <benchmark/benchmark.h>
 

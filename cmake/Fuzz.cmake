@@ -15,12 +15,10 @@ add_link_options(${LUMO_FUZZ_FLAGS})
 foreach(area
     platform/os platform/crashdump platform/process platform/secret platform/sysinfo platform/signature platform/longlink platform/rtc platform/writepad platform/teacher
     pc-common/json pc-common/log/mask pc-common/net pc-common/scramble pc-common/log pc-common/profile pc-common/engine pc-common/longLinkManager pc-common/pingback pc-common/qos pc-common/crashreport pc-common/devicetest
-    classroom/core classroom/services classroom/board classroom/av classroom/qml classroom/groupdesk classroom
+    classroom/core classroom/services classroom/board classroom/av classroom/groupdesk classroom
     classroom/cloudclass
     teacher onetoone-sitin onetoone-student sitin-small home previewer player procserver)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${area}/CMakeLists.txt)
-    add_subdirectory(${area} EXCLUDE_FROM_ALL)
-  endif()
+  add_subdirectory(${area} EXCLUDE_FROM_ALL)
 endforeach()
 # The platform stub the reply targets answer through.
 add_subdirectory(tests/fixtures ${CMAKE_BINARY_DIR}/fixtures EXCLUDE_FROM_ALL)

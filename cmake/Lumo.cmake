@@ -2,15 +2,27 @@
 # executable <program>_x (without PROGRAM, as in platform/ and pc-common/: <room>_x, e.g. pc_common_x),
 # labelled <room>, <room>-<area> and <program>: `ctest -L groupdesk`, `-L pc-common`, `-L classroom-core`.
 
-# lumo_add_library(<target> [ONLY <classes>...] [EXCEPT <classes>...] [LIBS <libs>...])
+# lumo_add_library(<target> [ONLY <classes>...] [EXCEPT <classes>...] [SOURCES <files>...] [LIBS <libs>...])
 #   A static library of every .cpp/.h in the calling folder (not below it);
-#   ONLY takes just the named classes (<name>.cpp/.h), EXCEPT all but them.
-#   A folder so gives the classes that know no program a library of their
-#   own: a library's moc output is one object, and linking one of its
+#   ONLY takes just the named classes (<name>.cpp/.h), EXCEPT all but them,
+#   and a name without its files is an error, so no list keeps a class that
+#   moved. A folder so gives the classes that know no program a library of
+#   their own: a library's moc output is one object, and linking one of its
 #   QObject classes pulls in every class of that library.
+#   It is linked as lumo::<name> (the target without "lumo_"; see lumo_library_names).
 function(lumo_add_library target)
   cmake_parse_arguments(A "" "" "LIBS;SOURCES;ONLY;EXCEPT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(stems)
+  foreach(s ${srcs})
+    get_filename_component(stem ${s} NAME_WE)
+    list(APPEND stems ${stem})
+  endforeach()
+  foreach(name ${A_ONLY} ${A_EXCEPT})
+    if(NOT name IN_LIST stems)
+      message(FATAL_ERROR "lumo_add_library(${target}): ${CMAKE_CURRENT_SOURCE_DIR} has no ${name}.cpp or ${name}.h")
+    endif()
+  endforeach()
   if(A_ONLY OR A_EXCEPT)
     set(kept)
     foreach(s ${srcs})
@@ -26,13 +38,30 @@ function(lumo_add_library target)
   if(NOT srcs AND NOT A_SOURCES)
     # Nothing written yet: an empty interface keeps dependants linking.
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${A_LIBS})
-    return()
+  else()
+    add_library(${target} STATIC ${srcs} ${A_SOURCES})
+    target_link_libraries(${target} PUBLIC ${A_LIBS})
   endif()
-  add_library(${target} STATIC ${srcs} ${A_SOURCES})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${A_LIBS})
+  lumo_library_names(${target})
+endfunction()
+
+# lumo_library_names(<target>)
+#   The public side of a library of ours: the ALIAS lumo::<name> it is linked
+#   by, and the source root as its public include folder, so that another
+#   folder includes its headers by their folder path
+#   ("onetoone-sitin/link/SocketHandler.h"), never by "../" or by a bare name
+#   that another folder also has. Its own folder stays public for the tests,
+#   which include a header of what they test by its bare name.
+function(lumo_library_names target)
+  string(REGEX REPLACE "^lumo_" "" name ${target})
+  add_library(lumo::${name} ALIAS ${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  else()
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
 endfunction()
 
 # Environment every test runs in: headless Qt, a private HOME and runtime dir
@@ -156,6 +185,8 @@ function(lumo_add_test src)
   _lumo_test_identity(${stem} "${A_PROGRAM}" name labels)
   add_executable(${name} ${src} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${A_LIBS})
+  # Test helpers of other folders by their path from the root, as product headers.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   _lumo_uses_paths(uses ${src} ${A_SOURCES})
   if(uses)
     target_compile_definitions(${name} PRIVATE LUMO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" LUMO_BIN_DIR="${LUMO_BIN_DIR}")
@@ -183,6 +214,29 @@ function(lumo_add_bench src)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
+endfunction()
+
+# lumo_check_reached(<dir> [EXCEPT <subfolders>...]) : an error unless every
+#   folder below <dir> with a CMakeLists.txt was added (but those below the
+#   named subfolders, which another build adds).
+function(lumo_check_reached dir)
+  cmake_parse_arguments(A "" "" "EXCEPT" ${ARGN})
+  set(reached)
+  set(todo ${dir})
+  while(todo)
+    list(POP_FRONT todo d)
+    get_property(subs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND reached ${subs})
+    list(APPEND todo ${subs})
+  endwhile()
+  file(GLOB_RECURSE lists RELATIVE ${dir} ${dir}/*/CMakeLists.txt)
+  foreach(l ${lists})
+    get_filename_component(sub ${l} DIRECTORY)
+    string(REGEX REPLACE "/.*" "" top ${sub})
+    if(NOT top IN_LIST A_EXCEPT AND NOT ${dir}/${sub} IN_LIST reached)
+      message(FATAL_ERROR "${dir}/${sub} has a CMakeLists.txt but no list adds it")
+    endif()
+  endforeach()
 endfunction()
 
 # lumo_optional(<var> <targets>...) : appends those targets that exist to <var>.
@@ -239,6 +293,7 @@ function(lumo_add_quick_test stem)
   _lumo_test_identity(${stem} "${A_PROGRAM}" name labels)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::QuickTest Qt5::Quick Qt5::Qml ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     QUICK_TEST_SOURCE_DIR="${A_QML_DIR}"
     LUMO_QML_DIR="${CMAKE_SOURCE_DIR}/classroom/qml"

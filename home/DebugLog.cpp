@@ -1,13 +1,13 @@
 #include "DebugLog.h"
 
-#include "DocumentsFolder.h"
-#include "GuiLogUpload.h"
+#include "platform/os/DocumentsFolder.h"
+#include "pc-common/log/GuiLogUpload.h"
 #include "HomeSession.h"
-#include "JsonNumber.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
-#include "ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 
-#include "../pc-common/log/DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "HomeLauncher.h"
 
-#include "DocumentsFolder.h"
-#include "PrivateFile.h"
-#include "SuiteProcess.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/PrivateFile.h"
+#include "platform/process/SuiteProcess.h"
 
 #include <QDebug>
 #include <QJsonDocument>

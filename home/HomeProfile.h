@@ -1,5 +1,5 @@
 #pragma once
-#include "ProgramProfile.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 // Names and identity of the home application `lumopelk`.
 class HomeProfile

@@ -1,10 +1,10 @@
 #include "HomeReporting.h"
 
 #include "HomeSession.h"
-#include "LuQosManager.h"
-#include "LuQosManagerForStuM.h"
-#include "PingbackManager.h"
-#include "ProgramProfile.h"
+#include "pc-common/qos/LuQosManager.h"
+#include "onetoone-sitin/qos/LuQosManagerForStuM.h"
+#include "pc-common/pingback/PingbackManager.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #include "HomeSession.h"
 
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "HomeSettings.h"
 
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 QString HomeSettings::productDisplayName()
 {

@@ -1,7 +1,7 @@
 #include "HomeStart.h"
 
 #include "LuHttpClient.h"
-#include "SingleInstanceLock.h"
+#include "platform/os/SingleInstanceLock.h"
 
 #include <QCoreApplication>
 #include <QDebug>

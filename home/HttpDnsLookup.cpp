@@ -2,7 +2,7 @@
 
 #include "HttpDnsCodec.h"
 #include "LuHttpClient.h"
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 HttpDnsLookup::Result HttpDnsLookup::resolve(LuHttpClient *client, const QString &domain)
 {

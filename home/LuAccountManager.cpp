@@ -1,16 +1,16 @@
 #include "LuAccountManager.h"
 
-#include "CommonParams.h"
-#include "DeviceDescriptors.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/pingback/DeviceDescriptors.h"
 #include "HomeSession.h"
-#include "JsonNumber.h"
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "LumoSettings.h"
-#include "PrivateFile.h"
-#include "ProgramPath.h"
-#include "UserSecret.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/PrivateFile.h"
+#include "platform/os/ProgramPath.h"
+#include "platform/secret/UserSecret.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -2,14 +2,14 @@
 
 #include "DebugLog.h"
 #include "HomeSession.h"
-#include "InstallerSignature.h"
+#include "platform/signature/InstallerSignature.h"
 #include "LuAccountManager.h"
-#include "LuQosManager.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
-#include "SuiteProcess.h"
+#include "pc-common/qos/LuQosManager.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
+#include "platform/process/SuiteProcess.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "LuDeviceTesting.h"
 
-#include "AgoraEngineEventHandler.h"
-#include "AgoraPacketObserver.h"
-#include "DeviceTestCore.h"
-#include "LumoSettings.h"
+#include "pc-common/devicetest/AgoraEngineEventHandler.h"
+#include "pc-common/devicetest/AgoraPacketObserver.h"
+#include "pc-common/devicetest/DeviceTestCore.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDebug>
 

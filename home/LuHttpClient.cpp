@@ -2,15 +2,15 @@
 
 #include "HomeSession.h"
 #include "HomeSettings.h"
-#include "LuHttpClientUtils.h"
-#include "LumoSettings.h"
-#include "MessageBox.h"
-#include "NetRequest.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
-#include "RunEnvironment.h"
-#include "RunEnvironmentFile.h"
-#include "SuiteProcess.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/MessageBox.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
+#include "pc-common/net/RunEnvironment.h"
+#include "pc-common/net/RunEnvironmentFile.h"
+#include "platform/process/SuiteProcess.h"
 
 #include <QCoreApplication>
 #include <QDebug>

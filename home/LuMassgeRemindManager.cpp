@@ -1,9 +1,9 @@
 #include "LuMassgeRemindManager.h"
 
 #include "HomeSession.h"
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
+#include "pc-common/net/LuHttpClientUtils.h"
 
 #include <QDebug>
 #include <QJsonDocument>

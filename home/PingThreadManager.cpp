@@ -1,6 +1,6 @@
 #include "PingThreadManager.h"
 
-#include "PingReport.h"
+#include "platform/os/PingReport.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #include "PingThreadManagerAdapter.h"
 
-#include "LumoSettings.h"
-#include "NetworkKind.h"
-#include "RouteTable.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/NetworkKind.h"
+#include "platform/os/RouteTable.h"
 
 #include <QDebug>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #include "PreviewLaunchFile.h"
 
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,14 +8,14 @@
 #include "HomeSession.h"
 #include "HomeSettings.h"
 #include "HomeStart.h"
-#include "CrashHandler.h"
+#include "platform/os/CrashHandler.h"
 #include "LuAccountManager.h"
 #include "LuHttpClient.h"
-#include "LumoSettings.h"
-#include "MessageBox.h"
-#include "ProcessServerLaunch.h"
-#include "ProgramPath.h"
-#include "SingleInstanceLock.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/MessageBox.h"
+#include "platform/process/ProcessServerLaunch.h"
+#include "platform/os/ProgramPath.h"
+#include "platform/os/SingleInstanceLock.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,30 +1,30 @@
 // sitinroom: the one-to-one sit-in classroom. The home application starts it
 // without arguments after writing the launch file for an observer.
-#include "AudioVideoManager.h"
-#include "CrashHandler.h"
-#include "DebugLog.h"
-#include "FirstFrameLog.h"
-#include "GetOffsetImage.h"
-#include "LaunchFile.h"
-#include "LoadInforMation.h"
-#include "LogMask.h"
-#include "LuQosManager.h"
-#include "ProcessServerLaunch.h"
-#include "Processing_A_Channel.h"
-#include "Processing_B2_Channel.h"
-#include "Processing_B_Channel.h"
-#include "Processing_C_Channel.h"
-#include "ProgramPath.h"
-#include "ResetIpSettingFile.h"
-#include "ScreenLayout.h"
-#include "SingleInstanceLock.h"
-#include "SitinProfile.h"
+#include "classroom/av/AudioVideoManager.h"
+#include "platform/os/CrashHandler.h"
+#include "pc-common/log/DebugLog.h"
+#include "classroom/groupdesk/FirstFrameLog.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "classroom/core/LaunchFile.h"
+#include "classroom/board/LoadInforMation.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "onetoone-sitin/qos/LuQosManager.h"
+#include "platform/process/ProcessServerLaunch.h"
+#include "classroom/av/Processing_A_Channel.h"
+#include "classroom/av/Processing_B2_Channel.h"
+#include "classroom/av/Processing_B_Channel.h"
+#include "classroom/av/Processing_C_Channel.h"
+#include "platform/os/ProgramPath.h"
+#include "onetoone-sitin/core/ResetIpSettingFile.h"
+#include "classroom/core/ScreenLayout.h"
+#include "platform/os/SingleInstanceLock.h"
+#include "onetoone-sitin/core/SitinProfile.h"
 #include "SitinQmlTypes.h"
-#include "StudentData.h"
-#include "board/TrailBoard.h"
-#include "link/SocketHandler.h"
-#include "plan/LuCloudClassManagerAdapter.h"
-#include "plan/SitinRecords.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/board/TrailBoard.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/plan/LuCloudClassManagerAdapter.h"
+#include "onetoone-sitin/plan/SitinRecords.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -122,8 +122,10 @@ int main(int argc, char *argv[])
     // made before its link: the service's first load waits for the platform,
     // and no frame may arrive before the board listens.
     onetoone_sitin::TrailBoard::setEngineFactory([](QObject *parent) {
+        onetoone_sitin::SessionTiming timing;
+        timing.changeChannel = [](bool changed) { onetoone_sitin::LuQosManager::getInstance()->setChangeChannelValue(changed); };
         return new onetoone_sitin::SocketHandler(
-            parent, nullptr, onetoone_sitin::SessionTiming(),
+            parent, nullptr, timing,
             [](const QString &event, const QJsonObject &fields) {
                 onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
             },

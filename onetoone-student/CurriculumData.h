@@ -1,5 +1,5 @@
 #pragma once
-#include "../onetoone-sitin/core/CurriculumData.h"
+#include "onetoone-sitin/core/CurriculumData.h"
 
 namespace onetoone_student {
 

@@ -3,12 +3,12 @@
 #include "CurriculumData.h"
 #include "ExternalCallChanncel.h"
 #include "LuCloudClassManagerAdapter.h"
-#include "LuHomeWorkManagerAdapter.h"
-#include "LuHomeworkWrittingBoard.h"
-#include "NetworkAccessManagerInfor.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
+#include "classroom/board/LuHomeworkWrittingBoard.h"
+#include "classroom/board/NetworkAccessManagerInfor.h"
 #include "TrailBoard.h"
-#include "../onetoone-sitin/line/HandlPingInfor.h"
-#include "../onetoone-sitin/line/SitinLineContext.h"
+#include "onetoone-sitin/line/HandlPingInfor.h"
+#include "onetoone-sitin/line/SitinLineContext.h"
 
 #include <QtQml>
 

@@ -1,7 +1,7 @@
 #include "DuopupilRecords.h"
 
-#include "GetOffsetImage.h"
-#include "LessonValues.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "classroom/core/LessonValues.h"
 #include "LuCloudClassManagerAdapter.h"
 #include "StudentData.h"
 

@@ -1,13 +1,13 @@
 #include "ExternalCallChanncel.h"
 
-#include "AudioVideoManager.h"
-#include "ChannelHttpUtils.h"
-#include "DebugLog.h"
-#include "ProcessEnd.h"
+#include "classroom/av/AudioVideoManager.h"
+#include "classroom/av/ChannelHttpUtils.h"
+#include "pc-common/log/DebugLog.h"
+#include "platform/os/ProcessEnd.h"
 #include "StudentData.h"
-#include "../onetoone-sitin/core/IpcClient.h"
-#include "../onetoone-sitin/core/TemporaryParameter.h"
-#include "../onetoone-sitin/qos/LuQosManager.h"
+#include "onetoone-sitin/core/IpcClient.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/qos/LuQosManager.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

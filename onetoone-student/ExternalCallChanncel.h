@@ -1,6 +1,6 @@
 #pragma once
-#include "../onetoone-sitin/av/ExternalCallChanncel.h"
-#include "ChannelParams.h"
+#include "onetoone-sitin/av/ExternalCallChanncel.h"
+#include "classroom/av/ChannelParams.h"
 
 #include <QJsonObject>
 #include <QString>

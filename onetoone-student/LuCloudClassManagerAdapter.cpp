@@ -1,6 +1,6 @@
 #include "LuCloudClassManagerAdapter.h"
 
-#include "LuHttpClient.h"
+#include "classroom/core/LuHttpClient.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "SocketHandler.h"
 
 #include "LuCloudClassManagerAdapter.h"
-#include "NetworkKind.h"
+#include "platform/os/NetworkKind.h"
 #include "StudentData.h"
-#include "../onetoone-sitin/core/TemporaryParameter.h"
-#include "../onetoone-sitin/link/TextFrame.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/TextFrame.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -37,10 +37,13 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
                              const Reporter &reporter)
     : onetoone_sitin::SocketHandler(parent, transport, timing, reporter, &createLessonPlan)
     , m_serverTimeDifference(timing.serverTimeDifference)
-    , m_changeChannel(timing.changeChannel)
 {
     if (LuCloudClassManagerAdapter *adapter = lessonPlanAdapter())
         connect(adapter, &::LuCloudClassManagerAdapter::sigGetLessonListFail, this, &SocketHandler::sigGetLessonListFail);
+
+    // The class end and the delay probe are the teacher's or the server's.
+    m_senders.allow({QStringLiteral("control/finishClass"), QStringLiteral("server/c2cDelay")},
+                    SenderTable::Server | SenderTable::Teacher);
 
     m_socketTimeOutTimer = new QTimer(this);
     m_socketTimeOutTimer->setSingleShot(true);
@@ -122,13 +125,9 @@ bool SocketHandler::parseClassCommand(const QString &domain, const QString &comm
         // The user types are the student's; the rest of the roster is shared.
         if (server && command == QLatin1String("deviceInfos") && allowed)
             storeUserTypes(content.toArray());
-        if (server && command == QLatin1String("changeAudio") && allowed && m_changeChannel)
-            m_changeChannel(true);
         return onetoone_sitin::SocketHandler::parseClassCommand(domain, command, content, number, senderId);
     }
-    // The class end and the delay probe are the teacher's or the server's.
-    const bool allowed = command == QLatin1String("exitRoom") ? senderAllowed(domain, command, senderId)
-                                                              : fromTeacherOrServer(senderId);
+    const bool allowed = senderAllowed(domain, ending ? QStringLiteral("finishClass") : command, senderId);
     if (!allowed) {
         qDebug().noquote() << "SocketHandler::parseClassCommand refused" << domain + QLatin1Char('/') + command << "from"
                            << senderId;

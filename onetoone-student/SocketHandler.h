@@ -1,5 +1,5 @@
 #pragma once
-#include "../onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/link/SocketHandler.h"
 
 class QTimer;
 
@@ -14,8 +14,6 @@ struct StudentSessionTiming : onetoone_sitin::SessionTiming
     int joinTimeOutMs = 30000; // no room entry answer by then: reported
     // Server time minus local time, ms; unset: 0.
     std::function<qint64()> serverTimeDifference;
-    // The server changed the audio/video supplier (the quality reporter's mark); unset: nothing.
-    std::function<void(bool)> changeChannel;
 };
 
 // The student's message handler: the one-to-one session with the
@@ -58,7 +56,6 @@ private:
     void storeUserTypes(const QJsonArray &entries);
 
     std::function<qint64()> m_serverTimeDifference;
-    std::function<void(bool)> m_changeChannel;
     bool m_enterRoomAnswered = false;
     bool m_classFinished = false;
     QTimer *m_socketTimeOutTimer = nullptr;

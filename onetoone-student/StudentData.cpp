@@ -1,6 +1,6 @@
 #include "StudentData.h"
 
-#include "LaunchText.h"
+#include "classroom/core/LaunchText.h"
 
 #include <QDebug>
 #include <QJsonValue>

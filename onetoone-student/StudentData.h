@@ -1,5 +1,5 @@
 #pragma once
-#include "../onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/StudentData.h"
 
 #include <QMap>
 #include <QString>

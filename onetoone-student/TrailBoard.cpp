@@ -1,12 +1,12 @@
 #include "TrailBoard.h"
 
-#include "AudioVideoManager.h"
-#include "CompactMessage.h"
-#include "DebugLog.h"
-#include "LessonEvaluation.h"
+#include "classroom/av/AudioVideoManager.h"
+#include "classroom/core/CompactMessage.h"
+#include "pc-common/log/DebugLog.h"
+#include "classroom/board/LessonEvaluation.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
-#include "../onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QJsonArray>

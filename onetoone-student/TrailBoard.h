@@ -1,5 +1,5 @@
 #pragma once
-#include "../onetoone-sitin/board/TrailBoard.h"
+#include "onetoone-sitin/board/TrailBoard.h"
 
 #include <QColor>
 #include <QJsonObject>

@@ -1,15 +1,15 @@
 // rewinder: the small-group lesson player. Started by the home application
 // with nine arguments once a lesson's record file and audio segments are
 // downloaded into one folder.
-#include "CrashHandler.h"
-#include "DebugLog.h"
-#include "PlayerCommandLine.h"
-#include "PlayerLayout.h"
-#include "PlayerProfile.h"
-#include "PlayerTypes.h"
-#include "ProgramPath.h"
-#include "SingleInstanceLock.h"
-#include "StudentData.h"
+#include "platform/os/CrashHandler.h"
+#include "player/core/DebugLog.h"
+#include "player/core/PlayerCommandLine.h"
+#include "player/core/PlayerLayout.h"
+#include "player/core/PlayerProfile.h"
+#include "player/board/PlayerTypes.h"
+#include "platform/os/ProgramPath.h"
+#include "platform/os/SingleInstanceLock.h"
+#include "classroom/core/StudentData.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "IpcServer.h"
 
 #include "IHandleMsg.h"
-#include "LocalEndpoint.h"
-#include "LumoSettings.h"
+#include "platform/os/LocalEndpoint.h"
+#include "platform/os/LumoSettings.h"
 #include "RequestBlock.h"
 
 #include <QDebug>

@@ -1,9 +1,9 @@
 #include "OnSignalHandler.h"
 
 #include "LogUploadRequest.h"
-#include "QBreakpadHttpUploader.h"
+#include "pc-common/crashreport/QBreakpadHttpUploader.h"
 #include "RequestAcceptance.h"
-#include "SignedUploadUrl.h"
+#include "pc-common/crashreport/SignedUploadUrl.h"
 
 #include <QDebug>
 #include <QMap>

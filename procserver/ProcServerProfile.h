@@ -1,5 +1,5 @@
 #pragma once
-#include "ProgramProfile.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 // The process server's profile: it has a name and nothing of a classroom.
 class ProcServerProfile

@@ -1,9 +1,9 @@
 #include "RequestAcceptance.h"
 
 #include "LogUploadRequest.h"
-#include "LumoSettings.h"
-#include "ProgramPath.h"
-#include "RunEnvironmentFile.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/ProgramPath.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ServerConsole.h"
 
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 
 #include <QMutex>
 

@@ -3,10 +3,10 @@
 // log-upload requests for the classroom programs of its user.
 #include "IpcMsgHandler.h"
 #include "IpcServer.h"
-#include "Lumobreakpad.h"
+#include "pc-common/crashreport/Lumobreakpad.h"
 #include "OnSignalHandler.h"
 #include "ProcServerProfile.h"
-#include "ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 #include "ServerConsole.h"
 #include "SignalHandler.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "DebugLog.h"
-#include "ExternalCallChanncel.h"
-#include "ProgramProfile.h"
-#include "StudentData.h"
+#include "pc-common/log/DebugLog.h"
+#include "classroom/av/ExternalCallChanncel.h"
+#include "pc-common/profile/ProgramProfile.h"
+#include "classroom/core/StudentData.h"
 
 // sitinmini's own profile and the rules in which it reads its launch file and
 // uploads its log, as its start-up sets them on the shared classes.

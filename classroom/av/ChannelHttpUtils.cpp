@@ -1,11 +1,11 @@
 #include "ChannelHttpUtils.h"
 
-#include <CommonParams.h>
-#include <LuHttpClientUtils.h>
-#include <LumoSettings.h>
-#include <NetRequest.h>
-#include <ProgramPath.h>
-#include <RunEnvironmentFile.h>
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/ProgramPath.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "DeviceChoiceFile.h"
 
-#include <DocumentsFolder.h>
+#include "platform/os/DocumentsFolder.h"
 
 #include <QDir>
 #include <QSettings>

@@ -3,10 +3,10 @@
 #include "AudioVideoManager.h"
 #include "ChannelParams.h"
 
-#include <DebugLog.h>
-#include <ProcessEnd.h>
-#include <RoomState.h>
-#include <TemporaryParameter.h>
+#include "pc-common/log/DebugLog.h"
+#include "platform/os/ProcessEnd.h"
+#include "classroom/core/RoomState.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 

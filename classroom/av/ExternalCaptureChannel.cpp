@@ -5,12 +5,12 @@
 #include "DeviceChoiceFile.h"
 #include "QQSignRequest.h"
 
-#include <CommonParams.h>
-#include <I420Frame.h>
-#include <LuHttpClientUtils.h>
-#include <LumoSettings.h>
-#include <LocalVideoSource.h>
-#include <RtcSimulation.h>
+#include "pc-common/net/CommonParams.h"
+#include "platform/rtc/I420Frame.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/rtc/LocalVideoSource.h"
+#include "platform/rtc/RtcSimulation.h"
 
 #include <QCameraInfo>
 #include <QDateTime>

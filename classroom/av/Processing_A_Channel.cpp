@@ -4,10 +4,10 @@
 #include "ChannelHttpUtils.h"
 #include "DeviceChoiceFile.h"
 
-#include <BoundedWait.h>
-#include <DocumentsFolder.h>
-#include <LumoSettings.h>
-#include <RtcAEngine.h>
+#include "pc-common/net/BoundedWait.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/rtc/RtcAEngine.h"
 
 #include <QDate>
 #include <QDebug>

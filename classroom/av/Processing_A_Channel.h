@@ -2,7 +2,7 @@
 #include "AgoraEngineEventHandler.h"
 #include "AudioVideoBase.h"
 
-#include <RtcSimulation.h>
+#include "platform/rtc/RtcSimulation.h"
 
 #include <QVector>
 

@@ -3,9 +3,9 @@
 #include "ChannelHttpUtils.h"
 #include "LiteAVVideoRenderCallback.h"
 
-#include <BoundedWait.h>
-#include <LumoSettings.h>
-#include <ProgramPath.h>
+#include "pc-common/net/BoundedWait.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/ProgramPath.h"
 
 #include <QDebug>
 #include <QJsonObject>

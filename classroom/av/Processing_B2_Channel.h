@@ -1,7 +1,7 @@
 #pragma once
 #include "ExternalCaptureChannel.h"
 
-#include <TrtcCloud.h>
+#include "platform/rtc/TrtcCloud.h"
 
 #include <QByteArray>
 #include <QLibrary>

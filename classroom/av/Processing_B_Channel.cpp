@@ -2,8 +2,8 @@
 
 #include "SignalClass.h"
 
-#include <BoundedWait.h>
-#include <LumoSettings.h>
+#include "pc-common/net/BoundedWait.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDateTime>
 #include <QDebug>

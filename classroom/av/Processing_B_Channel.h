@@ -1,7 +1,7 @@
 #pragma once
 #include "ExternalCaptureChannel.h"
 
-#include <ILiveSdk.h>
+#include "platform/rtc/ILiveSdk.h"
 
 // Audio/video channel B (supplier 2) on the iLive SDK. Joining blocks in
 // three waits on the GUI thread (signature, login, room), each ended by

@@ -1,7 +1,7 @@
 #include "QQSignRequest.h"
 
-#include <LuHttpClientUtils.h>
-#include <NetRequest.h>
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QJsonDocument>

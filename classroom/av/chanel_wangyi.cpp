@@ -3,8 +3,8 @@
 #include "ChannelHttpUtils.h"
 #include "Processing_C_Channel.h"
 
-#include <LumoSettings.h>
-#include <NimSdk.h>
+#include "platform/os/LumoSettings.h"
+#include "platform/rtc/NimSdk.h"
 
 #include <QDateTime>
 #include <QDebug>

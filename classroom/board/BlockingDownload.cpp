@@ -1,6 +1,6 @@
 #include "BlockingDownload.h"
 
-#include "NetRequest.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QSaveFile>

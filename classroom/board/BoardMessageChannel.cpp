@@ -1,6 +1,6 @@
 #include "BoardMessageChannel.h"
 
-#include "SocketHandler.h"
+#include "classroom/core/SocketHandler.h"
 
 bool BoardMessageChannel::send(const QString &text, bool append, bool redraw) const
 {

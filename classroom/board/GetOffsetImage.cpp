@@ -1,8 +1,8 @@
 #include "GetOffsetImage.h"
 
 #include "BlockingDownload.h"
-#include "DocumentsFolder.h"
-#include "PlainFileName.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/PlainFileName.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #include "LessonEvaluation.h"
 
-#include <BoundedWait.h>
-#include <CommonParams.h>
-#include <LuHttpClientUtils.h>
-#include <NetRequest.h>
-#include <ProcessEnd.h>
-#include <ProgramProfile.h>
-#include <LessonValues.h>
-#include <SocketHandler.h>
+#include "pc-common/net/BoundedWait.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/ProcessEnd.h"
+#include "pc-common/profile/ProgramProfile.h"
+#include "classroom/core/LessonValues.h"
+#include "classroom/core/SocketHandler.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,14 +1,14 @@
 #include "LoadInforMation.h"
 
 #include "BlockingDownload.h"
-#include "CommonParams.h"
-#include "DocumentsFolder.h"
-#include "LessonValues.h"
-#include "LuHttpClientUtils.h"
-#include "LuServiceRequest.h"
-#include "NetRequest.h"
-#include "PlainFileName.h"
-#include "ProgramProfile.h"
+#include "pc-common/net/CommonParams.h"
+#include "platform/os/DocumentsFolder.h"
+#include "classroom/core/LessonValues.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "classroom/services/LuServiceRequest.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/PlainFileName.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 #include <QDebug>
 #include <QFile>

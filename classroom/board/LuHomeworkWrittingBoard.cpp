@@ -1,6 +1,6 @@
 #include "LuHomeworkWrittingBoard.h"
 
-#include "DocumentsFolder.h"
+#include "platform/os/DocumentsFolder.h"
 
 #include <QCursor>
 #include <QDateTime>

@@ -2,12 +2,12 @@
 
 #include "BoardPainter.h"
 
-#include "ClassroomWords.h"
-#include "CompactMessage.h"
+#include "classroom/core/ClassroomWords.h"
+#include "classroom/core/CompactMessage.h"
 #include "GetOffsetImage.h"
-#include "SocketHandler.h"
-#include "RoomState.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/RoomState.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 #include "BoardMessageChannel.h"
-#include "MessageModel.h"
+#include "classroom/core/MessageModel.h"
 #include "WhiteBoardCtrlBase.h"
 
 class GetOffsetImage;

@@ -1,12 +1,12 @@
 #include "NetworkAccessManagerInfor.h"
 
-#include "CommonParams.h"
-#include "LessonValues.h"
-#include "LuHttpClientUtils.h"
-#include "LuServiceRequest.h"
-#include "NetRequest.h"
-#include "RoomState.h"
-#include "TemporaryParameter.h"
+#include "pc-common/net/CommonParams.h"
+#include "classroom/core/LessonValues.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "classroom/services/LuServiceRequest.h"
+#include "pc-common/net/NetRequest.h"
+#include "classroom/core/RoomState.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QJsonArray>

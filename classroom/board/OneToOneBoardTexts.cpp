@@ -1,6 +1,6 @@
 #include "OneToOneBoardTexts.h"
 
-#include "CompactMessage.h"
+#include "classroom/core/CompactMessage.h"
 #include "WhiteBoardMsg.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "ClickClass.h"
 #include "PanDuConnectThead.h"
-#include "ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 
 #include <QDebug>
 #include <QLibrary>

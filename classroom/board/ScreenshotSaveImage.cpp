@@ -1,6 +1,6 @@
 #include "ScreenshotSaveImage.h"
 
-#include "DocumentsFolder.h"
+#include "platform/os/DocumentsFolder.h"
 
 #include <QDateTime>
 #include <QDebug>

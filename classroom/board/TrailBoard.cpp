@@ -1,15 +1,15 @@
 #include "TrailBoard.h"
 
 #include "BlockingDownload.h"
-#include "CompactMessage.h"
-#include "DocumentsFolder.h"
+#include "classroom/core/CompactMessage.h"
+#include "platform/os/DocumentsFolder.h"
 #include "GetOffsetImage.h"
 #include "LessonEvaluation.h"
 #include "OneToOneBoardTexts.h"
-#include "PlainFileName.h"
-#include "SocketHandler.h"
-#include "RoomState.h"
-#include "TemporaryParameter.h"
+#include "platform/os/PlainFileName.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/RoomState.h"
+#include "classroom/core/TemporaryParameter.h"
 #include "WhiteBoardMsg.h"
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "WhiteBoardMsg.h"
 
-#include "ClassroomWords.h"
+#include "classroom/core/ClassroomWords.h"
 
 #include <QDebug>
 #include <QJsonParseError>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Msg.h"
+#include "classroom/core/Msg.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "CloudClassAdapterCore.h"
 
-#include "CommonParams.h"
-#include "JsonNumber.h"
-#include "LuHttpClientUtils.h"
-#include "NetReply.h"
-#include "NetRequest.h"
-#include "RequestValues.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetReply.h"
+#include "pc-common/net/NetRequest.h"
+#include "classroom/core/RequestValues.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QDir>

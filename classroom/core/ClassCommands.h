@@ -1,5 +1,5 @@
 #pragma once
-#include "ClassStartRecord.h"
+#include "pc-common/engine/ClassStartRecord.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

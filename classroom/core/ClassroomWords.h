@@ -1,5 +1,5 @@
 #pragma once
-#include "ProgramProfile.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 #include "Latin1Literal.h"
 

@@ -1,6 +1,6 @@
 #include "ContentReader.h"
 
-#include "JsonNumber.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QJsonValue>
 

@@ -1,7 +1,7 @@
 #include "CurriculumData.h"
 
-#include "LogText.h"
-#include "LuQosManager.h"
+#include "pc-common/log/mask/LogText.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "RequestValues.h"
 #include "RoomState.h"
 #include "RosterQueries.h"

@@ -1,7 +1,7 @@
 #include "LaunchFile.h"
 
-#include "DocumentsFolder.h"
-#include "ProgramProfile.h"
+#include "platform/os/DocumentsFolder.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "LaunchText.h"
 
-#include "JsonNumber.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDate>
 #include <QJsonValue>

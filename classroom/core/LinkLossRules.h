@@ -1,5 +1,5 @@
 #pragma once
-#include "ServerSwitcher.h"
+#include "pc-common/engine/ServerSwitcher.h"
 
 class SocketHandler;
 

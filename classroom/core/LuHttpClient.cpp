@@ -1,13 +1,13 @@
 #include "LuHttpClient.h"
 
-#include "LumoSettings.h"
-#include "MessageBox.h"
-#include "NetRequest.h"
-#include "PlatformGet.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/MessageBox.h"
+#include "pc-common/net/NetRequest.h"
+#include "pc-common/net/PlatformGet.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
 #include "RequestValues.h"
-#include "RunEnvironmentReader.h"
+#include "pc-common/net/RunEnvironmentReader.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "LuNetworkManager.h"
 
-#include "CpuTimes.h"
-#include "PingReport.h"
+#include "platform/os/CpuTimes.h"
+#include "platform/os/PingReport.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "LuTCPSocket.h"
 
-#include "CommTask.h"
+#include "pc-common/longLinkManager/CommTask.h"
 #include "EngineRecord.h"
-#include "LinkBuffer.h"
-#include "LongLinkManager.h"
+#include "platform/longlink/LinkBuffer.h"
+#include "pc-common/longLinkManager/LongLinkManager.h"
 #include "RoomState.h"
 #include "TemporaryParameter.h"
 

@@ -1,6 +1,6 @@
 #include "RequestValues.h"
 
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 QString &RequestValues::apiVersion()
 {

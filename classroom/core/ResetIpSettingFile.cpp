@@ -1,8 +1,8 @@
 #include "ResetIpSettingFile.h"
 
-#include "DocumentsFolder.h"
+#include "platform/os/DocumentsFolder.h"
 #include "LuHttpClient.h"
-#include "NetRequest.h"
+#include "pc-common/net/NetRequest.h"
 #include "RequestValues.h"
 #include "RoomState.h"
 #include "SettingFile.h"

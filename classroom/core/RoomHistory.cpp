@@ -2,7 +2,7 @@
 
 #include "ClassroomWords.h"
 #include "CompactMessage.h"
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "RoomHistoryFetcher.h"
 
 #include <QDebug>

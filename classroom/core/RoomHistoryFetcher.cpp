@@ -1,8 +1,8 @@
 #include "RoomHistoryFetcher.h"
 
 #include "ClassroomWords.h"
-#include "JsonNumber.h"
-#include "NetRequest.h"
+#include "pc-common/net/NetRequest.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QJsonDocument>

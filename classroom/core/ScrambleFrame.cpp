@@ -1,6 +1,6 @@
 #include "ScrambleFrame.h"
 
-#include "MessageScramble.h"
+#include "pc-common/scramble/MessageScramble.h"
 #include "EngineRecord.h"
 
 namespace {

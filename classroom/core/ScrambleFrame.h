@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "LineCodec.h"
+#include "pc-common/scramble/LineCodec.h"
 
 // The scramble frame: 2-byte little-endian frame length, 6-byte user id and
 // 6-byte lesson id (little-endian, from the lesson record handed in:

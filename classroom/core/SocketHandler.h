@@ -5,7 +5,7 @@
 #include "LinkLossRules.h"
 #include "MessageModel.h"
 #include "RoomHistory.h"
-#include "SenderTable.h"
+#include "pc-common/engine/SenderTable.h"
 #include "SocketHandlerProfile.h"
 #include "SocketHandlerServices.h"
 #include "SocketHandlerSession.h"

@@ -1,14 +1,14 @@
 #include "StudentData.h"
 
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "LaunchText.h"
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "LuHttpClient.h"
-#include "LumoSettings.h"
-#include "MessageBox.h"
-#include "ProgramPath.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/ProgramPath.h"
 #include "RequestValues.h"
-#include "RunEnvironmentFile.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 #include "SettingFile.h"
 
 #include <QDate>

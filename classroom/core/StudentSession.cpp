@@ -1,7 +1,7 @@
 #include "StudentSession.h"
 
 #include "ClassroomWords.h"
-#include "ProgramProfile.h"
+#include "pc-common/profile/ProgramProfile.h"
 #include "RoomState.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "ProgramProfile.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 // groupdesk's own profile, as its start-up sets it.
 class GroupdeskProfile

@@ -1,10 +1,10 @@
 #include "LuCloudClassManagerAdapter.h"
 
-#include "LessonValues.h"
-#include "LuHttpClient.h"
+#include "classroom/core/LessonValues.h"
+#include "classroom/core/LuHttpClient.h"
 #include "LuServiceRequest.h"
-#include "ProgramProfile.h"
-#include "RequestValues.h"
+#include "pc-common/profile/ProgramProfile.h"
+#include "classroom/core/RequestValues.h"
 
 #include <QDebug>
 #include <QJsonValue>

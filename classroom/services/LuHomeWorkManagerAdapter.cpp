@@ -1,15 +1,15 @@
 #include "LuHomeWorkManagerAdapter.h"
 
-#include "CommonParams.h"
-#include "LessonValues.h"
-#include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
+#include "pc-common/net/CommonParams.h"
+#include "classroom/core/LessonValues.h"
+#include "classroom/core/LuHttpClient.h"
+#include "pc-common/net/LuHttpClientUtils.h"
 #include "LuServiceRequest.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
-#include "RequestValues.h"
-#include "RoomState.h"
-#include "TemporaryParameter.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
+#include "classroom/core/RequestValues.h"
+#include "classroom/core/RoomState.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QFile>

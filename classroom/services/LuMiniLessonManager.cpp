@@ -1,9 +1,9 @@
 #include "LuMiniLessonManager.h"
 
-#include "CommonParams.h"
-#include "LuHttpClient.h"
+#include "pc-common/net/CommonParams.h"
+#include "classroom/core/LuHttpClient.h"
 #include "LuServiceRequest.h"
-#include "RequestValues.h"
+#include "classroom/core/RequestValues.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "LuServiceRequest.h"
 
-#include "CommonParams.h"
-#include "JsonNumber.h"
-#include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "RequestValues.h"
+#include "pc-common/net/CommonParams.h"
+#include "classroom/core/LuHttpClient.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "classroom/core/RequestValues.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

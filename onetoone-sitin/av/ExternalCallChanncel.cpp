@@ -1,11 +1,11 @@
 #include "ExternalCallChanncel.h"
 
-#include "AudioVideoManager.h"
-#include "ChannelHttpUtils.h"
-#include "ChannelParams.h"
-#include "LuHttpClientUtils.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/av/AudioVideoManager.h"
+#include "classroom/av/ChannelHttpUtils.h"
+#include "classroom/av/ChannelParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -15,7 +15,7 @@
 #include <limits>
 
 // The shared handle's way out and mutes, which this one shares.
-#include "../../classroom/av/ExternalCallChanncel.h"
+#include "classroom/av/ExternalCallChanncel.h"
 
 namespace onetoone_sitin {
 

@@ -1,20 +1,21 @@
 #include "TrailBoard.h"
 
-#include "BoardPainter.h"
-#include "CompactMessage.h"
-#include "CpuTimes.h"
-#include "DebugLog.h"
-#include "DeviceLoad.h"
-#include "GetOffsetImage.h"
-#include "IpcClient.h"
-#include "LessonEvaluation.h"
-#include "LessonValues.h"
-#include "NetworkKind.h"
-#include "OneToOneBoardTexts.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "WhiteBoardMsg.h"
+#include "classroom/av/AudioVideoManager.h"
+#include "classroom/board/BoardPainter.h"
+#include "classroom/core/CompactMessage.h"
+#include "platform/os/CpuTimes.h"
+#include "pc-common/log/DebugLog.h"
+#include "platform/os/DeviceLoad.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "onetoone-sitin/core/IpcClient.h"
+#include "classroom/board/LessonEvaluation.h"
+#include "classroom/core/LessonValues.h"
+#include "platform/os/NetworkKind.h"
+#include "classroom/board/OneToOneBoardTexts.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "classroom/board/WhiteBoardMsg.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -1021,6 +1022,7 @@ void TrailBoard::disconnectSocket(bool autoReconnect)
 void TrailBoard::temporaryExitWidget()
 {
     DebugLog::getInstance()->closeLogFile();
+    AudioVideoManager::getInstance()->leaveCurrentChannel();
     IpcClient client;
     client.sendToServer(QStringLiteral("server-listen"), IpcClient::logUploadRequest());
     if (!m_socketHandler)

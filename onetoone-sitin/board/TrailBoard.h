@@ -1,7 +1,7 @@
 #pragma once
-#include "BoardPainter.h"
-#include "GetOffsetImage.h"
-#include "MessageModel.h"
+#include "classroom/board/BoardPainter.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "classroom/core/MessageModel.h"
 
 #include <QColor>
 #include <QImage>

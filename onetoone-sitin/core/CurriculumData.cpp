@@ -1,6 +1,6 @@
 #include "CurriculumData.h"
 
-#include "SettingFile.h"
+#include "classroom/core/SettingFile.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 

@@ -1,7 +1,7 @@
 #include "IpcClient.h"
 
-#include "LocalEndpoint.h"
-#include "RequestValues.h"
+#include "platform/os/LocalEndpoint.h"
+#include "classroom/core/RequestValues.h"
 #include "StudentData.h"
 
 #include <QAtomicInt>

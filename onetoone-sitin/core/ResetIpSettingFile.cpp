@@ -1,8 +1,8 @@
 #include "ResetIpSettingFile.h"
 
-#include "LogMask.h"
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
 #include "StudentData.h"
 #include "TemporaryParameter.h"
 

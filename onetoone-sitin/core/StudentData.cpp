@@ -1,12 +1,12 @@
 #include "StudentData.h"
 
-#include "LaunchText.h"
-#include "LumoSettings.h"
-#include "MessageBox.h"
-#include "ProgramPath.h"
-#include "RequestValues.h"
-#include "RunEnvironmentFile.h"
-#include "SettingFile.h"
+#include "classroom/core/LaunchText.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/ProgramPath.h"
+#include "classroom/core/RequestValues.h"
+#include "pc-common/net/RunEnvironmentFile.h"
+#include "classroom/core/SettingFile.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TemporaryParameter.h"
 
-#include "../../classroom/core/TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 namespace onetoone_sitin {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "AudioVideoPlaySetting.h"
+#include "classroom/core/AudioVideoPlaySetting.h"
 
 #include <QMap>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "HandlPingInfor.h"
 
-#include "CommonParams.h"
-#include "DeviceDescriptors.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/pingback/DeviceDescriptors.h"
 #include "LineContext.h"
 #include "LineGrade.h"
-#include "LuHttpClientUtils.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
 #include "PingThread.h"
-#include "RouteTable.h"
-#include "SettingFile.h"
+#include "platform/os/RouteTable.h"
+#include "classroom/core/SettingFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "LineGrade.h"
 
-#include "CompactMessage.h"
+#include "classroom/core/CompactMessage.h"
 
 #include <cstdlib>
 

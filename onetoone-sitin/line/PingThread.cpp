@@ -1,6 +1,6 @@
 #include "PingThread.h"
 
-#include "PingReport.h"
+#include "platform/os/PingReport.h"
 
 #include <QDebug>
 

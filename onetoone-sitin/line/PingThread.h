@@ -1,5 +1,5 @@
 #pragma once
-#include "PingRunner.h"
+#include "platform/os/PingRunner.h"
 
 #include <QAtomicInt>
 #include <QThread>

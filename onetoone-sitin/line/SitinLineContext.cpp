@@ -1,8 +1,8 @@
 #include "SitinLineContext.h"
 
-#include "LuQosManager.h"
-#include "SettingFile.h"
-#include "StudentData.h"
+#include "onetoone-sitin/qos/LuQosManager.h"
+#include "classroom/core/SettingFile.h"
+#include "onetoone-sitin/core/StudentData.h"
 
 namespace onetoone_sitin {
 

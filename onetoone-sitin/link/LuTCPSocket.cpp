@@ -1,9 +1,9 @@
 #include "LuTCPSocket.h"
 
-#include "LinkBuffer.h"
-#include "LumoSettings.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "platform/longlink/LinkBuffer.h"
+#include "platform/os/LumoSettings.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 #include "TextFrame.h"
 
 #include <QDebug>

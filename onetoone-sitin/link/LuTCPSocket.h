@@ -1,5 +1,5 @@
 #pragma once
-#include "../../classroom/core/LuTCPSocket.h"
+#include "classroom/core/LuTCPSocket.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "PageStore.h"
 
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QDebug>
 

@@ -1,12 +1,13 @@
 #include "SocketHandler.h"
 
 #include "LuTCPSocket.h"
-#include "JsonNumber.h"
-#include "NetworkKind.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "CompactMessage.h"
+#include "platform/os/NetworkKind.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "classroom/core/CompactMessage.h"
+#include "pc-common/json/JsonNumber.h"
 #include "TextFrame.h"
+#include "pc-common/engine/SenderTable.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -16,7 +17,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-#include "../../classroom/core/TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 namespace onetoone_sitin {
 
@@ -396,49 +397,39 @@ bool SocketHandler::parseClassCommand(const QString &, const QString &, const QJ
     return false;
 }
 
-// Sender checks: the server's own notices come from "null"; the teacher's
-// grants from the lesson's teacher (or "null"); a change of teacher from
-// anyone who is neither a listed student nor this observer.
-bool SocketHandler::senderAllowed(const QString &domain, const QString &command, const QString &senderId) const
+// Who may send a command with effect: the server's own notices come from
+// "null"; the teacher's grants and a change of teacher (startClass, smResp)
+// from the lesson's teacher or "null", so another observer cannot make itself
+// the teacher; the entry chain, requests, strokes and pages from anyone.
+SenderTable SocketHandler::oneToOneSenders()
 {
-    static const QStringList serverOnly{QStringLiteral("kickOut"), QStringLiteral("changeCmd"),
-                                        QStringLiteral("enterFailed"), QStringLiteral("changeAudio"),
-                                        QStringLiteral("deviceInfos"), QStringLiteral("exitRoom"),
-                                        QStringLiteral("disconnect"), QStringLiteral("currentVideoSpanResponse")};
-    static const QStringList grants{QStringLiteral("control"), QStringLiteral("gotoPage"), QStringLiteral("exit"),
-                                    QStringLiteral("enterRoom"), QStringLiteral("finishResp")};
-    const bool fromServer = senderId == QLatin1String("null");
-    const StudentData *d = StudentData::gestance();
-    auto isStudentOrSelf = [d, &senderId] {
-        if (senderId == d->m_selfInfo.userId)
-            return true;
-        for (const Student &s : d->m_studentList) {
-            if (s.userId == senderId)
-                return true;
-        }
-        return false;
-    };
-    if (domain == QLatin1String("server")) {
-        if (serverOnly.contains(command))
-            return fromServer;
-        if (command == QLatin1String("startClass"))
-            return fromServer || !isStudentOrSelf();
-        return true;
-    }
-    if (domain == QLatin1String("auth")) {
-        if (command == QLatin1String("smResp"))
-            return fromServer || !isStudentOrSelf();
-        if (grants.contains(command))
-            return fromTeacherOrServer(senderId);
-    }
-    return true;
+    SenderTable table(SenderTable::Anyone);
+    table.allow({QStringLiteral("server/kickOut"), QStringLiteral("server/changeCmd"), QStringLiteral("server/enterFailed"),
+                 QStringLiteral("server/changeAudio"), QStringLiteral("server/deviceInfos"), QStringLiteral("server/exitRoom"),
+                 QStringLiteral("server/disconnect"), QStringLiteral("server/currentVideoSpanResponse")},
+                SenderTable::Server);
+    table.allow({QStringLiteral("server/startClass"), QStringLiteral("auth/smResp"), QStringLiteral("auth/control"),
+                 QStringLiteral("auth/gotoPage"), QStringLiteral("auth/exit"), QStringLiteral("auth/enterRoom"),
+                 QStringLiteral("auth/finishResp")},
+                SenderTable::Server | SenderTable::Teacher);
+    return table;
 }
 
-bool SocketHandler::fromTeacherOrServer(const QString &senderId) const
+SenderTable::Ids SocketHandler::senderIds() const
 {
     const StudentData *d = StudentData::gestance();
-    return senderId == QLatin1String("null") || senderId == d->m_teacher.userId
-        || (!d->m_teacher.roomTeacherId.isEmpty() && senderId == d->m_teacher.roomTeacherId);
+    SenderTable::Ids ids;
+    ids.self = d->m_selfInfo.userId;
+    ids.teachers << d->m_teacher.userId;
+    if (!d->m_teacher.roomTeacherId.isEmpty())
+        ids.teachers << d->m_teacher.roomTeacherId;
+    ids.server << QStringLiteral("null");
+    return ids;
+}
+
+bool SocketHandler::senderAllowed(const QString &domain, const QString &command, const QString &senderId) const
+{
+    return m_senders.allows(domain + QLatin1Char('/') + command, senderId, senderIds());
 }
 
 void SocketHandler::applyHistoryEntry(const QString &senderId, const QString &json)
@@ -792,6 +783,8 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
                 {QStringLiteral("doChangeChannel"), content.value(QLatin1String("supplier")).toString()},
                 {QStringLiteral("currentAudioType"), t->m_videoType},
                 {QStringLiteral("actionType"), QStringLiteral("passive")}});
+        if (m_timing.changeChannel)
+            m_timing.changeChannel(true);
         t->m_previousSupplier = t->m_supplier;
         applyMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"domain", "server"}, {"command", "changeAudio"},
                                                                 {"content", content}}).toJson(QJsonDocument::Compact)),

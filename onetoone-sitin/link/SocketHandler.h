@@ -1,5 +1,6 @@
 #pragma once
 #include "PageStore.h"
+#include "pc-common/engine/SenderTable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,6 +30,8 @@ struct SessionTiming
     std::function<qint64()> now;
     // Name of the interface in use; unset: the first running, non-loopback one.
     std::function<QString()> networkName;
+    // The server changed the audio/video supplier (the quality reporter's mark); unset: nothing.
+    std::function<void(bool)> changeChannel;
 };
 
 // What the engine asks of the lesson-plan service; unset: nothing.
@@ -175,8 +178,9 @@ protected:
 
     // Who may send a command with effect (refused ones are logged and ignored).
     bool senderAllowed(const QString &domain, const QString &command, const QString &senderId) const;
-    // The lesson's teacher (launch or in the room) or the server.
-    bool fromTeacherOrServer(const QString &senderId) const;
+    // The sit-in's rows, by "domain/command"; a program adds its own to m_senders.
+    static SenderTable oneToOneSenders();
+    SenderTable::Ids senderIds() const;
     // The current page as the board draws it (sigDrawPage).
     void drawPage(int index);
     void drawCurrentPage();
@@ -208,6 +212,7 @@ protected:
     QString m_lastReplayed;
     QString m_lastAnswer;
     int m_stateFlag = 0;
+    SenderTable m_senders = oneToOneSenders();
 
 private:
     void onReLogin();

@@ -1,6 +1,6 @@
 #include "TextFrame.h"
 
-#include "CompactMessage.h"
+#include "classroom/core/CompactMessage.h"
 
 namespace onetoone_sitin {
 

@@ -1,7 +1,7 @@
 #include "LuCloudClassManagerAdapter.h"
 
-#include "StudentData.h"
-#include "SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/link/SocketHandler.h"
 
 #include <QDebug>
 #include <QTimer>

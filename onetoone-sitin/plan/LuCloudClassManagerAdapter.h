@@ -1,5 +1,5 @@
 #pragma once
-#include "../../classroom/services/LuCloudClassManagerAdapter.h"
+#include "classroom/services/LuCloudClassManagerAdapter.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #include "SitinRecords.h"
 
-#include "../../classroom/services/LuCloudClassManagerAdapter.h"
-#include "LessonValues.h"
-#include "StudentData.h"
+#include "classroom/services/LuCloudClassManagerAdapter.h"
+#include "classroom/core/LessonValues.h"
+#include "onetoone-sitin/core/StudentData.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "LuQosManager.h"
 
-#include "CrashHandler.h"
-#include "LumoSettings.h"
+#include "platform/os/CrashHandler.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDebug>
 #include <QFile>
@@ -146,6 +146,7 @@ bool LuQosManager::getIsChangeChannel()
 
 void LuQosManager::setChangeChannelValue(bool isChangeChannels)
 {
+    qDebug().noquote() << "LuQosManager::setChangeChannelValue" << isChangeChannels;
     m_reporter->setChangeChannelValue(isChangeChannels);
 }
 

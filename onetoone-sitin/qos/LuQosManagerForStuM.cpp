@@ -1,6 +1,6 @@
 #include "LuQosManagerForStuM.h"
 
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 LuQosManagerForStuM *LuQosManagerForStuM::getInstance()
 {

@@ -1,6 +1,6 @@
 #include "QosEventRecords.h"
 
-#include "JsonNumber.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QJsonValue>
 

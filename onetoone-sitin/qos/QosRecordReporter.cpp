@@ -1,10 +1,10 @@
 #include "QosRecordReporter.h"
 
-#include "DeviceDescriptors.h"
-#include "JsonNumber.h"
-#include "LumoSettings.h"
-#include "QosLink.h"
-#include "RunEnvironmentFile.h"
+#include "pc-common/pingback/DeviceDescriptors.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/qos/QosLink.h"
+#include "pc-common/net/RunEnvironmentFile.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDateTime>
 #include <QDebug>

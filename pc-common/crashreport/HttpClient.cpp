@@ -1,7 +1,7 @@
 #include "HttpClient.h"
 
-#include "LumoSettings.h"
-#include "NetRequest.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "Lumobreakpad.h"
 
-#include "CrashClientRecord.h"
-#include "CrashDumpClient.h"
-#include "CrashDumpServer.h"
+#include "platform/crashdump/CrashClientRecord.h"
+#include "platform/crashdump/CrashDumpClient.h"
+#include "platform/crashdump/CrashDumpServer.h"
 #include "HttpClient.h"
 #include "HttpUploader.h"
-#include "LumoSettings.h"
-#include "RunEnvironmentFile.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 #include "SignedUploadUrl.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "SignedUploadUrl.h"
 
-#include "LuHttpClientUtils.h"
+#include "pc-common/net/LuHttpClientUtils.h"
 
 #include <QDateTime>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "DeviceChoiceWriter.h"
 
-#include "DocumentsFolder.h"
+#include "platform/os/DocumentsFolder.h"
 
 #include <QDebug>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "DeviceChoiceWriter.h"
 #include "I420Snapshot.h"
 
-#include <RtcAEngine.h>
+#include "platform/rtc/RtcAEngine.h"
 
 #include <QDebug>
 

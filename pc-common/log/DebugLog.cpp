@@ -1,10 +1,10 @@
 #include "DebugLog.h"
 
-#include "BoundedWait.h"
-#include "CrashHandler.h"
-#include "LogMask.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
+#include "pc-common/net/BoundedWait.h"
+#include "platform/os/CrashHandler.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
 #include "UploadLogThread.h"
 
 #include <QDate>

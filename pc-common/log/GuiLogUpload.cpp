@@ -1,9 +1,9 @@
 #include "GuiLogUpload.h"
 
-#include "CommonParams.h"
+#include "pc-common/net/CommonParams.h"
 #include "DebugLog.h"
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "UploadLogThread.h"
 
-#include "CommonParams.h"
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QFile>

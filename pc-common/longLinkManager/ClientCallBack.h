@@ -1,5 +1,5 @@
 #pragma once
-#include "KitAppCallback.h"
+#include "platform/longlink/KitAppCallback.h"
 
 // The kit's application callback: no proxy, no account, client version 0.
 class ClientCallBack : public mars::app::Callback

@@ -1,6 +1,6 @@
 #include "CommTask.h"
 
-#include "LinkBuffer.h"
+#include "platform/longlink/LinkBuffer.h"
 
 #include <atomic>
 

@@ -2,8 +2,8 @@
 
 #include "ClientCallBack.h"
 #include "CommTask.h"
-#include "KitTask.h"
-#include "LongLinkKit.h"
+#include "platform/longlink/KitTask.h"
+#include "platform/longlink/LongLinkKit.h"
 #include "LongLinkPacker.h"
 #include "PushObserver.h"
 #include "StateObserver.h"

@@ -1,8 +1,8 @@
 #include "LongLinkPacker.h"
 
-#include "LinkBuffer.h"
-#include "LongLinkTracker.h"
-#include "ShortLinkTracker.h"
+#include "platform/longlink/LinkBuffer.h"
+#include "platform/longlink/LongLinkTracker.h"
+#include "platform/longlink/ShortLinkTracker.h"
 
 #include <cstring>
 

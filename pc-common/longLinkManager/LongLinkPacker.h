@@ -1,5 +1,5 @@
 #pragma once
-#include "KitPackerHooks.h"
+#include "platform/longlink/KitPackerHooks.h"
 
 #include <cstddef>
 #include <cstdint>

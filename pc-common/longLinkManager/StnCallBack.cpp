@@ -1,6 +1,6 @@
 #include "StnCallBack.h"
 
-#include "KitLog.h"
+#include "platform/longlink/KitLog.h"
 #include "LongLinkManager.h"
 
 #include <string>

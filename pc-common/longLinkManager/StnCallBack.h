@@ -1,5 +1,5 @@
 #pragma once
-#include "KitStnCallback.h"
+#include "platform/longlink/KitStnCallback.h"
 
 // The kit's network callback: forwards pushes, task bytes, task ends and link
 // states to the LongLinkManager and answers the kit's questions.

@@ -1,7 +1,7 @@
 #include "NetRequest.h"
 
 #include "BoundedWait.h"
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "NetManager.h"
 #include "RedirectRule.h"
 

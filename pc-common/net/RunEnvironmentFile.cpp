@@ -1,6 +1,6 @@
 #include "RunEnvironmentFile.h"
 
-#include "ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "DeviceDescriptors.h"
 
-#include "BiosInfo.h"
+#include "platform/sysinfo/BiosInfo.h"
 
 #include <QDateTime>
 #include <QNetworkInterface>

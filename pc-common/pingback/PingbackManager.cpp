@@ -1,9 +1,9 @@
 #include "PingbackManager.h"
 
 #include "DeviceDescriptors.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
-#include "RunEnvironmentFile.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 #include "vantor_message.pb.h"
 
 #include <QDebug>

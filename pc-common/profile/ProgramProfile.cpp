@@ -1,6 +1,6 @@
 #include "ProgramProfile.h"
 
-#include "ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 
 namespace {
 // Assigned in place: readers may hold references to its texts.

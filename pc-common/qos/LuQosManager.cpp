@@ -1,11 +1,11 @@
 #include "LuQosManager.h"
 
-#include "DeviceDescriptors.h"
+#include "pc-common/pingback/DeviceDescriptors.h"
 #include "LuQosEventMapping.h"
-#include "LumoSettings.h"
-#include "PingbackManager.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/pingback/PingbackManager.h"
 #include "QosLink.h"
-#include "RunEnvironmentFile.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,9 +1,9 @@
 #include "QosLink.h"
 
-#include "CommonParams.h"
-#include "LuHttpClientUtils.h"
-#include "LumoSettings.h"
-#include "NetRequest.h"
+#include "pc-common/net/CommonParams.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "MessageScramble.h"
 
-#include "LumoSettings.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDebug>
 #include <QMutex>

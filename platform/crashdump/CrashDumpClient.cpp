@@ -1,7 +1,7 @@
 #include "CrashDumpClient.h"
 
-#include "CrashHandler.h"
-#include "LocalEndpoint.h"
+#include "platform/os/CrashHandler.h"
+#include "platform/os/LocalEndpoint.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "CrashDumpServer.h"
 
 #include "CrashDumpServerWorker.h"
-#include "LocalEndpoint.h"
+#include "platform/os/LocalEndpoint.h"
 
 #include <QMetaObject>
 #include <QThread>

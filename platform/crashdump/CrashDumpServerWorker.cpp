@@ -1,6 +1,6 @@
 #include "CrashDumpServerWorker.h"
 
-#include "LocalEndpoint.h"
+#include "platform/os/LocalEndpoint.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "LongLinkKit.h"
 
-#include "ThreadStop.h"
+#include "platform/os/ThreadStop.h"
 
 #include "KitLog.h"
 #include "KitStnCallback.h"

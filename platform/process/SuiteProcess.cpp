@@ -1,6 +1,6 @@
 #include "SuiteProcess.h"
 
-#include "ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 
 #include <QDebug>
 #include <QDir>

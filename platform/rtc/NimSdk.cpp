@@ -1,6 +1,6 @@
 #include "NimSdk.h"
 
-#include <ProgramPath.h>
+#include "platform/os/ProgramPath.h"
 
 #include <QDebug>
 #include <QHash>

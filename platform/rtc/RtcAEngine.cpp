@@ -3,7 +3,7 @@
 #include "RtcAEngineWorker.h"
 #include "RtcCallLog.h"
 #include "RtcScript.h"
-#include "ThreadStop.h"
+#include "platform/os/ThreadStop.h"
 
 #include <QDebug>
 #include <QThread>

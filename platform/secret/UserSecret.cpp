@@ -1,6 +1,6 @@
 #include "UserSecret.h"
 
-#include "PrivateFile.h"
+#include "platform/os/PrivateFile.h"
 
 #include <QDebug>
 #include <QFile>

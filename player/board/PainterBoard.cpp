@@ -1,12 +1,12 @@
 #include "PainterBoard.h"
 
-#include "BoardPainter.h"
-#include "DocumentsFolder.h"
-#include "GetOffsetImage.h"
-#include "LuDovirerazManagerAdapter.h"
+#include "classroom/board/BoardPainter.h"
+#include "platform/os/DocumentsFolder.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "player/core/LuDovirerazManagerAdapter.h"
 #include "PlayerPageImages.h"
-#include "PlayerValues.h"
-#include "StudentData.h"
+#include "player/core/PlayerValues.h"
+#include "classroom/core/StudentData.h"
 
 #include <QDebug>
 #include <QJsonDocument>

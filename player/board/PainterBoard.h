@@ -1,5 +1,5 @@
 #pragma once
-#include "BoardCommands.h"
+#include "classroom/core/BoardCommands.h"
 #include "BoardPage.h"
 #include "PlaybackLesson.h"
 

@@ -1,7 +1,7 @@
 #include "PlaybackLesson.h"
 
-#include "JsonNumber.h"
-#include "ScrambleFrame.h"
+#include "classroom/core/ScrambleFrame.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "GetOffsetImage.h"
+#include "classroom/board/GetOffsetImage.h"
 
 // The player's process-wide page images: cached per lesson under
 // "Lumo/PlayerImage/", the folder made at each fetch, every fetch reported.

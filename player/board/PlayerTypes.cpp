@@ -1,8 +1,8 @@
 #include "PlayerTypes.h"
 
-#include "LuCloudClassManagerAdapter.h"
+#include "player/core/LuCloudClassManagerAdapter.h"
 #include "PainterBoard.h"
-#include "PlayerLayout.h"
+#include "player/core/PlayerLayout.h"
 #include "PlayerPageImages.h"
 
 #include <QQmlContext>

@@ -1,10 +1,10 @@
 #include "DebugLog.h"
 
 #include "LuHttpClient.h"
-#include "ProgramPath.h"
-#include "StudentData.h"
+#include "platform/os/ProgramPath.h"
+#include "classroom/core/StudentData.h"
 
-#include "../../pc-common/log/DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "CloudClassAdapterCore.h"
+#include "classroom/cloudclass/CloudClassAdapterCore.h"
 
 namespace player {
 

@@ -1,8 +1,8 @@
 #include "LuDovirerazManagerAdapter.h"
 
-#include "CommonParams.h"
+#include "pc-common/net/CommonParams.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
+#include "pc-common/net/LuHttpClientUtils.h"
 #include "PlayerValues.h"
 
 #include <QDebug>

@@ -1,13 +1,13 @@
 #include "LuHttpClient.h"
 
-#include "LumoSettings.h"
-#include "NetRequest.h"
-#include "PlatformGet.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
+#include "pc-common/net/PlatformGet.h"
 #include "PlayerValues.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
-#include "RunEnvironmentFile.h"
-#include "StudentData.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
+#include "pc-common/net/RunEnvironmentFile.h"
+#include "classroom/core/StudentData.h"
 
 #include <QDebug>
 #include <QFileInfo>

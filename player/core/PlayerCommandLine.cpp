@@ -1,6 +1,6 @@
 #include "PlayerCommandLine.h"
 
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "PlayerValues.h"
 
 #include <QByteArray>

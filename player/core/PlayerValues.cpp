@@ -1,6 +1,6 @@
 #include "PlayerValues.h"
 
-#include "RequestValues.h"
+#include "classroom/core/RequestValues.h"
 
 QString &PlayerValues::lessonId()
 {

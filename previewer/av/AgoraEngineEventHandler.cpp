@@ -1,6 +1,6 @@
 #include "AgoraEngineEventHandler.h"
 
-#include "../../classroom/av/AgoraEngineEventHandler.h"
+#include "classroom/av/AgoraEngineEventHandler.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,5 +1,5 @@
 #pragma once
-#include <RtcAEngine.h>
+#include "platform/rtc/RtcAEngine.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "AgoraPacketObserver.h"
 
-#include "YuvRgbTable.h"
+#include "classroom/av/YuvRgbTable.h"
 
 namespace previewer {
 

@@ -1,8 +1,8 @@
 #include "ExternalCallChanncel.h"
 
 #include "OperationChannel.h"
-#include "ProcessEnd.h"
-#include "core/DebugLog.h"
+#include "platform/os/ProcessEnd.h"
+#include "previewer/core/DebugLog.h"
 
 #include <QDebug>
 

@@ -1,14 +1,14 @@
 #include "OperationChannel.h"
 
 #include "ProcessingAchannel.h"
-#include "CameraCapture.h"
-#include "DeviceChoiceFile.h"
-#include "LumoSettings.h"
-#include "QQSignRequest.h"
-#include "SignalClass.h"
-#include "TemporaryParameter.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "classroom/av/CameraCapture.h"
+#include "classroom/av/DeviceChoiceFile.h"
+#include "platform/os/LumoSettings.h"
+#include "classroom/av/QQSignRequest.h"
+#include "classroom/av/SignalClass.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QCameraInfo>
 #include <QCryptographicHash>

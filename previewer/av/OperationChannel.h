@@ -1,5 +1,5 @@
 #pragma once
-#include "ILiveSdk.h"
+#include "platform/rtc/ILiveSdk.h"
 
 #include <QCamera>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "ProcessingAchannel.h"
 
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
-#include "RtcAEngine.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/rtc/RtcAEngine.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QDateTime>
 #include <QDebug>

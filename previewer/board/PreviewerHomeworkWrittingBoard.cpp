@@ -1,6 +1,6 @@
 #include "PreviewerHomeworkWrittingBoard.h"
 
-#include "LuHomeworkWrittingBoard.h" // the classroom's
+#include "classroom/board/LuHomeworkWrittingBoard.h" // the classroom's
 
 #include <QDateTime>
 #include <QDebug>

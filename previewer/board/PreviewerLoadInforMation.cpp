@@ -1,11 +1,11 @@
 #include "PreviewerLoadInforMation.h"
 
-#include "LoadInforMation.h" // the classroom's: picture type and form file name
-#include "LuHttpClientUtils.h"
-#include "LuServiceRequest.h"
-#include "NetRequest.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "classroom/board/LoadInforMation.h" // the classroom's: picture type and form file name
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "classroom/services/LuServiceRequest.h"
+#include "pc-common/net/NetRequest.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QDateTime>
 #include <QDebug>

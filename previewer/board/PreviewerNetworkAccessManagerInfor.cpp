@@ -1,12 +1,12 @@
 #include "PreviewerNetworkAccessManagerInfor.h"
 
-#include "LuHttpClientUtils.h"
-#include "LuServiceRequest.h"
-#include "NetRequest.h"
-#include "NetworkAccessManagerInfor.h" // the classroom's
-#include "TemporaryParameter.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "classroom/services/LuServiceRequest.h"
+#include "pc-common/net/NetRequest.h"
+#include "classroom/board/NetworkAccessManagerInfor.h" // the classroom's
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QDateTime>
 #include <QDebug>

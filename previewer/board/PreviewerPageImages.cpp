@@ -1,7 +1,7 @@
 #include "PreviewerPageImages.h"
 
-#include "PreviewerValues.h"
-#include "core/StudentData.h"
+#include "previewer/core/PreviewerValues.h"
+#include "previewer/core/StudentData.h"
 
 GetOffsetImage::Variant PreviewerPageImages::variant(bool oldVersion)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "GetOffsetImage.h"
+#include "classroom/board/GetOffsetImage.h"
 
 // The previewer's process-wide page images: cached per lesson under
 // "Lumo/ImageC16/" ("Lumo/ImageC/" for lessons recorded on 16:10 boards,

@@ -1,13 +1,13 @@
 #include "DebugLog.h"
 
-#include "GuiLogUpload.h"
+#include "pc-common/log/GuiLogUpload.h"
 #include "LuHttpClient.h"
 #include "PreviewerValues.h"
-#include "ProgramPath.h"
-#include "RequestValues.h"
+#include "platform/os/ProgramPath.h"
+#include "classroom/core/RequestValues.h"
 #include "StudentData.h"
 
-#include "../../pc-common/log/DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 
 #include <QDate>
 #include <QDateTime>

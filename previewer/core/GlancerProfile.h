@@ -1,5 +1,5 @@
 #pragma once
-#include "ProgramProfile.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 // The courseware previewer's names: it takes part as the lesson's teacher.
 class GlancerProfile

@@ -1,11 +1,11 @@
 #include "LuHttpClient.h"
 
-#include "LumoSettings.h"
-#include "MessageBox.h"
-#include "NetRequest.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
-#include "RunEnvironmentFile.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/MessageBox.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
+#include "pc-common/net/RunEnvironmentFile.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ScreenLayout.h"
+#include "classroom/core/ScreenLayout.h"
 
 #include <QPair>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "ResetIpSettingFile.h"
 
-#include "LogMask.h"
+#include "pc-common/log/mask/LogMask.h"
 #include "LuHttpClient.h"
-#include "LuHttpClientUtils.h"
-#include "NetRequest.h"
-#include "TemporaryParameter.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/net/NetRequest.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #pragma once
-#include "../../classroom/core/ResetIpSettingFile.h"
+#include "classroom/core/ResetIpSettingFile.h"
 
 namespace previewer {
 

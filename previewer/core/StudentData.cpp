@@ -1,9 +1,9 @@
 #include "StudentData.h"
 
-#include "LaunchText.h"
+#include "classroom/core/LaunchText.h"
 #include "PreviewerValues.h"
-#include "RequestValues.h"
-#include "SettingFile.h"
+#include "classroom/core/RequestValues.h"
+#include "classroom/core/SettingFile.h"
 
 #include <QDebug>
 #include <QFile>

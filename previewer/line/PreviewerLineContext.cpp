@@ -1,8 +1,8 @@
 #include "PreviewerLineContext.h"
 
-#include "SettingFile.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "classroom/core/SettingFile.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 namespace previewer {
 

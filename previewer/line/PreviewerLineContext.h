@@ -1,6 +1,6 @@
 #pragma once
-#include "HandlPingInfor.h"
-#include "LineContext.h"
+#include "onetoone-sitin/line/HandlPingInfor.h"
+#include "onetoone-sitin/line/LineContext.h"
 
 namespace previewer {
 

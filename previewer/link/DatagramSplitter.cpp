@@ -1,6 +1,6 @@
 #include "DatagramSplitter.h"
 
-#include "ScrambleFrame.h"
+#include "classroom/core/ScrambleFrame.h"
 
 namespace previewer {
 

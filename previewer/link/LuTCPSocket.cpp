@@ -1,11 +1,11 @@
 #include "LuTCPSocket.h"
 
 #include "DatagramSplitter.h"
-#include "LineCodec.h"
-#include "ScrambleFrame.h"
-#include "../core/StudentData.h"
-#include "../../classroom/core/TemporaryParameter.h"
-#include "../../onetoone-sitin/link/TextFrame.h"
+#include "pc-common/scramble/LineCodec.h"
+#include "classroom/core/ScrambleFrame.h"
+#include "previewer/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/TextFrame.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>

@@ -1,5 +1,5 @@
 #pragma once
-#include "CoursewarePageStore.h"
+#include "classroom/core/CoursewarePageStore.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "SocketHandler.h"
 
-#include "CompactMessage.h"
-#include "JsonNumber.h"
-#include "LogMask.h"
-#include "NetworkKind.h"
-#include "../core/StudentData.h"
-#include "../../classroom/core/TemporaryParameter.h"
-#include "../../onetoone-sitin/link/TextFrame.h"
+#include "classroom/core/CompactMessage.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "platform/os/NetworkKind.h"
+#include "previewer/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/TextFrame.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QJsonArray>

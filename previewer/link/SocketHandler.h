@@ -1,8 +1,8 @@
 #pragma once
 #include "LuTCPSocket.h"
-#include "MessageModel.h"
+#include "classroom/core/MessageModel.h"
 #include "PreviewerPageStore.h"
-#include "ServerSwitcher.h"
+#include "pc-common/engine/ServerSwitcher.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

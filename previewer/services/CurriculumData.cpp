@@ -1,9 +1,9 @@
 #include "CurriculumData.h"
 
-#include "RosterQueries.h"
-#include "SettingFile.h"
-#include "TemporaryParameter.h"
-#include "core/StudentData.h"
+#include "classroom/core/RosterQueries.h"
+#include "classroom/core/SettingFile.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/core/StudentData.h"
 
 #include <QFileInfo>
 

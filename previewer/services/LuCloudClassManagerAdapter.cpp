@@ -1,11 +1,11 @@
 #include "LuCloudClassManagerAdapter.h"
 
-#include "LaunchFile.h"
-#include "NetReply.h"
-#include "NetRequest.h"
-#include "PreviewerValues.h"
-#include "RequestValues.h"
-#include "core/LuHttpClient.h"
+#include "classroom/core/LaunchFile.h"
+#include "pc-common/net/NetReply.h"
+#include "pc-common/net/NetRequest.h"
+#include "previewer/core/PreviewerValues.h"
+#include "classroom/core/RequestValues.h"
+#include "previewer/core/LuHttpClient.h"
 
 #include <QDebug>
 #include <QDir>

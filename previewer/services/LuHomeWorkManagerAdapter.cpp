@@ -1,7 +1,7 @@
 #include "LuHomeWorkManagerAdapter.h"
 
-#include "RequestValues.h"
-#include "core/LuHttpClient.h"
+#include "classroom/core/RequestValues.h"
+#include "previewer/core/LuHttpClient.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #pragma once
-#include "../../classroom/services/LuHomeWorkManagerAdapter.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
 
 namespace previewer {
 

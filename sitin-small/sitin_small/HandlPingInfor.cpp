@@ -1,13 +1,11 @@
-#include "sitin_small/HandlPingInfor.h"
+#include "HandlPingInfor.h"
 
-#include "LineGrade.h"
-#include "PingThread.h"
-#include "RouteTable.h"
-#include "StudentData.h"
-#include "sitin_small/SitinMiniLineContext.h"
-
-// The shared component by the include path (not this folder's file of the same name).
-#include <HandlPingInfor.h>
+#include "onetoone-sitin/line/HandlPingInfor.h"
+#include "onetoone-sitin/line/LineGrade.h"
+#include "onetoone-sitin/line/PingThread.h"
+#include "platform/os/RouteTable.h"
+#include "classroom/core/StudentData.h"
+#include "SitinMiniLineContext.h"
 
 #include <QDebug>
 #include <QNetworkInterface>

@@ -1,7 +1,7 @@
-#include "sitin_small/SitinMiniLineContext.h"
+#include "SitinMiniLineContext.h"
 
-#include "SettingFile.h"
-#include "StudentData.h"
+#include "classroom/core/SettingFile.h"
+#include "classroom/core/StudentData.h"
 
 namespace sitin_small {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "LineContext.h"
+#include "onetoone-sitin/line/LineContext.h"
 
 namespace sitin_small {
 

@@ -1,9 +1,9 @@
-#include "sitin_small/SocketHandler.h"
+#include "SocketHandler.h"
 
-#include "ClassroomWords.h"
-#include "LumoSettings.h"
-#include "ProcessEnd.h"
-#include "StudentSession.h"
+#include "classroom/core/ClassroomWords.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/ProcessEnd.h"
+#include "classroom/core/StudentSession.h"
 
 namespace sitin_small {
 

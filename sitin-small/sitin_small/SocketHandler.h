@@ -1,8 +1,7 @@
 #pragma once
-// The shared engine by the include path (not this folder's file of the same name).
-#include <SocketHandler.h>
+#include "classroom/core/SocketHandler.h"
 
-#include "LuMiniLessonManager.h"
+#include "classroom/services/LuMiniLessonManager.h"
 
 namespace sitin_small {
 

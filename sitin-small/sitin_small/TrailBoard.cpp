@@ -1,16 +1,16 @@
-#include "sitin_small/TrailBoard.h"
+#include "TrailBoard.h"
 
-#include "BoardPainter.h"
-#include "CpuTimes.h"
-#include "DeviceLoad.h"
-#include "GetOffsetImage.h"
-#include "JsonNumber.h"
-#include "LessonEvaluation.h"
-#include "NetworkKind.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "WhiteBoardMsg.h"
-#include "sitin_small/SocketHandler.h"
+#include "classroom/board/BoardPainter.h"
+#include "platform/os/CpuTimes.h"
+#include "platform/os/DeviceLoad.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "classroom/board/LessonEvaluation.h"
+#include "platform/os/NetworkKind.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "classroom/board/WhiteBoardMsg.h"
+#include "SocketHandler.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -1,6 +1,5 @@
 #pragma once
-// The shared board by the include path (not this folder's file of the same name).
-#include <TrailBoard.h>
+#include "classroom/board/TrailBoard.h"
 
 #include <QColor>
 #include <QMutex>

@@ -1,11 +1,11 @@
 #include "AudioVideoCenter.h"
 
-#include "DeviceChoiceFile.h"
+#include "classroom/av/DeviceChoiceFile.h"
 #include "IAudioVideoCtrl.h"
 #include "PluginLoader.h"
 #include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "VideoRender.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "classroom/av/VideoRender.h"
 
 #include <QDebug>
 #include <QtQml>

@@ -1,8 +1,8 @@
 #include "CurriculumData.h"
 
-#include "LuQosManager.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "ExternalCallChanncel.h"
 
 #include "AudioVideoCenter.h"
-#include "DebugLog.h"
-#include "ProcessEnd.h"
-#include "ProgramPath.h"
+#include "pc-common/log/DebugLog.h"
+#include "platform/os/ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
 
 #include <QDebug>
 

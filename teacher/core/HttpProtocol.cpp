@@ -1,7 +1,7 @@
 #include "HttpProtocol.h"
 
-#include "LumoSettings.h"
-#include "NetRequest.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/net/NetRequest.h"
 #include "StudentData.h"
 
 #include <QCryptographicHash>

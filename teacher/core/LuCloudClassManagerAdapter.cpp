@@ -1,9 +1,9 @@
 #include "LuCloudClassManagerAdapter.h"
 
-#include "LessonValues.h"
-#include "LuHttpClient.h"
-#include "LuServiceRequest.h"
-#include "LumoSettings.h"
+#include "classroom/core/LessonValues.h"
+#include "classroom/core/LuHttpClient.h"
+#include "classroom/services/LuServiceRequest.h"
+#include "platform/os/LumoSettings.h"
 
 #include <QDebug>
 

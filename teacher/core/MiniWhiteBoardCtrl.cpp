@@ -1,13 +1,13 @@
 #include "MiniWhiteBoardCtrl.h"
 
-#include "CoursewarePageStore.h"
-#include "GetOffsetImage.h"
+#include "classroom/core/CoursewarePageStore.h"
+#include "classroom/board/GetOffsetImage.h"
 #include "IWhiteBoardCtrl.h"
 #include "PluginLoader.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TeacherPageStore.h"
-#include "WhiteBoardMsg.h"
+#include "classroom/board/WhiteBoardMsg.h"
 
 #include <QDebug>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 #include "IWhiteBoardCallBack.h"
-#include "MessageModel.h"
+#include "classroom/core/MessageModel.h"
 
 #include <QObject>
 #include <QString>

@@ -2,18 +2,18 @@
 
 #include "MiniWhiteBoardCtrl.h"
 
-#include "CompactMessage.h"
+#include "classroom/core/CompactMessage.h"
 #include "ISocketMessageCtrl.h"
 #include "PluginLoader.h"
-#include "ProgramPath.h"
-#include "ContentReader.h"
-#include "LumoSettings.h"
-#include "ProcessEnd.h"
+#include "platform/os/ProgramPath.h"
+#include "classroom/core/ContentReader.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/ProcessEnd.h"
 #include "StudentData.h"
 #include "TeacherCommands.h"
 #include "TeacherHistorySync.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 #include "ISocketMessageCallBack.h"
-#include "MessageModel.h"
+#include "classroom/core/MessageModel.h"
 
 #include <QJsonObject>
 #include <QMap>

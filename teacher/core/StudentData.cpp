@@ -1,8 +1,8 @@
 #include "StudentData.h"
 
-#include "JsonNumber.h"
-#include "RequestValues.h"
-#include "SettingFile.h"
+#include "classroom/core/RequestValues.h"
+#include "classroom/core/SettingFile.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,13 +1,13 @@
 #include "TeacherCommands.h"
 
-#include "ClassStartRecord.h"
-#include "CompactMessage.h"
-#include "ContentReader.h"
+#include "pc-common/engine/ClassStartRecord.h"
+#include "classroom/core/CompactMessage.h"
+#include "classroom/core/ContentReader.h"
 #include "ISocketMessageCtrl.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
-#include "CachedAnimation.h"
-#include "SenderTable.h"
+#include "classroom/core/CachedAnimation.h"
+#include "pc-common/engine/SenderTable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,15 +1,15 @@
 #include "TeacherHistorySync.h"
 
-#include "CompactMessage.h"
+#include "classroom/core/CompactMessage.h"
 #include "ISocketMessageCtrl.h"
-#include "LumoSettings.h"
-#include "RoomHistory.h"
-#include "RoomHistoryFetcher.h"
+#include "platform/os/LumoSettings.h"
+#include "classroom/core/RoomHistory.h"
+#include "classroom/core/RoomHistoryFetcher.h"
 #include "SocketHandler.h"
 #include "StudentData.h"
 #include "TeacherCommands.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 

@@ -1,14 +1,14 @@
 #include "TeacherLoadInforMation.h"
 
-#include "BlockingDownload.h"
-#include "CommonParams.h"
-#include "LessonValues.h"
-#include "LuHttpClientUtils.h"
-#include "LuQosManager.h"
-#include "LuServiceRequest.h"
-#include "NetRequest.h"
-#include "PlainFileName.h"
-#include "ProgramProfile.h"
+#include "classroom/board/BlockingDownload.h"
+#include "pc-common/net/CommonParams.h"
+#include "classroom/core/LessonValues.h"
+#include "pc-common/net/LuHttpClientUtils.h"
+#include "pc-common/qos/LuQosManager.h"
+#include "classroom/services/LuServiceRequest.h"
+#include "pc-common/net/NetRequest.h"
+#include "platform/os/PlainFileName.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 #include <QDateTime>
 #include <QDebug>

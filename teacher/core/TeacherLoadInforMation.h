@@ -1,5 +1,5 @@
 #pragma once
-#include "LoadInforMation.h"
+#include "classroom/board/LoadInforMation.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "TeacherPageStore.h"
 
-#include "Msg.h"
+#include "classroom/core/Msg.h"
 
 #include <QDebug>
 

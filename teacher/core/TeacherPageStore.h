@@ -1,5 +1,5 @@
 #pragma once
-#include "CoursewarePageStore.h"
+#include "classroom/core/CoursewarePageStore.h"
 
 // The teacher's board pages: the shared page store with the teacher's page
 // texts (question text "1" on the start page, "h5" or "1" on image pages,

@@ -3,7 +3,7 @@
 #include "CurriculumData.h"
 #include "ExternalCallChanncel.h"
 #include "LuCloudClassManagerAdapter.h"
-#include "LuMiniLessonManager.h"
+#include "classroom/services/LuMiniLessonManager.h"
 #include "TeacherLoadInforMation.h"
 #include "TrailBoard.h"
 

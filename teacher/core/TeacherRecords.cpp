@@ -1,9 +1,9 @@
 #include "TeacherRecords.h"
 
-#include "DebugLog.h"
-#include "LessonValues.h"
-#include "LogMask.h"
-#include "LuHttpClient.h"
+#include "pc-common/log/DebugLog.h"
+#include "classroom/core/LessonValues.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "classroom/core/LuHttpClient.h"
 #include "StudentData.h"
 
 void TeacherRecords::handOut(StudentData *record)

@@ -1,8 +1,8 @@
 #include "TeacherReporting.h"
 
-#include "LuQosManager.h"
-#include "PingbackManager.h"
-#include "ProgramProfile.h"
+#include "pc-common/qos/LuQosManager.h"
+#include "pc-common/pingback/PingbackManager.h"
+#include "pc-common/profile/ProgramProfile.h"
 #include "StudentData.h"
 
 QString TeacherReporting::qosLaunchText(const QString &launchText)

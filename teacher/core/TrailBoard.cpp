@@ -1,15 +1,15 @@
 #include "TrailBoard.h"
 
-#include "BlockingDownload.h"
-#include "CoursewarePageStore.h"
-#include "DocumentsFolder.h"
-#include "GetOffsetImage.h"
-#include "LumoSettings.h"
-#include "PlainFileName.h"
+#include "classroom/board/BlockingDownload.h"
+#include "classroom/core/CoursewarePageStore.h"
+#include "platform/os/DocumentsFolder.h"
+#include "classroom/board/GetOffsetImage.h"
+#include "platform/os/LumoSettings.h"
+#include "platform/os/PlainFileName.h"
 #include "SocketHandler.h"
 #include "TeacherCommands.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "MessageModel.h"
+#include "classroom/core/MessageModel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

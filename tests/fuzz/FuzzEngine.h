@@ -3,11 +3,11 @@
 // feed it messages. Timers are set far out and the history request goes to a
 // closed port with a short bound: one input runs in milliseconds.
 #include "FuzzSupport.h"
-#include "MessageTransport.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "StudentSession.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/MessageTransport.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/StudentSession.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // What every fuzz target shares: the application object, a private settings
 // file, the input as text or lines, and a platform stand-in that answers every
 // request with the input.
-#include "LumoSettings.h"
-#include "ProgramProfile.h"
+#include "platform/os/LumoSettings.h"
+#include "pc-common/profile/ProgramProfile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // Inbound compact messages through the teacher's engine, one message per
 // line, as the socket plug-in hands them over; its replies go to an
 // in-process plug-in that keeps nothing.
-#include "FakeSocketCtrl.h"
+#include "tests/fixtures/teacherplugin/FakeSocketCtrl.h"
 #include "FuzzSupport.h"
-#include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TeacherProfile.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/SettingFile.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
+#include "teacher/core/TeacherProfile.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // Inbound compact messages through the sit-in observer's engine (the
 // small-group engine with the observer's rules), one message per line.
 #include "FuzzEngine.h"
-#include "SitinMiniProfile.h"
-#include "sitin_small/SocketHandler.h"
+#include "sitin-small/SitinMiniProfile.h"
+#include "sitin-small/sitin_small/SocketHandler.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // sender's pid, which the server checks against the peer: an input that
 // starts with the registration's mark gets this process's pid, so that the
 // entries behind it are read too. The decoder also sees the input as it is.
-#include "CrashDumpServer.h"
-#include "CrashRegistration.h"
+#include "platform/crashdump/CrashDumpServer.h"
+#include "platform/crashdump/CrashRegistration.h"
 #include "FuzzSupport.h"
 
 #include <QDir>

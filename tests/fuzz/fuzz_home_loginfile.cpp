@@ -1,9 +1,9 @@
 // The home application's remembered-login file "Reza.dll", as the login
 // screen reads it at start.
 #include "FuzzSupport.h"
-#include "LuAccountManager.h"
-#include "LuHttpClient.h"
-#include "UserSecret.h"
+#include "home/LuAccountManager.h"
+#include "home/LuHttpClient.h"
+#include "platform/secret/UserSecret.h"
 
 #include <QFile>
 #include <QSettings>

@@ -2,14 +2,14 @@
 // input: the login, the version check, leave and evaluation counts, the
 // lesson schedule and list, and the small-group entry notice.
 #include "FuzzSupport.h"
-#include "HomeLauncher.h"
-#include "HomeSession.h"
-#include "LogMask.h"
-#include "LuAccountManager.h"
-#include "LuHttpClient.h"
-#include "LuLessonManagerAdapter.h"
-#include "LuMiniLessonManager.h"
-#include "LuQosManagerForStuM.h"
+#include "home/HomeLauncher.h"
+#include "home/HomeSession.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "home/LuAccountManager.h"
+#include "home/LuHttpClient.h"
+#include "home/LuLessonManagerAdapter.h"
+#include "home/LuMiniLessonManager.h"
+#include "onetoone-sitin/qos/LuQosManagerForStuM.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

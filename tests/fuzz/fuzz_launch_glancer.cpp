@@ -1,6 +1,6 @@
 // The previewer's launch file "courware.ini", read into its record.
 #include "FuzzSupport.h"
-#include "SettingFile.h"
+#include "classroom/core/SettingFile.h"
 #include "previewer/core/StudentData.h"
 
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // record, its connection document as the server list request reads it, and
 // the text the quality reporter is started with.
 #include "FuzzSupport.h"
-#include "ResetIpSettingFile.h"
-#include "SettingFile.h"
-#include "StudentData.h"
-#include "TeacherProfile.h"
-#include "TeacherReporting.h"
+#include "classroom/core/ResetIpSettingFile.h"
+#include "classroom/core/SettingFile.h"
+#include "teacher/core/StudentData.h"
+#include "teacher/core/TeacherProfile.h"
+#include "teacher/core/TeacherReporting.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // observer and "stutemp.ini" of the student: each read into its record, and
 // the connection the start-up's server list request reads.
 #include "FuzzSupport.h"
-#include "SettingFile.h"
+#include "classroom/core/SettingFile.h"
 #include "classroom/core/ResetIpSettingFile.h"
 #include "onetoone-sitin/core/StudentData.h"
 #include "onetoone-student/DuopupilProfile.h"

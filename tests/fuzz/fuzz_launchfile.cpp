@@ -3,8 +3,8 @@
 // groupdesk's rules and with the sit-in observer's, then into the engine's
 // session; and the connection the start-up's server list request reads.
 #include "FuzzEngine.h"
-#include "ResetIpSettingFile.h"
-#include "SitinMiniProfile.h"
+#include "classroom/core/ResetIpSettingFile.h"
+#include "sitin-small/SitinMiniProfile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -1,13 +1,13 @@
 // The classroom programs' platform replies, every request answered with the
 // input: homework, lesson plans and their questions, the cloud disk, the
 // lesson evaluation and the quality reporter's server time.
-#include "CloudClassAdapterCore.h"
+#include "classroom/cloudclass/CloudClassAdapterCore.h"
 #include "FuzzSupport.h"
-#include "LessonEvaluation.h"
-#include "LuHomeWorkManagerAdapter.h"
-#include "LuMiniLessonManager.h"
-#include "QosRecordReporter.h"
-#include "RequestValues.h"
+#include "classroom/board/LessonEvaluation.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
+#include "classroom/services/LuMiniLessonManager.h"
+#include "onetoone-sitin/qos/QosRecordReporter.h"
+#include "classroom/core/RequestValues.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

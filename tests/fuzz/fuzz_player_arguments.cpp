@@ -1,8 +1,8 @@
 // The player's command line: the program path and its nine arguments, the
 // input split at line feeds (so any count of entries comes).
 #include "FuzzSupport.h"
-#include "LogMask.h"
-#include "PlayerCommandLine.h"
+#include "pc-common/log/mask/LogMask.h"
+#include "player/core/PlayerCommandLine.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -3,10 +3,10 @@
 // as the home application converts a replay; the records kept are then
 // executed on a playback board, which paints them.
 #include "FuzzSupport.h"
-#include "LineCodec.h"
-#include "LuHttpClient.h"
-#include "PainterBoard.h"
-#include "PlaybackLesson.h"
+#include "pc-common/scramble/LineCodec.h"
+#include "player/core/LuHttpClient.h"
+#include "player/board/PainterBoard.h"
+#include "player/board/PlaybackLesson.h"
 
 #include <QDataStream>
 #include <QFile>

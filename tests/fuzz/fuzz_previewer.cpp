@@ -4,7 +4,7 @@
 // input is used three ways: as stream bytes in three pieces, as one datagram,
 // and line by line as plain texts.
 #include "FuzzSupport.h"
-#include "LineCodec.h"
+#include "pc-common/scramble/LineCodec.h"
 #include "previewer/link/DatagramSplitter.h"
 #include "previewer/link/LuTCPSocket.h"
 #include "previewer/link/SocketHandler.h"

@@ -4,11 +4,11 @@
 // block decoder also sees the input whole and cut at every size a peer could
 // leave it at.
 #include "FuzzSupport.h"
-#include "IHandleMsg.h"
-#include "IpcServer.h"
-#include "LogUploadRequest.h"
-#include "RequestAcceptance.h"
-#include "RequestBlock.h"
+#include "procserver/IHandleMsg.h"
+#include "procserver/IpcServer.h"
+#include "procserver/LogUploadRequest.h"
+#include "procserver/RequestAcceptance.h"
+#include "procserver/RequestBlock.h"
 
 #include <QLocalSocket>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // reader and the dispatch of both one-to-one engines: the observer's and the
 // student's (which shares the record and adds its own commands).
 #include "FuzzSupport.h"
-#include "MessageTransport.h"
+#include "classroom/core/MessageTransport.h"
 #include "onetoone-sitin/core/TemporaryParameter.h"
 #include "onetoone-sitin/link/TextFrame.h"
 #include "onetoone-student/DuopupilProfile.h"

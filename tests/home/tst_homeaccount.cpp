@@ -3,7 +3,7 @@
 #include "HomeSession.h"
 #include "HttpStub.h"
 #include "LuAccountManager.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "LumoSettings.h"
 #include "UserSecret.h"

@@ -3,7 +3,7 @@
 // preview snapshots, the conversion of odd and broken frames, the volume
 // and line reports, and the release calls in their order.
 #include "DeviceChoiceFile.h"
-#include "AgoraEngineEventHandler.h"
+#include "pc-common/devicetest/AgoraEngineEventHandler.h"
 #include "DeviceChoiceWriter.h"
 #include "DeviceTestCore.h"
 #include "I420Snapshot.h"

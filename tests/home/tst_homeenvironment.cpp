@@ -1,6 +1,6 @@
 // The run environment as the home application reads it from "Dodud.dll".
 #include "HomeSession.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LumoSettings.h"
 #include "RunEnvironment.h"
 #include "RunEnvironmentFile.h"

@@ -1,7 +1,7 @@
 // The home application's blocking request helpers against the platform stub.
 #include "HomeSession.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 
 #include <QElapsedTimer>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "HomeSession.h"
 #include "HttpStub.h"
 #include "LaunchRecorderFolder.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
 #include "LuQosManagerForStuM.h"
 #include "LumoSettings.h"

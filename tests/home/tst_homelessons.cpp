@@ -7,7 +7,7 @@
 #include "HttpDnsCodec.h"
 #include "HttpStub.h"
 #include "LaunchRecorderFolder.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
 #include "LuQosManagerForStuM.h"
 #include "LumoSettings.h"

@@ -1,9 +1,9 @@
 // The home application's daily log and its upload on the GUI thread.
-#include "DebugLog.h"
+#include "home/DebugLog.h"
 #include "DocumentsFolder.h"
 #include "HomeSession.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 
 #include <QDate>
 #include <QDir>

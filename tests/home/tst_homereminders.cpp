@@ -2,7 +2,7 @@
 // which signal an answer raises, the poll and the environment hand-over.
 #include "HomeSession.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuMassgeRemindManager.h"
 
 #include <QSettings>

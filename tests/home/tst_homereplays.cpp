@@ -6,7 +6,7 @@
 #include "HttpStub.h"
 #include "LaunchRecorderFolder.h"
 #include "LineCodec.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
 #include "LuQosManagerForStuM.h"
 #include "LumoSettings.h"

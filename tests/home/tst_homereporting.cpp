@@ -5,7 +5,7 @@
 #include "HomeReporting.h"
 #include "HomeSession.h"
 #include "HttpStub.h"
-#include "LuQosManager.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "LuQosManagerForStuM.h"
 #include "LumoSettings.h"
 #include "PingbackManager.h"

@@ -5,7 +5,7 @@
 // the folder's classroom is ended and exactly one new home instance starts.
 #include "HomeStart.h"
 #include "LaunchRecorderFolder.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuMassgeRemindManager.h"
 #include "LumoSettings.h"
 #include "SingleInstanceLock.h"

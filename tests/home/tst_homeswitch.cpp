@@ -2,7 +2,7 @@
 // one new instance that starts after the event loop ends with 773.
 #include "HomeStart.h"
 #include "LaunchRecorderFolder.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LumoSettings.h"
 #include "SingleInstanceLock.h"
 

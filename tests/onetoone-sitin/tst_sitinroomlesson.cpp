@@ -3,7 +3,7 @@
 // platform stub and the process server beside it. The screen is read back
 // by region: where a view sits follows from the screen size by the window's
 // layout rules (the start-up's stage values).
-#include "../classroom/ProgramRun.h"
+#include "tests/classroom/ProgramRun.h"
 #include "HttpStub.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,7 +43,10 @@ private slots:
     void init();
     void cleanup();
     void wholeLesson();
+    void temporaryExitLeavesTheChannel();
     void silentPlatformAndGarbage();
+    void anotherObserverCannotTakeOver_data();
+    void anotherObserverCannotTakeOver();
 
 private:
     // Where the window puts things on this screen.
@@ -310,6 +314,8 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(m_script->play(QStringLiteral("supplier")));
     QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("requestCurrentVideoSpan")).isEmpty(); }, 20000));
     QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_B2")); }, 20000));
+    // The quality reporter marks the channel change the server ordered.
+    QVERIFY(output().contains(QLatin1String("LuQosManager::setChangeChannelValue true")));
     QVERIFY(m_script->play(QStringLiteral("audio")));
     QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("lesson.mp3")); }, 20000));
 
@@ -348,6 +354,40 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY2(!qmlError.match(logText()).hasMatch(), qPrintable(qmlError.match(logText()).captured(0)));
 }
 
+// The board's own way out, which the window's views do not call: the test's
+// probe plug-in, loaded into the unchanged program by Qt's generic plug-in
+// hook, calls it once the observer sits in the lesson's channel. The channel
+// is left, the room told, and the process server asked for the log.
+void TestSitinroomLesson::temporaryExitLeavesTheChannel()
+{
+    prepare(true);
+    const QString calls = m_run->homePath() + QStringLiteral("/probe-calls");
+    qputenv("QT_PLUGIN_PATH", QByteArrayLiteral(LUMO_BIN_DIR "/plugins"));
+    qputenv("QT_QPA_GENERIC_PLUGINS", "boardprobe");
+    qputenv("BOARD_PROBE_CALLS", QFile::encodeName(calls));
+    const bool launched = startProgram();
+    for (const char *name : {"QT_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS", "BOARD_PROBE_CALLS"})
+        qunsetenv(name);
+    QVERIFY2(launched, qPrintable(output()));
+    QVERIFY(output().contains(QLatin1String("probe: watching")));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(m_script->play(QStringLiteral("entered")));
+    QVERIFY(m_script->play(QStringLiteral("startClass")));
+    QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_A")); }, 20000));
+    QVERIFY(!output().contains(QLatin1String("Processing_A_Channel::leaveChannel")));
+
+    QFile file(calls);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("temporaryExitWidget\n") > 0);
+    file.close();
+    QVERIFY2(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("probe: temporaryExitWidget returned")); },
+                                   20000),
+             qPrintable(output().right(3000)));
+    const QString out = output();
+    const int called = out.indexOf(QLatin1String("probe: calling temporaryExitWidget"));
+    QVERIFY(out.indexOf(QLatin1String("Processing_A_Channel::leaveChannel"), called) > called);
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
+}
+
 // A platform that never answers and a room that sends garbage: the window
 // comes up and the program still ends through its close question.
 void TestSitinroomLesson::silentPlatformAndGarbage()
@@ -363,6 +403,52 @@ void TestSitinroomLesson::silentPlatformAndGarbage()
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
     QVERIFY2(program().waitForFinished(60000), qPrintable(output()));
     QCOMPARE(program().exitCode(), 0);
+}
+
+void TestSitinroomLesson::anotherObserverCannotTakeOver_data()
+{
+    QTest::addColumn<QString>("takeOver");
+    QTest::addColumn<QString>("close");
+    const QString own = QString::fromLatin1(kObserver);
+    const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", own}, {"auth", "0"}});
+    QTest::newRow("smResp naming itself, then enterRoom 0")
+        << OneToOneRoomStub::object("auth", "smResp", {{"userId", "900202"}}) << enter0;
+    QTest::newRow("startClass, then enterRoom 0")
+        << OneToOneRoomStub::object("server", "startClass", {{"totalTime", "45"}}) << enter0;
+}
+
+// Another observer shares the room: what it sends as if it ran the class is
+// acknowledged and ignored, and the classroom stays open; the teacher's own
+// refusal still closes it.
+void TestSitinroomLesson::anotherObserverCannotTakeOver()
+{
+    QFETCH(QString, takeOver);
+    QFETCH(QString, close);
+    prepare(true);
+    QVERIFY2(startProgram(), qPrintable(output()));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
+    QVERIFY(m_room->pushAs(QStringLiteral("900202"), takeOver));
+    QVERIFY(m_room->pushAs(QStringLiteral("900202"), close));
+    // Past both frames: the next one is answered, and no leaving notice came
+    // before it (a closing classroom sends one at once).
+    QVERIFY(m_room->pushAs(QString::fromLatin1(kTeacher), OneToOneRoomStub::object("draw", "trail", {{"trail", QJsonArray()}})));
+    const QString number = QString::number(m_room->lastPushedNumber());
+    QVERIFY(ProgramRun::spinUntil([&] { return m_room->acknowledgements().contains(number); }, 20000));
+    QVERIFY(m_room->frames(QStringLiteral("exitRoom")).isEmpty());
+    QCOMPARE(program().state(), QProcess::Running);
+    // Each refusal in the log, with its command and sender.
+    for (const QString &json : {takeOver, close}) {
+        const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+        const QString line = QStringLiteral("SocketHandler::parseMsg refused %1/%2 from 900202")
+                                 .arg(o.value("domain").toString(), o.value("command").toString());
+        QVERIFY2(ProgramRun::spinUntil([&] { return logText().contains(line); }, 20000), qPrintable(line));
+    }
+
+    // The lesson's teacher sends the refusal: the classroom leaves and ends.
+    const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", QString::fromLatin1(kObserver)}, {"auth", "0"}});
+    QVERIFY(m_room->pushAs(QString::fromLatin1(kTeacher), enter0));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 20000));
+    QVERIFY2(program().waitForFinished(30000), qPrintable(output()));
 }
 
 QTEST_GUILESS_MAIN(TestSitinroomLesson)

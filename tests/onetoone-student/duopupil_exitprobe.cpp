@@ -1,11 +1,11 @@
 // The student's way out in a process of its own, since it ends that process:
 // argv[1] the program folder (its daily log goes there), argv[2] "1" when
 // the room was entered. Prints what it reports and, last, "exit <code>".
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "ProcessEnd.h"
 #include "RequestValues.h"
-#include "../../onetoone-student/ExternalCallChanncel.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-student/ExternalCallChanncel.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -2,18 +2,18 @@
 // chunks, the channel answers, the own camera/microphone report, the
 // correction view, the video-span request, the prompt codes, the rights and
 // the leaving path.
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
 #include "FakeTransport.h"
 #include "HttpStub.h"
 #include "Msg.h"
 #include "ProgramProfile.h"
-#include "../../onetoone-sitin/core/TemporaryParameter.h"
-#include "../../onetoone-sitin/link/TextFrame.h"
-#include "../../onetoone-student/SocketHandler.h"
-#include "../../onetoone-student/StudentData.h"
-#include "../../onetoone-student/TrailBoard.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/TextFrame.h"
+#include "onetoone-student/SocketHandler.h"
+#include "onetoone-student/StudentData.h"
+#include "onetoone-student/TrailBoard.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -5,14 +5,14 @@
 // a process of its own, which really ends).
 #include "AudioVideoManager.h"
 #include "AvTestEnvironment.h"
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "HttpStub.h"
 #include "LocalEndpoint.h"
 #include "RequestValues.h"
 #include "ServerListenRecorder.h"
-#include "../../onetoone-sitin/core/TemporaryParameter.h"
-#include "../../onetoone-student/ExternalCallChanncel.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-student/ExternalCallChanncel.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -12,17 +12,17 @@
 #include "HttpStub.h"
 #include "LongLinkKit.h"
 #include "LongLinkManager.h"
-#include "LuHttpClient.h"
+#include "classroom/core/LuHttpClient.h"
 #include "LumoSettings.h"
 #include "ProgramProfile.h"
 #include "MessageModel.h"
 #include "Msg.h"
-#include "../../onetoone-sitin/core/TemporaryParameter.h"
-#include "../../onetoone-sitin/link/LuTCPSocket.h"
-#include "../../onetoone-sitin/link/TextFrame.h"
-#include "../../onetoone-student/LuCloudClassManagerAdapter.h"
-#include "../../onetoone-student/SocketHandler.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/LuTCPSocket.h"
+#include "onetoone-sitin/link/TextFrame.h"
+#include "onetoone-student/LuCloudClassManagerAdapter.h"
+#include "onetoone-student/SocketHandler.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -891,8 +891,10 @@ void TestDuopupilJoin::classCodes_data()
                                  << QList<int>{61} << "0";
     QTest::newRow("startClass, the launch teacher") << "501" << server("startClass", R"({"totalTime":"45"})") << "0"
                                                     << QList<int>{61, 4} << "0";
+    // Only the server or the teacher in charge hands the class to another teacher.
     QTest::newRow("startClass, another teacher") << "601" << server("startClass", R"({"totalTime":"45"})") << "0"
-                                                 << QList<int>{61, 1101, 4} << "0";
+                                                 << QList<int>{} << "0";
+    QTest::newRow("smResp, another id naming itself") << "601" << a("smResp", "601", "") << "0" << QList<int>{} << "0";
     QTest::newRow("smResp, another id") << "null" << a("smResp", "601", "") << "0" << QList<int>{1101, 4} << "0";
     QTest::newRow("smResp, the launch teacher") << "null" << a("smResp", "501", "") << "0" << QList<int>{4} << "0";
 }

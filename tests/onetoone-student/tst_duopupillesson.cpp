@@ -6,7 +6,7 @@
 // teacher draws, grants the brush, the student draws, the teacher agrees to
 // end and the rating ends the program. A second run closes the window with
 // the teacher away; then bad input around the program.
-#include "../classroom/GroupdeskRun.h"
+#include "tests/classroom/GroupdeskRun.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
 #include "ScreenLayout.h"

@@ -4,10 +4,10 @@
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "classroom/core/LuHttpClient.h"
 #include "ProgramProfile.h"
-#include "../../onetoone-student/LuCloudClassManagerAdapter.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-student/LuCloudClassManagerAdapter.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QFile>
 #include <QSignalSpy>

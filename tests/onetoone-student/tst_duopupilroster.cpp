@@ -1,8 +1,8 @@
 // The student's roster questions: whether a teacher stays in the room, and
 // the queries the window asks with "0" for the student.
-#include "../../onetoone-sitin/core/TemporaryParameter.h"
-#include "../../onetoone-student/CurriculumData.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-student/CurriculumData.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QSignalSpy>
 #include <QtTest>

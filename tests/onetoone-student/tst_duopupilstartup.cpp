@@ -5,7 +5,7 @@
 #include "ScreenLayout.h"
 #include "SettingFile.h"
 #include "SingleInstanceLock.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QDate>
 #include <QElapsedTimer>

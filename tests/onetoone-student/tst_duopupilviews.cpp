@@ -6,7 +6,7 @@
 #include "DuopupilRecords.h"
 #include "HttpStub.h"
 #include "ProgramProfile.h"
-#include "../../onetoone-student/StudentData.h"
+#include "onetoone-student/StudentData.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -2,13 +2,13 @@
 // every recorded command, and the player's page images.
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "player/core/LuHttpClient.h"
 #include "LumoSettings.h"
 #include "PainterBoard.h"
 #include "PlaybackLesson.h"
 #include "PlayerPageImages.h"
 #include "PlayerValues.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QBuffer>
 #include <QDir>

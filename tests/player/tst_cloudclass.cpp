@@ -1,8 +1,8 @@
 // The player's lesson-plan adapter: where it differs from the previewer's,
 // as one table, against the platform stub.
 #include "HttpStub.h"
-#include "LuCloudClassManagerAdapter.h"
-#include "LuHttpClient.h"
+#include "player/core/LuCloudClassManagerAdapter.h"
+#include "player/core/LuHttpClient.h"
 #include "PlayerValues.h"
 
 #include <QFile>

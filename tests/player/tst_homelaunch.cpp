@@ -8,9 +8,9 @@
 #include "HomeLaunchRun.h"
 #include "HomeLauncher.h"
 #include "LaunchRecorderFolder.h"
-#include "LuHttpClient.h"
-#include "LuMiniLessonManager.h"
-#include "LuQosManager.h"
+#include "home/LuHttpClient.h"
+#include "home/LuMiniLessonManager.h"
+#include "pc-common/qos/LuQosManager.h"
 
 #include <QBuffer>
 #include <QDate>

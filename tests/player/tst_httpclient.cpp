@@ -2,7 +2,7 @@
 // carries, and the cloud-disk look-up against the platform stub.
 #include "HttpStub.h"
 #include "LuDovirerazManagerAdapter.h"
-#include "LuHttpClient.h"
+#include "player/core/LuHttpClient.h"
 #include "LumoSettings.h"
 #include "PlayerValues.h"
 

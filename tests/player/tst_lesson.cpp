@@ -3,7 +3,7 @@
 // platform stub was asked for.
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "player/core/LuHttpClient.h"
 #include "PainterBoard.h"
 #include "PlayerCommandLine.h"
 #include "PlayerLayout.h"

@@ -1,7 +1,7 @@
 // The player's daily log: every text kept, in a file of the day's name that
 // only this user reads, with nothing sent anywhere.
-#include "../../player/core/DebugLog.h"
-#include "StudentData.h"
+#include "player/core/DebugLog.h"
+#include "classroom/core/StudentData.h"
 
 #include <QDate>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the control bar, and closing.
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "player/core/LuHttpClient.h"
 #include "PainterBoard.h"
 #include "PlayerCommandLine.h"
 #include "PlayerLayout.h"

@@ -4,8 +4,8 @@
 #include "BoardPainter.h"
 #include "GetOffsetImage.h"
 #include "PreviewerPageImages.h"
-#include "TrailBoard.h"
-#include "core/LuHttpClient.h"
+#include "previewer/board/TrailBoard.h"
+#include "previewer/core/LuHttpClient.h"
 
 #include <QFile>
 #include <QJsonArray>

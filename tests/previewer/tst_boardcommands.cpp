@@ -2,11 +2,11 @@
 // their order, every built class text with its sending flags, the prompt
 // codes of the message layer's events and what is forwarded unchanged.
 #include "BoardFakeLayer.h"
-#include "TrailBoard.h"
-#include "TemporaryParameter.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
-#include "../../previewer/link/SocketHandler.h"
+#include "previewer/board/TrailBoard.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
+#include "previewer/link/SocketHandler.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

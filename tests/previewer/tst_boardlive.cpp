@@ -3,11 +3,11 @@
 // chunks, the pointer as direct texts, the start of class, the page and the
 // line delay report as numbered system texts once the room is entered.
 #include "LineServerStub.h"
-#include "TrailBoard.h"
-#include "TemporaryParameter.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
-#include "../../previewer/link/SocketHandler.h"
+#include "previewer/board/TrailBoard.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
+#include "previewer/link/SocketHandler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

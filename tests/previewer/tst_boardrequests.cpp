@@ -4,9 +4,9 @@
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
 #include "PreviewerPageImages.h"
-#include "TrailBoard.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "previewer/board/TrailBoard.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "HttpStub.h"
 #include "PreviewerValues.h"
 #include "RequestValues.h"
-#include "core/LuHttpClient.h"
-#include "services/LuCloudClassManagerAdapter.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/services/LuCloudClassManagerAdapter.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 // The previewer's roster and permission queries for QML, over a launch
 // record and run-time values the test fills itself.
 #include "SettingFile.h"
-#include "TemporaryParameter.h"
-#include "core/StudentData.h"
-#include "services/CurriculumData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/core/StudentData.h"
+#include "previewer/services/CurriculumData.h"
 
 #include <QJsonObject>
 #include <QSettings>

@@ -9,7 +9,7 @@
 #include "HomeLaunchRun.h"
 #include "HomeLauncher.h"
 #include "LaunchRecorderFolder.h"
-#include "LuHttpClient.h"
+#include "home/LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
 #include "PreviewLaunchFile.h"
 

@@ -5,8 +5,8 @@
 #include "LumoSettings.h"
 #include "ProgramProfile.h"
 #include "RequestValues.h"
-#include "core/LuHttpClient.h"
-#include "services/LuHomeWorkManagerAdapter.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/services/LuHomeWorkManagerAdapter.h"
 
 #include <QFile>
 #include <QSignalSpy>

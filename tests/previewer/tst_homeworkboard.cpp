@@ -3,7 +3,7 @@
 // saved white-backed as a jpg with its size, two saves in one second keep
 // both files, and nothing is ever sent.
 #include "LuHomeworkWrittingBoard.h"
-#include "board/PreviewerHomeworkWrittingBoard.h"
+#include "previewer/board/PreviewerHomeworkWrittingBoard.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // entry against the line-protocol stand-in, the server, draw, auth and
 // control tables, the sender checks and bad input.
 #include "LineServerStub.h"
-#include "../../previewer/link/SocketHandler.h"
-#include "../../previewer/core/StudentData.h"
+#include "previewer/link/SocketHandler.h"
+#include "previewer/core/StudentData.h"
 #include <QJsonDocument>
-#include "../../classroom/core/TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QFile>
 #include <QSignalSpy>

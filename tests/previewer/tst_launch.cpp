@@ -1,16 +1,16 @@
 // The previewer's launch record, layout, window icon and HTTP client.
 #include "HttpStub.h"
-#include "../../previewer/core/LuHttpClient.h"
+#include "previewer/core/LuHttpClient.h"
 #include "PreviewerLayout.h"
 #include "PreviewerValues.h"
 #include "RequestValues.h"
-#include "../../previewer/core/ResetIpSettingFile.h"
-#include "TemporaryParameter.h"
+#include "previewer/core/ResetIpSettingFile.h"
+#include "classroom/core/TemporaryParameter.h"
 #include "DocumentsFolder.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include "SettingFile.h"
-#include "../../previewer/core/StudentData.h"
+#include "previewer/core/StudentData.h"
 
 #include <QFile>
 #include <QJsonDocument>

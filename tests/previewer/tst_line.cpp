@@ -2,13 +2,13 @@
 // fetches the server lines as the teacher, pings each ten times, grades and
 // stores them and moves to the line chosen.
 #include "FakePing.h"
-#include "HandlPingInfor.h"
+#include "onetoone-sitin/line/HandlPingInfor.h"
 #include "HttpStub.h"
 #include "PingThread.h"
 #include "SettingFile.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
-#include "line/PreviewerLineContext.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
+#include "previewer/line/PreviewerLineContext.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The line link against the line-protocol stand-in: TCP lines, UDP
 // datagrams, heartbeats, drops, reconnects and bad input.
 #include "LineServerStub.h"
-#include "../../previewer/link/LuTCPSocket.h"
-#include "../../previewer/core/StudentData.h"
-#include "../../classroom/core/TemporaryParameter.h"
+#include "previewer/link/LuTCPSocket.h"
+#include "previewer/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QSignalSpy>
 #include <QtTest>

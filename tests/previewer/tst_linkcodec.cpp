@@ -1,9 +1,9 @@
 // The line codec, the datagram frame and its splitter, and the texts the
 // link puts on the wire, checked against the stand-in's own codec.
 #include "LineServerStub.h"
-#include "../../previewer/link/DatagramSplitter.h"
-#include "../../previewer/link/LuTCPSocket.h"
-#include "../../previewer/core/StudentData.h"
+#include "previewer/link/DatagramSplitter.h"
+#include "previewer/link/LuTCPSocket.h"
+#include "previewer/core/StudentData.h"
 #include "LineCodec.h"
 #include "ScrambleFrame.h"
 

@@ -1,10 +1,10 @@
 // The previewer's daily log: its upload name, the upload of an earlier file
 // of the day, and what the file keeps.
 #include "HttpStub.h"
-#include "../../previewer/core/DebugLog.h"
-#include "../../previewer/core/LuHttpClient.h"
-#include "../../previewer/core/StudentData.h"
-#include "../../pc-common/log/DebugLog.h"
+#include "previewer/core/DebugLog.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
+#include "pc-common/log/DebugLog.h"
 #include "PreviewerValues.h"
 #include "RequestValues.h"
 

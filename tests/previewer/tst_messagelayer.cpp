@@ -2,9 +2,9 @@
 // room-entry text, the send pump, audio-quality reports and the server-line
 // walk, against the line-protocol stand-in.
 #include "LineServerStub.h"
-#include "../../previewer/link/SocketHandler.h"
-#include "../../previewer/core/StudentData.h"
-#include "../../classroom/core/TemporaryParameter.h"
+#include "previewer/link/SocketHandler.h"
+#include "previewer/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

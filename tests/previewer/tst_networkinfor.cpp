@@ -4,10 +4,10 @@
 // order's success rule and bound.
 #include "HttpStub.h"
 #include "LessonValues.h"
-#include "TemporaryParameter.h"
-#include "board/PreviewerNetworkAccessManagerInfor.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/board/PreviewerNetworkAccessManagerInfor.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 // The previewer's page model: one page list per courseware and per
 // lesson-plan column, the page commands and the local board messages.
-#include "../../previewer/link/SocketHandler.h"
-#include "../../previewer/core/StudentData.h"
-#include "../../classroom/core/TemporaryParameter.h"
+#include "previewer/link/SocketHandler.h"
+#include "previewer/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 #include "Msg.h"
 
 #include <QSignalSpy>

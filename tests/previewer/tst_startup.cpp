@@ -374,8 +374,8 @@ void TestStartup::temporaryExitUploadsTheLogAndEndsOnlyItself()
     const QString calls = m_home->filePath(QStringLiteral("probe-calls"));
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LUMO_BIN_DIR "/plugins"));
-    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("glancerprobe"));
-    env.insert(QStringLiteral("GLANCER_PROBE_CALLS"), calls);
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("boardprobe"));
+    env.insert(QStringLiteral("BOARD_PROBE_CALLS"), calls);
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);

@@ -3,9 +3,9 @@
 // (blocking, the URL only for the exact success text) and the question
 // picture to the object store ("str_Null" for every failure).
 #include "HttpStub.h"
-#include "board/PreviewerLoadInforMation.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "previewer/board/PreviewerLoadInforMation.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QDir>
 #include <QImage>

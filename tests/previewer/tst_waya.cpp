@@ -1,9 +1,9 @@
 // Way A on its empty engine handle: the channel key from the platform, the
 // parameter texts, the event sink's records and the frame observer's images.
 #include "HttpStub.h"
-#include "av/ProcessingAchannel.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "previewer/av/ProcessingAchannel.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -9,12 +9,12 @@
 #include "RtcScript.h"
 #include "RtcSentFrames.h"
 #include "RtcSimulation.h"
-#include "TemporaryParameter.h"
-#include "av/ExternalCallChanncel.h"
-#include "av/OperationChannel.h"
-#include "av/ProcessingAchannel.h"
-#include "core/LuHttpClient.h"
-#include "core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "previewer/av/ExternalCallChanncel.h"
+#include "previewer/av/OperationChannel.h"
+#include "previewer/av/ProcessingAchannel.h"
+#include "previewer/core/LuHttpClient.h"
+#include "previewer/core/StudentData.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,10 +3,10 @@
 // then crashes: the tests read the crash text from its log.
 //   lumo_sitinminiprobe <folder>
 #include "CrashHandler.h"
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "ProgramPath.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -3,15 +3,15 @@
 // happened in order: the close's log line, the uploads the platform stub
 // received, the channel calls, and finally "exit <code>".
 #include <AudioVideoManager.h>
-#include <DebugLog.h>
-#include <ExternalCallChanncel.h>
+#include "pc-common/log/DebugLog.h"
+#include "classroom/av/ExternalCallChanncel.h"
 #include <GroupdeskRecords.h>
 #include <HttpStub.h>
 #include <LumoSettings.h>
 #include <ProcessEnd.h>
 #include <SitinMiniProfile.h>
-#include <StudentData.h>
-#include <TemporaryParameter.h>
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -7,11 +7,11 @@
 #include "DeviceLoad.h"
 #include "Msg.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 #include "WhiteBoardMsg.h"
-#include "sitin_small/SocketHandler.h"
-#include "sitin_small/TrailBoard.h"
+#include "sitin-small/sitin_small/SocketHandler.h"
+#include "sitin-small/sitin_small/TrailBoard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

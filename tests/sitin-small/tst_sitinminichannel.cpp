@@ -2,11 +2,11 @@
 // screens (the lesson's students only), what it leaves in the lesson record,
 // local media and the channel the teacher's supplier names.
 #include "AudioVideoManager.h"
-#include "ExternalCallChanncel.h"
+#include "classroom/av/ExternalCallChanncel.h"
 #include "GroupdeskRecords.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QProcess>
 #include <QRegularExpression>

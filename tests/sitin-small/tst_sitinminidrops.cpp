@@ -8,9 +8,9 @@
 #include "LongLinkKit.h"
 #include "LumoSettings.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "sitin_small/SocketHandler.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "sitin-small/sitin_small/SocketHandler.h"
 
 #include <QJsonArray>
 #include <QProcess>

@@ -4,12 +4,12 @@
 #include "ClassroomRoomStub.h"
 #include "FakeTransport.h"
 #include "LongLinkManager.h"
-#include "LuTCPSocket.h"
+#include "classroom/core/LuTCPSocket.h"
 #include "LumoSettings.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "sitin_small/SocketHandler.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "sitin-small/sitin_small/SocketHandler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "ScreenLayout.h"
 #include "SettingFile.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "LineGrade.h"
 #include "RouteTable.h"
 #include "SettingFile.h"
-#include "StudentData.h"
-#include "sitin_small/HandlPingInfor.h"
+#include "classroom/core/StudentData.h"
+#include "sitin-small/sitin_small/HandlPingInfor.h"
 
 #include <QSettings>
 

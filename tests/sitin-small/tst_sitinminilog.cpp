@@ -1,10 +1,10 @@
 // sitinmini's daily log: the start-up upload with its own rules against the
 // platform stub, the log name, and the crash text of a program built like main.
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "HttpStub.h"
 #include "RequestValues.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QDate>
 #include <QElapsedTimer>

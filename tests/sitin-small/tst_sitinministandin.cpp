@@ -5,13 +5,13 @@
 // is the one the stand-in joins.
 #include "AudioVideoManager.h"
 #include "AvTestEnvironment.h"
-#include "ExternalCallChanncel.h"
+#include "classroom/av/ExternalCallChanncel.h"
 #include "GroupdeskRecords.h"
 #include "Processing_A_Channel.h"
 #include "ProgramProfile.h"
 #include "SitinMiniProfile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -10,10 +10,10 @@
 #include "RequestValues.h"
 #include "RtcSimulation.h"
 #include "ScreenLayout.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherQmlTypes.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #include "TrtcCloudStandIn.h"
 
-#include <I420Frame.h>
-#include <RtcCallLog.h>
-#include <RtcScript.h>
-#include <RtcSentFrames.h>
-#include <RtcSimulation.h>
-#include <TestPicture.h>
-#include <ThreadStop.h>
+#include "platform/rtc/I420Frame.h"
+#include "platform/rtc/RtcCallLog.h"
+#include "platform/rtc/RtcScript.h"
+#include "platform/rtc/RtcSentFrames.h"
+#include "platform/rtc/RtcSimulation.h"
+#include "platform/rtc/TestPicture.h"
+#include "platform/os/ThreadStop.h"
 
 #include <QDateTime>
 #include <QDebug>

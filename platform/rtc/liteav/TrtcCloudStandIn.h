@@ -1,5 +1,5 @@
 #pragma once
-#include <TrtcCloud.h>
+#include "platform/rtc/TrtcCloud.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

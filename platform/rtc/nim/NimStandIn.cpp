@@ -1,13 +1,13 @@
 #include "NimStandIn.h"
 
-#include <ThreadStop.h>
+#include "platform/os/ThreadStop.h"
 
-#include <I420Frame.h>
-#include <LocalVideoSource.h>
-#include <RtcCallLog.h>
-#include <RtcScript.h>
-#include <RtcSimulation.h>
-#include <TestPicture.h>
+#include "platform/rtc/I420Frame.h"
+#include "platform/rtc/LocalVideoSource.h"
+#include "platform/rtc/RtcCallLog.h"
+#include "platform/rtc/RtcScript.h"
+#include "platform/rtc/RtcSimulation.h"
+#include "platform/rtc/TestPicture.h"
 
 #include <QDebug>
 #include <QCoreApplication>

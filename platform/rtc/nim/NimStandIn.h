@@ -1,5 +1,5 @@
 #pragma once
-#include <NimSdkTypes.h>
+#include "platform/rtc/NimSdkTypes.h"
 
 #include <QByteArray>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 #include "IAudioVideoCtrl.h"
-#include "RtcAEngine.h"
+#include "platform/rtc/RtcAEngine.h"
 
 #include <QMutex>
 #include <QObject>

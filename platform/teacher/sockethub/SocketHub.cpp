@@ -1,9 +1,9 @@
 #include "SocketHub.h"
 
-#include "CommTask.h"
-#include "LinkBuffer.h"
-#include "LongLinkKit.h"
-#include "LongLinkManager.h"
+#include "pc-common/longLinkManager/CommTask.h"
+#include "platform/longlink/LinkBuffer.h"
+#include "platform/longlink/LongLinkKit.h"
+#include "pc-common/longLinkManager/LongLinkManager.h"
 
 #include <QDebug>
 #include <QJsonDocument>

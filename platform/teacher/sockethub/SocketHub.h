@@ -1,7 +1,7 @@
 #pragma once
 #include "ISocketMessageCtrl.h"
-#include "PushObserver.h"
-#include "StateObserver.h"
+#include "pc-common/longLinkManager/PushObserver.h"
+#include "pc-common/longLinkManager/StateObserver.h"
 
 #include <QMutex>
 #include <QObject>

@@ -3,15 +3,15 @@
 // happened in order: uploads the platform stub received, engine calls, and
 // finally "exit <code>".
 #include <AudioVideoManager.h>
-#include <DebugLog.h>
-#include <ExternalCallChanncel.h>
+#include "pc-common/log/DebugLog.h"
+#include "classroom/av/ExternalCallChanncel.h"
 #include <GroupdeskRecords.h>
 #include <HttpStub.h>
 #include <LumoSettings.h>
 #include <Processing_A_Channel.h>
 #include <ProcessEnd.h>
 #include <RtcCallLog.h>
-#include <StudentData.h>
+#include "classroom/core/StudentData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

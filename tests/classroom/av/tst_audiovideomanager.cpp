@@ -1,10 +1,10 @@
 #include "AvTestEnvironment.h"
 
 #include <AudioVideoManager.h>
-#include <ExternalCallChanncel.h>
+#include "classroom/av/ExternalCallChanncel.h"
 #include <Processing_A_Channel.h>
-#include <StudentData.h>
-#include <TemporaryParameter.h>
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <DocumentsFolder.h>
 #include <GroupdeskRecords.h>

@@ -1,4 +1,4 @@
-#include <AgoraPacketObserver.h>
+#include "classroom/av/AgoraPacketObserver.h"
 #include <AudioVideoBase.h>
 #include <CameraCapture.h>
 #include <YuvRgbTable.h>

@@ -1,7 +1,7 @@
 #include "AvTestEnvironment.h"
 
-#include <AgoraEngineEventHandler.h>
-#include <AgoraPacketObserver.h>
+#include "classroom/av/AgoraEngineEventHandler.h"
+#include "classroom/av/AgoraPacketObserver.h"
 #include <DocumentsFolder.h>
 #include <Processing_A_Channel.h>
 

@@ -1,11 +1,11 @@
 #include "AvTestEnvironment.h"
 
 #include <AudioVideoManager.h>
-#include <ExternalCallChanncel.h>
+#include "classroom/av/ExternalCallChanncel.h"
 #include <GroupdeskRecords.h>
 #include <Processing_A_Channel.h>
-#include <StudentData.h>
-#include <TemporaryParameter.h>
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 #include <VideoRender.h>
 
 #include <QPainter>

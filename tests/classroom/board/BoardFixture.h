@@ -2,14 +2,14 @@
 // The lesson record and layout the board tests run with, an engine on a fake
 // link, and small helpers for page images served by the HTTP stub.
 
-#include "../core/FakeTransport.h"
+#include "tests/classroom/core/FakeTransport.h"
 #include "GroupdeskProfile.h"
 #include "GroupdeskRecords.h"
 #include "HttpStub.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/StudentData.h"
 #include "StudentSession.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -8,9 +8,9 @@
 #include <LessonEvaluation.h>
 #include <MessageTransport.h>
 #include <ProcessEnd.h>
-#include <SocketHandler.h>
-#include <StudentData.h>
-#include <TemporaryParameter.h>
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 #include "HttpStub.h"
 #include "LoadInforMation.h"
 #include "PlainFileName.h"
-#include "StudentData.h"
-#include "TrailBoard.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/board/TrailBoard.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "HttpStub.h"
 #include "NetManager.h"
 #include "NetworkAccessManagerInfor.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // texts of the student's actions with which of them reach the engine's queue.
 #include "BoardFixture.h"
 #include "GetOffsetImage.h"
-#include "TrailBoard.h"
+#include "classroom/board/TrailBoard.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #pragma once
 #include "FakeTransport.h"
 #include "GroupdeskProfile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/StudentData.h"
 #include "StudentSession.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,13 +3,13 @@
 //   lumo_finishprobe <server port> <log folder>
 // Once in the room it queues one stroke, which the stand-in may leave
 // unacknowledged to hold the exit back.
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "GroupdeskRecords.h"
 #include "GroupdeskProfile.h"
 #include "LongLinkKit.h"
 #include "ProgramPath.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "classroom/core/SocketHandler.h"
+#include "classroom/core/StudentData.h"
 #include "StudentSession.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 // the tests read its console and its log file.
 //   lumo_logprobe <folder> lines|fatal|segv|overflow
 #include "CrashHandler.h"
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "GroupdeskRecords.h"
 #include "ProcessEnd.h"
 #include "ProgramPath.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QCoreApplication>
 #include <QDebug>

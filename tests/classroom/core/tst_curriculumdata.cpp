@@ -1,12 +1,12 @@
-#include "CurriculumData.h"
+#include "classroom/core/CurriculumData.h"
 #include "HttpStub.h"
 #include "LogCapture.h"
-#include "LuQosManager.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "PingbackManager.h"
 #include "RequestValues.h"
 #include "SettingFile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "GroupdeskRecords.h"
 #include "HttpStub.h"
 #include "LogMask.h"
 #include "RequestValues.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 #include "UploadLogThread.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "classroom/core/LuHttpClient.h"
 #include "LuHttpClientUtils.h"
 #include "GroupdeskRecords.h"
 #include "RequestValues.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "../../fixtures/fakeping/FakePing.h"
+#include "tests/fixtures/fakeping/FakePing.h"
 #include "CpuTimes.h"
 #include "LuNetworkManager.h"
 #include "LuNetworkManagerAdapert.h"

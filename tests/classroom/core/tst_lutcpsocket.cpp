@@ -3,12 +3,12 @@
 #include "LinkBuffer.h"
 #include "LongLinkKit.h"
 #include "LongLinkManager.h"
-#include "LuTCPSocket.h"
+#include "classroom/core/LuTCPSocket.h"
 #include "LumoSettings.h"
 #include "MessageScramble.h"
 #include "ScrambleFrame.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QAtomicInt>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "MessageModel.h"
 #include "Msg.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Files and folders the classroom makes are this user's only.
 #include "ClassStartRecord.h"
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "DocumentsFolder.h"
 
 #include <QDate>

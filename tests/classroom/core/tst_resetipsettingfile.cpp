@@ -1,8 +1,8 @@
 #include "DocumentsFolder.h"
 #include "HttpStub.h"
 #include "RequestValues.h"
-#include "ResetIpSettingFile.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/ResetIpSettingFile.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "LumoSettings.h"
 #include "RequestValues.h"
 #include "SettingFile.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "LaunchFile.h"
 #include "RequestValues.h"
 #include "SettingFile.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,10 +6,10 @@
 #include "GroupdeskProfile.h"
 #include "GroupdeskRecords.h"
 #include "HttpStub.h"
-#include "LuHttpClient.h"
+#include "classroom/core/LuHttpClient.h"
 #include "LumoSettings.h"
 #include "RequestValues.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QFile>
 #include <QJsonDocument>

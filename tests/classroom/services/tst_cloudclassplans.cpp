@@ -1,9 +1,9 @@
 // The lesson plans of a lesson: which plans are kept, the comment
 // configuration, and the in-memory lookups and paging over them.
 
-#include "LuCloudClassManagerAdapter.h"
+#include "classroom/services/LuCloudClassManagerAdapter.h"
 #include "ServiceTestSetup.h"
-#include "StudentData.h"
+#include "classroom/core/StudentData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 // The answer-image upload: the storage key, the signed query, and the one
 // file part with the content type of the file's own suffix.
 
-#include "LuHomeWorkManagerAdapter.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
 #include "ServiceTestSetup.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Replies the services must survive: not JSON, wrong types, empty arrays,
 // huge ids, and a platform that never answers (every wait is bounded).
 
-#include "LuCloudClassManagerAdapter.h"
-#include "LuHomeWorkManagerAdapter.h"
-#include "LuMiniLessonManager.h"
+#include "classroom/services/LuCloudClassManagerAdapter.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
+#include "classroom/services/LuMiniLessonManager.h"
 #include "ServiceTestSetup.h"
 
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // services with its parts in key order and a signature over exactly those
 // parts, and the cloud-disk GETs with their Common-Params header.
 
-#include "LuCloudClassManagerAdapter.h"
-#include "LuHomeWorkManagerAdapter.h"
-#include "LuMiniLessonManager.h"
+#include "classroom/services/LuCloudClassManagerAdapter.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
+#include "classroom/services/LuMiniLessonManager.h"
 #include "ServiceTestSetup.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // fakes that record their calls in "probe", the context values main sets
 // (changeable per test), and a URL handler that records every page the
 // window opens, so that no browser starts.
-#include "../../classroom/qml/support/QmlFakes.h"
+#include "tests/classroom/qml/support/QmlFakes.h"
 
 #include <QDesktopServices>
 #include <ctime>

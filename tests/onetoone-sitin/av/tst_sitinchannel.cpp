@@ -4,10 +4,10 @@
 // does not fit a channel uid, and the mutes.
 #include "AudioVideoBase.h"
 #include "AudioVideoManager.h"
-#include "ExternalCallChanncel.h"
+#include "onetoone-sitin/av/ExternalCallChanncel.h"
 #include "HttpStub.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -8,10 +8,10 @@
 #include "LessonValues.h"
 #include "Msg.h"
 #include "ProcessEnd.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "TrailBoard.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/board/TrailBoard.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

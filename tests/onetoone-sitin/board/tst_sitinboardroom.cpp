@@ -9,10 +9,10 @@
 #include "LumoSettings.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
-#include "TrailBoard.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
+#include "onetoone-sitin/board/TrailBoard.h"
 
 #include <QJsonArray>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "DocumentsFolder.h"
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
-#include "TrailBoard.h"
+#include "onetoone-sitin/board/TrailBoard.h"
 
 #include <QBuffer>
 #include <QDirIterator>

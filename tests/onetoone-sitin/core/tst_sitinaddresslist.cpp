@@ -2,10 +2,10 @@
 // server list asked of the platform with a signed form.
 #include "HttpStub.h"
 #include "LaunchFile.h"
-#include "ResetIpSettingFile.h"
+#include "onetoone-sitin/core/ResetIpSettingFile.h"
 #include "SettingFile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QCryptographicHash>
 #include <QDir>

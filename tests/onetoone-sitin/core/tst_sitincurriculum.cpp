@@ -1,8 +1,8 @@
 // The sit-in's roster model: who is who, who is in the room, rights, media
 // states and the lesson's texts, read from the records at each call.
-#include "CurriculumData.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/core/CurriculumData.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "IpcClient.h"
 #include "LocalEndpoint.h"
 #include "RequestValues.h"
-#include "StudentData.h"
+#include "onetoone-sitin/core/StudentData.h"
 
 #include <QDataStream>
 #include <QLocalServer>

@@ -2,8 +2,8 @@
 #include "MessageBox.h"
 #include "RequestValues.h"
 #include "SettingFile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 
 #include <QFile>
 #include <QJsonDocument>

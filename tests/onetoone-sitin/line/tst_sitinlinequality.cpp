@@ -3,7 +3,7 @@
 // current-delay and statistics texts, the server-list and periodic passes,
 // the line switch and the ping-test upload.
 #include "FakePing.h"
-#include "HandlPingInfor.h"
+#include "onetoone-sitin/line/HandlPingInfor.h"
 #include "HttpStub.h"
 #include "LineGrade.h"
 #include "LineContext.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "SocketHandler.h"
+#include "onetoone-sitin/link/SocketHandler.h"
 
 #include <QStringList>
 

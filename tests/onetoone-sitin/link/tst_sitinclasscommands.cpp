@@ -2,9 +2,9 @@
 // its sync codes and the sender checks.
 #include "FakeTransport.h"
 #include "Msg.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 #include "TextFrame.h"
 
 #include <QFile>
@@ -263,7 +263,7 @@ void TestSitinClassCommands::syncCodes_data()
     QTest::newRow("page right granted") << kTeacher << cmd("auth", "gotoPage", QStringLiteral(R"({"userId":"%1","auth":"1"})").arg(self)) << QList<int>{70};
     QTest::newRow("page right refused") << kTeacher << cmd("auth", "gotoPage", QStringLiteral(R"({"userId":"%1","auth":"2"})").arg(self)) << QList<int>{71};
     QTest::newRow("kickOut") << "null" << cmd("server", "kickOut") << QList<int>{80};
-    QTest::newRow("smResp from another teacher") << "502" << cmd("auth", "smResp", R"({"userId":"502"})") << QList<int>{1101, 4};
+    QTest::newRow("smResp from the server names another teacher") << "null" << cmd("auth", "smResp", R"({"userId":"502"})") << QList<int>{1101, 4};
     QTest::newRow("magicface with a suffix") << kTeacher << cmd("control", "magicfaceX", R"("smile")") << QList<int>{};
 }
 
@@ -292,7 +292,7 @@ void TestSitinClassCommands::syncCodes()
         QVERIFY(TemporaryParameter::gestance()->m_classStarted);
     } else if (tag == "settinginfo") {
         QCOMPARE(StudentData::gestance()->m_userStatus.value(kStudent), qMakePair(QStringLiteral("0"), QStringLiteral("1")));
-    } else if (tag == "smResp from another teacher") {
+    } else if (tag == "smResp from the server names another teacher") {
         QCOMPARE(StudentData::gestance()->m_teacher.userId, QStringLiteral("502"));
     } else if (tag == "magicface with a suffix") {
         QCOMPARE(emotion.size(), 1);
@@ -453,6 +453,10 @@ void TestSitinClassCommands::senders_data()
     QTest::newRow("changeCmd from null") << "null" << cmd("server", "changeCmd", R"({"cmd":"server","data":"6.6.6.6","port":"1"})") << true;
     QTest::newRow("startClass from the teacher") << kTeacher << cmd("server", "startClass", "{}") << true;
     QTest::newRow("startClass from a student") << kStudent << cmd("server", "startClass", "{}") << false;
+    // Another observer is neither a student nor the own id, and no teacher either.
+    QTest::newRow("startClass from another observer") << "900202" << cmd("server", "startClass", "{}") << false;
+    QTest::newRow("smResp from another observer") << "900202" << cmd("auth", "smResp", R"({"userId":"900202"})") << false;
+    QTest::newRow("smResp from the teacher, handing over") << kTeacher << cmd("auth", "smResp", R"({"userId":"502"})") << true;
     QTest::newRow("a stroke from the student") << kStudent << cmd("draw", "trail", "{}") << true;
 }
 
@@ -470,6 +474,10 @@ void TestSitinClassCommands::senders()
     QCOMPARE(m_link->sent.size(), acks + 1);  // acknowledged either way
     const bool acted = !sync.isEmpty() || !lines.isEmpty() || StudentData::gestance()->m_address == "6.6.6.6";
     QCOMPARE(acted, acts);
+    if (!acts) {
+        QCOMPARE(StudentData::gestance()->m_teacher.userId, kTeacher);
+        QCOMPARE(StudentData::gestance()->m_teacher.roomTeacherId, kTeacher);
+    }
 }
 
 void TestSitinClassCommands::badInput_data()

@@ -2,11 +2,11 @@
 #include "ClassroomServerStub.h"
 #include "LongLinkKit.h"
 #include "LongLinkManager.h"
-#include "LuTCPSocket.h"
+#include "onetoone-sitin/link/LuTCPSocket.h"
 #include "LumoSettings.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 #include "TextFrame.h"
 
 #include <QJsonDocument>

@@ -2,9 +2,9 @@
 // queue, acknowledgements, re-entry and server failover.
 #include "FakeTransport.h"
 #include "CountingEngine.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 #include "TextFrame.h"
 
 #include <QSignalSpy>

@@ -8,9 +8,9 @@
 #include "LumoSettings.h"
 #include "OneToOneRoomStub.h"
 #include "CountingEngine.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/core/TemporaryParameter.h"
 #include "TextFrame.h"
 
 #include <QSignalSpy>

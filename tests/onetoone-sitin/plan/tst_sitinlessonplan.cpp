@@ -4,11 +4,11 @@
 #include "FakeTransport.h"
 #include "HttpStub.h"
 #include "LessonValues.h"
-#include "LuHttpClient.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "plan/LuCloudClassManagerAdapter.h"
-#include "plan/SitinRecords.h"
+#include "classroom/core/LuHttpClient.h"
+#include "onetoone-sitin/link/SocketHandler.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/plan/LuCloudClassManagerAdapter.h"
+#include "onetoone-sitin/plan/SitinRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // in any case is a failure, an answer that is not JSON passes on whole.
 #include "HttpStub.h"
 #include "LoadInforMation.h"
-#include "StudentData.h"
-#include "plan/SitinRecords.h"
+#include "onetoone-sitin/core/StudentData.h"
+#include "onetoone-sitin/plan/SitinRecords.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

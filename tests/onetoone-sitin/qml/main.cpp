@@ -2,7 +2,7 @@
 // line context (a settings file of its own, two stored lines) and pings with
 // the fake ping first on PATH. "fixture" lets QML see the context.
 #include "FakePing.h"
-#include "HandlPingInfor.h"
+#include "onetoone-sitin/line/HandlPingInfor.h"
 #include "LineContext.h"
 #include "RouteTable.h"
 #include "SettingFile.h"

@@ -5,8 +5,8 @@
 // then crashes as told. "early" crashes before the reporter and the log;
 // "locked" crashes while another thread is stuck inside the log handler.
 #include "CrashHandler.h"
-#include "DebugLog.h"
-#include "LuQosManager.h"
+#include "pc-common/log/DebugLog.h"
+#include "onetoone-sitin/qos/LuQosManager.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,9 +1,9 @@
 // The sit-in classroom's crash path in a program started as sitinroom
 // starts: the log lines, the record left in crash.dll, the exit status,
 // and the next start pushing that record first.
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "HttpStub.h"
-#include "LuQosManager.h"
+#include "onetoone-sitin/qos/LuQosManager.h"
 #include "TlsHttpStub.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // the queue and its push cycle, and the buffer file.
 #include "DeviceDescriptors.h"
 #include "HttpStub.h"
-#include "LuQosManager.h"
+#include "onetoone-sitin/qos/LuQosManager.h"
 #include "TlsHttpStub.h"
 #include "LumoSettings.h"
 

@@ -2,7 +2,7 @@
 // fakes (board, roster, channel facade, line watch, services) and the layout
 // of a 1440 x 900 screen; "probe" records what the fakes were asked and holds
 // the roster's answers.
-#include "../../classroom/qml/support/QmlFakes.h"
+#include "tests/classroom/qml/support/QmlFakes.h"
 #include "ScreenLayout.h"
 
 #include <QQmlError>

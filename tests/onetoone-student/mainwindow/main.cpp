@@ -1,7 +1,7 @@
 // Setup of the main-window tests: the window's native types replaced by small
 // fakes, the layout of a 1440 x 900 screen, and "probe" recording what the
 // fakes were asked. The window and its views are the program's resources.
-#include "../../classroom/qml/support/QmlFakes.h"
+#include "tests/classroom/qml/support/QmlFakes.h"
 #include "ScreenLayout.h"
 
 #include <QtQml>

@@ -1,6 +1,6 @@
 #include "HttpStub.h"
 #include "LuQosApiMannager.h"
-#include "LuQosManager.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "PingbackManager.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "HttpStub.h"
 #include "LumoSettings.h"
-#include "LuQosManager.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "PingbackManager.h"
 #include "TlsHttpStub.h"
 

@@ -1,7 +1,7 @@
 // Setup of the previewer's window tests: its QML types replaced by small
 // fakes and the layout's context properties of a 1920 x 1080 screen;
 // "probe" records what the fakes were asked.
-#include "../../classroom/qml/support/QmlFakes.h"
+#include "tests/classroom/qml/support/QmlFakes.h"
 
 #include <QtQml>
 #include <QtQuickTest>

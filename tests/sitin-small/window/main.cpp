@@ -1,7 +1,7 @@
 // Setup of the window tests: the window's QML types replaced by small fakes
 // (board, channel bridge, line watch, roster) and the layout's context
 // properties of a 1440 x 900 screen; "probe" records what the fakes were asked.
-#include "../../classroom/qml/support/QmlFakes.h"
+#include "tests/classroom/qml/support/QmlFakes.h"
 
 #include <QFile>
 #include <QtQml>

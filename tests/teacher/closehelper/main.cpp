@@ -2,8 +2,8 @@
 // teacher's log in <folder>, then ends the way the window's close does
 // (log closed and uploaded to 127.0.0.1:<port>, channel left, own process
 // ended); "wait" just runs until it is killed.
-#include "DebugLog.h"
-#include "ExternalCallChanncel.h"
+#include "pc-common/log/DebugLog.h"
+#include "teacher/core/ExternalCallChanncel.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,16 +2,16 @@
 // (its engine's simulated room shared with this program), the channel
 // facade for QML and the video tile.
 #include "AudioVideoCenter.h"
-#include "DebugLog.h"
+#include "pc-common/log/DebugLog.h"
 #include "DocumentsFolder.h"
-#include "ExternalCallChanncel.h"
+#include "teacher/core/ExternalCallChanncel.h"
 #include "HttpStub.h"
 #include "IAudioVideoCtrl.h"
 #include "ProcessEnd.h"
 #include "RtcSimulation.h"
 #include "SettingFile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "teacher/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 #include "VideoRender.h"
 
 #include <QDir>

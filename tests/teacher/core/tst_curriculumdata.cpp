@@ -1,11 +1,11 @@
 // The teacher's roster model over the lesson record and the maps the class
 // messages keep.
-#include "CurriculumData.h"
-#include "LuQosManager.h"
+#include "teacher/core/CurriculumData.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "PingbackManager.h"
 #include "SettingFile.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "teacher/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "ClassroomRoomStub.h"
 #include "HttpProtocol.h"
 #include "SettingFile.h"
-#include "StudentData.h"
+#include "teacher/core/StudentData.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "RequestValues.h"
 #include "ScreenLayout.h"
 #include "SettingFile.h"
-#include "StudentData.h"
+#include "teacher/core/StudentData.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 #include "ISocketMessageCtrl.h"
 #include "PluginLoader.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -3,9 +3,9 @@
 #include "ClassroomRoomStub.h"
 #include "ClassroomServerStub.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
-#include "TemporaryParameter.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

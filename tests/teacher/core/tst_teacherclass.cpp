@@ -6,11 +6,11 @@
 #include "FakeSocketCtrl.h"
 #include "Msg.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherCommands.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,12 +5,12 @@
 #include "FakeSocketCtrl.h"
 #include "Msg.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherCommands.h"
 #include "TeacherHistorySync.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QFile>
 #include <QJsonArray>

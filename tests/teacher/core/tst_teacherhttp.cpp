@@ -1,18 +1,18 @@
 // The teacher's run environment, the server-list refresh against the
 // platform stub, and the identities its reports start with.
 #include "HttpStub.h"
-#include "LuHttpClient.h"
-#include "LuQosManager.h"
+#include "classroom/core/LuHttpClient.h"
+#include "pc-common/qos/LuQosManager.h"
 #include "PingbackManager.h"
 #include "ProgramProfile.h"
 #include "ProtocDecoder.h"
 #include "RequestValues.h"
-#include "ResetIpSettingFile.h"
+#include "classroom/core/ResetIpSettingFile.h"
 #include "SettingFile.h"
-#include "StudentData.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherProfile.h"
 #include "TeacherReporting.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

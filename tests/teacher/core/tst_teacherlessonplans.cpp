@@ -3,8 +3,8 @@
 // store, the question detail and the teacher's comment.
 #include "HttpStub.h"
 #include "LessonValues.h"
-#include "LuCloudClassManagerAdapter.h"
-#include "LuHttpClient.h"
+#include "teacher/core/LuCloudClassManagerAdapter.h"
+#include "classroom/core/LuHttpClient.h"
 #include "RequestValues.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // The teacher's platform services: the cloud-disk file details with their
 // H5 page count, and the start-of-lesson marker.
 #include "HttpStub.h"
-#include "LuCloudClassManagerAdapter.h"
-#include "LuHttpClient.h"
-#include "LuMiniLessonManager.h"
+#include "teacher/core/LuCloudClassManagerAdapter.h"
+#include "classroom/core/LuHttpClient.h"
+#include "classroom/services/LuMiniLessonManager.h"
 #include "RequestValues.h"
 
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "FakeSocketCtrl.h"
 #include "HttpStub.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
-#include "TrailBoard.h"
+#include "classroom/core/TemporaryParameter.h"
+#include "teacher/core/TrailBoard.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -6,10 +6,10 @@
 #include "MiniWhiteBoardCtrl.h"
 #include "Msg.h"
 #include "SettingFile.h"
-#include "SocketHandler.h"
-#include "StudentData.h"
+#include "teacher/core/SocketHandler.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherPageStore.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // of image files and the engine's warnings through the context property
 // "fixture".
 
-#include "LuCloudClassManagerAdapter.h"
-#include "LuHomeWorkManagerAdapter.h"
+#include "classroom/services/LuCloudClassManagerAdapter.h"
+#include "classroom/services/LuHomeWorkManagerAdapter.h"
 #include "ServiceTestSetup.h"
-#include "TemporaryParameter.h"
+#include "classroom/core/TemporaryParameter.h"
 
 #include <QDir>
 #include <QImage>

@@ -2,7 +2,7 @@
 // sox) a WAV are made in a temporary folder and served by the HTTP stub with
 // byte ranges, as a media server does; "/media/hang.mp4" never answers and
 // "/media/missing.mp3" is not there. QML reaches the stub as "fixture".
-#include "../support/QmlWarnings.h"
+#include "tests/classroom/qml/support/QmlWarnings.h"
 #include "MediaFiles.h"
 
 #include <HttpStub.h>

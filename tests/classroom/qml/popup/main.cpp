@@ -1,6 +1,6 @@
 // Setup of the popup tests: the roster model is a QML fake whose answers come
 // from the context property "rosterState", which the tests fill.
-#include "../support/QmlWarnings.h"
+#include "tests/classroom/qml/support/QmlWarnings.h"
 
 #include <QQmlPropertyMap>
 #include <QtQml>

@@ -1,12 +1,12 @@
 // Setup of the tip tests. QML reaches the lesson-end requests as the context
 // property "evaluation" (pointed at an HTTP stub on 127.0.0.1) and the stub
 // as "fixture".
-#include "../support/QmlWarnings.h"
+#include "tests/classroom/qml/support/QmlWarnings.h"
 
 #include <GroupdeskRecords.h>
 #include <HttpStub.h>
 #include <LessonEvaluation.h>
-#include <StudentData.h>
+#include "classroom/core/StudentData.h"
 
 #include <QVariantMap>
 #include <QtQuickTest>

@@ -1,6 +1,6 @@
 // The class tools need no native objects; the tests watch the engine's
 // warnings about the production views.
-#include "../support/QmlWarnings.h"
+#include "tests/classroom/qml/support/QmlWarnings.h"
 
 #include <QtQuickTest>
 

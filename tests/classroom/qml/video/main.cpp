@@ -2,17 +2,17 @@
 // two other students in the records; the real CurriculumData,
 // ExternalCallChanncel and VideoRender types; the simulated room of the
 // stand-in engine reachable from QML as "room".
-#include "../support/QmlWarnings.h"
+#include "tests/classroom/qml/support/QmlWarnings.h"
 #include "AvTestEnvironment.h"
 
 #include <AudioVideoManager.h>
-#include <CurriculumData.h>
-#include <ExternalCallChanncel.h>
+#include "classroom/core/CurriculumData.h"
+#include "classroom/av/ExternalCallChanncel.h"
 #include <GroupdeskRecords.h>
 #include <Processing_A_Channel.h>
 #include <RequestValues.h>
-#include <StudentData.h>
-#include <TemporaryParameter.h>
+#include "classroom/core/StudentData.h"
+#include "classroom/core/TemporaryParameter.h"
 #include <VideoRender.h>
 
 #include <QtQml>

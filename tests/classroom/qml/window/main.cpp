@@ -1,6 +1,6 @@
 // The routing rules need no native objects; the tests watch the engine's
 // warnings about the production script.
-#include "../support/QmlWarnings.h"
+#include "tests/classroom/qml/support/QmlWarnings.h"
 
 #include <QtQuickTest>
 

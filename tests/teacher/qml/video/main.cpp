@@ -1,7 +1,7 @@
 // The teacher's video strip and players under Qt Quick Test, over the
 // teacher's own QML types and a lesson record of two students.
 #include "AudioVideoCenter.h"
-#include "StudentData.h"
+#include "teacher/core/StudentData.h"
 #include "TeacherQmlTypes.h"
 
 #include <QQmlEngine>
