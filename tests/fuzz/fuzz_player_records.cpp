@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         return 1;
     file.write("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:1/v2.4\n");
     file.close();
-    LuHttpClient::setEnvironmentFilePath(env);
+    player::LuHttpClient::setEnvironmentFilePath(env);
     return 0;
 }
 
