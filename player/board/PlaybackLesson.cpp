@@ -168,8 +168,12 @@ void PlaybackLesson::computeDurations()
             if (!started && segment.first().text.contains(QLatin1String("start")))
                 started = true;
             if (started) {
-                // Stamps that run backwards count nothing; a jump of years stays in range.
-                const qint64 d = (segment.last().ts - segment.first().ts) / 1000;
+                // Stamps that run backwards count nothing; a jump of years stays in range,
+                // and so does one from one end of 64 bits to the other.
+                qint64 span = 0;
+                if (__builtin_sub_overflow(segment.last().ts, segment.first().ts, &span))
+                    span = segment.last().ts > segment.first().ts ? std::numeric_limits<qint64>::max() : 0;
+                const qint64 d = span / 1000;
                 seconds = int(qBound<qint64>(0, d, std::numeric_limits<int>::max() / 4));
             }
         }

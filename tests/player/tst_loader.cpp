@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 namespace {
 const QString kLessons = QStringLiteral(LUMO_FIXTURES_DIR "/player");
@@ -55,6 +56,8 @@ private slots:
     void uidAndTs();
     void numbersBeyondWhole_data();
     void numbersBeyondWhole();
+    void stampsAtTheEnds_data();
+    void stampsAtTheEnds();
     void dataStreamTwin();
     void unreadableFile();
     void badInput_data();
@@ -189,6 +192,31 @@ void TestLoader::numbersBeyondWhole()
     QCOMPARE(r.uid, uid);
     QCOMPARE(r.ts, ts);
     QCOMPARE(loaded.audioFiles.at(0), dir.path() + QLatin1Char('/') + audio);
+}
+
+void TestLoader::stampsAtTheEnds_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("lowest to highest: the longest a segment counts")
+        << QByteArray("-9223372036854775000") << QByteArray("9223372036854775000") << std::numeric_limits<int>::max() / 4;
+    QTest::newRow("highest to lowest: nothing") << QByteArray("9223372036854775000") << QByteArray("-9223372036854775000") << 0;
+}
+
+void TestLoader::stampsAtTheEnds()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, last);
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"),
+                      "{\"cmd\":\"start\",\"ts\":" + first + ",\"content\":{\"num\":1}}\n"
+                      "{\"cmd\":\"trail\",\"ts\":" + last + ",\"content\":{}}\n"));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("1.txt"), 2));
+    QCOMPARE(loaded.segmentDurations, QList<int>{seconds});
+    QCOMPARE(loaded.totalTime, seconds);
 }
 
 void TestLoader::dataStreamTwin()
