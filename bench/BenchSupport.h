@@ -119,4 +119,22 @@ inline void printRatio(const char *figure, double value, const char *reference, 
     std::fflush(stdout);
 }
 
+// a / b, or -1 (printed "not measured") when either run is missing.
+inline double ratioOf(double a, double b)
+{
+    return a > 0 && b > 0 ? a / b : -1;
+}
+
+// A bench's main after its set-up: runs the benchmarks, then prints the
+// RATIO lines ratios() makes of their times and counters.
+inline int runWithRatios(int &argc, char **argv, const std::function<void(const RunTimes &)> &ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    ratios(runs);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace bench_support

@@ -2,6 +2,7 @@
 // and the JPEG it writes for every frame, against libyuv's I420ToRGB24 with
 // the same JPEG. Counters: ms and frames per second of each, and the ratio
 // (per-pixel / libyuv).
+#include "BenchSupport.h"
 #include "I420Snapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -91,8 +92,11 @@ BENCHMARK(BM_SnapshotAgainstLibyuv)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        using bench_support::printRatio;
+        printRatio("device-test snapshot 640x480, per-pixel conversion and JPEG",
+                   runs.counter("BM_SnapshotAgainstLibyuv", "ratio"), "libyuv I420ToRGB24 and the same JPEG", "reported");
+        printRatio("device-test snapshots per second, per-pixel conversion and JPEG",
+                   runs.counter("BM_SnapshotAgainstLibyuv", "perpixel_fps"), "absolute", "reported");
+    });
 }

@@ -3,6 +3,7 @@
 // written and the previous one deleted, against writing the same JPEG
 // alone. Counters: ms and frames per second of each, and the ratio
 // (preview path / JPEG alone).
+#include "BenchSupport.h"
 #include "CameraCapture.h"
 #include "LuDeviceTestManager.h"
 #include "RtcSimulation.h"
@@ -79,8 +80,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        using bench_support::printRatio;
+        printRatio("device-test plug-in preview of a 640x480 picture", runs.counter("BM_PreviewPathAgainstJpegAlone", "ratio"),
+                   "writing the same JPEG alone", "reported");
+        printRatio("device-test plug-in previews per second", runs.counter("BM_PreviewPathAgainstJpegAlone", "preview_fps"),
+                   "absolute", "reported");
+    });
 }

@@ -1,5 +1,6 @@
 // Packing and unpacking long-link packets against a plain memcpy of the same
 // bytes. The largest size is the biggest packet the format allows (1 MiB).
+#include "BenchSupport.h"
 #include "LinkBuffer.h"
 #include "LongLinkPacker.h"
 
@@ -7,6 +8,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,9 +19,12 @@ size_t bodySize(const benchmark::State &state)
     return static_cast<size_t>(state.range(0));
 }
 
+const int64_t kSizes[] = {100, 10 * 1024, int64_t(LongLinkPacker::kMaxPacketLength - LongLinkPacker::kHeaderLength)};
+
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(100)->Arg(10 * 1024)->Arg(static_cast<int64_t>(LongLinkPacker::kMaxPacketLength - LongLinkPacker::kHeaderLength));
+    for (int64_t size : kSizes)
+        b->Arg(size);
 }
 
 void BM_Pack(benchmark::State &state)
@@ -74,4 +80,18 @@ BENCHMARK(BM_Memcpy)->Apply(sizes);
 BENCHMARK(BM_Pack)->Apply(sizes);
 BENCHMARK(BM_Unpack)->Apply(sizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        const char *sizeNames[] = {"100 B body", "10 KiB body", "the largest packet (1 MiB)"};
+        const std::pair<const char *, const char *> steps[] = {{"BM_Pack", "packing"}, {"BM_Unpack", "unpacking"}};
+        for (int i = 0; i < 3; ++i) {
+            const std::string arg = "/" + std::to_string(kSizes[i]);
+            for (const auto &step : steps) {
+                const std::string figure = std::string("long-link ") + step.second + ", " + sizeNames[i];
+                const double ratio = bench_support::ratioOf(runs.time(step.first + arg), runs.time("BM_Memcpy" + arg));
+                bench_support::printRatio(figure.c_str(), ratio, "memcpy of the same bytes", "reported");
+            }
+        }
+    });
+}

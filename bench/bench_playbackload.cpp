@@ -1,6 +1,7 @@
 // Loading a record file of 50,000 lines (text lines, and the scrambled data
 // stream form) against reading its lines alone. Counters: ms of each, and
 // ratio (load / read) per form.
+#include "BenchSupport.h"
 #include "PlaybackLesson.h"
 #include "ScrambleFrame.h"
 
@@ -115,7 +116,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     writeFiles();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    using bench_support::printRatio;
+    printRatio("record file load, 50,000 lines, text form", runs.counter("BM_LoadTextLines", "ratio"),
+               "reading its lines alone", "<= 2");
+    printRatio("record file load, 50,000 lines, data stream form", runs.counter("BM_LoadDataStream", "ratio"),
+               "reading its lines alone", "<= 2");
     benchmark::Shutdown();
     return 0;
 }

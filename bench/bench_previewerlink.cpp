@@ -4,6 +4,7 @@
 // of N trail lines through the message layer onto one page against parsing
 // the same texts alone (the ratio must stay flat as N grows). Counters: ms
 // of each and ratio.
+#include "BenchSupport.h"
 #include "previewer/link/LuTCPSocket.h"
 #include "previewer/link/SocketHandler.h"
 #include "LineCodec.h"
@@ -148,8 +149,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     LumoSettings::setFilePath(QCoreApplication::applicationDirPath() + QStringLiteral("/lumo.ini"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        using bench_support::printRatio;
+        printRatio("previewer line codec, 10,000 texts of 1 KiB", runs.counter("BM_LineCodecAgainstBase64", "ratio"),
+                   "Qt's Base64 of the same bytes", "reported");
+        printRatio("previewer line splitting, 10 MiB in 1 KiB pieces", runs.counter("BM_LineSplittingAgainstBase64", "ratio"),
+                   "Qt's Base64 of the same bytes", "reported");
+        const double small = runs.counter("BM_HistoryAgainstParsing/1000", "ratio");
+        const double large = runs.counter("BM_HistoryAgainstParsing/10000", "ratio");
+        printRatio("previewer history reply of 10,000 lines onto one page", large, "parsing the same texts", "reported");
+        // A quarter more is growth; less is a shared machine's noise.
+        printRatio("previewer history reply, its ratio at 10,000 lines over 1,000", bench_support::ratioOf(large, small),
+                   "the same ratio at 1,000 lines", "<= 1.25 (must not grow with the history)");
+    });
 }

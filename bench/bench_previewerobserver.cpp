@@ -1,6 +1,7 @@
 // The previewer's way-A frame observer turning I420 frames with padded
 // strides into RGB images (each plane read with its own stride), against
 // libyuv's I420ToRGB24 of the same planes. Counter: ratio (observer / libyuv).
+#include "BenchSupport.h"
 #include "previewer/av/AgoraPacketObserver.h"
 #include "YuvRgbTable.h"
 
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,4 +102,14 @@ void BM_ObserverI420ToRgb(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ObserverI420ToRgb)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        for (const char *size : {"640/480", "1280/720"}) {
+            std::string figure = std::string("previewer observer I420 to RGB ") + size;
+            figure.replace(figure.find('/'), 1, "x");
+            bench_support::printRatio(figure.c_str(), runs.counter(std::string("BM_ObserverI420ToRgb/") + size, "ratio"),
+                                      "libyuv I420ToRGB24", "reported");
+        }
+    });
+}

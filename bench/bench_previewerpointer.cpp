@@ -111,8 +111,8 @@ int main(int argc, char **argv)
         env.write("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:9/v2.4\n");
     env.close();
     previewer::LuHttpClient::setEnvironmentFilePath(env.fileName());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        bench_support::printRatio("previewer pointer move on 10,000 strokes", runs.counter("BM_PointerMove", "ratio"),
+                                  "the same move on an empty page", "<= 1.25 (near 1)");
+    });
 }

@@ -156,8 +156,13 @@ BENCHMARK(BM_LogUploadThroughProcessServer)->UseManualTime()->Unit(benchmark::kM
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        using bench_support::printRatio;
+        const char *run = "BM_LogUploadThroughProcessServer";
+        printRatio("64 MiB log uploaded through the process server", runs.counter(run, "time_ratio"),
+                   "the same multipart posted directly", "reported");
+        printRatio("process server's peak memory in that upload",
+                   bench_support::ratioOf(runs.counter(run, "server_peak_mb"), runs.counter(run, "file_mb")), "the file's size",
+                   "< 0.5 (well below the file's size)");
+    });
 }

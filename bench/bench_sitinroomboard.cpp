@@ -155,8 +155,11 @@ int main(int argc, char **argv)
     sd->midWidth = kWidth;
     sd->midHeight = kHeight;
     sd->m_lessonId = QStringLiteral("9001");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        using bench_support::printRatio;
+        printRatio("one-to-one board, a page of 10,000 strokes at 1536x864", runs.counter("BM_BoardDrawPage", "ratio"),
+                   "bare QPainter polylines", "reported");
+        printRatio("one-to-one board, the window of a 1536x8000 page", runs.counter("BM_WindowCut", "ratio"),
+                   "QImage::copy of the same rows", "reported");
+    });
 }

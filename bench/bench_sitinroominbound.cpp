@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -124,8 +125,20 @@ int main(int argc, char **argv)
     d->m_selfInfo.userId = QStringLiteral("900101");
     d->m_lessonId = QStringLiteral("7001");
     d->m_teacher.userId = d->m_teacher.roomTeacherId = QStringLiteral("501");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        using bench_support::printRatio;
+        using bench_support::ratioOf;
+        printRatio("one-to-one sit-in, 10,000 inbound frames",
+                   ratioOf(runs.time("BM_ReadMessage"), runs.time("BM_ParseOnly/" + std::to_string(kFrames))),
+                   "parsing the same JSON texts", "reported");
+        auto batch = [&runs](int strokes) {
+            const std::string arg = "/" + std::to_string(strokes);
+            return ratioOf(runs.time("BM_HistoryStrokes" + arg), runs.time("BM_ParseBatch" + arg));
+        };
+        printRatio("one-to-one sit-in, a synchronize batch of 10,000 strokes", batch(kFrames),
+                   "parsing the batch and its entries", "reported");
+        // A quarter more is growth; less is a shared machine's noise.
+        printRatio("one-to-one sit-in, the batch's ratio at 10,000 strokes over 1,000", ratioOf(batch(kFrames), batch(1000)),
+                   "the same ratio at 1,000 strokes", "<= 1.25 (must not grow with the page)");
+    });
 }

@@ -1,6 +1,7 @@
 // Turning a 10,000-line trail text into the replay file (decode the UTF-8
 // lines, encode each, write the data stream) against reading and writing the
 // same bytes unchanged. Counters: ms of each and ratio (convert / copy).
+#include "BenchSupport.h"
 #include "LuLessonManagerAdapter.h"
 
 #include <benchmark/benchmark.h>
@@ -75,8 +76,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     writeTrail();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        bench_support::printRatio("home replay file from a 10,000-line trail", runs.counter("BM_ConvertAgainstCopy", "ratio"),
+                                  "reading and writing the same bytes", "reported");
+    });
 }

@@ -6,6 +6,7 @@
 #include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "platform/os/ProgramPath.h"
+#include "platform/os/WholeFile.h"
 
 #include "pc-common/log/DebugLog.h"
 
@@ -105,16 +106,16 @@ QString DebugLog::doGetLessonID() const
         qDebug() << "DebugLog::doGetLessonID !isDir.exists";
         return fallback;
     }
-    QFile file(folder + QStringLiteral("stutemp.ini"));
-    if (!file.exists()) {
+    const WholeFile file = WholeFile::read(folder + QStringLiteral("stutemp.ini"), WholeFile::kLaunchCap, "DebugLog::doGetLessonID");
+    if (file.status() == WholeFile::Missing) {
         qDebug() << "DebugLog::doGetLessonID !QFile.exists";
         return fallback;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         qDebug() << "DebugLog::doGetLessonID !file.open";
         return fallback;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(file.bytes());
     if (text.length() < 1) {
         qDebug() << "DebugLog::doGetLessonID backDatas.length() < 1";
         return fallback;

@@ -36,7 +36,7 @@ bool HomeLauncher::writeLaunchFile(const QString &fileName, const QByteArray &co
 {
     const QString folder = launchFolder();
     if (!PrivateFile::makeFolder(folder) || !PrivateFile::write(folder + fileName, content)) {
-        qWarning().noquote() << "HomeLauncher::writeLaunchFile failed:" << folder + fileName;
+        qCritical().noquote() << "HomeLauncher::writeLaunchFile failed:" << folder + fileName;
         return false;
     }
     return true;

@@ -23,7 +23,7 @@ public:
         if (m_legacy && m_default)
             m_cipher = EVP_CIPHER_fetch(m_context, "DES-ECB", nullptr);
         if (!m_cipher)
-            qWarning() << "HttpDnsCodec: DES-ECB is not available";
+            qCritical() << "HttpDnsCodec: DES-ECB is not available";
     }
     ~DesContext()
     {

@@ -11,10 +11,10 @@
 #include "platform/os/PrivateFile.h"
 #include "platform/os/ProgramPath.h"
 #include "platform/secret/UserSecret.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QJsonDocument>
 #include <QStringList>
 
@@ -304,15 +304,15 @@ QJsonArray LuAccountManager::getUserLoginInfo()
 {
     const QString path = loginFilePath();
     qDebug().noquote() << "getUserLoginInfo::" << path;
-    QFile file(path);
-    if (!file.exists()) {
+    const WholeFile file = WholeFile::read(path, WholeFile::kSmallCap, "LuAccountManager::getUserLoginInfo");
+    if (file.status() == WholeFile::Missing) {
         qDebug() << "LuAccountManager::getUserLoginInfo";
         return QJsonArray();
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.ok())
         return QJsonArray();
     // The whole content, a stray NUL byte included.
-    const QByteArray content = file.readAll();
+    const QByteArray &content = file.bytes();
     QStringList lines = QString::fromUtf8(content.constData(), content.size()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();

@@ -2,6 +2,7 @@
 
 #include "pc-common/devicetest/AgoraEngineEventHandler.h"
 #include "pc-common/devicetest/AgoraPacketObserver.h"
+#include "pc-common/devicetest/DeviceChoiceWriter.h"
 #include "pc-common/devicetest/DeviceTestCore.h"
 #include "platform/os/LumoSettings.h"
 
@@ -86,4 +87,9 @@ void LuDeviceTesting::setPlayerDevice(const QString &deviceName)
 void LuDeviceTesting::setRecorderDevice(const QString &deviceName)
 {
     m_core->chooseDevice(DeviceTestCore::Recording, deviceName);
+}
+
+QString LuDeviceTesting::getChosenDevice(int type)
+{
+    return m_core->deviceName(type, DeviceChoiceWriter::chosenId(type));
 }

@@ -38,6 +38,9 @@ public slots:
     void setCarmerDevice(const QString &deviceName);
     void setPlayerDevice(const QString &deviceName);
     void setRecorderDevice(const QString &deviceName);
+    // The device of the type chosen before (deviceInfo.dll), by its name in
+    // the list; empty when none was chosen or it is no longer there.
+    QString getChosenDevice(int type);
 
 private:
     void connectCore();

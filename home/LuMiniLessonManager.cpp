@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,12 +50,6 @@ QString compact(const QJsonObject &object)
 QString hexOf(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toHex());
-}
-
-int secondsSinceMidnightDraw()
-{
-    QRandomGenerator generator(quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000));
-    return int(generator.generate() % 100);
 }
 
 } // namespace
@@ -308,7 +301,7 @@ void LuMiniLessonManager::enterGroupClassroom()
     const bool student = LuLessonManagerAdapter::isStudentUser();
     QString id = s.userId;
     if (!student) {
-        const int draw = m_options.parentDraw ? m_options.parentDraw() : secondsSinceMidnightDraw();
+        const int draw = m_options.parentDraw ? m_options.parentDraw() : int(QRandomGenerator::global()->bounded(100));
         id += QStringLiteral("%1").arg(draw % 100, 2, 10, QLatin1Char('0'));
     }
     const QStringList location = s.location.split(QLatin1Char(','));
@@ -451,7 +444,7 @@ bool LuMiniLessonManager::downloadRecordFile(const QString &roomId, const QStrin
     qDebug().noquote() << "==path==" << NetRequest::forLog(QUrl(url)) << number << suffix;
     const QString folder = recordFolder(roomId) + QLatin1Char('/');
     if (!QDir().mkpath(folder)) {
-        qWarning().noquote() << "LuMiniLessonManager::downloadRecordFile no folder" << folder;
+        qCritical().noquote() << "LuMiniLessonManager::downloadRecordFile no folder" << folder;
         return false;
     }
     const QString path = folder + QString::number(number) + suffix;
@@ -473,8 +466,8 @@ bool LuMiniLessonManager::downloadRecordFile(const QString &roomId, const QStrin
                        && (reply.contentLength < 0 || reply.bodyBytes == reply.contentLength);
     if (!whole) {
         file.cancelWriting();
-        qWarning().noquote() << "LuMiniLessonManager::downloadRecordFile failed" << NetRequest::forLog(reply.url)
-                             << reply.outcome << reply.status << reply.errorString;
+        qCritical().noquote() << "LuMiniLessonManager::downloadRecordFile failed" << NetRequest::forLog(reply.url)
+                              << reply.outcome << reply.status << reply.errorString;
         return false;
     }
     return file.commit();

@@ -38,8 +38,8 @@ public:
         LuQosManager *qos = nullptr;      // default: the process-wide reporter
         int tipsIntervalMs = kTipsIntervalMs;
         int downloadStallMs = kDownloadStallMs;
-        // The parent's two digits: default the generator seeded with the
-        // seconds since midnight, modulo 100.
+        // The parent's two digits: default a random number 0..99, not seeded
+        // by the clock, so that two sit-ins started in one second differ.
         std::function<int()> parentDraw;
     };
 

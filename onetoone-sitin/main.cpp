@@ -7,7 +7,7 @@
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/board/LoadInforMation.h"
-#include "pc-common/log/mask/LogMask.h"
+#include "onetoone-sitin/core/OneToOneDailyLog.h"
 #include "onetoone-sitin/qos/LuQosManager.h"
 #include "platform/process/ProcessServerLaunch.h"
 #include "classroom/av/Processing_A_Channel.h"
@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     }
 
     const LaunchFile launch = LaunchFile::read();
-    if (!launch.ok())
+    if (!launch.startsUp())
         return 0;
     const QString launchText = launch.text();
 
@@ -81,8 +81,6 @@ int main(int argc, char *argv[])
     resetIp.resetIpList(launchText);
 
     data->setDocumentParsing(launchText);
-    for (const QString &secret : {data->m_token, data->m_md5Pwd})
-        LogMask::addSecretValue(secret);
     onetoone_sitin::SitinRecords::handOut();
     // A picture upload succeeds by the platform's answer alone.
     LoadInforMation::setAnswerDecides(true);
@@ -91,9 +89,12 @@ int main(int argc, char *argv[])
 
     ProcessServerLaunch::restart(ProcessServerLaunch::Detached);
 
-    DebugLog::getInstance()->openLogFile(data->m_programName);
+    // Its uploads go to the record's platform base; the secrets are masked from here on.
+    onetoone_sitin::OneToOneDailyLog::open();
     DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_programName);
+    // The window still opens, so that the observer sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

@@ -16,7 +16,7 @@
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "LuCloudClassManagerAdapter.h"
-#include "pc-common/log/mask/LogMask.h"
+#include "onetoone-sitin/core/OneToOneDailyLog.h"
 #include "onetoone-sitin/qos/LuQosManager.h"
 #include "pc-common/crashreport/Lumobreakpad.h"
 #include "platform/os/ProgramPath.h"
@@ -40,37 +40,7 @@
 #include <atomic>
 #include <memory>
 
-namespace {
 using Record = onetoone_student::StudentData;
-
-// What an upload of the daily log sends, read from the record when it runs.
-DebugLog::Upload logUpload()
-{
-    const Record *r = Record::gestance();
-    DebugLog::Upload u;
-    u.apiUrl = r->m_apiUrl;
-    u.apiVersion = r->m_apiVersion;
-    u.appVersion = r->m_appVersion;
-    u.lessonId = r->m_lessonId + QLatin1Char('_') + r->m_userName;
-    u.token = r->m_token;
-    u.channelLogPath = r->m_extraLogFilePath;
-    return u;
-}
-
-void openDailyLog(Record *record)
-{
-    // Secrets known by value are masked wherever a log line quotes them.
-    for (const QString &secret : {record->m_token, record->m_md5Pwd, record->m_qqSign})
-        LogMask::addSecretValue(secret);
-    DebugLog *log = DebugLog::getInstance();
-    log->setUploadSource(&logUpload);
-    // The way out tries each file twice before keeping it for a later run.
-    log->setUploadRules({true, 2});
-    log->openLogFile(record->m_programName);
-    record->m_logFilePath = log->logFilePath();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -92,7 +62,7 @@ int main(int argc, char *argv[])
     }
 
     const LaunchFile launch = LaunchFile::read();
-    if (!launch.ok()) {
+    if (!launch.startsUp()) {
         qDebug().noquote() << launch.message() << __FILE__ << __LINE__;
         return 0;
     }
@@ -121,9 +91,12 @@ int main(int argc, char *argv[])
     const StudentCrashRecord::Record crashRecord = StudentCrashRecord::build(baseData, crashValues);
     lumo_pelk_breakpad::Lumobreakpad::getInstance()->install(crashRecord);
 
-    openDailyLog(record);
+    // The channel signature is a secret of the student's record too.
+    onetoone_sitin::OneToOneDailyLog::open({record->m_qqSign});
     DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
+    // The window still opens, so that the student sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
@@ -141,15 +114,18 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(icon));
     qDebug().noquote() << "main: window icon" << icon;
 
+    const auto report = [](const QString &event, const QJsonObject &fields) {
+        onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
+    };
+    // Every lesson-plan adapter (the handler's and the menu's) reports its failed list.
+    onetoone_student::LuCloudClassManagerAdapter::setReporter(report);
     // The board QML makes owns the lesson's message handler: its events go to
     // the quality reporter, whose server-time difference the delay probe takes.
-    onetoone_student::TrailBoard::setHandlerFactory([](QObject *parent) {
+    onetoone_student::TrailBoard::setHandlerFactory([report](QObject *parent) {
         onetoone_student::SocketHandler::Timing timing;
         timing.serverTimeDifference = [] { return onetoone_sitin::LuQosManager::getInstance()->getTimeDifference(); };
         timing.changeChannel = [](bool changed) { onetoone_sitin::LuQosManager::getInstance()->setChangeChannelValue(changed); };
-        return new onetoone_student::SocketHandler(parent, nullptr, timing, [](const QString &event, const QJsonObject &fields) {
-            onetoone_sitin::LuQosManager::getInstance()->addBePushedMsg(event, fields);
-        });
+        return new onetoone_student::SocketHandler(parent, nullptr, timing, report);
     });
 
     auto engine = std::make_unique<QQmlApplicationEngine>();

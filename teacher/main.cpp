@@ -3,6 +3,7 @@
 #include "teacher/core/AudioVideoCenter.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
+#include "classroom/groupdesk/FirstFrameLog.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/core/LuHttpClient.h"
@@ -25,7 +26,6 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
         qDebug().noquote() << "backData.length() < 1" << 99;
         return 0;
     case LaunchFile::Read:
+    case LaunchFile::TooLarge:
         break;
     }
     const QString launchText = launch.text();
@@ -94,6 +95,8 @@ int main(int argc, char *argv[])
     TeacherRecords::openDailyLog(record, profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(programName);
+    // The window still opens, so that the teacher sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     TeacherReporting::startUsage(*record, lumopingback::PingbackManager::getInstance());
 
@@ -129,6 +132,7 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
+    FirstFrameLog firstFrame("main: first frame of the teacher window");
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine->rootObjects().isEmpty()) {
         // Without a window nobody could end this process, and it would hold the key.
@@ -137,13 +141,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInfo() << "main: the teacher window is up";
-    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-            qInfo() << "main: first frame of the teacher window";
-            QObject::disconnect(*once);
-        });
-    }
     const int result = app.exec();
     engine.reset();
     return result;

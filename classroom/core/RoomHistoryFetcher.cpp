@@ -4,6 +4,7 @@
 #include "pc-common/net/NetRequest.h"
 #include "pc-common/json/JsonNumber.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -43,14 +44,24 @@ QByteArray RoomHistoryFetcher::post(const QString &url, const QString &token, co
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
     request.setCredentialHeader(QByteArrayLiteral("TOKEN"), token.toUtf8());
     request.setTimeout(timeoutMs);
+    request.setMaxReplyBytes(kMaxReplyBytes);
+    // Taken as it arrives: the reply's own buffer never holds a second copy.
+    QByteArray bytes;
+    QBuffer sink(&bytes);
+    sink.open(QIODevice::WriteOnly);
+    request.setBodySink(&sink);
     const NetReply reply = request.post(body);
+    sink.close();
 
-    *ok = reply.ok();
-    if (!reply.answered())
+    *ok = reply.ok() && !reply.sinkFailed;
+    if (reply.outcome == NetReply::TooLarge)
+        qCritical().noquote() << "RoomHistoryFetcher::post the history reply is refused: announced" << reply.contentLength
+                              << "bytes," << reply.bodyBytes << "come, above its cap of" << kMaxReplyBytes;
+    else if (!reply.answered())
         qDebug().noquote() << "RoomHistoryFetcher::post time out after" << timeoutMs << "ms";
     else if (!reply.ok())
         qDebug().noquote() << "RoomHistoryFetcher::post failed:" << reply.errorString;
-    return *ok ? reply.body : QByteArray();
+    return *ok ? bytes : QByteArray();
 }
 
 RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJsonObject *object)

@@ -16,9 +16,14 @@ bool FirstFrameLog::eventFilter(QObject *watched, QEvent *event)
         if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
             m_hooked = true;
             QCoreApplication::instance()->removeEventFilter(this);
+            // A threaded render loop swaps on its own thread: several swaps may
+            // be queued here before the first is handled.
             connect(window, &QQuickWindow::frameSwapped, this, [this, window]() {
-                qInfo().noquote() << m_line;
                 disconnect(window, &QQuickWindow::frameSwapped, this, nullptr);
+                if (m_logged)
+                    return;
+                m_logged = true;
+                qInfo().noquote() << m_line;
             });
         }
     }

@@ -17,4 +17,5 @@ protected:
 private:
     QByteArray m_line;
     bool m_hooked = false;
+    bool m_logged = false;
 };

@@ -54,6 +54,10 @@ Rectangle {
     function open() {
         showSound();
     }
+    // A device's place in its box; the box's first entry when it is not there.
+    function indexIn(list, name) {
+        return Math.max(0, name === "" ? 0 : list.indexOf(name));
+    }
     function close() {
         soundTimer.stop();
         tester.releaseDevice();
@@ -66,6 +70,9 @@ Rectangle {
         shownVolume = 0;
         speakers = ["选择播放设备"].concat(tester.getUserDeviceList(2));
         microphones = ["选择录音设备"].concat(tester.getUserDeviceList(3));
+        // The boxes show the devices chosen before, which the classrooms use.
+        chosenSpeaker = tester.getChosenDevice(2);
+        chosenMicrophone = tester.getChosenDevice(3);
         resetSound();
     }
     function resetSound() {
@@ -117,6 +124,7 @@ Rectangle {
         tester.startOrStopAudioTest(false);
         resetSound();
         cameras = ["选择摄像设备"].concat(tester.getUserDeviceList(1));
+        chosenCamera = tester.getChosenDevice(1);
         resetCamera();
     }
     function resetCamera() {
@@ -214,8 +222,20 @@ Rectangle {
         Text { text: dialog.soundAsked ? "请确认是否能听到说话" : "请点击开始检测，并对准麦克风大声说话，系统在10秒后播放您的声音" }
         Row {
             spacing: 12
-            ComboBox { objectName: "speakerBox"; width: 240; model: dialog.speakers; onActivated: dialog.chosenSpeaker = currentText }
-            ComboBox { objectName: "microphoneBox"; width: 240; model: dialog.microphones; onActivated: dialog.chosenMicrophone = currentText }
+            ComboBox {
+                objectName: "speakerBox"
+                width: 240
+                model: dialog.speakers
+                currentIndex: dialog.indexIn(dialog.speakers, dialog.chosenSpeaker)
+                onActivated: dialog.chosenSpeaker = currentText
+            }
+            ComboBox {
+                objectName: "microphoneBox"
+                width: 240
+                model: dialog.microphones
+                currentIndex: dialog.indexIn(dialog.microphones, dialog.chosenMicrophone)
+                onActivated: dialog.chosenMicrophone = currentText
+            }
         }
         Row {
             objectName: "volumeBar"
@@ -249,7 +269,13 @@ Rectangle {
         visible: dialog.step === 1
         x: 20; y: 90; spacing: 12
         Text { text: dialog.cameraStartShown ? "请点击开始测试按钮，查看视频画面是否正常" : "请确认视频画面是否正常" }
-        ComboBox { objectName: "cameraBox"; width: 240; model: dialog.cameras; onActivated: dialog.chosenCamera = currentText }
+        ComboBox {
+            objectName: "cameraBox"
+            width: 240
+            model: dialog.cameras
+            currentIndex: dialog.indexIn(dialog.cameras, dialog.chosenCamera)
+            onActivated: dialog.chosenCamera = currentText
+        }
         Image {
             objectName: "cameraPicture"
             width: 320; height: 180

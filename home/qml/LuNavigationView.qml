@@ -193,7 +193,8 @@ Rectangle {
         id: scrollButtons
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: list.contentHeight > list.height
+        // Against the room the list has without them: its own height follows theirs.
+        visible: list.contentHeight > nav.height - list.y
         height: visible ? 24 : 0
         LuCloseButton { glyph: "▲"; onClicked: list.contentY = Math.max(0, list.contentY - 20) }
         LuCloseButton { glyph: "▼"; onClicked: list.contentY = Math.min(list.contentHeight - list.height, list.contentY + 20) }

@@ -54,18 +54,30 @@ Window {
     // The web view of the small-group pages; empty: the pages' own.
     property string webViewSource: ""
 
+    // The main layout and the dialogs: made right after the first frame of
+    // the login page, so that the page shows without waiting for them.
+    readonly property var frame: layer.item ? layer.item.frame : null
+    readonly property var roleView: layer.item ? layer.item.roleView : null
+    readonly property var passwordView: layer.item ? layer.item.passwordView : null
+    readonly property var exitTips: layer.item ? layer.item.exitTips : null
+    readonly property var messageBox: layer.item ? layer.item.messageBox : null
+    readonly property var loadingView: layer.item ? layer.item.loadingView : null
+    readonly property var parentRemind: layer.item ? layer.item.parentRemind : null
+    readonly property var personalCoach: layer.item ? layer.item.personalCoach : null
+    readonly property var exitClassroomTips: layer.item ? layer.item.exitClassroomTips : null
+
     // The shared views the pages drive.
-    readonly property alias massgeTips: massgeTips
-    readonly property alias progressbar: progressOverlay
-    readonly property alias classView: classView
-    readonly property alias enterClassStatusTipView: statusTip
-    readonly property alias askForLeaveView: leaveView
-    readonly property var navigation: frame.navigation
+    readonly property var massgeTips: layer.item ? layer.item.massgeTips : null
+    readonly property var progressbar: layer.item ? layer.item.progressbar : null
+    readonly property var classView: layer.item ? layer.item.classView : null
+    readonly property var enterClassStatusTipView: layer.item ? layer.item.enterClassStatusTipView : null
+    readonly property var askForLeaveView: layer.item ? layer.item.askForLeaveView : null
+    readonly property var navigation: frame ? frame.navigation : null
     readonly property alias remindManager: remindMgr
-    readonly property alias networkTip: networkTip
+    readonly property var networkTip: layer.item ? layer.item.networkTip : null
     readonly property var lineTestService: lineTest
-    readonly property alias deviceTestPopup: deviceTestPopup
-    readonly property alias deviceTestLoader: deviceTestLoader
+    readonly property var deviceTestPopup: layer.item ? layer.item.deviceTestPopup : null
+    readonly property var deviceTestLoader: layer.item ? layer.item.deviceTestLoader : null
 
     signal transferPage(int index, int subIndex)
     signal checkInterNetSuccess()
@@ -129,7 +141,8 @@ Window {
         loginView.autoLogin = cachedFlag(3);
     }
     function continueStart() {
-        frame.createEntries();
+        if (frame)
+            frame.createEntries();
         showLoginWindow();
         fillLogin();
     }
@@ -149,7 +162,7 @@ Window {
     }
     function requestLogout() { exitTips.open(false); }
     function askLoginStatus() { accountMgr.getUserLoginStatus(); }
-    function askForLeave(lesson, free) { leaveView.open(lesson.lessonId, !free); }
+    function askForLeave(lesson, free) { askForLeaveView.open(lesson.lessonId, !free); }
     function saveCachedFlags() {
         var info = accountMgr.getUserLoginInfo() || [];
         var at = function(i) { return info.length > i && info[i] !== undefined && info[i] !== null ? String(info[i]) : ""; };
@@ -206,6 +219,14 @@ Window {
     }
     function requestQuit() { exitTips.open(true); }
 
+    // Once the first frame is out (not inside its signal, which the frame's
+    // own watchers wait for), or after a while for a window never drawn.
+    function makeLayer() {
+        if (!layer.item)
+            layer.setSource("LuHomeLayer.qml", { window: mainWindow, account: accountMgr, reminders: remindMgr });
+    }
+    onFrameSwapped: if (!layer.item) Qt.callLater(makeLayer)
+    Timer { interval: 2000; running: !layer.item; onTriggered: mainWindow.makeLayer() }
     Component.onCompleted: {
         visible = true;
         title = "学生端V" + appversion;
@@ -274,12 +295,14 @@ Window {
         id: lineTest
         onSigCurrentInternetStatus: {
             interNetStatus = internetStatus;
-            frame.setNetworkKind(internetStatus);
+            if (frame)
+                frame.setNetworkKind(internetStatus);
         }
         onSigCurrentNetworkStatus: {
             interNetValue = netValue;
             interNetGrade = netStatus;
-            frame.setNetworkGrade(netStatus, netValue === undefined ? 0 : netValue);
+            if (frame)
+                frame.setNetworkGrade(netStatus, netValue === undefined ? 0 : netValue);
         }
         onSigWifiDeviceCount: wifiDevice = count
         onSigCurrentRoutingValue: {
@@ -315,126 +338,14 @@ Window {
             onStageEntrance: frame.openStagePrompt()
         }
 
-        LuMainFrame {
-            id: frame
+        Loader {
+            id: layer
             anchors.fill: parent
-            visible: mainWindow.layout === "main"
-            window: mainWindow
-            lineTest: lineTest
-            account: accountMgr
-            reminders: remindMgr
-            onCloseClicked: requestQuit()
-            onLogoutClicked: requestLogout()
-            onPasswordClicked: passwordView.open(mainWindow.loginPassword)
-            onContactClicked: personalCoach.visible = true
-            onDeviceTestClicked: openDeviceTest()
-            onSwitchRole: mainWindow.switchRole(text)
-            onStageChosen: remindMgr.updateStage(type, name)
-        }
-
-        LuSelectParentOrStudentView {
-            id: roleView
-            onChosen: {
-                isStudentUser = isStudent;
-                openMain();
-                frame.afterLogin();
-                if (!isStudent && isFirstUsing)
-                    showParentReminder();
-            }
-        }
-
-        LuUpdatePasswordControl {
-            id: passwordView
-            onUpdatePassword: accountMgr.updatePassword(oldPassword, newPassword)
-        }
-
-        LuExitTipsControl {
-            id: exitTips
-            onQuitConfirmed: quitProgram()
-            onLogoutConfirmed: {
-                accountMgr.stopLoginCheck();
-                backToLogin("");
-            }
-        }
-
-        LuMessageBox { id: messageBox }
-
-        LuProgressbarControl { id: progressOverlay }
-
-        LuClassIntoView { id: classView }
-        LuEnterClassStatusTipView { id: statusTip; classView: classView }
-        LuMassgeTipsControl { id: massgeTips }
-        LuLoadingStatuesView { id: loadingView; onParentShown: showParentReminder() }
-
-        LuAskForLeaveView {
-            id: leaveView
-            host: mainWindow
-            account: accountMgr
-            onAskForLeaveSuccess: frame.navigation.getActiveView()
-        }
-        LuHomePageParentRemindView {
-            id: parentRemind
-            onUnderstood: {
-                isParentRemindHadShowed = true;
-                saveCachedFlags();
-            }
-        }
-        LuPersonalCoachView { id: personalCoach; linkManData: frame.linkManData }
-        LuTipsExitClassroomView {
-            id: exitClassroomTips
-            // A back inside the web classroom asks with index -1: it only closes it.
-            onConfirmed: {
-                var wasOpen = isDoviRerazPageOpen;
-                var to = pendingNavigationIndex;
-                pendingNavigationIndex = -1;
-                sigDoviRerazReback();
-                isDoviRerazPageOpen = false;
-                if (wasOpen && to >= 0)
-                    frame.navigation.setActiveView(to, 0);
-            }
-        }
-
-        Popup {
-            id: networkTip
-            objectName: "networkTip"
-            property alias grade: networkTipView.grade
-            property alias internetStatus: networkTipView.internetStatus
-            property alias delay: networkTipView.delay
-            x: parent.width - width - 160
-            y: Cfg.titleHeight
-            padding: 0
-            background: Item { }
-            LuTipNetworkView { id: networkTipView; objectName: "networkTipView" }
-        }
-
-        // The device test makes its engine only when first opened.
-        Popup {
-            id: deviceTestPopup
-            objectName: "deviceTestPopup"
-            modal: true
-            closePolicy: Popup.NoAutoClose
-            anchors.centerIn: parent
-            padding: 0
-            background: Item { }
-            Loader {
-                id: deviceTestLoader
-                objectName: "deviceTestLoader"
-                active: false
-                sourceComponent: LuDevicetesting {
-                    objectName: "deviceTest"
-                    lineTest: mainWindow.lineTestService
-                    internetStatus: mainWindow.interNetStatus
-                    internetDelay: mainWindow.interNetValue
-                    internetGrade: mainWindow.interNetGrade
-                    routerDelay: mainWindow.routingPing
-                    routerGrade: mainWindow.routingGrade
-                    wifiDeviceCount: mainWindow.wifiDevice
-                    onClosed: deviceTestPopup.close()
-                }
-            }
-            Connections {
-                target: mainWindow
-                function onCheckInterNetSuccess() { if (deviceTestLoader.item) deviceTestLoader.item.interNetChecked(); }
+            onLoaded: {
+                frame.setNetworkKind(interNetStatus);
+                frame.setNetworkGrade(interNetGrade, interNetValue);
+                if (layout !== "update")
+                    frame.createEntries();
             }
         }
     }

@@ -64,10 +64,16 @@ Item {
 
     function setPopupWidget(code) {
         var addressCodes = ["showAutoChangeIpview", "autoChangeIpSuccess", "autoChangeIpFail"];
-        if (blocking)
+        // The lesson's end passes any dialog: nothing else would end the program.
+        var ends = code === "63" || code === "67";
+        if (blocking && !ends)
             return;
-        if (addressView && addressCodes.indexOf(code) < 0)
+        if (addressView && addressCodes.indexOf(code) < 0 && !ends)
             return;
+        if (ends) {
+            blocking = false;
+            addressView = false;
+        }
         switch (code) {
         case "0": showBlocking("loginError", qsTr("登录失败，请退出重新进入")); break;
         case "1": show("waiting", qsTr("正在同步上课记录...")); break;

@@ -1,9 +1,11 @@
 #include "DeviceChoiceWriter.h"
 
 #include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -25,6 +27,9 @@ bool DeviceChoiceWriter::save(const QString &path, int type, const QString &id, 
         qWarning().noquote() << "DeviceChoiceWriter::save no folder for" << path;
         return false;
     }
+    // One larger than settings can be holds nothing usable: it is written anew.
+    if (!WholeFile::withinCap(path, WholeFile::kSettingsCap, "DeviceChoiceWriter::save"))
+        QFile::remove(path);
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Device"));
     switch (type) {
@@ -45,6 +50,16 @@ bool DeviceChoiceWriter::save(const QString &path, int type, const QString &id, 
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+QString DeviceChoiceWriter::chosenId(int type)
+{
+    static const char *const keys[] = {"", "carmer", "player", "recorder"};
+    if (type < Camera || type > Recording)
+        return QString();
+    QSettings settings(filePath(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    return settings.value(QStringLiteral("Device/") + QLatin1String(keys[type])).toString();
 }
 
 } // namespace devicetest

@@ -19,6 +19,9 @@ public:
     static bool save(int type, const QString &id, const QString &name);
     // The same into another file of that form (its folder created when missing).
     static bool save(const QString &path, int type, const QString &id, const QString &name);
+    // The id saved for the type ("carmer", "player" or "recorder"); empty
+    // when nothing was chosen.
+    static QString chosenId(int type);
 };
 
 } // namespace devicetest

@@ -41,7 +41,7 @@ DeviceTestCore::DeviceTestCore(const Options &options, QObject *parent)
     m_initialized = result == 0;
     // The screen goes on without an engine; its calls then fail quietly.
     if (!m_initialized)
-        qWarning() << "DeviceTestCore::DeviceTestCore 声网 初始化失败" << result;
+        qCritical() << "DeviceTestCore::DeviceTestCore 声网 初始化失败" << result;
     if (options.enginePreview)
         m_engine->enableVideo();
     m_engine->enableAudio();
@@ -102,6 +102,18 @@ QJsonArray DeviceTestCore::deviceList(int type)
     for (const RtcDeviceInfo &d : devices)
         names.append(d.name);
     return names;
+}
+
+QString DeviceTestCore::deviceName(int type, const QString &id) const
+{
+    QVector<RtcDeviceInfo> devices;
+    if (id.isEmpty() || !enumerate(type, &devices))
+        return QString();
+    for (const RtcDeviceInfo &d : devices) {
+        if (d.id == id)
+            return d.name;
+    }
+    return QString();
 }
 
 bool DeviceTestCore::chooseDevice(int type, const QString &name)

@@ -62,6 +62,8 @@ public:
     QJsonArray deviceList(int type);
     // Selects and saves every device of that name; false when none matched.
     bool chooseDevice(int type, const QString &name);
+    // The name of the present device of that id; empty when there is none.
+    QString deviceName(int type, const QString &id) const;
 
     void setAudioTest(bool on);
     void setNetTest(bool on);

@@ -5,6 +5,7 @@
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "platform/os/LumoSettings.h"
 #include "pc-common/net/NetRequest.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -15,12 +16,14 @@
 
 QString QosLink::takeBufferRecord(const QString &bufferFile, const QString &owner)
 {
-    QFile file(bufferFile);
-    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+    const WholeFile file = WholeFile::read(bufferFile, WholeFile::kLaunchCap, "QosLink::takeBufferRecord");
+    if (file.status() == WholeFile::Missing || file.status() == WholeFile::OpenFailed)
         return QString();
-    const QString text = QString::fromUtf8(file.readAll());
-    file.remove();
-    file.close();
+    // Taken once, usable or not.
+    QFile::remove(bufferFile);
+    if (!file.ok())
+        return QString();
+    const QString text = QString::fromUtf8(file.bytes());
     QJsonParseError error;
     QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {

@@ -160,8 +160,11 @@ QVector<RtcDeviceInfo> RtcSimulation::defaultDevices(DeviceKind kind)
         return list;
     }
     const QAudio::Mode mode = kind == Playback ? QAudio::AudioOutput : QAudio::AudioInput;
-    for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(mode))
-        list.append({info.deviceName(), info.deviceName()});
+    // A device without a name (an audio service that is not running) cannot be chosen by it.
+    for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(mode)) {
+        if (!info.deviceName().isEmpty())
+            list.append({info.deviceName(), info.deviceName()});
+    }
     if (list.isEmpty()) {
         if (kind == Playback)
             list.append({QStringLiteral("Stand-in speaker"), QStringLiteral("lumo-speaker")});

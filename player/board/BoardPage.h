@@ -2,6 +2,7 @@
 #include "PlaybackRecord.h"
 
 #include <QList>
+#include <QVector>
 #include <QString>
 
 // One page of a document on the playback board: blank (kind 0) or a
@@ -12,7 +13,7 @@ struct BoardPage
     QString bgUrl;
     double width = 1.0;
     double height = 1.0;
-    QList<PlaybackRecord> trails;
+    QVector<PlaybackRecord> trails;
     QString questionId;
     double offsetY = 0;
 

@@ -9,6 +9,7 @@
 #include "classroom/core/StudentData.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPainter>
@@ -280,6 +281,17 @@ void PainterBoard::getOffsetImage(QString imageUrl, double offsetY)
     m_images->getOffSetImage(imageUrl, offsetY);
 }
 
+QUrl PainterBoard::mediaUrl(const QString &pathOrUrl) const
+{
+    if (pathOrUrl.isEmpty())
+        return QUrl();
+    const QUrl url(pathOrUrl);
+    // One letter before ":" is a drive, not a scheme.
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
+}
+
 void PainterBoard::setCurrentImgHeight(double height)
 {
     m_currentImgHeight = height;
@@ -463,7 +475,7 @@ void PainterBoard::onOperation(const QString &uid, const QJsonObject &content)
         m_canvasStrokes.clear();
         QList<BoardPage> &doc = m_pages[m_currentDoc];
         if (m_currentPage >= 0 && m_currentPage < doc.size()) {
-            QList<PlaybackRecord> &trails = doc[m_currentPage].trails;
+            QVector<PlaybackRecord> &trails = doc[m_currentPage].trails;
             for (int i = trails.size() - 1; i >= 0; --i) {
                 if (trails.at(i).uid == uid) {
                     trails.removeAt(i);
@@ -631,7 +643,7 @@ void PainterBoard::play()
         endOfLesson();
         return;
     }
-    const QList<PlaybackRecord> &segment = m_lesson.segments.at(m_segIndex);
+    const QVector<PlaybackRecord> &segment = m_lesson.segments.at(m_segIndex);
     if (m_recIndex == 0) {
         emit sigPlayerAudio(m_lesson.audioFiles.value(m_segIndex));
         emit sigPlayer();
@@ -758,7 +770,7 @@ void PainterBoard::start()
     m_busy = true;
     m_segIndex = c;
     const qint64 off = t - before;
-    const QList<PlaybackRecord> &segment = m_lesson.segments.at(c);
+    const QVector<PlaybackRecord> &segment = m_lesson.segments.at(c);
     // Every seek starts from a reset board and replays the lesson up to the target.
     resetBoard();
     for (int i = 0; i < c; ++i)

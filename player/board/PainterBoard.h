@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QUrl>
 
 class GetOffsetImage;
 class QTimer;
@@ -85,6 +86,10 @@ public:
     void drawPage(BoardPage page);
     // A fraction of the item's height as it lies on the scrolled page image.
     double mappedY(double y) const;
+
+    // What the window's media elements take for a lesson file: a local path
+    // as a file URL (QML would resolve a bare path against qrc:/), a URL as it is.
+    Q_INVOKABLE QUrl mediaUrl(const QString &pathOrUrl) const;
 
     Q_INVOKABLE void getOffsetImage(QString imageUrl, double offsetY);
     Q_INVOKABLE void setCurrentImgHeight(double height);

@@ -2,12 +2,12 @@
 
 #include "classroom/core/ScrambleFrame.h"
 #include "pc-common/json/JsonNumber.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
+#include <QVector>
 #include <QTextStream>
 
 #include <limits>
@@ -41,31 +41,43 @@ QString textOf(const QJsonValue &value)
 QStringList PlaybackLesson::readTextLines(const QString &path, bool *opened)
 {
     QStringList lines;
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    const bool ok = forEachTextLine(path, [&lines](const QString &line) { lines.append(line); });
     if (opened)
         *opened = ok;
-    if (!ok)
-        return lines;
+    return lines;
+}
+
+bool PlaybackLesson::forEachTextLine(const QString &path, const std::function<void(const QString &)> &take)
+{
+    QFile file(path);
+    if (!WholeFile::withinCap(path, WholeFile::kLessonRecordCap, "PlaybackLesson::forEachTextLine")
+        || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
     QTextStream in(&file);
     in.setCodec("UTF-8");
     // Bytes that look like a UTF-16 mark must not switch the codec.
     in.setAutoDetectUnicode(false);
     QString line;
     while (in.readLineInto(&line))
-        lines.append(line);
-    return lines;
+        take(line);
+    return true;
 }
 
 QStringList PlaybackLesson::readEncryptedLines(const QString &path, bool *opened)
 {
     QStringList lines;
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly);
+    const bool ok = forEachEncryptedLine(path, [&lines](const QString &line) { lines.append(line); });
     if (opened)
         *opened = ok;
-    if (!ok)
-        return lines;
+    return lines;
+}
+
+bool PlaybackLesson::forEachEncryptedLine(const QString &path, const std::function<void(const QString &)> &take)
+{
+    QFile file(path);
+    if (!WholeFile::withinCap(path, WholeFile::kLessonRecordCap, "PlaybackLesson::forEachEncryptedLine")
+        || !file.open(QIODevice::ReadOnly))
+        return false;
     // Qt 5's string form: a 32-bit byte length (0xffffffff for a null string)
     // and UTF-16 big-endian. The length is checked against what is left, so a
     // broken file never makes us allocate what it claims.
@@ -77,7 +89,7 @@ QStringList PlaybackLesson::readEncryptedLines(const QString &path, bool *opened
         if (in.status() != QDataStream::Ok)
             break;
         if (bytes == 0xffffffffu) {
-            lines.append(decodeLine(QString()));
+            take(decodeLine(QString()));
             continue;
         }
         if ((bytes & 1u) || qint64(bytes) > file.bytesAvailable())
@@ -89,27 +101,78 @@ QStringList PlaybackLesson::readEncryptedLines(const QString &path, bool *opened
         const uchar *p = reinterpret_cast<const uchar *>(raw.constData());
         for (int i = 0; i < text.size(); ++i)
             text[i] = QChar(ushort((p[2 * i] << 8) | p[2 * i + 1]));
-        lines.append(decodeLine(text));
+        take(decodeLine(text));
     }
-    return lines;
+    return true;
 }
+
+namespace {
+// Each name once for the whole lesson: its records share it.
+struct Command
+{
+    QLatin1String name;
+    QString shared;
+};
+
+const QVector<Command> &keptCommands()
+{
+    static const QVector<Command> kept = [] {
+        QVector<Command> list;
+        for (const char *name : {"trail", "point", "doc", "av", "page", "zoom", "playAnimation", "auth", "end", "images",
+                                 "operation", "reward", "roll", "timer", "responder"})
+            list.append({QLatin1String(name), QString::fromLatin1(name)});
+        return list;
+    }();
+    return kept;
+}
+
+// The shared name of a kept command; null for any other.
+QString keptName(const RecordScanner::Member &cmd)
+{
+    for (const Command &c : keptCommands()) {
+        if (cmd.isString(c.name))
+            return c.shared;
+    }
+    return QString();
+}
+} // namespace
 
 bool PlaybackLesson::isKept(const QString &cmd)
 {
-    static const QSet<QString> kept = {
-        QStringLiteral("trail"),  QStringLiteral("point"),  QStringLiteral("doc"),       QStringLiteral("av"),
-        QStringLiteral("page"),   QStringLiteral("zoom"),   QStringLiteral("playAnimation"), QStringLiteral("auth"),
-        QStringLiteral("end"),    QStringLiteral("images"), QStringLiteral("operation"), QStringLiteral("reward"),
-        QStringLiteral("roll"),   QStringLiteral("timer"),  QStringLiteral("responder")};
-    return kept.contains(cmd);
+    for (const Command &c : keptCommands()) {
+        if (cmd == c.name)
+            return true;
+    }
+    return false;
 }
 
-PlaybackRecord PlaybackLesson::recordOf(const QString &text, const QJsonObject &object)
+PlaybackRecord PlaybackLesson::recordOf(const QString &text, const RecordScanner::Fields &fields)
+{
+    QStringList uids;
+    return recordOf(text, fields, &uids);
+}
+
+PlaybackRecord PlaybackLesson::recordOf(const QString &text, const RecordScanner::Fields &fields, QStringList *uids)
 {
     PlaybackRecord record;
     record.text = text;
-    record.uid = uidText(object.value(QStringLiteral("uid")));
-    record.ts = wholeOf(object.value(QStringLiteral("ts")));
+    // A lesson has a few users: their records share each one's text.
+    for (const QString &known : qAsConst(*uids)) {
+        if (fields.uid.isString(QStringView(known))) {
+            record.uid = known;
+            break;
+        }
+    }
+    if (record.uid.isNull()) {
+        // A string "uid" is its text as it is: no value needs making for it.
+        record.uid = fields.uid.isString() ? fields.uid.string() : uidText(fields.uid.value());
+        if (fields.uid.isString() && uids->size() < 16)
+            uids->append(record.uid);
+    }
+    record.ts = wholeOf(fields.ts.value());
+    const QString kept = keptName(fields.cmd);
+    record.cmd = kept.isNull() ? fields.cmd.string() : kept;
+    record.domain = fields.domain.string();
     return record;
 }
 
@@ -121,38 +184,37 @@ QString PlaybackLesson::uidText(const QJsonValue &value)
 bool PlaybackLesson::load(const QString &folder, const QString &fileName, int protocolType)
 {
     const QString path = folder + QLatin1Char('/') + fileName;
-    bool opened = false;
-    const QStringList lines = protocolType == 1 ? readEncryptedLines(path, &opened) : readTextLines(path, &opened);
-    addLines(folder, lines);
+    Adding adding{folder, segments.size() - 1, {}};
+    const auto take = [this, &adding](const QString &line) { addLine(&adding, line); };
+    const bool opened = protocolType == 1 ? forEachEncryptedLine(path, take) : forEachTextLine(path, take);
     computeDurations();
     return opened;
 }
 
 void PlaybackLesson::addLines(const QString &folder, const QStringList &lines)
 {
-    int s = segments.size() - 1;
-    for (const QString &line : lines) {
-        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8());
-        if (!doc.isObject())
-            continue;
-        const QJsonObject object = doc.object();
-        const QJsonValue cmdValue = object.value(QStringLiteral("cmd"));
-        if (!cmdValue.isString())
-            continue;
-        const QString cmd = cmdValue.toString();
-        if (cmd == QLatin1String("start")) {
-            segments.append({recordOf(line, object)});
-            s = segments.size() - 1;
-            const qint64 num = wholeOf(object.value(QStringLiteral("content")).toObject().value(QStringLiteral("num")));
-            audioFiles.append(folder + QLatin1Char('/') + QString::number(num) + QStringLiteral(".mp3"));
-        } else if (isKept(cmd)) {
-            if (segments.isEmpty()) {
-                segments.append(QList<PlaybackRecord>());
-                audioFiles.append(folder + QStringLiteral("/0.mp3"));
-                s = 0;
-            }
-            segments[s].append(recordOf(line, object));
+    Adding adding{folder, segments.size() - 1, {}};
+    for (const QString &line : lines)
+        addLine(&adding, line);
+}
+
+void PlaybackLesson::addLine(Adding *adding, const QString &line)
+{
+    const RecordScanner::Fields fields = RecordScanner::scan(line);
+    if (!fields.object || !fields.cmd.isString())
+        return;
+    if (fields.cmd.isString(QLatin1String("start"))) {
+        segments.append({recordOf(line, fields, &adding->uids)});
+        adding->segment = segments.size() - 1;
+        const qint64 num = wholeOf(fields.num.value());
+        audioFiles.append(adding->folder + QLatin1Char('/') + QString::number(num) + QStringLiteral(".mp3"));
+    } else if (!keptName(fields.cmd).isNull()) {
+        if (segments.isEmpty()) {
+            segments.append(QVector<PlaybackRecord>());
+            audioFiles.append(adding->folder + QStringLiteral("/0.mp3"));
+            adding->segment = 0;
         }
+        segments[adding->segment].append(recordOf(line, fields, &adding->uids));
     }
 }
 
@@ -162,7 +224,7 @@ void PlaybackLesson::computeDurations()
     segmentDurations.clear();
     totalTime = 0;
     bool started = false;
-    for (const QList<PlaybackRecord> &segment : qAsConst(segments)) {
+    for (const QVector<PlaybackRecord> &segment : qAsConst(segments)) {
         int seconds = 0;
         if (!segment.isEmpty() && segment.first().ts != 0) {
             if (!started && segment.first().text.contains(QLatin1String("start")))

@@ -378,12 +378,58 @@ Window {
         }
     }
 
-    // The lesson's audio segments.
+    // The lesson's audio segments. A seek asked for while a new segment is
+    // still loading would be dropped by the media framework: it waits until
+    // the segment can seek.
     Audio {
         id: segmentAudio
         objectName: "segmentAudio"
         autoLoad: true
         autoPlay: true
+        property bool loadingSegment: false
+        property real pendingSeekMs: -1
+        property string fileName: ""
+
+        function setSegment(path) {
+            var url = board.mediaUrl(path);
+            if (String(source) === String(url))
+                return;
+            fileName = path;
+            pendingSeekMs = -1;
+            loadingSegment = true;
+            source = url;
+        }
+        // Some files can seek only once they play: silent until then, so
+        // that the start of the segment is not heard first.
+        function seekTo(ms) {
+            if (loadingSegment || !seekable) {
+                pendingSeekMs = ms;
+                muted = true;
+            } else {
+                seek(ms);
+            }
+        }
+        function settle() {
+            if (!loadingSegment || !seekable)
+                return;
+            if (status !== Audio.Loaded && status !== Audio.Buffering && status !== Audio.Buffered)
+                return;
+            loadingSegment = false;
+            if (pendingSeekMs >= 0) {
+                seek(pendingSeekMs);
+                pendingSeekMs = -1;
+            }
+            muted = false;
+        }
+        onSeekableChanged: settle()
+        onStatusChanged: {
+            settle();
+            if (status === Audio.InvalidMedia) {
+                loadingSegment = false;
+                muted = false;
+            }
+        }
+        onError: console.log("main.qml segment audio " + fileName + " cannot play: " + errorString)
     }
 
     // ---- Board signals ------------------------------------------------------
@@ -408,13 +454,13 @@ Window {
             audioPanel.stopVideo();
         }
         function onSigPlayerAudio(audioPaht) {
-            segmentAudio.source = audioPaht;
+            segmentAudio.setSegment(audioPaht);
         }
         function onSigPlayer() {
             segmentAudio.play();
         }
         function onSigSeek(values) {
-            segmentAudio.seek(values * 1000);
+            segmentAudio.seekTo(values * 1000);
         }
         function onSigPlayerMedia(startTime, vaType, fileUrl, controlType) {
             if (fileUrl === "")

@@ -158,9 +158,12 @@ void AudioVideoCenter::slotJoinroom(uint uid, int status)
     for (Student &student : m_record->students) {
         if (uint(student.uid) != uid)
             continue;
-        // Presence is only ever added here; leaving the room is the server's to say.
-        student.status3 = QStringLiteral("1");
-        m_record->addUserInRoom(student.userId);
+        // Only a join adds presence; leaving the room (or a leave report of a
+        // student never seen) is the server's to say.
+        if (status == 1) {
+            student.status3 = QStringLiteral("1");
+            m_record->addUserInRoom(student.userId);
+        }
         emit sigJoinroom(uid, student.userId, status);
         qDebug() << "=====uids=====" << uid << student.userId << student.status3;
         return;

@@ -125,6 +125,9 @@ public:
     // before the program ends anyway (lumo.ini TeacherClassroom/leaveConfirmMs).
     void setLeaveConfirmMs(int ms);
     bool leaveBoundRunning() const;
+    // A leaving message ("exitRoom", "finish") was handed over, or could not
+    // be: the program ends when no confirmation comes within the bound.
+    void startLeaveBound();
     // "teaClassBegin.dll" in the application's data folder unless set.
     void setClassStartPath(const QString &path);
     QString classStartPath() const;
@@ -180,8 +183,6 @@ private:
     QString classCommand(const QString &cmd, const QJsonObject &content = QJsonObject());
     QString currentPageId() const;
     QString currentWireDoc() const;
-    // A leaving message was handed over (or could not be): the bound starts.
-    void startLeaveBound();
 
     StudentData *m_record = nullptr;
     TemporaryParameter *m_state = nullptr;

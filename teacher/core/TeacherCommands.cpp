@@ -203,6 +203,8 @@ void TeacherCommands::lessonEnd()
     const QString reply = m_engine.sendFinish();
     if (ISocketMessageCtrl *ctrl = m_engine.socketCtrl())
         ctrl->replyMessage(reply);
+    // The answer's confirmation may be lost like any other.
+    m_engine.startLeaveBound();
     record->usersInRoom.remove(record->currentUserId);
     if (record->currentUserId == record->teacher.userId)
         m_engine.state()->m_isHavingClass = false;

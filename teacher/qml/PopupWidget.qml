@@ -1,6 +1,9 @@
 import QtQuick 2.12
+import "qrc:/classroom/qml/tips" as Tips
+import "tips"
 
-// Every modal prompt of the teacher's classroom, driven by setPopupWidget(code).
+// Every modal prompt of the teacher's classroom, driven by setPopupWidget(code),
+// on the classroom's tip cards.
 MouseArea {
     id: popupWidget
     property string waitWidgetContent: "0"
@@ -13,9 +16,16 @@ MouseArea {
                                : clearScreenView.visible ? "clearScreen" : continueClassView.visible ? "continueClass"
                                : classBeginView.visible ? "classBegin" : waitView.visible ? "wait"
                                : courseWareView.visible ? "courseWare" : ""
-    property alias kickOutText: kickOutView.message
-    property alias waitText: waitView.message
-    property alias classBeginNote: classBeginView.message
+    property alias kickOutText: kickOutView.showText
+    property alias waitText: waitView.text
+    property alias classBeginNote: classBeginView.text
+    // The hidden prompts make their texts and buttons when first shown.
+    property bool tipsMadeOnShow: false
+    readonly property real widthRates: width / 1440
+    readonly property real heightRates: height / 900
+    // The card size of the classroom's tips (240 x 154 design units).
+    readonly property real cardWidth: 240 * widthRates
+    readonly property real cardHeight: 154 * heightRates
     property bool autoChangeIpFailMode: false
     property alias hideTimerRunning: hideTimer.running
 
@@ -30,8 +40,7 @@ MouseArea {
     hoverEnabled: true
     Rectangle {
         anchors.fill: parent
-        color: "#808080"
-        opacity: 0.6
+        color: Qt.rgba(0.5, 0.5, 0.5, 0.6)
     }
 
     Timer {
@@ -69,10 +78,15 @@ MouseArea {
     }
 
     function setPopupWidget(code) {
+        takeCode(code);
+        console.log("PopupWidget::setPopupWidget", code, "shows", shownPrompt === "" ? "nothing" : shownPrompt);
+    }
+
+    function takeCode(code) {
         if (code === "createRoomFail") {
             hideAll();
             waitView.visible = false;
-            kickOutView.message = "加入音视频通道失败，请退出重试";
+            kickOutView.showText = "加入音视频通道失败，请退出重试";
             show(kickOutView);
             return;
         }
@@ -86,7 +100,7 @@ MouseArea {
             if (code === "1") {
                 autoChangeIpView.visible = false;
                 waitWidgetContent = "1";
-                waitView.message = waitTextFor(code);
+                waitView.text = waitTextFor(code);
                 show(waitView);
             } else {
                 waitView.visible = false;
@@ -96,7 +110,7 @@ MouseArea {
         hideTimer.stop();
         hideAll();
         if (code === "autoConnectionNetwork") {
-            waitView.message = waitTextFor(code);
+            waitView.text = waitTextFor(code);
             show(waitView);
         } else if (code === "showAutoChangeIpview") {
             autoChangeIpFailMode = false;
@@ -120,14 +134,14 @@ MouseArea {
             waitWidgetContent = "1";
             show(continueClassView);
         } else if (code === "5" || code === "3") {
-            classBeginView.message = code === "5" ? "注:当前教室内如有操作将被清空" : "当前课程可以接着之前内容继续进行";
+            classBeginView.text = code === "5" ? "注:当前教室内如有操作将被清空" : "当前课程可以接着之前内容继续进行";
             show(classBeginView);
         } else if (code === "0") {
             waitView.visible = false;
             show(loginErrorView);
         } else if (code === "1") {
             waitWidgetContent = "1";
-            waitView.message = waitTextFor(code);
+            waitView.text = waitTextFor(code);
             show(waitView);
         } else if (code === "2" || code === "66") {
             waitView.visible = false;
@@ -138,58 +152,75 @@ MouseArea {
         } else if (code === "67") {
             sigCloseAllWidget();
         } else if (code === "88") {
-            kickOutView.message = "当前账号在其他设备进入教室，您已被迫退出";
+            kickOutView.showText = "当前账号在其他设备进入教室，您已被迫退出";
             show(kickOutView);
         } else if (code === "LoadLessonFail") {
-            kickOutView.message = "获取讲义失败，请您重新进入教室!";
+            kickOutView.showText = "获取讲义失败，请您重新进入教室!";
             show(kickOutView);
         }
     }
 
-    TipPrompt {
+    TipQuestionCard {
         id: exitRoomView
-        message: "您准备要下课还是休息？"
+        objectName: "exitRoomView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
+        text: "您准备要下课还是休息？"
         leftText: "下课"
         rightText: "休息"
+        closeShown: true
         onLeftClicked: popupWidget.sigFinishClass()
         onRightClicked: popupWidget.sigExitProject()
-        Text {
-            text: "×"
-            anchors.right: parent.right
-            anchors.rightMargin: 10
-            font.pixelSize: 20
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    exitRoomView.visible = false;
-                    popupWidget.visible = false;
-                }
-            }
+        onCloseClicked: {
+            exitRoomView.visible = false;
+            popupWidget.visible = false;
         }
     }
-    TipPrompt {
+    // The account is in use elsewhere (or the lesson cannot go on): its button ends the program.
+    Tips.TipKickOutView {
         id: kickOutView
-        message: "当前账号在其他设备进入教室，您已被迫退出"
-        rightText: "知道了"
-        onRightClicked: Qt.quit()
+        objectName: "kickOutView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: 152 * popupWidget.heightRates
+        madeOnShow: popupWidget.tipsMadeOnShow
+        onSigCloseAllWidget: Qt.quit()
     }
-    TipPrompt {
+    TipQuestionCard {
         id: autoChangeIpView
-        message: popupWidget.autoChangeIpFailMode ? "您掉线了,请检查网络状态再试" : "网络好像不太好，系统正在为您切换线路，请稍后…"
-        rightText: popupWidget.autoChangeIpFailMode ? "确定" : ""
-        onRightClicked: popupWidget.sigCloseAllWidget()
-    }
-    TipPrompt {
-        id: loginErrorView
-        title: "用户名密码错误"
-        message: "验证错误，请重新登录"
+        objectName: "autoChangeIpView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
+        text: popupWidget.autoChangeIpFailMode ? "您掉线了,请检查网络状态再试" : "网络好像不太好，系统正在为您切换线路，请稍后…"
+        barShown: !popupWidget.autoChangeIpFailMode
         rightText: "确定"
         onRightClicked: popupWidget.sigCloseAllWidget()
     }
-    TipPrompt {
+    TipQuestionCard {
+        id: loginErrorView
+        objectName: "loginErrorView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
+        title: "用户名密码错误"
+        text: "验证错误，请重新登录"
+        rightText: "确定"
+        onRightClicked: popupWidget.sigCloseAllWidget()
+    }
+    TipQuestionCard {
         id: clearScreenView
+        objectName: "clearScreenView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
         title: "清屏"
-        message: "执行该操作将会清除当前所有内容! "
+        text: "执行该操作将会清除当前所有内容! "
         leftText: "取消"
         rightText: "确定"
         onLeftClicked: { clearScreenView.visible = false; popupWidget.visible = false; }
@@ -199,9 +230,14 @@ MouseArea {
             popupWidget.visible = false;
         }
     }
-    TipPrompt {
+    TipQuestionCard {
         id: continueClassView
-        message: "您确认要继续上课吗？"
+        objectName: "continueClassView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
+        text: "您确认要继续上课吗？"
         leftText: "退出教室"
         rightText: "继续上课"
         onLeftClicked: {
@@ -215,9 +251,16 @@ MouseArea {
             popupWidget.visible = false;
         }
     }
-    TipPrompt {
+    TipQuestionCard {
         id: classBeginView
+        objectName: "classBeginView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
         title: "您确认要开始上课吗？"
+        textSize: 12
+        textColor: "#999999"
         leftText: "取消"
         rightText: "确认"
         onLeftClicked: { classBeginView.visible = false; popupWidget.visible = false; }
@@ -227,15 +270,25 @@ MouseArea {
             popupWidget.visible = false;
         }
     }
-    TipPrompt {
+    TipQuestionCard {
         id: waitView
-        message: "进入教室中…"
-        rightText: "关闭"
-        onRightClicked: popupWidget.sigCloseAllWidget()
+        objectName: "waitView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        text: "进入教室中…"
+        barShown: true
+        closeShown: true
+        onCloseClicked: popupWidget.sigCloseAllWidget()
     }
-    TipPrompt {
+    TipQuestionCard {
         id: courseWareView
-        message: "您确定要删除当前页面吗?"
+        objectName: "courseWareView"
+        anchors.centerIn: parent
+        width: popupWidget.cardWidth
+        height: popupWidget.cardHeight
+        madeOnShow: popupWidget.tipsMadeOnShow
+        text: "您确定要删除当前页面吗?"
         leftText: "取消"
         rightText: "确定"
         onLeftClicked: { courseWareView.visible = false; popupWidget.visible = false; }

@@ -5,6 +5,9 @@ import CurriculumData 1.0
 import ExternalCallChanncel 1.0
 import LuMiniLessonManager 1.0
 import LoadInforMation 1.0
+import PanDuWriteBoard 1.0
+import LuQosApiMannager 1.0
+import LuNetworkManagerAdapert 1.0
 import "cloud"
 import "tools"
 import "board"
@@ -65,7 +68,16 @@ Window {
             whiteBoard: whiteBoardLoader.item
             pageImages: typeof getOffSetImage !== "undefined" ? getOffSetImage : null
             userNameOf: function(userId) { return curriculumData.getUserName(userId); }
+            qosApi: qosApiMgr
+            currentIpOf: function() { return curriculumData.getCurrentIp(); }
             onSigTip: mainWindow.showMessageTips(message)
+            onSigPromptInterfaceHandl: mainWindow.handlePrompt(inforces)
+            onSigStartClassTimer: videoToolBackground.setStartClassTimeData()
+            onSigRewarded: {
+                videoToolBackground.updateTrophy(userId);
+                if (rosterView.visible)
+                    rosterView.addRosterData(curriculumData.getRosterInfo());
+            }
             // A student entered the room: the strip names and shows them.
             onSigUserName: {
                 videoToolBackground.bUserId = userId;
@@ -130,6 +142,7 @@ Window {
         heightRate: fullWidths / 1440 * 0.93
         boardView: trailBoardBackground
         rosterView: rosterView
+        qosApi: qosApiMgr
         // With the teacher in the room the close asks first (prompt "close").
         onSigCloseWidget: {
             if (curriculumData.justTeacherOnline())
@@ -248,6 +261,47 @@ Window {
         onSigPlayerMedia: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
     }
 
+    PanDuWriteBoard {
+        id: panDuWriteBoard
+        onConnectWriteBoardStatus: if (codes === 3) mainWindow.showMessageTips("手写板已断开连接，请重新连接手写板")
+        onWriteBoardClick: bottomToolbars.nextPage(true)
+        onWriteBoardDoubleClick: bottomToolbars.previousPage(true)
+    }
+
+    LuQosApiMannager {
+        id: qosApiMgr
+        objectName: "qosApiMgr"
+    }
+
+    LuNetworkManagerAdapert {
+        id: networkMgrAdapter
+        onSigNetworkInfo: videoToolBackground.updateNetworkInfo(netType, delay, lossRate, cpuRate)
+    }
+
+    // Over the window while a page image is fetched; the page bar rests meanwhile.
+    MouseArea {
+        id: loadingAnimate
+        objectName: "loadingAnimate"
+        anchors.fill: parent
+        z: 20
+        visible: false
+        hoverEnabled: true
+        onVisibleChanged: bottomToolbars.disabledButton = !visible
+        AnimatedImage {
+            anchors.centerIn: parent
+            width: 90
+            height: 109
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/classroom/qml/doviRerazImage/waitmouse.gif"
+            playing: loadingAnimate.visible
+        }
+        Connections {
+            target: typeof getOffSetImage !== "undefined" ? getOffSetImage : null
+            ignoreUnknownSignals: true
+            function onSigDownLoadSuccess(loading) { loadingAnimate.visible = loading; }
+        }
+    }
+
     LoadInforMation {
         id: loadInfo
         onSigLoadingMp3: mainWindow.showMessageTips("正在加载音视频课件，请稍候...")
@@ -307,7 +361,9 @@ Window {
         id: rosterView
         objectName: "rosterView"
         anchors.centerIn: parent
+        heightRate: mainWindow.height / 900
         onSigUpdateUserAuthorize: videoToolBackground.updateUserAuthorize(userId, up, trail, audio, video)
+        onSigReward: trailBoardBackground.sendTrophy(userId)
     }
 
     TipFeedbackView {
@@ -341,17 +397,26 @@ Window {
         // Shown only when the server asks for the start (prompt "5").
         visible: false
         isStartLesson: mainWindow.isStartLesson || mainWindow.classRunning
-        onSigStartLesson: popupWidget.setPopupWidget(status ? "4" : "5")
+        onSigStartLesson: {
+            qosApiMgr.clickClass(curriculumData.getCurrentIp());
+            popupWidget.setPopupWidget(status ? "4" : "5");
+        }
     }
 
     LuTimerView {
         id: timerView
         objectName: "timerView"
         anchors.centerIn: parent
-        onSigStartAddTimer: trailBoard.sendTimerMsg(1, 1, seconds)
+        onSigStartAddTimer: {
+            qosApiMgr.clickTimer(curriculumData.getCurrentIp());
+            trailBoard.sendTimerMsg(1, 1, seconds);
+        }
         onSigStopAddTimer: trailBoard.sendTimerMsg(1, 2, seconds)
         onSigResetAddTimer: trailBoard.sendTimerMsg(1, 3, 0)
-        onSigStartCountDownTimer: trailBoard.sendTimerMsg(2, 1, seconds)
+        onSigStartCountDownTimer: {
+            qosApiMgr.clickCountdown(curriculumData.getCurrentIp());
+            trailBoard.sendTimerMsg(2, 1, seconds);
+        }
         onSigStopCountDownTimer: trailBoard.sendTimerMsg(2, 2, seconds)
         onSigResetCountDownTimer: trailBoard.sendTimerMsg(2, 3, 0)
         onSigCloseTimerView: trailBoard.sendTimerMsg(type, 4, seconds)
@@ -361,7 +426,10 @@ Window {
         id: randomSelectionView
         objectName: "randomSelectionView"
         anchors.centerIn: parent
-        onStartRandom: trailBoard.sendRandomSelectMsg(userId, 1, getUserNameById(userId))
+        onStartRandom: {
+            qosApiMgr.clickSelection(curriculumData.getCurrentIp());
+            trailBoard.sendRandomSelectMsg(userId, 1, getUserNameById(userId));
+        }
         onCloseRandomView: trailBoard.sendRandomSelectMsg("", 3, "")
     }
 
@@ -369,7 +437,10 @@ Window {
         id: responderView
         objectName: "responderView"
         anchors.centerIn: parent
-        onSigStartResponder: trailBoard.sendResponderMsg(runTimes, 1)
+        onSigStartResponder: {
+            qosApiMgr.clickResponder(curriculumData.getCurrentIp());
+            trailBoard.sendResponderMsg(runTimes, 1);
+        }
         onSigCloseResponderView: trailBoard.sendResponderMsg(0, 4)
     }
 
@@ -400,17 +471,24 @@ Window {
     TrailBoard {
         id: trailBoard
         objectName: "trailBoard"
-        onSigPromptInterface: mainWindow.handlePrompt(interfaces)
         onSigGetbackAisles: externalCallChanncel.changeChanncel()
         onSigGetCoursewareFaill: mainWindow.showMessageTips("讲义暂未生成,请您稍后再选择该讲义!")
         onSigChangeCurrentPage: bottomToolbars.currentPage = currentPage + 1
         onSigChangeTotalPage: bottomToolbars.totalPage = totalPage
-        onSigStartResponder: responderView.setSuccessUser(curriculumData.getUserName(responderData.userId))
+        onSigStartResponder: {
+            randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
+            responderView.setSuccessUser(curriculumData.getUserName(responderData.userId));
+        }
         onSigUserAuth: {
             videoToolBackground.sysnUserAuthorize(userId, up, trail, audio, video);
             rosterView.updateLocalUserAuth(userId, up, trail, audio, video);
         }
-        onSigJoinClassroom: videoToolBackground.addUserInfo(userId)
+        onSigJoinClassroom: {
+            videoToolBackground.addUserInfo(userId);
+            if (randomSelectionView.visible)
+                randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
+        }
+        onSigIsOnline: if (randomSelectionView.visible) randomSelectionView.resetRandomModel(curriculumData.getRosterInfo())
         onSigVideoAudioUrl: mainWindow.playLessonMedia(flag, time, dockId)
         onSigSynCoursewareInfo: if (coursewareLoader.item) coursewareLoader.item.coursewareSyn(jsonObj)
         onSigClearScreen: {
@@ -429,6 +507,8 @@ Window {
         eraserWidget.visible = false;
         if (key !== 0)
             diskMainView.visible = false;
+        if (pointerIsClick)
+            qosApiMgr.clickPointer(curriculumData.getCurrentIp(), false);
         pointerIsClick = false;
         if (key === 0) {
             trailBoardBackground.setCursorShapeType(0);
@@ -449,6 +529,7 @@ Window {
             trailBoardBackground.enableTrailboard();
             pointerIsClick = true;
             trailBoardBackground.setCursorShapeType(4);
+            qosApiMgr.clickPointer(curriculumData.getCurrentIp(), true);
         } else if (key === 6) {
             diskMainView.show();
         } else if (key === 7) {
@@ -538,10 +619,7 @@ Window {
     }
 
     function handlePrompt(code) {
-        if (code === "opencarm") {
-            // The class starts: the strip opens the camera and the channel and starts its clock.
-            videoToolBackground.setStartClassTimeData();
-        } else if (code === "changedWay") {
+        if (code === "changedWay") {
             externalCallChanncel.changeChanncel();
         } else if (code === "4" || code === "5") {
             classRunning = code === "4";
@@ -563,5 +641,8 @@ Window {
     }
 
     onClosing: closeAll()
-    Component.onCompleted: showLessonView.updateStartLessonTime()
+    Component.onCompleted: {
+        networkMgrAdapter.setNetIp(curriculumData.getCurrentIp());
+        showLessonView.updateStartLessonTime();
+    }
 }

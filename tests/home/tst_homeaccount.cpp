@@ -7,8 +7,10 @@
 #include "LuHttpClientUtils.h"
 #include "LumoSettings.h"
 #include "UserSecret.h"
+#include "WholeFile.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,10 +39,10 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-// The lower-case signature the login family carries, by the stub's joined text.
-QString lowerSignOf(const HttpStub::Request &r)
+// The login family signs in lower-case hexadecimal, as the stub checks it.
+bool lowerCaseSigned(const HttpStub::Request &r)
 {
-    return md5(HttpStub::joinSorted(r.params));
+    return r.signValid && QRegularExpression("^[0-9a-f]{32}$").match(r.sign).hasMatch();
 }
 
 const char kLoginOk[] = R"({"result":"SUCCESS","message":"ok","token":"tok-5566778899aa",)"
@@ -147,7 +149,7 @@ void TestHomeAccount::loginSendsItsPartsAndFillsTheSession()
     QCOMPARE(r.param("type"), QString("stu"));
     QCOMPARE(r.param("umengAppKey"), QString("1"));
     QCOMPARE(r.param("password"), md5("secret-pw"));
-    QCOMPARE(r.sign, lowerSignOf(r));
+    QVERIFY2(lowerCaseSigned(r), qPrintable(r.sign + " != " + r.expectedSign));
 
     const HomeSession &s = HomeSession::instance();
     QCOMPARE(s.token, QString("tok-5566778899aa"));
@@ -166,7 +168,7 @@ void TestHomeAccount::loginSendsItsPartsAndFillsTheSession()
     QCOMPARE(linkMan.count(), 1);
     const HttpStub::Request contact = m_stub.lastRequest("/v2.4/contract/getLinkMan");
     QCOMPARE(contact.param("token"), QString("tok-5566778899aa"));
-    QCOMPARE(contact.sign, lowerSignOf(contact));
+    QVERIFY2(lowerCaseSigned(contact), qPrintable(contact.sign + " != " + contact.expectedSign));
     // Neither the token nor the password digest reaches a log line.
     for (const QString &m : qAsConst(g_messages)) {
         QVERIFY2(!m.contains("tok-5566778899aa"), qPrintable(m));
@@ -249,6 +251,7 @@ void TestHomeAccount::loginCheck()
     QSignalSpy fail(m_account.get(), &LuAccountManager::sigTokenFail);
     m_account->findLogin("u", "p");
     QTEST(int(fail.count()), "tokenFails");
+    QVERIFY(lowerCaseSigned(m_stub.lastRequest("/v2.4/user/login")));
 }
 
 void TestHomeAccount::version_data()
@@ -474,21 +477,29 @@ void TestHomeAccount::olderClearLineReadsAndIsProtectedOnSave()
 void TestHomeAccount::damagedLoginFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("bytes"); // the file's size: content, then zeros
     QTest::addColumn<int>("lines");
-    QTest::newRow("three lines") << QByteArray("u\r\nlumo-s1:AAAA\r\n1\r\n") << 3;
+    QTest::newRow("three lines") << QByteArray("u\r\nlumo-s1:AAAA\r\n1\r\n") << qint64(0) << 3;
     static const char binary[] = "\x00\xff\xfe\x01\r\nlumo-s1:\xff\xfe!!\r\n";
-    QTest::newRow("binary bytes") << QByteArray(binary, sizeof(binary) - 1) << 2;
-    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("binary bytes") << QByteArray(binary, sizeof(binary) - 1) << qint64(0) << 2;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << 0;
+    // Not read at all: it is no remembered login.
+    QTest::newRow("50 MB") << QByteArray("u\r\n\r\n1\r\n1\r\n1\r\n1\r\n1\r\n") << qint64(50) * 1000 * 1000 << 0;
 }
 
 void TestHomeAccount::damagedLoginFiles()
 {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, bytes);
     const QString path = m_dir.filePath("Reza.dll");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
+    if (bytes > 0)
+        QVERIFY(f.resize(bytes));
     f.close();
+    if (bytes > WholeFile::kSmallCap)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^LuAccountManager::getUserLoginInfo .*Reza.dll holds %1 bytes").arg(bytes)));
     const QJsonArray read = m_account->getUserLoginInfo();
     QTEST(int(read.size()), "lines");
     if (read.size() > 1)

@@ -176,6 +176,33 @@ private slots:
         QCOMPARE(choiceFile(), before);
     }
 
+    // What the dialog shows as chosen: the present device of the saved id,
+    // by its name; nothing for no choice or a device that is gone.
+    void chosenDevices()
+    {
+        RtcSimulation *sim = RtcSimulation::instance();
+        sim->setDevices(RtcSimulation::Camera, {{"USB Camera", "/dev/video0"}, {"HD Camera", "/dev/video2"}});
+        sim->setDevices(RtcSimulation::Playback, {{"扬声器", "spk-1"}});
+        sim->setDevices(RtcSimulation::Recording, {{"麦克风 (USB)", "mic-1"}, {"Line in", "mic-2"}});
+        {
+            LuDeviceTesting test(kAppId, snapshots(), nullptr);
+            for (int type : {1, 2, 3})
+                QCOMPARE(test.getChosenDevice(type), QString());
+            test.setCarmerDevice("HD Camera");
+            test.setRecorderDevice("Line in");
+        }
+        LuDeviceTesting later(kAppId, snapshots(), nullptr);
+        QCOMPARE(later.getChosenDevice(1), QString("HD Camera"));
+        QCOMPARE(later.getChosenDevice(2), QString());
+        QCOMPARE(later.getChosenDevice(3), QString("Line in"));
+        QCOMPARE(later.getChosenDevice(4), QString());
+        // Its name as the device reports it now; a device unplugged is not shown.
+        sim->setDevices(RtcSimulation::Camera, {{"HD Camera (2)", "/dev/video2"}});
+        sim->setDevices(RtcSimulation::Recording, {{"麦克风 (USB)", "mic-1"}});
+        QCOMPARE(later.getChosenDevice(1), QString("HD Camera (2)"));
+        QCOMPARE(later.getChosenDevice(3), QString());
+    }
+
     void noCamera_data()
     {
         QTest::addColumn<bool>("missing");

@@ -1,9 +1,14 @@
 // The home application's daily log and its upload on the GUI thread.
 #include "home/DebugLog.h"
 #include "DocumentsFolder.h"
+#include "HomeLauncher.h"
 #include "HomeSession.h"
+#include "HttpDnsCodec.h"
 #include "HttpStub.h"
+#include "LuDeviceTesting.h"
 #include "home/LuHttpClient.h"
+#include "home/LuMiniLessonManager.h"
+#include "RtcSimulation.h"
 
 #include <QDate>
 #include <QDir>
@@ -53,6 +58,8 @@ private slots:
     void lessonName_data();
     void lessonName();
     void currentLogStaysClosedAfterItsUpload();
+    void failuresReachTheFile_data();
+    void failuresReachTheFile();
 
 private:
     QString todaysLog() const;
@@ -230,6 +237,64 @@ void TestHomeLog::currentLogStaysClosedAfterItsUpload()
     QVERIFY(!QFile::exists(todaysLog()));
     qDebug() << "console only now";
     QVERIFY(!QFile::exists(todaysLog()));
+}
+
+// Failures the home logs as failures, each made by the class that meets it,
+// reach the day's file (which keeps no warnings).
+void TestHomeLog::failuresReachTheFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("launch file not written") << "launch file" << "HomeLauncher::writeLaunchFile failed:";
+    QTest::newRow("device-test engine not initialised") << "engine" << "声网 初始化失败";
+    QTest::newRow("recording not downloaded") << "recording" << "LuMiniLessonManager::downloadRecordFile failed";
+    QTest::newRow("no DES-ECB for the HTTPDNS query") << "des" << "HttpDnsCodec: DES-ECB is not available";
+}
+
+void TestHomeLog::failuresReachTheFile()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
+    QVERIFY(home::DebugLog::getInstance()->openLogFile("lumopelk"));
+    QTemporaryDir programs;
+    if (failure == "launch file") {
+        // The launch folder's place is taken by a file.
+        const QString temp = DocumentsFolder::path() + "/Lumo/temp";
+        QVERIFY(QDir().mkpath(DocumentsFolder::path() + "/Lumo"));
+        QVERIFY(writeText(temp, "not a folder"));
+        QVERIFY(!HomeLauncher().writeLaunchFile("stutemp.ini", "{}###{}"));
+        QFile::remove(temp);
+    } else if (failure == "engine") {
+        RtcSimulation::instance()->setInitializeResult(-7);
+        LuDeviceTesting test(QStringLiteral("0123456789abcdef0123456789abcdef"), programs.path(), nullptr);
+        RtcSimulation::instance()->setInitializeResult(0);
+    } else if (failure == "recording") {
+        HomeSession::instance().miniUrl = m_stub.url("/mini");
+        m_stub.setJson("/mini/marketing/app/api/s/playback",
+                       QStringLiteral(R"({"result":"success","data":{"platform":2,"list":[{"liveroomId":"r7","number":0,)"
+                                      R"("trailUrl":"%1","voiceUrl":"%1"}]}})")
+                           .arg(m_stub.url("/gone"))
+                           .toUtf8());
+        HomeLauncher launcher;
+        launcher.setProgramFolder(programs.path());
+        LuMiniLessonManager::Options options;
+        options.client = m_client.get();
+        options.launcher = &launcher;
+        LuMiniLessonManager(options, nullptr).getPlayBack("42");
+        QCOMPARE(m_stub.count("/gone"), 2);
+    } else {
+        // An OpenSSL without its legacy module (the codec loads it at its
+        // first use, which in this program is this one).
+        const QTemporaryDir noModules;
+        qputenv("OPENSSL_MODULES", noModules.path().toUtf8());
+        QVERIFY(HttpDnsCodec::encodeHost("room.example", "12345678").isEmpty());
+        qunsetenv("OPENSSL_MODULES");
+    }
+    home::DebugLog::getInstance()->uploadCurrentLog(); // closes the file
+    const QStringList lines = QString::fromUtf8(fileText(todaysLog())).split('\n');
+    QVERIFY2(!lines.filter(line).filter(QRegularExpression("^\\S+ \\S+ Critical: ")).isEmpty(),
+             qPrintable(lines.join('\n')));
+    QFile::remove(todaysLog());
 }
 
 QTEST_MAIN(TestHomeLog)

@@ -467,6 +467,33 @@ private slots:
         QVERIFY(m_folder->waitUntilEnded("sitinmini"));
     }
 
+    // Sit-ins of one account started one after the other each get their own
+    // two digits: more of them than the clock's seconds the launches took.
+    void parentIdsWithinASecondDiffer()
+    {
+        setStudent(false);
+        setRoom(roomAnswer(2));
+        setDomain(0);
+        LuMiniLessonManager::Options o = options();
+        o.parentDraw = nullptr;
+        LuMiniLessonManager mini(o, nullptr);
+        QSet<QString> digits;
+        QSet<int> seconds;
+        const int before = m_folder->records("sitinmini").size();
+        for (int i = 0; i < 10; ++i) {
+            seconds.insert(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+            mini.getEnterClass(QStringLiteral("42"));
+            seconds.insert(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+            const QString id = document("MiniStuTempAttend.ini", 1).value("id").toString();
+            QVERIFY2(QRegularExpression("^1234567\\d\\d$").match(id).hasMatch(), qPrintable(id));
+            digits.insert(id.right(2));
+        }
+        QVERIFY(m_folder->waitForRecords("sitinmini", before + 10));
+        m_folder->stop("sitinmini");
+        QVERIFY(m_folder->waitUntilEnded("sitinmini"));
+        QVERIFY2(digits.size() > seconds.size(), qPrintable(QStringList(digits.values()).join(' ')));
+    }
+
     void refusedEntry_data()
     {
         QTest::addColumn<QByteArray>("room");

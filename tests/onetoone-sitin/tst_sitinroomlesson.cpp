@@ -156,6 +156,7 @@ void TestSitinroomLesson::prepare(bool answeringPlatform)
         m_platform->setJson(QStringLiteral("/v2.4/getDynamicKey"), R"({"result":"success","data":{"channelKey":"e2e-key"}})");
         m_platform->setJson(QStringLiteral("/v2.4/api/lessonPlan/getLessonList"), R"({"success":true,"data":[]})");
         m_platform->setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), R"({"result":"success","data":[{"ip":"127.0.0.1"}]})");
+        m_platform->setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success"})");
     } else {
         // A platform that takes every request and never answers.
         HttpStub::Reply silent;
@@ -342,12 +343,19 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(click(closeButton()));
     QVERIFY(waitScreen(QStringLiteral("exitQuestion"), [this](const QImage &s) { return whiteCardWithOrange(s, 240, 137); }));
     QVERIFY(click(cardPoint(240, 137, 172, 104)));
-    QVERIFY2(program().waitForFinished(30000), qPrintable(output()));
-    QCOMPARE(program().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program().exitCode(), 0);
+    // The platform stub answers the way out's log upload meanwhile.
+    QCOMPARE(m_run->waitFinished(30000), 0);
     // The stand-in reads its last frames once this loop spins again.
     QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
+    // The day's log went to the platform on the way out (then the channel's), this run's in it.
+    const QList<HttpStub::Request> uploads = m_platform->requests(QStringLiteral("/v2.4/log/logUpload"));
+    QVERIFY(!uploads.isEmpty());
+    QVERIFY(uploads.first().partBody("multipartFile").contains("Begin to run sitinroom."));
+    for (const HttpStub::Request &upload : uploads) {
+        QCOMPARE(upload.param(QStringLiteral("lessonId")), QStringLiteral("%1_Observer Zhou").arg(QString::fromLatin1(kLesson)));
+        QVERIFY(upload.signValid);
+    }
     // No QML call went unanswered on the way.
     const QRegularExpression qmlError(QStringLiteral("qrc:/[^ ]*: (TypeError|ReferenceError|Error)|is not a function|Unable to assign"));
     QVERIFY2(!qmlError.match(output()).hasMatch(), qPrintable(qmlError.match(output()).captured(0)));

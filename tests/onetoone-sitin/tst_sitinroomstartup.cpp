@@ -2,6 +2,7 @@
 #include "HttpStub.h"
 #include "LaunchRecorderFolder.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDir>
@@ -34,8 +35,11 @@ private slots:
     void secondInstance();
     void missingEnvironmentFile();
     void startsWithLogAndProcessServer();
+    void uploadsTheDaysEarlierLog();
     void processServerOfAnotherFolderRunsOn();
     void noProcessServerProgram();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
 
 private:
     void prepareProgram(bool withEnvironment = true, bool withServer = true);
@@ -252,6 +256,37 @@ void TestSitinroomStartup::startsWithLogAndProcessServer()
     QCOMPARE(launch.readAll(), QByteArray(kLaunch));
 }
 
+// An earlier run of the day left its log: it reaches the platform's log
+// service before the new run writes to that file.
+void TestSitinroomStartup::uploadsTheDaysEarlierLog()
+{
+    m_stub->setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success"})");
+    prepareProgram();
+    writeLaunch(kLaunch);
+    const QString logPath = m_app->filePath(QStringLiteral("sitinroom_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    {
+        QFile earlier(logPath);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    QProcess p;
+    QString out;
+    QVERIFY2(startToWindow(&p, &out), qPrintable(out));
+    QTRY_COMPARE(m_stub->count(QStringLiteral("/v2.4/log/logUpload")), 1);
+    const HttpStub::Request upload = m_stub->lastRequest(QStringLiteral("/v2.4/log/logUpload"));
+    QVERIFY(upload.partBody("multipartFile").contains("earlier run"));
+    QCOMPARE(upload.param(QStringLiteral("lessonId")), QStringLiteral("7001_obs"));
+    QCOMPARE(upload.param(QStringLiteral("token")), QStringLiteral("SECRET-TOKEN-42"));
+    QVERIFY(upload.signValid);
+    p.kill();
+    p.waitForFinished();
+    out += QString::fromUtf8(p.readAll());
+    QVERIFY2(!out.contains(QLatin1String("http:///")), qPrintable(out));
+    QFile f(logPath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("earlier run"));
+}
+
 void TestSitinroomStartup::processServerOfAnotherFolderRunsOn()
 {
     LaunchRecorderFolder other{QStringLiteral(LUMO_BIN_DIR)};
@@ -281,6 +316,31 @@ void TestSitinroomStartup::noProcessServerProgram()
     QVERIFY(out.contains(QStringLiteral("lumoPrcSvr::runPath:")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestSitinroomStartup::unusableLaunchFileIsLogged_data()
+{
+    unusable_launch::addRows(kLaunch);
+}
+
+// The window still opens; the log says why it is empty.
+void TestSitinroomStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram();
+    writeLaunch(QByteArray());
+    QVERIFY(unusable_launch::write(launchPath(), text, bytes));
+    QProcess p;
+    QString out;
+    QVERIFY2(startToWindow(&p, &out), qPrintable(out));
+    p.kill();
+    p.waitForFinished();
+    QFile f(m_app->filePath(QStringLiteral("sitinroom_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    QVERIFY2(unusable_launch::logged(log, problem), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestSitinroomStartup)

@@ -11,8 +11,11 @@
 #include "OneToOneRoomStub.h"
 #include "ScreenLayout.h"
 #include "ServerListenRecorder.h"
+#include "TlsHttpStub.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
 
 namespace {
 constexpr int kWidth = 1920;
@@ -39,6 +42,8 @@ class TestDuopupilLesson : public QObject
 private slots:
     void wholeLesson();
     void closingHandsTheLogOver();
+    void roomEndsTheLesson_data();
+    void roomEndsTheLesson();
     void badInput_data();
     void badInput();
 
@@ -67,6 +72,8 @@ private:
     // of a prompt that keeps the rest out. The exit code, or -1.
     static int endThroughTheWindow(GroupdeskRun &p);
     static QByteArray launchText(quint16 port = 0);
+    // The data of every quality record the collector took for a failed plan list.
+    static QList<QJsonObject> planFailures(TlsHttpStub &collector);
 
     // Where the window puts things on this screen.
     QRect board() const;
@@ -104,6 +111,17 @@ QByteArray TestDuopupilLesson::launchText(quint16)
         .arg(QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent), now, later,
              QString::fromLatin1(GroupdeskRun::kToken))
         .toUtf8();
+}
+
+QList<QJsonObject> TestDuopupilLesson::planFailures(TlsHttpStub &collector)
+{
+    QList<QJsonObject> found;
+    for (const HttpStub::Request &r : collector.http().requests(QStringLiteral("/client"))) {
+        const QJsonObject data = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("data")).toObject();
+        if (data.value(QStringLiteral("api_name")).toString() == QLatin1String("getLessonPlanList"))
+            found.append(data);
+    }
+    return found;
 }
 
 bool TestDuopupilLesson::prepare(Run &run, const QByteArray &launch)
@@ -290,6 +308,85 @@ void TestDuopupilLesson::closingHandsTheLogOver()
     QCOMPARE(server.malformed, 0);
     QVERIFY2(server.texts.first().contains(QLatin1String("duopupil_")), qPrintable(server.texts.first()));
     QVERIFY(text(p).contains(QLatin1String("closeAlllWidget")));
+    server.stop();
+}
+
+void TestDuopupilLesson::roomEndsTheLesson_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<int>("minimumMs");
+    QTest::addColumn<bool>("planFails");
+    // Entry refused: at once. Leave granted: the notice shows for its 3 s first.
+    QTest::newRow("server refuses the entry") << "null" << "enterRoom" << "0" << 0 << false;
+    QTest::newRow("teacher grants the leave") << kTeacher << "exit" << "1" << 2500 << false;
+    // The plan list's failure notice is up and reported; the room's end still ends.
+    QTest::newRow("refused under the plan failure") << "null" << "enterRoom" << "0" << 0 << true;
+    QTest::newRow("leave under the plan failure") << kTeacher << "exit" << "1" << 2500 << true;
+}
+
+// The room ends the lesson: the program ends by itself and hands its log
+// to the process server on the way out.
+void TestDuopupilLesson::roomEndsTheLesson()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, command);
+    QFETCH(QString, auth);
+    QFETCH(int, minimumMs);
+    QFETCH(bool, planFails);
+    Run run;
+    QVERIFY(prepare(run));
+    GroupdeskRun &p = run.program;
+    // The quality collector, trusted by the program through its settings.
+    TlsHttpStub collector;
+    QVERIFY(collector.start());
+    collector.http().setJson(QStringLiteral("/client"), R"({"result":"success"})");
+    const QString anchor = p.homePath() + QStringLiteral("/collector.pem");
+    QFile pem(anchor);
+    QVERIFY(pem.open(QIODevice::WriteOnly));
+    pem.write(collector.certificate().toPem());
+    pem.close();
+    p.settings.insert(QStringLiteral("Reporting/qosFormalHost"), collector.hostAndPort());
+    p.settings.insert(QStringLiteral("Reporting/caCertificates"), anchor);
+    if (planFails)
+        p.platform.setStatus(QStringLiteral("/v2.4/api/lessonPlan/getLessonList"), 500);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(p.homePath() + QStringLiteral("/run")));
+    ServerListenRecorder server;
+    const bool listening = server.start();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY(listening);
+    QVERIFY(p.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&run] { return run.script->observerEntered(); }, 30000), qPrintable(p.output()));
+    if (planFails) {
+        // Three tries, one record naming the request and the server's answer, the notice.
+        QVERIFY2(GroupdeskRun::spinUntil([&collector] { return !planFailures(collector).isEmpty(); }, 30000),
+                 qPrintable(text(p)));
+        QCOMPARE(p.platform.count(QStringLiteral("/v2.4/api/lessonPlan/getLessonList")), 3);
+        const QJsonObject data = planFailures(collector).first();
+        QCOMPARE(data.value(QStringLiteral("result")).toString(), QStringLiteral("0"));
+        QCOMPARE(data.value(QStringLiteral("errMsg")).toString(), QStringLiteral("接口服务器系统异常，接口返回500"));
+        QVERIFY(p.waitScreen(QStringLiteral("planFailed"), [](const QImage &s) { return promptButton(s).width() > 60; }, 20000));
+    } else {
+        QVERIFY(p.waitScreen(QStringLiteral("joined"), [this](const QImage &s) { return pageShown(s, 0); }, 20000));
+    }
+    QElapsedTimer sent;
+    sent.start();
+    QVERIFY(run.room.pushAs(sender, OneToOneRoomStub::object(QStringLiteral("auth"), command,
+                                                            {{QStringLiteral("userId"), QString::fromLatin1(kStudent)},
+                                                             {QStringLiteral("auth"), auth}})));
+    QCOMPARE(p.waitFinished(20000), 0);
+    QVERIFY2(sent.elapsed() >= minimumMs, qPrintable(QString::number(sent.elapsed())));
+    QVERIFY(GroupdeskRun::spinUntil([&server] { return !server.texts.isEmpty(); }, 5000));
+    QCOMPARE(server.malformed, 0);
+    // API base; the day's log; the token; lesson and user; the two versions.
+    const QStringList fields = server.texts.first().split(QLatin1Char(';'));
+    QCOMPARE(fields.size(), 7);
+    QCOMPARE(fields.at(0), QStringLiteral("127.0.0.1:%1/v2.4").arg(p.platform.port()));
+    QVERIFY2(fields.at(1).endsWith(QStringLiteral("/duopupil_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))),
+             qPrintable(fields.at(1)));
+    QCOMPARE(fields.at(3), QStringLiteral("%1_Student Wang").arg(QString::fromLatin1(kLesson)));
     server.stop();
 }
 

@@ -3,11 +3,13 @@
 #include "PainterBoard.h"
 #include "PlaybackLesson.h"
 #include "ScrambleFrame.h"
+#include "WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <limits>
@@ -60,6 +62,8 @@ private slots:
     void stampsAtTheEnds();
     void dataStreamTwin();
     void unreadableFile();
+    void recordAboveItsCap_data();
+    void recordAboveItsCap();
     void badInput_data();
     void badInput();
     void brokenStream_data();
@@ -264,6 +268,37 @@ void TestLoader::unreadableFile()
                    QStringLiteral("1.txt"), 2);
     QCOMPARE(loadedTotal.count(), 1);
     QCOMPARE(loadedTotal.at(0).at(0).toInt(), 61);
+}
+
+void TestLoader::recordAboveItsCap_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::newRow("JSON lines") << 2;
+    QTest::newRow("scrambled lines") << 1;
+}
+
+// A record file larger than any lesson's is not read: the lesson is empty, as
+// for a file that cannot be opened.
+void TestLoader::recordAboveItsCap()
+{
+    QFETCH(int, protocol);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("1.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString start = QStringLiteral(R"({"cmd":"start","ts":1000,"content":{"num":1}})");
+    file.write(protocol == 1 ? streamString(fixtureLine(start)) : start.toUtf8() + '\n');
+    // Sparse: the zeros take no disk.
+    QVERIFY(file.resize(WholeFile::kLessonRecordCap + 1));
+    file.close();
+    PainterBoard board;
+    QSignalSpy total(&board, &PainterBoard::sigSetTotalTime);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^PlaybackLesson::\\w+ .*1.txt holds %1 bytes")
+                                                               .arg(WholeFile::kLessonRecordCap + 1)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open file error:file path = ") + file.fileName()));
+    board.setData(QStringLiteral("7001"), QStringLiteral("201902"), dir.path(), QStringLiteral("1.txt"), protocol);
+    QCOMPARE(total.count(), 1);
+    QCOMPARE(total.at(0).at(0).toInt(), 0);
+    QVERIFY(board.lesson().segments.isEmpty());
 }
 
 void TestLoader::badInput_data()

@@ -5,7 +5,7 @@
 // screens by region and at the server. The teacher enters first; the student's
 // entry asks for the start. "下课" ends the teacher on the
 // acknowledgement of "finish"; a second run ends by its window's close.
-#include "GroupdeskRun.h"
+#include "TeacherRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,10 +16,10 @@ namespace {
 // The teacher's window on 1920 x 1080 (the layout of its board, strip and columns).
 // The start reminder, in the board's upper left corner.
 const QRect kReminder(136, 128, 240, 120);
-const QPoint kConfirmStart(1025, 580);
+const QPoint kConfirmStart(1030, 581);
 const QPoint kPenKey(1787, 84);
 const QPoint kRosterKey(1787, 314);
-const QPoint kRosterAuth(889, 459);
+const QPoint kRosterAuth(929, 552);
 const QPoint kToolboxKey(1787, 268);
 const QPoint kTimerTool(1453, 236);
 const QPoint kTimerStart(914, 585);
@@ -30,7 +30,7 @@ const QRect kDiskTitle(760, 366, 60, 30);
 // Lower right of the teacher's board, clear of the tools opened in the middle.
 const QRect kTeacherPagePatch(1300, 800, 250, 120);
 const QPoint kStripClose(1602, 13);
-const QPoint kFinishButton(895, 557);
+const QPoint kFinishButton(890, 581);
 // Where the strip's second tile (the student's) sits; plain strip while there is one tile.
 const QRect kSecondTile(1000, 30, 30, 40);
 // A plain part of the strip, right of the tiles and left of its buttons.
@@ -72,47 +72,18 @@ class TestGroupleadScreens : public QObject
     Q_OBJECT
 private slots:
     void wholeLesson();
+    void wholeLessonHistoryIsReplayed();
 
 private:
     // The teacher's side of the student's run: same room, its own platform stub and screen.
     static void prepareTeacher(GroupdeskRun &teacher, const GroupdeskRun &student);
-    static QByteArray teacherLaunch(const GroupdeskRun &student);
     static int teacherEntries(const GroupdeskRun &student);
 };
 
 void TestGroupleadScreens::prepareTeacher(GroupdeskRun &teacher, const GroupdeskRun &student)
 {
-    teacher.programName = QStringLiteral("grouplead");
-    teacher.launchFileName = QStringLiteral("miniTemp.ini");
-    teacher.layout.width = 1920;
-    teacher.layout.height = 1080;
-    teacher.besideProgram = QStringList{QStringLiteral("libsockethub.so"), QStringLiteral("libLuAudioVideoManager.so"),
-                                        QStringLiteral("WhiteBoard/libwhiteboard.so"), QStringLiteral("WhiteBoard/qmldir")};
-    QVERIFY(teacher.platform.start());
-    teacher.platform.setJson(QStringLiteral("/marketing/app/api/t/agora/ip/list"),
-                             R"({"result":"success","code":0,"data":[]})");
-    teacher.platform.setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success","data":{}})");
-    QVERIFY(teacher.writeLaunch(teacherLaunch(student)));
-}
-
-QByteArray TestGroupleadScreens::teacherLaunch(const GroupdeskRun &student)
-{
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    const QString data = QStringLiteral(
-        R"({"result":"success","data":{"lessonId":%1,"liveroomId":"90000%1","startTime":%4,"endTime":%5,)"
-        R"("title":"E2E lesson","currentUserId":"%2","agoraAuth":{"channelKey":"","channelName":"e2e","uid":%2},)"
-        R"("teacher":{"userId":"%2","userName":"Teacher Li","headImage":"","phone":""},)"
-        R"("students":[{"userId":"%3","userName":"Student Wang","headImage":"","phone":"","type":"A","uid":%3}]}})")
-                             .arg(student.people.lessonId, student.people.teacherId, student.people.studentId)
-                             .arg(start)
-                             .arg(start + 45 * 60 * 1000);
-    const QString link = QStringLiteral(
-        R"({"address":"127.0.0.1","tcpPort":"%1","httpPort":"%2","apiVersion":"2.5","appVersion":"3.1.007",)"
-        R"("token":"E2E-TEACHER-TOKEN","id":"%3","deviceInfo":"e2e","userName":"Teacher Li","lessonType":"1"})")
-                             .arg(student.room.port())
-                             .arg(student.room.historyPort())
-                             .arg(student.people.teacherId);
-    return (data + QStringLiteral("###") + link).toUtf8();
+    QVERIFY(TeacherRun::prepare(teacher, TeacherRun::launchText(student.people, student.room.port(),
+                                                                student.room.historyPort())));
 }
 
 int TestGroupleadScreens::teacherEntries(const GroupdeskRun &student)
@@ -282,6 +253,38 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY2(again.output().indexOf(left) > again.output().indexOf(joined), qPrintable(again.output()));
     QVERIFY(again.platform.count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
     QVERIFY(!again.logText().contains(QLatin1String("E2E-TEACHER-TOKEN")));
+}
+
+// Entering late: the room's history is a busy lesson's strokes, more than the
+// request helper's default cap. The teacher's classroom takes it whole: it
+// tells the server it has replayed it, and the strokes are on its board.
+void TestGroupleadScreens::wholeLessonHistoryIsReplayed()
+{
+    // Only the room of this run is used; no student program starts.
+    GroupdeskRun lesson;
+    lesson.room.setRoomMode(true);
+    QVERIFY(lesson.startStubs());
+    const QString teacherId = lesson.people.teacherId;
+    const QJsonArray history
+        = ClassroomRoomStub::lessonHistory(5 * 1024 * 1024, teacherId, QStringLiteral("000000"), QStringLiteral("0"));
+    lesson.room.setHistory(history, history.size() + 1, history.size());
+    GroupdeskRun teacher;
+    prepareTeacher(teacher, lesson);
+    QVERIFY(teacher.startDisplay());
+    QVERIFY(teacher.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&] {
+                 for (const ClassroomRoomStub::Message &m : lesson.room.messages(QStringLiteral("synFin")))
+                     if (m.object.value(QStringLiteral("uid")).toString() == teacherId)
+                         return true;
+                 return false;
+             }, 60000),
+             qPrintable(teacher.output()));
+    QCOMPARE(lesson.room.historyRequests().size(), 1);
+    // The diagonal the strokes draw crosses the board's middle.
+    const QPoint middle = kTeacherBoard.center();
+    QVERIFY(teacher.waitScreen(QStringLiteral("strokes"), [&](const QImage &s) {
+        return Screen::count(s, QRect(middle - QPoint(40, 40), QSize(80, 80)), Screen::near(QColor(0xe0, 0x20, 0x20), 60)) > 40;
+    }, 30000));
 }
 
 QTEST_MAIN(TestGroupleadScreens)

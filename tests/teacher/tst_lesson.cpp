@@ -49,6 +49,18 @@ QList<QByteArray> bodiesOf(const QByteArray &bytes)
     return bodies;
 }
 
+// The usage records the program sends (each names its event), as its log shows them.
+QStringList *g_records = nullptr;
+QtMessageHandler g_nextHandler = nullptr;
+
+void keepRecords(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (g_records && message.startsWith(QLatin1String("PingbackManager::postData")))
+        g_records->append(message);
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+}
+
 } // namespace
 
 class TestLesson : public QObject
@@ -61,6 +73,9 @@ private:
     // The commands the student's link has received, in order.
     QStringList heardCmds() const;
     QJsonObject heard(const QString &cmd) const;
+    // The quality-of-service events reported so far, by name.
+    int reported(const char *event) const;
+    QStringList m_records;
 
     QByteArray m_heard;
 };
@@ -72,6 +87,14 @@ QStringList TestLesson::heardCmds() const
     for (const QByteArray &body : bodies)
         cmds.append(QJsonDocument::fromJson(body).object().value(QStringLiteral("cmd")).toString());
     return cmds;
+}
+
+int TestLesson::reported(const char *event) const
+{
+    int n = 0;
+    for (const QString &record : m_records)
+        n += record.contains(QLatin1String(event)) ? 1 : 0;
+    return n;
 }
 
 QJsonObject TestLesson::heard(const QString &cmd) const
@@ -136,6 +159,8 @@ void TestLesson::wholeLesson()
     images->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
     RtcSimulation::instance()->reset();
 
+    g_records = &m_records;
+    g_nextHandler = qInstallMessageHandler(keepRecords);
     TeacherQmlTypes::registerAll();
     QQmlApplicationEngine engine;
     AudioVideoCenter::getInstance();
@@ -149,6 +174,16 @@ void TestLesson::wholeLesson()
     QObject *window = engine.rootObjects().at(0);
     QObject *popup = window->findChild<QObject *>(QStringLiteral("popupWidget"));
     QVERIFY(popup);
+    // The writing pad, the line monitor, the quality events and the loading cover are the window's.
+    for (const char *type : {"PanDuWriteBoard", "LuNetworkManagerAdapert", "LuQosApiMannager"}) {
+        bool found = false;
+        for (QObject *o : window->findChildren<QObject *>())
+            found = found || QByteArray(o->metaObject()->className()).startsWith(type);
+        QVERIFY2(found, type);
+    }
+    QObject *loading = window->findChild<QObject *>(QStringLiteral("loadingAnimate"));
+    QVERIFY(loading);
+    QVERIFY(!loading->property("visible").toBool());
     // The window's board controller made the message side, as in the program.
     SocketHandler *teacher = SocketHandler::getInstance();
     teacher->setLeaveConfirmMs(60000);
@@ -175,6 +210,9 @@ void TestLesson::wholeLesson()
     QVERIFY(reminder);
     QTRY_VERIFY_WITH_TIMEOUT(reminder->property("visible").toBool(), 5000);
     QCOMPARE(reminder->property("buttonText").toString(), QStringLiteral("开始上课"));
+    QMetaObject::invokeMethod(reminder, "sigStartLesson", Q_ARG(bool, false));
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_class"), 1);
+    QCOMPARE(popup->property("shownPrompt").toString(), QStringLiteral("classBegin"));
 
     // The start question's "确认" starts the class.
     QVERIFY(QMetaObject::invokeMethod(popup, "setPopupWidget", Q_ARG(QVariant, QStringLiteral("5"))));
@@ -210,6 +248,19 @@ void TestLesson::wholeLesson()
     QVERIFY(!roster->property("empty").toBool());
     QMetaObject::invokeMethod(roster, "toggleAuth", Q_ARG(QVariant, student.userId));
     QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("auth")), 10000);
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_authorization"), 1);
+
+    // A reward from the roster: sent, reported, counted in the roster.
+    QMetaObject::invokeMethod(roster, "giveReward", Q_ARG(QVariant, student.userId));
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("reward")), 10000);
+    QCOMPARE(heard(QStringLiteral("reward")).value("content").toObject(),
+             (QJsonObject{{"name", student.userName}, {"time", 5000}, {"type", 1}, {"uid", student.userId}}));
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_reward"), 1);
+    QVariant rewardShown;
+    QVERIFY(QMetaObject::invokeMethod(roster, "rewardOf", Q_RETURN_ARG(QVariant, rewardShown),
+                                      Q_ARG(QVariant, student.userId)));
+    QCOMPARE(rewardShown.toInt(), 1);
+    QVERIFY(window->findChild<QObject *>(QStringLiteral("trailBoardBackground"))->property("trophyShown").toBool());
 
     // The tool column: the pen and eraser panels open with their keys, one at a time.
     QObject *brush = window->findChild<QObject *>(QStringLiteral("brushWidget"));
@@ -221,7 +272,11 @@ void TestLesson::wholeLesson()
     QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 4)));
     QVERIFY(!brush->property("visible").toBool());
     QVERIFY(eraser->property("visible").toBool());
+    // The pointer is reported when taken up and when put down by another key.
+    QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 5)));
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_pointer"), 1);
     QVERIFY(QMetaObject::invokeMethod(window, "handleFunctionKey", Q_ARG(QVariant, 0)));
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_remove_pointer"), 1);
     QVERIFY(!eraser->property("visible").toBool());
     QVERIFY(!roster->property("visible").toBool());
     QVERIFY(!board->property("enabled").toBool());
@@ -257,6 +312,7 @@ void TestLesson::wholeLesson()
     QCOMPARE(heard(QStringLiteral("auth")).value("content").toObject().value("trail").toInt(), 1);
     QCOMPARE(heard(QStringLiteral("timer")).value("content").toObject(),
              (QJsonObject{{"flag", 1}, {"time", 60}, {"type", 2}}));
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_countdown"), 1);
 
     // Opening the random pick while the responder runs closes the responder first.
     QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 2)));
@@ -264,6 +320,7 @@ void TestLesson::wholeLesson()
     QVERIFY(responder);
     QMetaObject::invokeMethod(responder, "start");
     QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("responder")), 10000);
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_responder"), 1);
     QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 1)));
     QTRY_COMPARE_WITH_TIMEOUT(heardCmds().count(QStringLiteral("responder")), 2, 10000);
     QList<int> responderTypes;
@@ -273,7 +330,11 @@ void TestLesson::wholeLesson()
             responderTypes.append(o.value("content").toObject().value("type").toInt());
     }
     QCOMPARE(responderTypes, (QList<int>{1, 4}));
-    QVERIFY(window->findChild<QObject *>(QStringLiteral("randomSelectionView"))->property("visible").toBool());
+    QObject *pick = window->findChild<QObject *>(QStringLiteral("randomSelectionView"));
+    QVERIFY(pick->property("visible").toBool());
+    QMetaObject::invokeMethod(pick, "start");
+    QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("roll")), 10000);
+    QTRY_COMPARE(reported("LUMCloudClassroom_teacher_click_selection"), 1);
 
     // An H5 courseware goes to the classroom's courseware view, made with the first one.
     QObject *coursewares = window->findChild<QObject *>(QStringLiteral("coursewareLoader"));

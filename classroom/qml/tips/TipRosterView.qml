@@ -4,12 +4,20 @@ import "../Configuration.js" as Cfg
 
 // The roster window: the teacher and one row per student with stage, tool
 // right, microphone, camera and rewards. The board and video views keep the
-// rows current; nothing here can be clicked but the close mark.
+// rows current. In the student's window nothing here can be clicked but the
+// close mark; an operable roster (the teacher's) reports clicks on a row's
+// stage, right, microphone and reward.
 Rectangle {
     id: roster
 
     property real heightRate: Screen.width * 0.8 / 966.0 / 1.5337
     property string teacherName: "测试花名册老师"
+    property bool operable: false
+    // The microphone shows as on only while the student is on stage.
+    property bool micWithStage: false
+
+    // column: 0 stage, 1 tool right, 2 microphone, 4 reward (the camera takes no clicks).
+    signal sigCellClicked(string userId, int column)
     readonly property alias rows: rowModel
     readonly property real nameWidth: 135 * heightRate
     readonly property real columnWidth: (width - nameWidth) / 5
@@ -26,6 +34,11 @@ Rectangle {
             var o = list[i] || {};
             if (o.teacherName !== undefined)
                 teacherName = String(o.teacherName);
+            // A teacher's own entry names the teacher and has no row.
+            if (String(o.isteacher) === "1") {
+                teacherName = String(o.userName !== undefined ? o.userName : teacherName);
+                continue;
+            }
             rowModel.append({
                 userId: String(o.userId !== undefined ? o.userId : ""),
                 userName: String(o.userName !== undefined ? o.userName : ""),
@@ -105,7 +118,8 @@ Rectangle {
     function micIcon(row) {
         if (row.online !== "1")
             return "xb_hmc_forbid.png";
-        return row.mircphon === "1" ? "xb_hmc_on.png" : "xb_hmc_off.png";
+        var on = row.mircphon === "1" && (!micWithStage || row.downStatus === "1");
+        return on ? "xb_hmc_on.png" : "xb_hmc_off.png";
     }
 
     function cameraIcon(row) {
@@ -230,6 +244,7 @@ Rectangle {
                 id: row
                 objectName: "row_" + model.userId
                 height: 72 * roster.heightRate
+                readonly property string userId: model.userId
                 readonly property var icons: [roster.stageIcon(model), roster.authIcon(model), roster.micIcon(model),
                                               roster.cameraIcon(model)]
 
@@ -245,7 +260,8 @@ Rectangle {
                     font.pixelSize: 14 * roster.heightRate
                 }
                 Repeater {
-                    model: row.icons
+                    // A count, not the pictures: a changed state changes a picture, not the cells.
+                    model: 4
                     Item {
                         width: roster.columnWidth
                         height: row.height
@@ -254,7 +270,13 @@ Rectangle {
                             anchors.centerIn: parent
                             width: 24 * roster.heightRate
                             height: width
-                            source: "../doviRerazImage/" + modelData
+                            source: "../doviRerazImage/" + row.icons[index]
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: roster.operable && index !== 3
+                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                            onClicked: roster.sigCellClicked(row.userId, index)
                         }
                     }
                 }
@@ -277,6 +299,12 @@ Rectangle {
                             font.family: Cfg.font_family
                             font.pixelSize: 14 * roster.heightRate
                         }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: roster.operable
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: roster.sigCellClicked(row.userId, 4)
                     }
                 }
             }

@@ -136,7 +136,7 @@ void SocketHub::OnStatus(int status)
     ISocketMessageCallBack *callback = nullptr;
     QString address, next;
     int port = 0;
-    bool lost = false, switching = false, exhausted = false;
+    bool lost = false, retrying = false, switching = false, exhausted = false;
     {
         QMutexLocker lock(&m_mutex);
         callback = m_callback;
@@ -155,6 +155,9 @@ void SocketHub::OnStatus(int status)
                 exhausted = true;
             else
                 next = m_backups.takeFirst();
+        } else if (status == kStatusConnectFailed) {
+            // The first refused attempt of a series: the hub tries again by itself.
+            retrying = m_failures == 1;
         }
     }
     if (!callback)
@@ -162,7 +165,7 @@ void SocketHub::OnStatus(int status)
     if (status == kStatusConnected) {
         callback->setServerAddress(address, port);
         callback->onAutoChangeIpResult(QStringLiteral("autoChangeIpSuccess"));
-    } else if (lost) {
+    } else if (lost || retrying) {
         callback->onAutoConnectionNetwork();
     } else if (switching) {
         callback->onAutoChangeIpResult(QStringLiteral("showAutoChangeIpview"));

@@ -8,6 +8,8 @@ FocusScope {
     property int totalPage: 1
     property int lockInterval: 500
     property bool locked: lockTimer.running
+    // False while the window is blocked (a page image loading): no button acts.
+    property bool disabledButton: true
 
     // gotoPage(type, pageNo, pageNumber) of the board host: 1 go to, 2 add, 3 delete.
     signal sigGotoPage(int type, int pageNo, int pageNumber)
@@ -21,7 +23,7 @@ FocusScope {
     Timer { id: lockTimer; interval: bar.lockInterval }
 
     function take() {
-        if (lockTimer.running)
+        if (lockTimer.running || !disabledButton)
             return false;
         lockTimer.start();
         return true;

@@ -11,6 +11,12 @@ Item {
     property var whiteBoard: null
     // The page-image service of the program ("getOffSetImage"), when there is one.
     property var pageImages: null
+    // The quality-of-service events and the classroom server they name (a function), when there are.
+    property var qosApi: null
+    property var currentIpOf: null
+    // How long the trophy shows for a reward.
+    property int trophyMs: 3000
+    readonly property bool trophyShown: trophy.visible
 
     property double currentOffsetY: 0
     property double currentImageHeight: 0
@@ -38,6 +44,10 @@ Item {
     // The courseware view's operations (3 delete, 4 go to).
     signal sigCoursewareOperation(int coursewareType, int operationType, int operationIndex, int step)
     signal sigH5Url(string url)
+    // The class started ("opencarm"): the strip opens the channel and starts its clock.
+    signal sigStartClassTimer()
+    // A reward was sent for a student (the roster and the strip count it).
+    signal sigRewarded(string userId)
 
     Image {
         id: bgImage
@@ -216,6 +226,30 @@ Item {
         function onSigInterNetChange(netStatus) { background.sigInterNetworks(netStatus); }
         function onSigAutoConnectionNetwork() { background.sigPromptInterfaceHandl("autoConnectionNetwork"); }
         function onAutoChangeIpResult(text) { background.sigPromptInterfaceHandl(text); }
+        // "3" and "lodingCourseFail" stay here.
+        function onSigPromptInterface(code) {
+            if (code === "opencarm")
+                background.sigStartClassTimer();
+            else if (["0", "1", "2", "4", "5", "62", "88"].indexOf(code) >= 0)
+                background.sigPromptInterfaceHandl(code);
+        }
+    }
+
+    AnimatedImage {
+        id: trophy
+        objectName: "trophy"
+        z: 12
+        width: Math.min(parent.width, parent.height) * 0.25
+        height: width
+        anchors.centerIn: parent
+        source: "qrc:/classroom/qml/doviRerazImage/xb_timg.gif"
+        visible: false
+        playing: visible
+        Timer {
+            id: trophyTimer
+            interval: background.trophyMs
+            onTriggered: trophy.visible = false
+        }
     }
 
     Connections {
@@ -245,7 +279,20 @@ Item {
         trailBoard.setVideoStream(types, status, times, address, fileId, suffix);
     }
     function teaFinishClassroom() { trailBoard.finishClassRoom(); }
-    function setUserAuth(userId, up, trail, audio, video) { trailBoard.setUserAuth(userId, up, trail, audio, video); }
+    function currentIp() { return currentIpOf ? currentIpOf() : ""; }
+    function setUserAuth(userId, up, trail, audio, video) {
+        trailBoard.setUserAuth(userId, up, trail, audio, video);
+        if (Number(trail) === 1 && qosApi)
+            qosApi.clickAuthorization(userId, currentIp());
+    }
+    function sendTrophy(userId) {
+        trophy.visible = true;
+        trophyTimer.restart();
+        trailBoard.sendReward(userId, curriculumName(userId));
+        if (qosApi)
+            qosApi.clickReward(userId, currentIp());
+        sigRewarded(userId);
+    }
     function setLessonShow(message) { trailBoard.setCourseware(message); }
     function scrollImage(scrollY) { trailBoard.updataScrollMap(scrollY); }
     function updateAllMute(muteStatus) { trailBoard.allMute(muteStatus); }

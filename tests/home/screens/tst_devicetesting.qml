@@ -145,6 +145,53 @@ Item {
             compare(Rules.gradeOfQuality(data.quality), data.grade);
         }
 
+        // The boxes show the devices chosen before and the tests select them;
+        // with none chosen (or one no longer listed) the first entry.
+        function test_chosenDevices_data() {
+            return [
+                { tag: "chosen", chosen: { 1: "Cam", 2: "扬声器", 3: "麦克风" },
+                  texts: ["扬声器", "麦克风", "Cam"], player: "player 扬声器", recorder: "recorder 麦克风", camera: "camera Cam" },
+                { tag: "none", chosen: {},
+                  texts: ["选择播放设备", "选择录音设备", "选择摄像设备"], player: "player ", recorder: "recorder ", camera: "camera " },
+                { tag: "microphone only", chosen: { 3: "麦克风" },
+                  texts: ["选择播放设备", "麦克风", "选择摄像设备"], player: "player ", recorder: "recorder 麦克风", camera: "camera " }
+            ];
+        }
+        function test_chosenDevices(data) {
+            var d = createTemporaryObject(dialogComponent, root);
+            d.deviceTest.chosen = data.chosen;
+            d.open();
+            compare(findChild(d, "speakerBox").currentText, data.texts[0]);
+            compare(findChild(d, "microphoneBox").currentText, data.texts[1]);
+            d.startSound();
+            verify(d.deviceTest.has(data.player), d.deviceTest.calls.join());
+            verify(d.deviceTest.has(data.recorder), d.deviceTest.calls.join());
+            d.showCamera();
+            compare(findChild(d, "cameraBox").currentText, data.texts[2]);
+            d.startCamera();
+            verify(d.deviceTest.has(data.camera), d.deviceTest.calls.join());
+        }
+
+        // A device the user picks is the one tested; opened again, the box
+        // shows what was saved by then.
+        function test_pickedDevice() {
+            var d = createTemporaryObject(dialogComponent, root);
+            d.deviceTest.lists = { 1: ["Cam"], 2: ["扬声器"], 3: ["麦克风", "Line in"] };
+            d.open();
+            var box = findChild(d, "microphoneBox");
+            box.forceActiveFocus();
+            keyClick(Qt.Key_Down);
+            keyClick(Qt.Key_Down);
+            compare(box.currentText, "Line in");
+            compare(d.chosenMicrophone, "Line in");
+            d.startSound();
+            verify(d.deviceTest.has("recorder Line in"));
+            d.close();
+            d.deviceTest.chosen = { 3: "麦克风" };
+            d.open();
+            compare(box.currentText, "麦克风");
+        }
+
         function test_devices_data() {
             return [
                 { tag: "3", count: 3, text: "当前设备数量合适", grade: 3 },

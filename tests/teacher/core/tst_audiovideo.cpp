@@ -203,16 +203,23 @@ void TestAudioVideo::joinReports()
     QCOMPARE(joined.count(), 0);
     QVERIFY(record.usersInRoom.isEmpty());
 
-    center.slotJoinroom(17, 1);
+    // A leave report of a student not in the room passes on and adds nobody.
+    center.slotJoinroom(17, 0);
     QCOMPARE(joined.count(), 1);
-    QCOMPARE(joined.at(0), (QVariantList{17u, QStringLiteral("20002"), 1}));
+    QCOMPARE(joined.at(0), (QVariantList{17u, QStringLiteral("20002"), 0}));
+    QCOMPARE(record.students.at(0).status3, QStringLiteral("0"));
+    QVERIFY(record.usersInRoom.isEmpty());
+
+    center.slotJoinroom(17, 1);
+    QCOMPARE(joined.count(), 2);
+    QCOMPARE(joined.at(1), (QVariantList{17u, QStringLiteral("20002"), 1}));
     QCOMPARE(record.students.at(0).status3, QStringLiteral("1"));
     QVERIFY(record.usersInRoom.contains(QStringLiteral("20002")));
 
-    // A leave report passes on; presence is never taken away here.
+    // A later leave report passes on; presence is never taken away here.
     center.slotJoinroom(17, 0);
-    QCOMPARE(joined.count(), 2);
-    QCOMPARE(joined.at(1).at(2).toInt(), 0);
+    QCOMPARE(joined.count(), 3);
+    QCOMPARE(joined.at(2).at(2).toInt(), 0);
     QCOMPARE(record.students.at(0).status3, QStringLiteral("1"));
     QVERIFY(record.usersInRoom.contains(QStringLiteral("20002")));
 }

@@ -100,8 +100,11 @@ void TestSocketHub::switchesAfterThreeFailedConnects()
     TemporaryParameter state;
     SocketHandler handler(&record, &state, QStringLiteral(LUMO_BIN_DIR "/libsockethub.so"));
     QSignalSpy seen(&handler, &SocketHandler::autoChangeIpResult);
+    QSignalSpy reconnecting(&handler, &SocketHandler::sigAutoConnectionNetwork);
     QTRY_COMPARE_WITH_TIMEOUT(seen.count(), 2, 30000);
     QCOMPARE(QStringList({seen.at(0).at(0).toString(), seen.at(1).at(0).toString()}), results);
+    // The first refused attempt says the hub is connecting again by itself; the next two do not.
+    QCOMPARE(reconnecting.count(), 1);
     if (!backups.isEmpty()) {
         QCOMPARE(record.serverAddress, QStringLiteral("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(server.packets(ClassroomServerStub::kMessageCmd).size() >= 1, 10000);

@@ -606,6 +606,7 @@ void TestTeacherClass::startClassCache_data()
     QTest::newRow("older longer id") << QByteArray("98765") << "123" << true << QByteArray("123");
     QTest::newRow("old concatenated content") << QByteArray("12365") << "65" << true << QByteArray("65");
     QTest::newRow("this lesson") << QByteArray("65") << "65" << false << QByteArray("65");
+    QTest::newRow("this lesson, with a line end") << QByteArray(" 65\r\n") << "65" << false << QByteArray(" 65\r\n");
     QTest::newRow("unopenable") << QByteArray("<dir>") << "65" << true << QByteArray();
 }
 
@@ -658,20 +659,28 @@ void TestTeacherClass::endOnConfirmation()
 
 void TestTeacherClass::endWithoutConfirmation_data()
 {
+    QTest::addColumn<QString>("leave"); // "exitRoom", "finish", or "server": the answer to the server's finish
     QTest::addColumn<bool>("bound");
     QTest::addColumn<bool>("reenter");
-    QTest::newRow("no confirmation") << true << false;
-    QTest::newRow("no plug-in") << false << false;
-    QTest::newRow("back in the room") << true << true;
+    QTest::newRow("no confirmation") << "exitRoom" << true << false;
+    QTest::newRow("no plug-in") << "exitRoom" << false << false;
+    QTest::newRow("back in the room") << "exitRoom" << true << true;
+    QTest::newRow("own finish") << "finish" << true << false;
+    QTest::newRow("answer to the server's finish") << "server" << true << false;
+    QTest::newRow("answered, back in the room") << "server" << true << true;
 }
 
 void TestTeacherClass::endWithoutConfirmation()
 {
+    QFETCH(QString, leave);
     QFETCH(bool, bound);
     QFETCH(bool, reenter);
     auto h = handler(bound);
     h->setLeaveConfirmMs(30);
-    h->sendMessage(h->sendExitRoom(), true, false);
+    if (leave == QLatin1String("server"))
+        h->readMessage(text(QStringLiteral("finish"), kServer, {}, 4));
+    else
+        h->sendMessage(leave == QLatin1String("finish") ? h->sendFinish() : h->sendExitRoom(), true, false);
     QVERIFY(h->leaveBoundRunning());
     if (reenter) {
         m_ctrl->callback->onAutoChangeIpResult(QStringLiteral("autoChangeIpSuccess"));

@@ -5,6 +5,8 @@ import QtQuick 2.15
 QtObject {
     property var calls: []
     property var lists: ({ 1: ["Cam"], 2: ["扬声器"], 3: ["麦克风"] })
+    // The devices chosen before, by type.
+    property var chosen: ({})
 
     signal netQuailty(int quality)
     signal imageChange(string fileName)
@@ -23,6 +25,7 @@ QtObject {
     function startOrStopVideoTest(on) { record("video " + on); }
     function releaseDevice() { record("release"); }
     function getUserDeviceList(type) { return lists[type] || []; }
+    function getChosenDevice(type) { return chosen[type] || ""; }
     function setCarmerDevice(name) { record("camera " + name); }
     function setPlayerDevice(name) { record("player " + name); }
     function setRecorderDevice(name) { record("recorder " + name); }
