@@ -1,5 +1,6 @@
 // The playback board: painting recorded strokes, redrawing pages, executing
 // every recorded command, and the player's page images.
+#include "tests/fixtures/Pixels.h"
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
 #include "player/core/LuHttpClient.h"
@@ -44,16 +45,6 @@ int alphaAt(const QImage &image, double x, double y)
 {
     return qAlpha(image.pixel(qBound(0, int(x * image.width()), image.width() - 1),
                               qBound(0, int(y * image.height()), image.height() - 1)));
-}
-
-int paintedPixels(const QImage &image, const QRect &region = QRect())
-{
-    const QRect r = region.isNull() ? image.rect() : region.intersected(image.rect());
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return n;
 }
 
 QByteArray png(int w, int h, const QColor &color)
@@ -211,7 +202,7 @@ void TestBoard::strokeNotJson()
 {
     QTest::ignoreMessage(QtDebugMsg, "play video json parse error:{\"cmd\":\"trail\"");
     m_board->drawStroke(QStringLiteral("{\"cmd\":\"trail\""));
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
 }
 
 void TestBoard::unpairedValue()
@@ -282,10 +273,10 @@ void TestBoard::drawPageOrder()
     page.trails.append(r);
     QStringList order;
     connect(m_board.get(), &PainterBoard::sigZoomInOut, this, [&](double x, double y, double z) {
-        order << QStringLiteral("zoom %1 %2 %3 painted %4").arg(x).arg(y).arg(z).arg(paintedPixels(m_board->canvas()) > 0);
+        order << QStringLiteral("zoom %1 %2 %3 painted %4").arg(x).arg(y).arg(z).arg(Pixels::painted(m_board->canvas()) > 0);
     });
     connect(m_board.get(), &PainterBoard::changeBgimg, this, [&](QString url, double w, double h, QString q) {
-        order << QStringLiteral("bg %1 %2 %3 [%4] painted %5").arg(url).arg(w).arg(h).arg(q).arg(paintedPixels(m_board->canvas()) > 0);
+        order << QStringLiteral("bg %1 %2 %3 [%4] painted %5").arg(url).arg(w).arg(h).arg(q).arg(Pixels::painted(m_board->canvas()) > 0);
     });
     m_board->drawPage(page);
     QCOMPARE(order, (QStringList{"zoom 0 0 1 painted 0", "bg http://x/y/z.png 1 1 [] painted 1"}));
@@ -311,7 +302,7 @@ void TestBoard::firstDocTakesDefault()
     QCOMPARE(type.at(0).at(2).toString(), PlayerValues::token());
     QCOMPARE(bg.last().at(0).toString(), QStringLiteral("http://h/a/1.png"));
     // The first image page shows without the strokes of the blank page.
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
 }
 
 void TestBoard::pageGoTo_data()
@@ -561,7 +552,7 @@ void TestBoard::reset()
     QCOMPARE(m_board->currentPage(), 0);
     QCOMPARE(type.at(0), (QVariantList{0, "", PlayerValues::token()}));
     QCOMPARE(bg.at(0), (QVariantList{"", 1.0, 1.0, ""}));
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
     QVERIFY(m_board->canvasStrokes().isEmpty());
     QVERIFY(m_board->animations().isEmpty());
 }
@@ -574,7 +565,7 @@ void TestBoard::protocolOne()
     QJsonObject plainTrail = drawTrail;
     drawTrail.insert("domain", "draw");
     m_board->executeRecord(QString::fromUtf8(QJsonDocument(plainTrail).toJson()), "1001", 0);
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
     m_board->executeRecord(rec("doc", {{"dockId", "d1"}, {"urls", QJsonArray{"u"}}}), "1001", 0);
     QCOMPARE(m_board->currentDoc(), QStringLiteral("DEFAULT"));
     QCOMPARE(bg.count(), 0);
@@ -679,9 +670,9 @@ void TestBoard::lessonReplay()
     const auto band = [&](double y, double x0, double x1) {
         return QRect(int(x0 * c.width()), int(y * c.height()) - 4, int((x1 - x0) * c.width()), 8);
     };
-    QVERIFY(paintedPixels(c, band(0.8, 0.15, 0.65)) > 100);
-    QCOMPARE(paintedPixels(c, band(0.1, 0.15, 0.35)), 0);
-    QCOMPARE(paintedPixels(c, band(0.3, 0.65, 0.85)), 0);
+    QVERIFY(Pixels::painted(c, band(0.8, 0.15, 0.65)) > 100);
+    QCOMPARE(Pixels::painted(c, band(0.1, 0.15, 0.35)), 0);
+    QCOMPARE(Pixels::painted(c, band(0.3, 0.65, 0.85)), 0);
     QCOMPARE(qBlue(c.pixel(int(0.4 * c.width()), int(0.8 * c.height()))), 255);
     QCOMPARE(m_board->currentDoc(), QStringLiteral("cd-42"));
     QCOMPARE(m_board->currentPage(), 1);
