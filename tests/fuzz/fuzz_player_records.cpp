@@ -24,7 +24,7 @@ void replay(const PlaybackLesson &lesson)
 {
     PainterBoard board;
     board.setSize(QSizeF(320, 180));
-    for (const QList<PlaybackRecord> &segment : lesson.segments) {
+    for (const auto &segment : lesson.segments) {
         for (const PlaybackRecord &r : segment)
             board.executeRecord(r.text, r.uid, r.ts);
     }
