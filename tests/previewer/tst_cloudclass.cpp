@@ -160,30 +160,66 @@ private slots:
         QVERIFY(!m_adapter->retryTimerActive());
     }
 
-    void emptyRepliesRetryUpToTheLimit()
+    // Three empty replies (the view's call and two ticks), then the fourth
+    // request one tick later: its answer decides, and the retries end.
+    void fourthRequestAfterThreeEmptyReplies_data()
     {
-        m_stub.setReply(kList, emptyReply());
+        QTest::addColumn<QString>("fourth");
+        QTest::addColumn<int>("fails");
+        QTest::addColumn<int>("plans");
+        QTest::newRow("empty again") << "empty" << 1 << 0;
+        QTest::newRow("a failed result") << "{\"result\":\"fail\"}" << 1 << 0;
+        QTest::newRow("the plans") << "plans" << 0 << 1;
+    }
+    void fourthRequestAfterThreeEmptyReplies()
+    {
+        QFETCH(QString, fourth);
+        QFETCH(int, fails);
+        QFETCH(int, plans);
+        for (int i = 0; i < 3; ++i)
+            m_stub.enqueueReply(kList, emptyReply());
+        if (fourth == QLatin1String("empty"))
+            m_stub.setReply(kList, emptyReply());
+        else if (fourth == QLatin1String("plans"))
+            m_stub.setJson(kList, fixture("plans.json"));
+        else
+            m_stub.setJson(kList, fourth.toUtf8());
         QSignalSpy fail(m_adapter.get(), &CloudClassAdapterCore::sigLoadLessonFail);
         QSignalSpy handouts(m_adapter.get(), &CloudClassAdapterCore::sigHandoutInfo);
         m_adapter->getLessonList();
         QCOMPARE(m_adapter->retryCount(), 1);
         QVERIFY(m_adapter->retryTimerActive());
-        QTRY_COMPARE(fail.count(), 1);
-        QCOMPARE(m_stub.count(kList), 3);
-        QVERIFY(!m_adapter->retryTimerActive());
+        QTRY_VERIFY(!m_adapter->retryTimerActive());
+        QCOMPARE(m_stub.count(kList), 4);
+        QCOMPARE(fail.count(), fails);
+        QCOMPARE(handouts.count(), plans);
+        if (plans)
+            QCOMPARE(handouts.first().first().toJsonArray().size(), 3);
+        // No further request follows by itself.
         QTest::qWait(200);
-        QCOMPARE(m_stub.count(kList), 3);
-        QCOMPARE(fail.count(), 1);
-        QCOMPARE(handouts.count(), 0);
+        QCOMPARE(m_stub.count(kList), 4);
+    }
 
-        // A later call from a view starts afresh: one more empty reply is no failure yet.
+    void viewCallAfterTheFailureAsksOnce()
+    {
+        m_stub.setReply(kList, emptyReply());
+        QSignalSpy fail(m_adapter.get(), &CloudClassAdapterCore::sigLoadLessonFail);
+        QSignalSpy handouts(m_adapter.get(), &CloudClassAdapterCore::sigHandoutInfo);
         m_adapter->getLessonList();
-        QCOMPARE(m_adapter->retryCount(), 1);
-        QCOMPARE(fail.count(), 1);
-        m_stub.setJson(kList, fixture("plans.json"));
-        QTRY_COMPARE(handouts.count(), 1);
-        QCOMPARE(m_adapter->retryCount(), 0);
+        QTRY_COMPARE(fail.count(), 1);
+        QCOMPARE(m_stub.count(kList), 4);
+
+        // The count stays: one more empty reply is reported at once, no retry.
+        m_adapter->getLessonList();
+        QCOMPARE(m_stub.count(kList), 5);
+        QCOMPARE(fail.count(), 2);
         QVERIFY(!m_adapter->retryTimerActive());
+        // A plan list is taken whenever it comes.
+        m_stub.setJson(kList, fixture("plans.json"));
+        m_adapter->getLessonList();
+        QCOMPARE(handouts.count(), 1);
+        QCOMPARE(fail.count(), 2);
+        QCOMPARE(m_adapter->retryCount(), 0);
     }
 
     void successBetweenEmptyRepliesResetsTheCount()
