@@ -16,6 +16,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+
 namespace previewer {
 
 const char *const LuCloudClassManagerAdapter::kTrailHead
@@ -73,30 +76,112 @@ bool LuCloudClassManagerAdapter::takeLocalLessonList()
     return true;
 }
 
-QByteArray LuCloudClassManagerAdapter::wrapTrail(const QByteArray &trail, int *version)
+namespace {
+bool lineHas(const char *begin, const char *end, const char *word, size_t length)
 {
-    const QString text = QString::fromUtf8(trail);
-    const QVector<QStringRef> parts = text.splitRef(QLatin1Char('\n'));
-    // One JSON writer for every element: a backslash, a tab or a quote in a
-    // line can no longer break the whole history.
-    QJsonArray elements;
-    for (int i = 0; i < parts.size(); ++i) {
-        QStringRef part = parts.at(i);
-        if (part.contains(QLatin1String("domain"))) {
-            if (part.endsWith(QLatin1Char('\r')))
-                part.chop(1);
-            elements.append(QString::number(i) + QLatin1Char('#') + part.toString());
-        } else if (version) {
-            if (part.contains(QLatin1String("version:2.3.2")))
-                *version = 1;
-            else if (part.contains(QLatin1String("version:3.10.19")))
-                *version = -1;
+    return memmem(begin, size_t(end - begin), word, length) != nullptr;
+}
+
+// Writes text escaped for a JSON string as the JSON writer does: quotes,
+// backslashes and control characters; to at least six times its length.
+// Stops at the first byte beyond ASCII when asciiOnly and gives nullptr.
+char *writeEscaped(char *to, const char *begin, const char *end, bool asciiOnly)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (const char *c = begin; c != end; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            if (u >= 0x80 && asciiOnly)
+                return nullptr;
+            *to++ = char(u);
+            continue;
+        }
+        *to++ = '\\';
+        switch (u) {
+        case '"': *to++ = '"'; break;
+        case '\\': *to++ = '\\'; break;
+        case '\b': *to++ = 'b'; break;
+        case '\f': *to++ = 'f'; break;
+        case '\n': *to++ = 'n'; break;
+        case '\r': *to++ = 'r'; break;
+        case '\t': *to++ = 't'; break;
+        default:
+            *to++ = 'u';
+            *to++ = '0';
+            *to++ = '0';
+            *to++ = hex[u >> 4];
+            *to++ = hex[u & 15];
         }
     }
-    if (elements.isEmpty())
-        return QByteArray();
-    const QByteArray list = QJsonDocument(elements).toJson(QJsonDocument::Compact);
-    return list.mid(1, list.size() - 2);
+    return to;
+}
+char *writeNumber(char *to, int n)
+{
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0)
+        *to++ = digits[--count];
+    return to;
+}
+} // namespace
+
+QByteArray LuCloudClassManagerAdapter::wrapTrail(const QByteArray &trail, int *version)
+{
+    // The lines are cut and escaped as bytes: a long trail is not turned
+    // into UTF-16 and a document of strings only to be written out again.
+    static const char kDomain[] = "domain";
+    static const char kOld[] = "version:2.3.2";
+    static const char kNew[] = "version:3.10.19";
+    QByteArray out(trail.size() + trail.size() / 4 + 64, Qt::Uninitialized);
+    int used = 0;
+    const char *const stop = trail.constData() + trail.size();
+    const char *line = trail.constData();
+    for (int i = 0;; ++i) {
+        const char *feed = static_cast<const char *>(std::memchr(line, '\n', size_t(stop - line)));
+        const char *end = feed ? feed : stop;
+        if (lineHas(line, end, kDomain, sizeof kDomain - 1)) {
+            const char *text = end > line && end[-1] == '\r' ? end - 1 : end;
+            // ',"' + number + '#' + escaped text + '"'.
+            const int most = int(text - line) * 6 + 16;
+            if (used + most > out.size())
+                out.resize(std::max(out.size() * 2, used + most));
+            char *to = out.data() + used;
+            if (used > 0)
+                *to++ = ',';
+            *to++ = '"';
+            to = writeNumber(to, i);
+            *to++ = '#';
+            char *written = writeEscaped(to, line, text, true);
+            if (!written) {
+                // Text beyond ASCII: through QString, so that bytes that are
+                // not UTF-8 become replacement characters.
+                const QByteArray repaired = QString::fromUtf8(line, int(text - line)).toUtf8();
+                const int longest = int(to - out.constData()) + repaired.size() * 6 + 2;
+                if (longest > out.size()) {
+                    const int at = int(to - out.constData());
+                    out.resize(std::max(out.size() * 2, longest));
+                    to = out.data() + at;
+                }
+                written = writeEscaped(to, repaired.constData(), repaired.constData() + repaired.size(), false);
+            }
+            *written++ = '"';
+            used = int(written - out.constData());
+        } else if (version) {
+            if (lineHas(line, end, kOld, sizeof kOld - 1))
+                *version = 1;
+            else if (lineHas(line, end, kNew, sizeof kNew - 1))
+                *version = -1;
+        }
+        if (!feed)
+            break;
+        line = feed + 1;
+    }
+    out.resize(used);
+    return out;
 }
 
 QByteArray LuCloudClassManagerAdapter::getLessonWriteTrail(const QString &lessonId)

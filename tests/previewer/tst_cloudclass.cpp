@@ -341,6 +341,41 @@ private slots:
         QVERIFY(!m_adapter->getIsOneQuestion());
     }
 
+    // Bytes a download may hold in a line: the line is still one valid JSON
+    // string and the lines after it are kept.
+    void trailLineBytes_data()
+    {
+        QTest::addColumn<QByteArray>("trail");
+        QTest::addColumn<QStringList>("elements");
+        const QString next = QStringLiteral("1#{\"domain\":\"draw\",\"n\":2}");
+        static const char withNul[] = "{\"domain\":\"draw\",\"t\":\"a\0b\"}\n{\"domain\":\"draw\",\"n\":2}";
+        QTest::newRow("a NUL byte") << QByteArray(withNul, sizeof withNul - 1)
+                                    << QStringList{QString::fromUtf8("0#{\"domain\":\"draw\",\"t\":\"a") + QChar(0)
+                                                       + QStringLiteral("b\"}"),
+                                                   next};
+        // Each byte that is not UTF-8 becomes a replacement character.
+        QTest::newRow("bytes that are not UTF-8")
+                << QByteArray("{\"domain\":\"draw\",\"t\":\"\xff\xe4\xb8\"}\n{\"domain\":\"draw\",\"n\":2}")
+                << QStringList{QStringLiteral("0#{\"domain\":\"draw\",\"t\":\"") + QString(3, QChar(0xfffd))
+                                   + QStringLiteral("\"}"),
+                               next};
+        QTest::newRow("control bytes") << QByteArray("{\"domain\":\"draw\",\"t\":\"\x01\x1f\x7f\b\f\"}\r\n{\"domain\":\"draw\",\"n\":2}")
+                                       << QStringList{QStringLiteral("0#{\"domain\":\"draw\",\"t\":\"\x01\x1f\x7f\b\f\"}"), next};
+    }
+    void trailLineBytes()
+    {
+        QFETCH(QByteArray, trail);
+        QFETCH(QStringList, elements);
+        const QByteArray wrapped = previewer::LuCloudClassManagerAdapter::wrapTrail(trail);
+        QJsonParseError error;
+        const QJsonArray list = QJsonDocument::fromJson("[" + wrapped + "]", &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QStringList got;
+        for (const QJsonValue &v : list)
+            got << v.toString();
+        QCOMPARE(got, elements);
+    }
+
     void trailWrapped_data()
     {
         QTest::addColumn<QString>("file");
