@@ -176,11 +176,14 @@ int main(int argc, char *argv[])
                                  .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
                                  .arg(full.width()).arg(full.height());
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        // Once, for the start-up bench.
+        // Once: the window is on screen before the recorded lesson is fetched
+        // and replayed into it (the frame comes from the render thread, the
+        // call runs here).
         auto shown = std::make_shared<QMetaObject::Connection>();
-        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown] {
+        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown, quickWindow] {
             QObject::disconnect(*shown);
             qInfo().noquote() << QStringLiteral("main: first frame of the previewer window");
+            QMetaObject::invokeMethod(quickWindow, "showRecordedLesson", Qt::QueuedConnection);
         });
     }
 
