@@ -6,6 +6,7 @@
 #include "platform/os/DocumentsFolder.h"
 #include "pc-common/devicetest/I420Snapshot.h"
 #include "VideoFrameCapture.h"
+#include "platform/os/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,6 +39,8 @@ QString LuDeviceTestManager::applicationId()
     QString file = libraryFolder() + QStringLiteral("/lumo.ini");
     if (!QFileInfo::exists(file))
         file = QCoreApplication::applicationDirPath() + QStringLiteral("/lumo.ini");
+    if (!WholeFile::withinCap(file, WholeFile::kSettingsCap, "LuDeviceTestManager::applicationId"))
+        return QLatin1String(kDefaultAppId);
     QSettings settings(file, QSettings::IniFormat);
     const QString id = settings.value(QStringLiteral("DeviceTest/appId"), QLatin1String(kDefaultAppId)).toString();
     static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));

@@ -81,8 +81,10 @@ private:
     ClassroomRoomStub m_room;
 };
 
-// Time to the first frame with 8, 8,000 and 600,000 students in the launch
+// Time to the first frame with 8, 8,000 and 80,000 students in the launch
 // file, as the ratio to the run with 8 (the first argument, measured first).
+// 80,000 students (about 5.5 MB) is near the largest launch file read: a
+// larger one is not read at all.
 void BM_RosterStart(benchmark::State &state)
 {
     static double eightMs = -1;
@@ -110,7 +112,7 @@ void BM_RosterStart(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RosterStart)->Arg(8)->Arg(8000)->Arg(600000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RosterStart)->Arg(8)->Arg(8000)->Arg(80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

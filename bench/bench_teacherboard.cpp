@@ -2,6 +2,7 @@
 // n strokes (each turned into the board form) against QJsonDocument parsing
 // and serialising the same texts alone; and a window of a 1536 x 8000 page cut
 // by GetOffsetImage against a bare QImage::copy of the same rectangle.
+#include "BenchSupport.h"
 #include "FakeSocketCtrl.h"
 #include "GetOffsetImage.h"
 #include "MiniWhiteBoardCtrl.h"
@@ -96,8 +97,8 @@ void BM_OffsetWindow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ParseAndSerialise)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetPageTrails)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndSerialise)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetPageTrails)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetWindow)->Unit(benchmark::kMicrosecond);
 
@@ -107,6 +108,16 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    for (const int n : {1000, 10000}) {
+        const std::string size = "/" + std::to_string(n);
+        const double reference = runs.time("BM_ParseAndSerialise" + size);
+        const double pages = runs.time("BM_GetPageTrails" + size);
+        const std::string figure = "grouplead: getPageTrails of " + std::to_string(n) + " strokes";
+        bench_support::printRatio(figure.c_str(), reference > 0 && pages > 0 ? pages / reference : -1,
+                                  "parsing and serialising the same texts", "<= 2, flat");
+    }
+    benchmark::Shutdown();
     return 0;
 }

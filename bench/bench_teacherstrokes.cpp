@@ -3,6 +3,7 @@
 // texts as a class history replayed after the room entry, against parsing the
 // same texts with QJsonDocument alone. The ratios at 1 000 and at 10 000
 // strokes show whether a stroke costs more as the page fills.
+#include "BenchSupport.h"
 #include "FakeSocketCtrl.h"
 #include "MessageModel.h"
 #include "SettingFile.h"
@@ -102,9 +103,11 @@ void BM_TeacherHistoryReplay(benchmark::State &state)
 
 } // namespace
 
+constexpr int kSizes[] = {1000, 10000};
+
 BENCHMARK(BM_ParseOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TeacherStrokesOnOnePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TeacherHistoryReplay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TeacherStrokesOnOnePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TeacherHistoryReplay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
@@ -112,7 +115,19 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    for (const int n : kSizes) {
+        const std::string size = "/" + std::to_string(n);
+        const double parse = runs.time("BM_ParseOnly" + size);
+        for (const auto &path : {std::make_pair("inbound strokes on one page", "BM_TeacherStrokesOnOnePage"),
+                                 std::make_pair("strokes of a history replay", "BM_TeacherHistoryReplay")}) {
+            const double engine = runs.time(path.second + size);
+            const std::string figure = "grouplead: " + std::to_string(n) + " " + path.first;
+            bench_support::printRatio(figure.c_str(), parse > 0 && engine > 0 ? engine / parse : -1,
+                                      "parsing the same texts", "<= 2, flat");
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

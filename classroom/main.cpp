@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     const LaunchFile launch = LaunchFile::read();
-    if (!launch.ok())
+    if (!launch.startsUp())
         return 0;
     const QString launchText = launch.text();
 
@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     ResetIpSettingFile resetIp;
     resetIp.resetIpList(launchText);
 
-    const bool launchUsable = data->setDocumentParsing(launchText);
+    data->setDocumentParsing(launchText);
 
     QString qosText = launchText;
     qosText.replace(QStringLiteral("liveroomId"), QStringLiteral("lessonId"));
@@ -123,8 +123,7 @@ int main(int argc, char *argv[])
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
     // The window still opens, so that the student sees it and can leave it.
-    if (!launchUsable)
-        qWarning().noquote() << "main the launch file cannot be used:" << data->launchProblem();
+    LaunchFile::logProblem(launch.ok() ? data->launchProblem() : launch.problem());
 
     lumopingback::PingbackManager *pingback = lumopingback::PingbackManager::getInstance();
     pingback->setAppInfo(profile.usageCompany, profile.usageBusiness, RequestValues::appVersion());

@@ -3,8 +3,10 @@
 #include "platform/os/DocumentsFolder.h"
 #include "pc-common/log/GuiLogUpload.h"
 #include "HomeSession.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "platform/os/ProgramPath.h"
+#include "platform/os/WholeFile.h"
 
 #include "pc-common/log/DebugLog.h"
 
@@ -104,16 +106,16 @@ QString DebugLog::doGetLessonID() const
         qDebug() << "DebugLog::doGetLessonID !isDir.exists";
         return fallback;
     }
-    QFile file(folder + QStringLiteral("stutemp.ini"));
-    if (!file.exists()) {
+    const WholeFile file = WholeFile::read(folder + QStringLiteral("stutemp.ini"), WholeFile::kLaunchCap, "DebugLog::doGetLessonID");
+    if (file.status() == WholeFile::Missing) {
         qDebug() << "DebugLog::doGetLessonID !QFile.exists";
         return fallback;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         qDebug() << "DebugLog::doGetLessonID !file.open";
         return fallback;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(file.bytes());
     if (text.length() < 1) {
         qDebug() << "DebugLog::doGetLessonID backDatas.length() < 1";
         return fallback;
@@ -123,7 +125,7 @@ QString DebugLog::doGetLessonID() const
     if (!lesson.isObject() || !data.isObject())
         return fallback + QLatin1Char('_') + login;
     const QJsonValue lessonId = data.toObject().value(QStringLiteral("lessonId"));
-    const QString id = lessonId.isDouble() ? QString::number(qint64(lessonId.toDouble())) : lessonId.toVariant().toString();
+    const QString id = lessonId.isDouble() ? JsonNumber::truncatedText(lessonId) : lessonId.toVariant().toString();
     return id + QLatin1Char('_') + login;
 }
 

@@ -4,16 +4,17 @@
 #include "pc-common/pingback/DeviceDescriptors.h"
 #include "HomeSession.h"
 #include "pc-common/log/mask/LogMask.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "platform/os/LumoSettings.h"
 #include "platform/os/PrivateFile.h"
 #include "platform/os/ProgramPath.h"
 #include "platform/secret/UserSecret.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QJsonDocument>
 #include <QStringList>
 
@@ -25,9 +26,10 @@ QJsonObject objectOf(const QByteArray &answer)
     return QJsonDocument::fromJson(answer).object();
 }
 
+// A number cut to a whole one as decimal text, none for one beyond 64 bits.
 QString textOf(const QJsonValue &value)
 {
-    return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toVariant().toString();
+    return value.isDouble() ? JsonNumber::truncatedText(value) : value.toVariant().toString();
 }
 
 QString compact(const QJsonObject &object)
@@ -302,15 +304,15 @@ QJsonArray LuAccountManager::getUserLoginInfo()
 {
     const QString path = loginFilePath();
     qDebug().noquote() << "getUserLoginInfo::" << path;
-    QFile file(path);
-    if (!file.exists()) {
+    const WholeFile file = WholeFile::read(path, WholeFile::kSmallCap, "LuAccountManager::getUserLoginInfo");
+    if (file.status() == WholeFile::Missing) {
         qDebug() << "LuAccountManager::getUserLoginInfo";
         return QJsonArray();
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.ok())
         return QJsonArray();
     // The whole content, a stray NUL byte included.
-    const QByteArray content = file.readAll();
+    const QByteArray &content = file.bytes();
     QStringList lines = QString::fromUtf8(content.constData(), content.size()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();

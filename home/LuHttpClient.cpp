@@ -11,6 +11,7 @@
 #include "pc-common/net/RunEnvironment.h"
 #include "pc-common/net/RunEnvironmentFile.h"
 #include "platform/process/SuiteProcess.h"
+#include "platform/os/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -162,6 +163,9 @@ QByteArray LuHttpClient::httpPostMultipartLong(const QString &url, const QMap<QS
 void LuHttpClient::setEnvironment(int type, const QString &stageName)
 {
     {
+        // One larger than settings can be holds nothing usable: it is written anew.
+        if (!WholeFile::withinCap(m_environmentFile, WholeFile::kSettingsCap, "LuHttpClient::setEnvironment"))
+            QFile::remove(m_environmentFile);
         QSettings file(m_environmentFile, QSettings::IniFormat);
         file.setIniCodec("UTF-8");
         const bool publicTest = file.value(QStringLiteral("EnvironmentType/isPublic_Test")).toInt() != 0;

@@ -13,6 +13,7 @@
 #include "platform/os/LumoSettings.h"
 #include "pc-common/net/NetRequest.h"
 #include "PreviewLaunchFile.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -348,7 +349,7 @@ void LuLessonManagerAdapter::getCloudServerIp()
     const bool timedOut = !m_cloudServerIpTimer->isActive();
     m_cloudServerIpTimer->stop();
 
-    if (answer.isEmpty()) {
+    if (answer.isEmpty() && WholeFile::withinCap(enterFile(), WholeFile::kSettingsCap, "LuLessonManagerAdapter::getCloudServerIp")) {
         QSettings cache(enterFile(), QSettings::IniFormat);
         const QString ip = cache.value(QStringLiteral("EnterIp/currentIpStu")).toString();
         const QString port = cache.value(QStringLiteral("EnterIp/currentPortStu")).toString();
@@ -383,6 +384,9 @@ void LuLessonManagerAdapter::getCloudServerIp()
             recordFinished(0, api, unresolved + QString::fromUtf8(answer));
             return;
         }
+        // One larger than settings can be holds nothing usable: it is written anew.
+        if (!WholeFile::withinCap(settingFile(), WholeFile::kSettingsCap, "LuLessonManagerAdapter::getCloudServerIp"))
+            QFile::remove(settingFile());
         QSettings selected(settingFile(), QSettings::IniFormat);
         selected.setValue(QStringLiteral("SelectItem/ipitem"), m_serverIp);
         selected.sync();
@@ -408,6 +412,8 @@ void LuLessonManagerAdapter::getCloudServerIp()
 void LuLessonManagerAdapter::enterClassroom()
 {
     {
+        if (!WholeFile::withinCap(enterFile(), WholeFile::kSettingsCap, "LuLessonManagerAdapter::enterClassroom"))
+            QFile::remove(enterFile());
         QSettings cache(enterFile(), QSettings::IniFormat);
         cache.setValue(QStringLiteral("EnterIp/currentIpStu"), m_serverIp);
         cache.setValue(QStringLiteral("EnterIp/currentPortStu"), m_serverPort);

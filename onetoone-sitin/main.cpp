@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     }
 
     const LaunchFile launch = LaunchFile::read();
-    if (!launch.ok())
+    if (!launch.startsUp())
         return 0;
     const QString launchText = launch.text();
 
@@ -93,6 +93,8 @@ int main(int argc, char *argv[])
     onetoone_sitin::OneToOneDailyLog::open();
     DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_programName);
+    // The window still opens, so that the observer sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

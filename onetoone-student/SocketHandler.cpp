@@ -65,20 +65,9 @@ LuCloudClassManagerAdapter *SocketHandler::lessonPlanAdapter() const
 
 QString SocketHandler::buildEnterRoomMsg() const
 {
-    const StudentData *d = StudentData::gestance();
-    onetoone_sitin::EnterRoomValues v;
-    v.appVersion = d->m_appVersion;
-    v.md5Pwd = d->m_md5Pwd;
-    v.userId = d->m_selfInfo.userId;
-    v.userType = QStringLiteral("student_") + d->m_selfInfo.type;
-    v.sysInfo = d->m_osName;
-    v.phone = d->m_mobileNo;
-    v.lessonId = d->m_lessonId;
-    v.deviceInfo = d->m_deviceInfo;
-    v.lat = d->m_lat;
-    v.lng = d->m_lng;
+    onetoone_sitin::EnterRoomValues v = record()->entryValues();
+    v.userType = QStringLiteral("student_") + record()->selfType();
     v.netType = QString::number(NetworkKind::isWireless(onetoone_sitin::TemporaryParameter::gestance()->m_networkName) ? 3 : 4);
-    v.lessonType = QString::number(d->m_lessonType);
     v.recordVersion = QStringLiteral("3.10.19");
     const QString text = onetoone_sitin::enterRoomFrame(v);
     // The password digest stays out of the log.
@@ -99,7 +88,7 @@ void SocketHandler::socketTimeOut()
     qDebug().noquote() << "SocketHandler::socketTimeOut no answer to the room entry";
     emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
     report(QStringLiteral("lessonBaseInfo"), {{QStringLiteral("result"), QStringLiteral("0")},
-                                             {QStringLiteral("server_ip"), StudentData::gestance()->m_address},
+                                             {QStringLiteral("server_ip"), record()->server().ip},
                                              {QStringLiteral("errMsg"), QStringLiteral("socket连接超时")}});
 }
 
@@ -147,10 +136,9 @@ bool SocketHandler::parseClassCommand(const QString &domain, const QString &comm
 
 void SocketHandler::onExitRoom(const QString &userId)
 {
-    StudentData *d = StudentData::gestance();
     onetoone_sitin::TemporaryParameter *t = onetoone_sitin::TemporaryParameter::gestance();
-    d->m_usersInRoom.remove(userId);
-    if (userId != d->m_teacher.roomTeacherId) {
+    record()->removeUserInRoom(userId);
+    if (userId != record()->roomTeacherId()) {
         emit sigExitRoomIds(userId);
         return;
     }
@@ -168,7 +156,7 @@ void SocketHandler::onC2cDelay(const QJsonObject &content)
     const qint64 difference = m_serverTimeDifference ? m_serverTimeDifference() : 0;
     const QString teaS = content.value(QLatin1String("tea_s")).toString();
     const QString serverS = content.value(QLatin1String("server_s")).toString();
-    report(QStringLiteral("c2cDelay"), {{QStringLiteral("socketIp"), StudentData::gestance()->m_address},
+    report(QStringLiteral("c2cDelay"), {{QStringLiteral("socketIp"), record()->server().ip},
                                         {QStringLiteral("tea_s"), teaS},
                                         {QStringLiteral("server_s"), serverS},
                                         {QStringLiteral("stu"), QString::number(now() + difference)}});

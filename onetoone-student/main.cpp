@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     }
 
     const LaunchFile launch = LaunchFile::read();
-    if (!launch.ok()) {
+    if (!launch.startsUp()) {
         qDebug().noquote() << launch.message() << __FILE__ << __LINE__;
         return 0;
     }
@@ -95,6 +95,8 @@ int main(int argc, char *argv[])
     onetoone_sitin::OneToOneDailyLog::open({record->m_qqSign});
     DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
+    // The window still opens, so that the student sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

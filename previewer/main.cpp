@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     }
 
     const LaunchFile launch = LaunchFile::read(LaunchFile::tempFolder(), profile.launchFileName, true);
-    if (!launch.ok()) {
+    if (!launch.startsUp()) {
         qDebug().noquote() << launch.message();
         return 0;
     }
@@ -89,6 +89,8 @@ int main(int argc, char *argv[])
     log->openLogFile(record->m_programName);
     previewer::DebugLog::installMessageHandler();
     qDebug().noquote() << QStringLiteral("============================================= Begin to run %1.").arg(record->m_programName);
+    // The window still opens, so that the user sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     const bool lessonIsFinished = record->m_lessonStatus == QLatin1String("1");
     qInfo().noquote() << QStringLiteral("main: lessonIsFinished %1").arg(lessonIsFinished ? "true" : "false");

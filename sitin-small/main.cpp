@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     const LaunchFile launch = LaunchFile::read();
-    if (!launch.ok()) {
+    if (!launch.startsUp()) {
         qDebug().noquote() << launch.message() << __FILE__ << __LINE__;
         return 0;
     }
@@ -78,6 +78,8 @@ int main(int argc, char *argv[])
     data->openDailyLog(profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(data->m_appName);
+    // The window still opens, so that the observer sees it and can leave it.
+    LaunchFile::logProblem(launch.ok() ? data->launchProblem() : launch.problem());
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);

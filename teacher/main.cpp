@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
         qDebug().noquote() << "backData.length() < 1" << 99;
         return 0;
     case LaunchFile::Read:
+    case LaunchFile::TooLarge:
         break;
     }
     const QString launchText = launch.text();
@@ -94,6 +95,8 @@ int main(int argc, char *argv[])
     TeacherRecords::openDailyLog(record, profile.logBase());
     DebugLog::installMessageHandler();
     qDebug() << QStringLiteral("============================================= Begin to run %1.").arg(programName);
+    // The window still opens, so that the teacher sees it and can leave it.
+    LaunchFile::logProblem(launch.problem());
 
     TeacherReporting::startUsage(*record, lumopingback::PingbackManager::getInstance());
 

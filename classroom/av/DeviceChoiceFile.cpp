@@ -1,6 +1,7 @@
 #include "DeviceChoiceFile.h"
 
 #include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDir>
 #include <QSettings>
@@ -22,6 +23,8 @@ QString DeviceChoiceFile::value(const QString &key)
         QDir().mkpath(folder);
         return QString();
     }
+    if (!WholeFile::withinCap(filePath(), WholeFile::kSettingsCap, "DeviceChoiceFile::value"))
+        return QString();
     QSettings settings(filePath(), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     settings.beginGroup(QStringLiteral("Device"));

@@ -13,6 +13,29 @@
 
 namespace {
 
+// text6(fromWire(wire)) appended: a whole wire number below 2^52 in size is
+// written from its digits (its quotient by 10^6 is the double nearest the
+// exact one, whose six decimals are those digits); anything else as text6 writes it.
+void appendText6(QByteArray *out, double wire)
+{
+    if (wire == std::trunc(wire) && std::fabs(wire) < 4.0e15) {
+        const qint64 v = qint64(wire);
+        if (std::signbit(wire))
+            *out += '-';
+        const quint64 magnitude = quint64(v < 0 ? -v : v);
+        *out += QByteArray::number(magnitude / 1000000);
+        char fraction[8] = {'.', 0, 0, 0, 0, 0, 0, 0};
+        quint64 rest = magnitude % 1000000;
+        for (int i = 6; i >= 1; --i) {
+            fraction[i] = char('0' + rest % 10);
+            rest /= 10;
+        }
+        out->append(fraction, 7);
+        return;
+    }
+    *out += QByteArray::number(wire / 1000000.0, 'f', 6);
+}
+
 // Texts of the board form, numbers where a panel hands numbers.
 double number(const QJsonValue &value)
 {
@@ -346,10 +369,15 @@ WhiteBoardMsg::Trail WhiteBoardMsg::boardTrail(const QString &boardText)
     return t;
 }
 
+bool WhiteBoardMsg::plainWireTrail(const QString &wireText, Trail *trail)
+{
+    return PlainTrail(wireText).read(trail);
+}
+
 WhiteBoardMsg::Trail WhiteBoardMsg::wireTrail(const QString &wireText)
 {
     Trail t;
-    if (PlainTrail(wireText).read(&t))
+    if (plainWireTrail(wireText, &t))
         return t;
     t = Trail();
     const QJsonDocument doc = QJsonDocument::fromJson(wireText.toUtf8());
@@ -384,18 +412,48 @@ QString WhiteBoardMsg::boardText(const QString &message)
 
     QJsonObject content = object.value(ClassroomWords::keyContent).toObject();
     const QJsonArray pts = content.value(QStringLiteral("pts")).toArray();
+    const bool pencil = content.value(QStringLiteral("type")).toDouble(-1) == 1;
+    content.insert(QStringLiteral("type"), pencil ? QStringLiteral("pencil") : QStringLiteral("eraser"));
+    content.insert(QStringLiteral("width"),
+                   text6(fromWire(content.value(QStringLiteral("width")).toDouble())));
+    object.insert(QStringLiteral("command"), QStringLiteral("trail"));
+    object.insert(QStringLiteral("domain"), QStringLiteral("draw"));
+
+    // The points are written here, as the document writes them
+    // ({"x":"0.100000","y":"0.200000"}), in place of a marker value: an object
+    // per point costs most of the whole text.
+    static const QString markerValue = QStringLiteral("\x01trail\x02");
+    static const QByteArray markerText =
+        QJsonDocument(QJsonArray{markerValue}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    static const QByteArray marker = "\"trail\":" + markerText;
+    content.insert(QStringLiteral("trail"), markerValue);
+    object.insert(ClassroomWords::keyContent, content);
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    const int at = text.indexOf(marker);
+    if (at >= 0 && text.indexOf(marker, at + 1) < 0) {
+        QByteArray trail;
+        trail.reserve(pts.size() * 16 + 2);
+        trail += '[';
+        for (int i = 0; i + 1 < pts.size(); i += 2) {
+            if (i > 0)
+                trail += ',';
+            trail += "{\"x\":\"";
+            appendText6(&trail, pts.at(i).toDouble());
+            trail += "\",\"y\":\"";
+            appendText6(&trail, pts.at(i + 1).toDouble());
+            trail += "\"}";
+        }
+        trail += ']';
+        text.replace(at + marker.size() - markerText.size(), markerText.size(), trail);
+        return QString::fromUtf8(text);
+    }
+    // The stroke carries the marker itself somewhere: the whole document.
     QJsonArray trail;
     for (int i = 0; i + 1 < pts.size(); i += 2) {
         trail.append(QJsonObject{{QStringLiteral("x"), text6(fromWire(pts.at(i).toDouble()))},
                                  {QStringLiteral("y"), text6(fromWire(pts.at(i + 1).toDouble()))}});
     }
-    const bool pencil = content.value(QStringLiteral("type")).toDouble(-1) == 1;
-    content.insert(QStringLiteral("type"), pencil ? QStringLiteral("pencil") : QStringLiteral("eraser"));
-    content.insert(QStringLiteral("width"),
-                   text6(fromWire(content.value(QStringLiteral("width")).toDouble())));
     content.insert(QStringLiteral("trail"), trail);
     object.insert(ClassroomWords::keyContent, content);
-    object.insert(QStringLiteral("command"), QStringLiteral("trail"));
-    object.insert(QStringLiteral("domain"), QStringLiteral("draw"));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

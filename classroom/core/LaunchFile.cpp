@@ -1,7 +1,9 @@
 #include "LaunchFile.h"
 
-#include "platform/os/DocumentsFolder.h"
+#include "classroom/core/LaunchText.h"
 #include "pc-common/profile/ProgramProfile.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -32,13 +34,21 @@ LaunchFile LaunchFile::read(const QString &folder, const QString &fileName, bool
         result.m_status = NoFile;
         result.m_message = QStringLiteral("File: %1 does not existed").arg(result.m_filePath);
     } else {
-        QFile file(result.m_filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const WholeFile file = WholeFile::read(result.m_filePath, WholeFile::kLaunchCap, "LaunchFile::read");
+        if (file.status() == WholeFile::TooLarge) {
+            // WholeFile has logged it.
+            result.m_status = TooLarge;
+            result.m_message = QStringLiteral("File: %1 holds %2 bytes, more than the %3 of a launch file")
+                                   .arg(result.m_filePath)
+                                   .arg(file.size())
+                                   .arg(file.cap());
+            return result;
+        }
+        if (!file.ok()) {
             result.m_status = OpenFailed;
             result.m_message = QStringLiteral("Open file: %1 failed.").arg(result.m_filePath);
         } else {
-            result.m_text = QString::fromUtf8(file.readAll());
-            file.close();
+            result.m_text = QString::fromUtf8(file.bytes());
             if (result.m_text.isEmpty()) {
                 result.m_status = Empty;
                 result.m_message = QStringLiteral("backData.length() < 1");
@@ -50,4 +60,17 @@ LaunchFile LaunchFile::read(const QString &folder, const QString &fileName, bool
     if (!result.ok() && !quiet)
         qDebug().noquote() << "LaunchFile::read" << result.m_message;
     return result;
+}
+
+QString LaunchFile::problem() const
+{
+    if (m_status == TooLarge)
+        return m_message;
+    return LaunchText::problemOf(m_text);
+}
+
+void LaunchFile::logProblem(const QString &problem)
+{
+    if (!problem.isEmpty())
+        qCritical().noquote() << "main the launch file cannot be used:" << problem;
 }

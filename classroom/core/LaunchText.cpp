@@ -1,10 +1,44 @@
 #include "LaunchText.h"
 
+#include "pc-common/json/JsonNumber.h"
+
 #include <QDate>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QTime>
 
-#include <cmath>
+#include <limits>
+
+LaunchText::Parts LaunchText::partsOf(const QString &text)
+{
+    Parts parts;
+    const int mark = text.indexOf(QStringLiteral("###"));
+    if (mark < 0) {
+        parts.problem = QStringLiteral("no \"###\" before the connection part");
+        return parts;
+    }
+    // What follows a second "###" is no part of the connection.
+    const int end = text.indexOf(QStringLiteral("###"), mark + 3);
+    QJsonParseError error;
+    const QJsonDocument connection = QJsonDocument::fromJson(text.mid(mark + 3, end < 0 ? -1 : end - mark - 3).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !connection.isObject()) {
+        parts.problem = QStringLiteral("the connection part is not a JSON object (%1)")
+                            .arg(error.error != QJsonParseError::NoError ? error.errorString()
+                                                                         : QStringLiteral("another JSON value"));
+        return parts;
+    }
+    parts.connectionParsed = true;
+    parts.connection = connection.object();
+    if (textOf(parts.connection, "id").isEmpty()) {
+        parts.problem = QStringLiteral("the connection part has no \"id\"");
+        return parts;
+    }
+    const QJsonDocument lesson = QJsonDocument::fromJson(text.left(mark).toUtf8(), &error);
+    parts.lesson = lesson.object();
+    if (error.error != QJsonParseError::NoError || !lesson.isObject() || !parts.lesson.contains(QLatin1String("data")))
+        parts.problem = QStringLiteral("the lesson part is no JSON object with \"data\"");
+    return parts;
+}
 
 QString LaunchText::textOf(const QJsonObject &o, const char *key)
 {
@@ -28,16 +62,7 @@ int LaunchText::portOf(const QJsonObject &o, const char *key)
 
 QString LaunchText::integerTextOf(const QJsonValue &v)
 {
-    if (!v.isDouble())
-        return QString();
-    const QVariant exact = v.toVariant();
-    if (exact.type() == QVariant::LongLong)
-        return QString::number(exact.toLongLong());
-    const double d = v.toDouble();
-    // Beyond 64 bits the conversion would be undefined.
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18 || d != std::floor(d))
-        return QString();
-    return QString::number(static_cast<qint64>(d));
+    return JsonNumber::integerText(v);
 }
 
 QString LaunchText::cleaned(QString text)

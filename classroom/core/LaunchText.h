@@ -8,6 +8,20 @@
 class LaunchText
 {
 public:
+    // A launch text "lesson###connection" with its two JSON parts parsed.
+    struct Parts
+    {
+        bool connectionParsed = false; // a JSON object follows "###"
+        QJsonObject connection;
+        QJsonObject lesson;            // the lesson part's object
+        // What makes the text unusable, empty when nothing does: no "###",
+        // a connection part that is no JSON object or has no text "id", a
+        // lesson part that is no JSON object with "data".
+        QString problem;
+    };
+    static Parts partsOf(const QString &text);
+    static QString problemOf(const QString &text) { return partsOf(text).problem; }
+
     // A JSON string; anything else reads as the empty text.
     static QString textOf(const QJsonObject &o, const char *key);
     // A port given as decimal text; 0 for anything else (also a JSON number).

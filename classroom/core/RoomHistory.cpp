@@ -10,6 +10,10 @@
 
 using W = ClassroomWords;
 
+namespace {
+constexpr int kLoggedBytes = 64 * 1024;
+}
+
 RoomHistory::Fetched RoomHistory::fetch(const Request &request)
 {
     Fetched fetched;
@@ -22,8 +26,13 @@ RoomHistory::Fetched RoomHistory::fetch(const Request &request)
     const QByteArray bytes = RoomHistoryFetcher::post(url, request.token, request.body, request.timeoutMs, &ok);
     QJsonObject object;
     const RoomHistoryFetcher::Reply reply = RoomHistoryFetcher::parse(bytes, &object);
-    qDebug().noquote() << "==syncUserHistroyReq=="
-                       << LogMask::apply(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    // A whole lesson is not written out again: its start and its length.
+    if (bytes.size() > kLoggedBytes)
+        qDebug().noquote() << "==syncUserHistroyReq==" << LogMask::apply(QString::fromUtf8(bytes.left(kLoggedBytes)))
+                           << "... (" << bytes.size() << "bytes)";
+    else
+        qDebug().noquote() << "==syncUserHistroyReq=="
+                           << LogMask::apply(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     if (!reply.answered) {
         if (ok)
             qDebug().noquote() << "RoomHistory::fetch unreadable reply";

@@ -2,31 +2,15 @@
 
 #include "ClassroomWords.h"
 #include "pc-common/net/NetRequest.h"
+#include "pc-common/json/JsonNumber.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QUrl>
 
-#include <cmath>
-
 using W = ClassroomWords;
-
-namespace {
-
-// A JSON number holding an integer; anything else is a wrong type.
-bool integerOf(const QJsonValue &value, qint64 *out)
-{
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    if (std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
-        return false;
-    *out = static_cast<qint64>(d);
-    return true;
-}
-
-} // namespace
 
 QString RoomHistoryFetcher::url(const QString &address, int httpPort)
 {
@@ -60,14 +44,24 @@ QByteArray RoomHistoryFetcher::post(const QString &url, const QString &token, co
     request.request().setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json;charset=UTF-8"));
     request.setCredentialHeader(QByteArrayLiteral("TOKEN"), token.toUtf8());
     request.setTimeout(timeoutMs);
+    request.setMaxReplyBytes(kMaxReplyBytes);
+    // Taken as it arrives: the reply's own buffer never holds a second copy.
+    QByteArray bytes;
+    QBuffer sink(&bytes);
+    sink.open(QIODevice::WriteOnly);
+    request.setBodySink(&sink);
     const NetReply reply = request.post(body);
+    sink.close();
 
-    *ok = reply.ok();
-    if (!reply.answered())
+    *ok = reply.ok() && !reply.sinkFailed;
+    if (reply.outcome == NetReply::TooLarge)
+        qCritical().noquote() << "RoomHistoryFetcher::post the history reply is refused: announced" << reply.contentLength
+                              << "bytes," << reply.bodyBytes << "come, above its cap of" << kMaxReplyBytes;
+    else if (!reply.answered())
         qDebug().noquote() << "RoomHistoryFetcher::post time out after" << timeoutMs << "ms";
     else if (!reply.ok())
         qDebug().noquote() << "RoomHistoryFetcher::post failed:" << reply.errorString;
-    return *ok ? reply.body : QByteArray();
+    return *ok ? bytes : QByteArray();
 }
 
 RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJsonObject *object)
@@ -82,7 +76,7 @@ RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJs
         return out;
 
     qint64 code = 0;
-    if (!integerOf(o.value(W::syncCode), &code))
+    if (!JsonNumber::toInt64(o.value(W::syncCode), &code))
         return out;
     if (code != 0) {
         out.answered = true;
@@ -105,10 +99,10 @@ RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJs
     taken.code = code;
     taken.hasData = true;
     if (data.contains(W::keySn)) {
-        if (!integerOf(data.value(W::keySn), &taken.sn))
+        if (!JsonNumber::toInt64(data.value(W::keySn), &taken.sn))
             return out;
         const QJsonValue mn = data.value(W::syncMn);
-        if (!mn.isUndefined() && !integerOf(mn, &taken.mn))
+        if (!mn.isUndefined() && !JsonNumber::toInt64(mn, &taken.mn))
             return out;
         taken.hasSn = true;
     }

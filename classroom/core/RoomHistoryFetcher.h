@@ -26,7 +26,13 @@ public:
     static QString url(const QString &address, int httpPort);
     static QString body(quint64 lid, quint64 uid, qint64 synMn, bool includeSelf);
 
-    // *ok false on a network error, an error status or the time-out.
+    // A whole lesson's history: a busy lesson's strokes pass the request
+    // helper's default cap many times over. As much as a recorded lesson's
+    // trail download.
+    static constexpr qint64 kMaxReplyBytes = 256 * 1024 * 1024;
+
+    // *ok false on a network error, an error status, the time-out or a reply
+    // above kMaxReplyBytes (logged with its size).
     static QByteArray post(const QString &url, const QString &token, const QByteArray &body, int timeoutMs,
                            bool *ok);
 

@@ -1,6 +1,7 @@
 #include "SettingFile.h"
 
 #include "LaunchFile.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -29,6 +30,9 @@ SettingFile::SettingFile(const QString &filePath)
         else
             qWarning() << "SettingFile::SettingFile cannot create" << folder;
     }
+    // One larger than settings can be holds nothing usable: it is written anew.
+    if (!WholeFile::withinCap(filePath, WholeFile::kSettingsCap, "SettingFile::SettingFile"))
+        QFile::remove(filePath);
     m_settings = new QSettings(filePath, QSettings::IniFormat);
     m_settings->setIniCodec("UTF-8");
 }

@@ -68,39 +68,17 @@ StudentData::~StudentData() = default;
 
 bool StudentData::setDocumentParsing(const QString &text)
 {
+    // A second reading must not list everyone twice.
     m_student.clear();
-    m_launchProblem.clear();
-    const QStringList pieces = text.split(QStringLiteral("###"), Qt::KeepEmptyParts);
-    const QString lessonText = pieces.value(0);
-    const QString connectionText = pieces.value(1);
-
-    QJsonParseError error;
-    const QJsonDocument connection = QJsonDocument::fromJson(connectionText.toUtf8(), &error);
-    QJsonObject connectionObject;
-    if (pieces.size() < 2) {
-        m_launchProblem = QStringLiteral("no \"###\" before the connection part");
+    m_allStudents.clear();
+    const LaunchText::Parts parts = LaunchText::partsOf(text);
+    m_launchProblem = parts.problem;
+    if (!parts.connectionParsed)
         return false;
-    }
-    if (error.error != QJsonParseError::NoError || !connection.isObject()) {
-        m_launchProblem = QStringLiteral("the connection part is not a JSON object (%1)")
-                              .arg(error.error != QJsonParseError::NoError ? error.errorString()
-                                                                           : QStringLiteral("another JSON value"));
+    readConnection(parts.connection);
+    if (!m_launchProblem.isEmpty())
         return false;
-    }
-    connectionObject = connection.object();
-    readConnection(connectionObject);
-    if (LaunchText::textOf(connectionObject, "id").isEmpty()) {
-        m_launchProblem = QStringLiteral("the connection part has no \"id\"");
-        return false;
-    }
-
-    const QJsonDocument lesson = QJsonDocument::fromJson(lessonText.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !lesson.isObject()
-        || !lesson.object().contains(QLatin1String("data"))) {
-        m_launchProblem = QStringLiteral("the lesson part is no JSON object with \"data\"");
-        return false;
-    }
-    QJsonObject room = lesson.object().value(QLatin1String("data")).toObject();
+    QJsonObject room = parts.lesson.value(QLatin1String("data")).toObject();
     const QString nested = m_readerOptions.nestedRoomKey;
     if (!nested.isEmpty() && room.value(nested).isObject())
         room = room.value(nested).toObject();

@@ -2,10 +2,12 @@
 
 #include "LuTCPSocket.h"
 #include "platform/os/NetworkKind.h"
-#include "onetoone-sitin/core/StudentData.h"
+#include "LaunchRecord.h"
 #include "onetoone-sitin/core/TemporaryParameter.h"
 #include "classroom/core/CompactMessage.h"
+#include "pc-common/json/JsonNumber.h"
 #include "TextFrame.h"
+#include "FrameQueue.h"
 #include "pc-common/engine/SenderTable.h"
 
 #include <QDateTime>
@@ -30,11 +32,6 @@ int networkTypeOf(const QString &name)
 {
     return NetworkKind::isWireless(name) ? 3 : 4;
 }
-
-QString portText(const QVariant &v)
-{
-    return v.toString();
-}
 } // namespace
 
 SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const Timing &timing,
@@ -48,11 +45,13 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
     : QObject(parent)
     , m_timing(timing)
     , m_reporter(reporter)
+    , m_record(SessionRecord::current())
+    , m_switcher(ServerSwitcher::oneToOne())
 {
     if (firstStep)
         firstStep(this);
-    m_sendTimer = new QTimer(this);
-    connect(m_sendTimer, &QTimer::timeout, this, qOverload<>(&SocketHandler::sendMessage));
+    m_sendQueue = new FrameQueue(m_timing.pumpMs, m_timing.resendAfterMs, m_timing.now, this);
+    connect(m_sendQueue, &SendQueue::transmit, this, qOverload<const QString &>(&SocketHandler::sendMessage));
     m_audioQualityTimer = new QTimer(this);
     connect(m_audioQualityTimer, &QTimer::timeout, this, &SocketHandler::sendAudioQuality);
     m_networkTimer = new QTimer(this);
@@ -74,8 +73,7 @@ SocketHandler::SocketHandler(QObject *parent, MessageTransport *transport, const
 
     emit sigInterNetChange(networkTypeOf(TemporaryParameter::gestance()->m_networkName));
 
-    m_inFlightSince = now();
-    m_sendTimer->start(m_timing.pumpMs);
+    m_sendQueue->start();
     m_audioQualityTimer->start(m_timing.audioQualityMs);
 }
 
@@ -94,20 +92,9 @@ void SocketHandler::report(const QString &event, const QJsonObject &fields)
 
 QString SocketHandler::buildEnterRoomMsg() const
 {
-    const StudentData *d = StudentData::gestance();
-    EnterRoomValues v;
-    v.appVersion = d->m_appVersion;
-    v.md5Pwd = d->m_md5Pwd;
-    v.userId = d->m_selfInfo.userId;
+    EnterRoomValues v = m_record->entryValues();
     v.userType = QStringLiteral("audit");
-    v.sysInfo = d->m_osName;
-    v.phone = d->m_mobileNo;
-    v.lessonId = d->m_lessonId;
-    v.deviceInfo = d->m_deviceInfo;
-    v.lat = d->m_lat;
-    v.lng = d->m_lng;
     v.netType = QString::number(networkTypeOf(TemporaryParameter::gestance()->m_networkName));
-    v.lessonType = QString::number(d->m_lessonType);
     const QString text = enterRoomFrame(v);
     // The password digest stays out of the log.
     v.md5Pwd.clear();
@@ -115,10 +102,9 @@ QString SocketHandler::buildEnterRoomMsg() const
     return text;
 }
 
-QStringList SocketHandler::queued() const
+void SocketHandler::setRecord(SessionRecord *record)
 {
-    QMutexLocker lock(&m_queueMutex);
-    return m_queue;
+    m_record = record ? record : SessionRecord::current();
 }
 
 void SocketHandler::setLessonStarted(bool started)
@@ -137,8 +123,7 @@ void SocketHandler::sendLocalMessage(const QString &msg, bool queued, bool redra
     if (!m_lessonStarted && !systemFrame)
         return;
     if (queued && !systemFrame) {
-        QMutexLocker lock(&m_queueMutex);
-        m_queue.append(msg);
+        m_sendQueue->enqueue(msg);
     } else {
         sendMessage(msg);
     }
@@ -151,34 +136,9 @@ void SocketHandler::sendMessage(const QString &msg)
     m_socket->sendMsg(msg);
 }
 
-void SocketHandler::sendTracked(const QString &frame)
-{
-    m_inFlight = frame;
-    m_acknowledged = false;
-    m_inFlightSince = now();
-    sendMessage(frame);
-}
-
 void SocketHandler::sendMessage()
 {
-    if (!m_acknowledged) {
-        if (now() - m_inFlightSince > m_timing.resendAfterMs) {
-            m_inFlightSince = now();
-            m_socket->sendMsg(m_inFlight);
-        }
-        return;
-    }
-    if (!m_queueOpen)
-        return;
-    QString frame;
-    {
-        QMutexLocker lock(&m_queueMutex);
-        if (m_queue.isEmpty())
-            return;
-        ++m_counter;
-        frame = QString::number(m_counter) + QLatin1Char('#') + m_queue.takeFirst();
-    }
-    sendTracked(frame);
+    m_sendQueue->pump();
 }
 
 void SocketHandler::readMessage(const QString &line)
@@ -190,13 +150,10 @@ void SocketHandler::readMessage(const QString &line)
     }
     // Frames numbered 0 (the link-up notice, the own entry confirmation) are
     // untracked: neither acknowledged nor a history position.
-    if (frame.number != QLatin1String("0")) {
+    if (frame.number != QLatin1String("0"))
         sendMessage(acknowledgement(frame.number));
-        if (frame.number == m_lastInboundNumber && frame.json == m_lastInboundText)
-            return;
-        m_lastInboundNumber = frame.number;
-        m_lastInboundText = frame.json;
-    }
+    if (!m_inbound.take(frame))
+        return;
     if (frame.serverTime != 0)
         TemporaryParameter::gestance()->m_playSetting.serverTs = frame.serverTime;
     qDebug().noquote() << "==SocketHandler::readMessage==" << frame.number << frame.senderId << frame.json;
@@ -223,7 +180,7 @@ void SocketHandler::parseMsg(const QString &number, const QString &senderId, con
     // The entry chain carries no rights: taken from any sender.
     if (domain == QLatin1String("server")) {
         if (command == QLatin1String("response")) {
-            m_acknowledged = true;
+            m_sendQueue->acknowledgeAny();
             return;
         }
         if (command == QLatin1String("reLogin")) {
@@ -261,26 +218,14 @@ void SocketHandler::parseMsg(const QString &number, const QString &senderId, con
         parseControl(command, content);
 }
 
-bool SocketHandler::isEntryChain(const QString &frame)
-{
-    const int hash = frame.indexOf(QLatin1Char('#'));
-    const QString body = frame.mid(hash + 1);
-    if (body.contains(QLatin1String("\"enterRoom\"")) && body.contains(QLatin1String("\"system\"")))
-        return true;
-    // A history request put back would replay the history twice.
-    return body.startsWith(QLatin1String("SYSTEM"))
-        && (body.contains(QLatin1String("\"command\":\"synchronize\""))
-            || body.contains(QLatin1String("\"command\":\"onlineState\"")));
-}
-
 void SocketHandler::onReLogin()
 {
-    if (!m_acknowledged && !m_inFlight.isEmpty() && !isEntryChain(m_inFlight)) {
-        QMutexLocker lock(&m_queueMutex);
-        m_queue.prepend(m_inFlight.mid(m_inFlight.indexOf(QLatin1Char('#')) + 1));
-    }
-    m_queueOpen = false;
-    sendTracked(enterRoomMessage());
+    // A queued command in flight goes out again, renumbered, once the queue
+    // reopens; the entry chain is not put back: the new entry asks again (a
+    // history request put back would replay the history twice).
+    m_sendQueue->requeueInFlight();
+    m_sendQueue->setOpen(false);
+    m_sendQueue->sendNow(enterRoomMessage());
     enterRoomSent();
 }
 
@@ -304,21 +249,20 @@ void SocketHandler::entryAnswered(const QJsonObject &, const QString &)
 void SocketHandler::onEnterRoom(const QJsonObject &content, const QString &number)
 {
     entryAnswered(content, number);
-    StudentData *d = StudentData::gestance();
     const QString userId = content.value(QLatin1String("userId")).toString();
-    if (userId == d->m_selfInfo.userId) {
+    if (userId == m_record->selfId()) {
         if (number != QLatin1String("0"))
             return;
         emit sigEnterOrSync(1);
-        sendTracked(synchronizeFrame(++m_counter, m_lastInboundNumber, m_includeSelfMsg));
-        d->m_usersInRoom.insert(userId);
+        m_sendQueue->sendNow(synchronizeFrame(m_sendQueue->nextNumber(), m_inbound.number, m_includeSelfMsg));
+        m_record->addUserInRoom(userId);
         emit sigEnterOrSync(4);
         report(QStringLiteral("lessonBaseInfo"), {{QStringLiteral("result"), QStringLiteral("1")},
                                                  {QStringLiteral("errMsg"), QString()}});
         return;
     }
-    d->m_otherUserEntered = true;
-    d->m_usersInRoom.insert(userId);
+    m_record->setOtherUserEntered();
+    m_record->addUserInRoom(userId);
     emit sigEnterOrSync(4);
 }
 
@@ -351,43 +295,43 @@ void SocketHandler::onSynchronize(const QJsonObject &content)
         m_lastReplayed = f.json;
     }
     if (content.value(QLatin1String("state")).toString() != QLatin1String("complete")) {
-        sendTracked(synchronizeFrame(++m_counter, m_lastInboundNumber, m_includeSelfMsg));
+        m_sendQueue->sendNow(synchronizeFrame(m_sendQueue->nextNumber(), m_inbound.number, m_includeSelfMsg));
         return;
     }
     if (!m_supplierChanged) {
         t->m_supplier = QStringLiteral("1");
         t->m_videoType = QStringLiteral("1");
     }
-    sendTracked(onlineStateFrame(++m_counter));
+    m_sendQueue->sendNow(onlineStateFrame(m_sendQueue->nextNumber()));
     m_includeSelfMsg = QStringLiteral("0");
     historyComplete();
 }
 
 void SocketHandler::onOnlineState(const QJsonValue &content)
 {
-    StudentData *d = StudentData::gestance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     t->m_teacherOnline = false;
     t->m_studentOnline = false;
     const QJsonArray ids = content.toArray();
     if (ids.size() >= 2) {
+        const QList<Student> students = m_record->students();
         for (const QJsonValue &v : ids) {
             const QString id = v.toString();
-            if (id == d->m_teacher.roomTeacherId)
+            if (id == m_record->roomTeacherId())
                 t->m_teacherOnline = true;
-            d->m_otherUserEntered = true;
-            d->m_usersInRoom.insert(id);
-            for (const Student &s : qAsConst(d->m_studentList)) {
+            m_record->setOtherUserEntered();
+            m_record->addUserInRoom(id);
+            for (const Student &s : students) {
                 if (s.userId == id && s.type.contains(QLatin1Char('A')))
                     t->m_studentOnline = true;
             }
         }
         emit sigEnterOrSync(4);
         // A student of type "B" (never the observer) is told apart.
-        if (d->m_selfInfo.type == QLatin1String("B"))
+        if (m_record->selfType() == QLatin1String("B"))
             emit sigEnterOrSync(6);
     }
-    m_queueOpen = true;
+    m_sendQueue->setOpen(true);
 }
 
 bool SocketHandler::parseClassCommand(const QString &, const QString &, const QJsonValue &, const QString &,
@@ -416,12 +360,11 @@ SenderTable SocketHandler::oneToOneSenders()
 
 SenderTable::Ids SocketHandler::senderIds() const
 {
-    const StudentData *d = StudentData::gestance();
     SenderTable::Ids ids;
-    ids.self = d->m_selfInfo.userId;
-    ids.teachers << d->m_teacher.userId;
-    if (!d->m_teacher.roomTeacherId.isEmpty())
-        ids.teachers << d->m_teacher.roomTeacherId;
+    ids.self = m_record->selfId();
+    ids.teachers << m_record->teacherId();
+    if (!m_record->roomTeacherId().isEmpty())
+        ids.teachers << m_record->roomTeacherId();
     ids.server << QStringLiteral("null");
     return ids;
 }
@@ -452,7 +395,7 @@ void SocketHandler::applyLocalMessage(const QString &msg, bool redraw)
     const int brace = json.indexOf(QLatin1Char('{'));
     if (brace > 0)
         json = json.mid(brace);
-    applyMessage(json, StudentData::gestance()->m_selfInfo.userId);
+    applyMessage(json, m_record->selfId());
     if (redraw)
         drawCurrentPage();
 }
@@ -494,9 +437,7 @@ QString textOf(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
-        return QString::number(qint64(v.toDouble()));
-    return QString();
+    return JsonNumber::truncatedText(v);
 }
 
 double numberOf(const QJsonValue &v)
@@ -517,7 +458,6 @@ void SocketHandler::applyMessage(const QString &json, const QString &userId)
     const QJsonValue contentValue = o.value(QLatin1String("content"));
     const QJsonObject content = contentValue.toObject();
     TemporaryParameter *t = TemporaryParameter::gestance();
-    StudentData *d = StudentData::gestance();
     auto is = [&](const char *dom, const char *cmd) { return domain == QLatin1String(dom) && command == QLatin1String(cmd); };
     // Whatever a rule did, the current page stays inside its document.
     struct Clamp
@@ -609,7 +549,7 @@ void SocketHandler::applyMessage(const QString &json, const QString &userId)
         const QString id = content.value(QLatin1String("userId")).toString();
         const QString auth = content.value(QLatin1String("auth")).toString();
         m_pageRights[id] = auth;
-        if (id == d->m_selfInfo.userId)
+        if (id == m_record->selfId())
             t->m_pageRight = auth;
     } else if (is("server", "changeAudio")) {
         m_supplier = content.value(QLatin1String("supplier")).toString();
@@ -626,11 +566,11 @@ void SocketHandler::applyMessage(const QString &json, const QString &userId)
         m_pages.clear();
     } else if (is("server", "startClass")) {
         setLessonStarted(true);
-        if (d->m_teacherVersion.isEmpty())
-            d->m_teacherVersion = content.value(QLatin1String("recordVersion")).toString();
+        if (m_record->teacherVersion().isEmpty())
+            m_record->setTeacherVersion(content.value(QLatin1String("recordVersion")).toString());
     } else if (is("control", "settinginfo")) {
         const QJsonObject infos = content.value(QLatin1String("infos")).toObject();
-        d->m_userStatus[content.value(QLatin1String("userId")).toString()] =
+        m_record->userStatus()[content.value(QLatin1String("userId")).toString()] =
             qMakePair(infos.value(QLatin1String("camera")).toString(), infos.value(QLatin1String("microphone")).toString());
     } else if (is("control", "avControl")) {
         AudioVideoPlaySetting &p = t->m_playSetting;
@@ -753,25 +693,23 @@ void SocketHandler::emitPlaySetting()
 
 void SocketHandler::teacherChanged(const QString &senderId)
 {
-    StudentData *d = StudentData::gestance();
     const QString id = senderId.trimmed();
-    if (!id.isEmpty() && id != QLatin1String("null") && id != d->m_teacher.userId) {
-        d->m_teacher.userId = id;
+    if (!id.isEmpty() && id != QLatin1String("null") && id != m_record->teacherId()) {
+        m_record->setTeacherId(id);
         emit sigEnterOrSync(1101);
     }
 }
 
 void SocketHandler::parseServer(const QString &command, const QJsonValue &contentValue, const QString &senderId)
 {
-    StudentData *d = StudentData::gestance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     const QJsonObject content = contentValue.toObject();
     if (command == QLatin1String("exitRoom")) {
         const QString id = content.value(QLatin1String("userId")).toString();
-        d->m_usersInRoom.remove(id);
+        m_record->removeUserInRoom(id);
         t->m_exitedUserId = id;
         qDebug().noquote() << "SocketHandler::parseMsg22";
-        if (id == d->m_teacher.roomTeacherId) {
+        if (id == m_record->roomTeacherId()) {
             t->m_classStarted = false;
             t->m_playSetting.controlType = QStringLiteral("stop");
             emitPlaySetting();
@@ -807,12 +745,12 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         emit sigEnterOrSync(61);
         if (m_questionRunning)
             emit sigStarAnswerQuestion(m_questionContent);
-        qDebug().noquote() << "server startClass" << senderId << d->m_teacher.userId;
+        qDebug().noquote() << "server startClass" << senderId << m_record->teacherId();
         teacherChanged(senderId);
         if (senderId != QLatin1String("null"))
-            d->m_teacher.roomTeacherId = senderId;
-        d->m_otherUserEntered = true;
-        d->m_usersInRoom.insert(senderId);
+            m_record->setRoomTeacherId(senderId);
+        m_record->setOtherUserEntered();
+        m_record->addUserInRoom(senderId);
         emit sigEnterOrSync(4);
         t->m_teacherOnline = true;
         t->m_studentOnline = true;
@@ -820,14 +758,16 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         qDebug().noquote() << "=============disconnect==============";
         const QString id = content.value(QLatin1String("userId")).toString();
         t->m_droppedUserId = id;
-        if (id == d->m_teacher.roomTeacherId)
+        if (id == m_record->roomTeacherId())
             emit sigDroppedRoomIds(id);
     } else if (command == QLatin1String("deviceInfos")) {
         deviceInfos(contentValue.toArray());
     } else if (command == QLatin1String("changeCmd")) {
         if (content.value(QLatin1String("cmd")).toString() == QLatin1String("server")) {
-            d->m_address = content.value(QLatin1String("data")).toString();
-            d->m_port = textOf(content.value(QLatin1String("port"))).toInt();
+            SessionRecord::Server server = m_record->server();
+            server.ip = content.value(QLatin1String("data")).toString();
+            server.port = textOf(content.value(QLatin1String("port"))).toInt();
+            m_record->setServer(server);
             t->m_enterFlag = QStringLiteral("C");
         }
     } else if (command == QLatin1String("kickOut")) {
@@ -856,7 +796,6 @@ int SocketHandler::teacherVersionNumber(const QString &appVersion)
 
 void SocketHandler::deviceInfos(const QJsonArray &entries)
 {
-    StudentData *d = StudentData::gestance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     t->m_deviceTable.clear();
     t->m_deviceTable2.clear();
@@ -866,31 +805,31 @@ void SocketHandler::deviceInfos(const QJsonArray &entries)
         const QJsonObject e = v.toObject();
         const QString id = e.value(QLatin1String("userId")).toString();
         const QString appVersion = e.value(QLatin1String("appVersion")).toString();
-        if (id != d->m_selfInfo.userId && e.value(QLatin1String("qqvoiceVersion")).toString() == QLatin1String("1.8.2"))
+        if (id != m_record->selfId() && e.value(QLatin1String("qqvoiceVersion")).toString() == QLatin1String("1.8.2"))
             t->m_clientVersion = QStringLiteral("1.8.2");
         t->m_deviceTable[id] = appVersion;
         t->m_deviceTable2[id] = e.value(QLatin1String("sysInfo")).toString();
         if (e.value(QLatin1String("userType")).toString() != QLatin1String("teacher"))
             continue;
         const int number = teacherVersionNumber(appVersion);
-        if (!d->m_teacherVersion.isEmpty()) {
-            if (d->m_teacherVersion == QLatin1String("2.3.2")) {
-                d->m_couldUseNewBoard = false;
+        if (!m_record->teacherVersion().isEmpty()) {
+            if (m_record->teacherVersion() == QLatin1String("2.3.2")) {
+                m_record->setCouldUseNewBoard(false);
                 emit sigCouldUseNewBoard(false);
             } else {
-                d->m_couldUseNewBoard = true;
+                m_record->setCouldUseNewBoard(true);
                 emit sigCouldUseNewBoard(true);
                 if (number < 31135)
                     emit sigTeaChangeVersionToOld();
             }
         } else if (number < 31135) {
-            d->m_couldUseNewBoard = false;
+            m_record->setCouldUseNewBoard(false);
             emit sigCouldUseNewBoard(false);
-            d->m_teacherVersion = QStringLiteral("2.3.2");
+            m_record->setTeacherVersion(QStringLiteral("2.3.2"));
         } else {
-            d->m_couldUseNewBoard = true;
+            m_record->setCouldUseNewBoard(true);
             emit sigCouldUseNewBoard(true);
-            d->m_teacherVersion = QStringLiteral("3.10.19");
+            m_record->setTeacherVersion(QStringLiteral("3.10.19"));
         }
     }
 }
@@ -982,11 +921,10 @@ void SocketHandler::parsePage(const QString &json)
 
 void SocketHandler::parseAuth(const QString &command, const QJsonObject &content)
 {
-    StudentData *d = StudentData::gestance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     const QString userId = content.value(QLatin1String("userId")).toString();
     const QString auth = content.value(QLatin1String("auth")).toString();
-    const bool own = userId == d->m_selfInfo.userId;
+    const bool own = userId == m_record->selfId();
     if (command == QLatin1String("gotoPageRequest")) {
         t->m_pageRequestUserId = userId;
         emit sigEnterOrSync(8);
@@ -1029,12 +967,12 @@ void SocketHandler::parseAuth(const QString &command, const QJsonObject &content
             emit sigEnterOrSync(auth == QLatin1String("1") ? 70 : 71);
         }
     } else if (command == QLatin1String("smResp")) {
-        d->m_teacher.roomTeacherId = userId;
+        m_record->setRoomTeacherId(userId);
         qDebug().noquote() << "stu_smResp";
         teacherChanged(userId);
-        d->m_teacher.roomTeacherId = userId;
-        d->m_otherUserEntered = true;
-        d->m_usersInRoom.insert(userId);
+        m_record->setRoomTeacherId(userId);
+        m_record->setOtherUserEntered();
+        m_record->addUserInRoom(userId);
         emit sigEnterOrSync(4);
         t->m_teacherOnline = true;
         t->m_studentOnline = true;
@@ -1043,7 +981,6 @@ void SocketHandler::parseAuth(const QString &command, const QJsonObject &content
 
 void SocketHandler::parseControl(const QString &command, const QJsonValue &contentValue)
 {
-    StudentData *d = StudentData::gestance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     const QJsonObject content = contentValue.toObject();
     auto has = [&command](const char *word) { return command.contains(QLatin1String(word)); };
@@ -1058,7 +995,7 @@ void SocketHandler::parseControl(const QString &command, const QJsonValue &conte
         const QJsonObject infos = content.value(QLatin1String("infos")).toObject();
         const QString camera = infos.value(QLatin1String("camera")).toString();
         const QString microphone = infos.value(QLatin1String("microphone")).toString();
-        d->m_userStatus[userId] = qMakePair(camera, microphone);
+        m_record->userStatus()[userId] = qMakePair(camera, microphone);
         emit sigUserIdCameraMicrophone(userId, camera, microphone);
         emit sigEnterOrSync(68);
     } else if (has("avControl")) {
@@ -1108,34 +1045,13 @@ void SocketHandler::parseControl(const QString &command, const QJsonValue &conte
 
 void SocketHandler::restGoodIpList()
 {
-    StudentData *d = StudentData::gestance();
-    QVariantList &list = TemporaryParameter::gestance()->m_preferredAddresses;
-    bool found = false;
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).toMap().value(QStringLiteral("ip")).toString() == d->m_address) {
-            qDebug().noquote() << QString::fromUtf8("重设优化ip列表") << i;
-            qDebug().noquote() << "restGoodIpList() has has ";
-            list.swapItemsAt(i, list.size() - 1);
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        QVariantMap entry;
-        entry.insert(QStringLiteral("port"), QString::number(d->m_port));
-        entry.insert(QStringLiteral("udpPort"), QString::number(d->m_udpPort));
-        entry.insert(QStringLiteral("ip"), d->m_address);
-        list.append(entry);
-        qDebug().noquote() << "restGoodIpList() fasle ";
-    }
-    qDebug() << "restGoodIpList()" << list;
+    m_switcher.prepareList(TemporaryParameter::gestance()->m_preferredAddresses, m_record->server());
 }
 
 void SocketHandler::justChangeIp(bool isSuccess)
 {
-    StudentData *d = StudentData::gestance();
     TemporaryParameter *t = TemporaryParameter::gestance();
-    QJsonObject fields{{QStringLiteral("currentSocketIp"), d->m_address}};
+    QJsonObject fields{{QStringLiteral("currentSocketIp"), m_record->server().ip}};
     if (t->m_leaving) {
         fields.insert(QStringLiteral("errMsg"), QString::fromUtf8("正常退出"));
         report(QStringLiteral("socketDisconnect"), fields);
@@ -1146,21 +1062,18 @@ void SocketHandler::justChangeIp(bool isSuccess)
         return;
     fields.insert(QStringLiteral("errMsg"), QString::fromUtf8("连接失败"));
     report(QStringLiteral("socketDisconnect"), fields);
-    qDebug().noquote() << QString::fromUtf8("掉线重连判断ing");
-    if (++m_dropCount < 3)
+    if (m_switcher.linkReport(false, m_lessonStarted) != ServerSwitcher::Report::StartSwitch)
         return;
-    qDebug().noquote() << QString::fromUtf8("3次掉线 ~~~~~~11111~~~~~  ");
     emit autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
     t->m_enterFlag = QStringLiteral("C");
     const bool empty = t->m_preferredAddresses.isEmpty();
     autoChangeIp();
-    m_dropCount = 0;
     if (empty)
         return;
     qDebug().noquote() << QString::fromUtf8("掉线自动重连1");
     report(QStringLiteral("changeSocketNetworkFinished"),
-           {{QStringLiteral("beforeSocketIp"), d->m_previousAddress},
-            {QStringLiteral("currentSocketIp"), d->m_address},
+           {{QStringLiteral("beforeSocketIp"), m_record->previousAddress()},
+            {QStringLiteral("currentSocketIp"), m_record->server().ip},
             {QStringLiteral("result"), 0},
             {QStringLiteral("errMsg"), QString::fromUtf8("连接失败")}});
     qDebug().noquote() << QString::fromUtf8("掉线自动重连2");
@@ -1168,41 +1081,21 @@ void SocketHandler::justChangeIp(bool isSuccess)
 
 void SocketHandler::autoChangeIp()
 {
-    StudentData *d = StudentData::gestance();
-    const QVariantList &list = TemporaryParameter::gestance()->m_preferredAddresses;
-    QJsonObject fields{{QStringLiteral("currentSocketIp"), d->m_address}};
-    d->m_previousAddress = d->m_address;
-    qDebug().noquote() << "current ip " << d->m_address << d->m_port;
-    if (list.isEmpty()) {
-        qDebug().noquote() << QString::fromUtf8("优选Ip列表为空 ~~~~~~~~~~~~  ");
+    const SessionRecord::Server current = m_record->server();
+    QJsonObject fields{{QStringLiteral("currentSocketIp"), current.ip}};
+    m_record->setPreviousAddress(current.ip);
+    qDebug().noquote() << "current ip " << current.ip << current.port;
+    const ServerSwitcher::Move move = m_switcher.move(TemporaryParameter::gestance()->m_preferredAddresses, current.ip);
+    if (move.outcome == ServerSwitcher::Move::NoServers) {
         emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
         return;
     }
-    int next = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).toMap().value(QStringLiteral("ip")).toString() != d->m_address)
-            continue;
-        qDebug().noquote() << QString::fromUtf8("当前被链接Ip位置") << i;
-        if (i != list.size() - 1) {
-            qDebug().noquote() << "1111111111111111111111" << i << list.size();
-            next = i + 1;
-        } else {
-            qDebug().noquote() << "222222222222222222";
-        }
-        break;
-    }
-    const QVariantMap entry = list.at(next).toMap();
-    d->m_address = entry.value(QStringLiteral("ip")).toString();
-    d->m_port = portText(entry.value(QStringLiteral("port"))).toInt();
-    d->m_udpPort = portText(entry.value(QStringLiteral("udpPort"))).toInt();
-    qDebug().noquote() << QString::fromUtf8("自动切换Iping ~~~~~~~~~~~  ") << m_switchCount << d->m_address << d->m_port;
-    if (m_switchCount == list.size()) {
-        qDebug().noquote() << QString::fromUtf8("全部切换完毕 掉线退出~~~~~~~~~~~  ");
+    m_record->setServer(move.server);
+    if (move.outcome == ServerSwitcher::Move::Exhausted) {
         emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
         return;
     }
-    ++m_switchCount;
-    fields.insert(QStringLiteral("doChangeSocketIp"), d->m_address);
+    fields.insert(QStringLiteral("doChangeSocketIp"), move.server.ip);
     report(QStringLiteral("changeSocketNetwork"), fields);
 }
 
@@ -1216,7 +1109,7 @@ void SocketHandler::interNetworkChange()
     if (type == m_networkType)
         return;
     m_networkType = type;
-    report(QStringLiteral("network"), {{QStringLiteral("socketIp"), StudentData::gestance()->m_address}});
+    report(QStringLiteral("network"), {{QStringLiteral("socketIp"), m_record->server().ip}});
 }
 
 void SocketHandler::sendAudioQuality()
@@ -1246,11 +1139,7 @@ void SocketHandler::disconnectSocket(bool)
 
 void SocketHandler::stopSending()
 {
-    m_sendTimer->stop();
-    m_queueOpen = false;
-    m_acknowledged = true;
-    QMutexLocker lock(&m_queueMutex);
-    m_queue.clear();
+    m_sendQueue->stop();
 }
 
 } // namespace onetoone_sitin

@@ -1,12 +1,14 @@
 #pragma once
+#include "FrameQueue.h"
 #include "PageStore.h"
+#include "SessionRecord.h"
 #include "pc-common/engine/SenderTable.h"
+#include "pc-common/engine/ServerSwitcher.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,10 +48,12 @@ struct LessonPlanServices
 
 // The one-to-one message engine: enters the room over the text-frame link,
 // follows the history chain to the online check, sends its own numbered
-// frames one at a time (resent until the server answers), acknowledges and
-// de-duplicates the server's frames, and moves to the next preferred server
-// after repeated link failures. The one-to-one student classroom varies it
-// through the protected hooks.
+// frames one at a time (resent until the server answers; SendQueue),
+// acknowledges and de-duplicates the server's frames, takes commands with
+// effect only from who may send them (SenderTable), and moves to the next
+// preferred server after repeated link failures (ServerSwitcher, the
+// one-to-one walk). The lesson values come from its SessionRecord. The
+// one-to-one student classroom varies it through the protected hooks.
 class SocketHandler : public QObject
 {
     Q_OBJECT
@@ -67,13 +71,18 @@ public:
                   const std::function<void(SocketHandler *)> &firstStep);
     ~SocketHandler() override;
 
+    // The record the engine reads and writes; null: SessionRecord::current().
+    void setRecord(SessionRecord *record);
+    SessionRecord *record() const { return m_record; }
+
     // The enterRoom frame, built on first use.
     QString enterRoomMessage();
-    bool queueOpen() const { return m_queueOpen; }
-    bool acknowledged() const { return m_acknowledged; }
-    QString inFlight() const { return m_inFlight; }
-    QStringList queued() const;
-    QString lastInboundNumber() const { return m_lastInboundNumber; }
+    bool queueOpen() const { return m_sendQueue->isOpen(); }
+    bool acknowledged() const { return !m_sendQueue->awaitingAcknowledgement(); }
+    // The last numbered frame sent, as sent.
+    QString inFlight() const { return m_sendQueue->lastSent(); }
+    QStringList queued() const { return m_sendQueue->queued(); }
+    QString lastInboundNumber() const { return m_inbound.number; }
     int networkType() const { return m_networkType; }
     int historyEntriesApplied() const { return m_historyEntries; }
     const PageStore &pages() const { return m_pages; }
@@ -174,7 +183,6 @@ protected:
 
     qint64 now() const;
     void report(const QString &event, const QJsonObject &fields);
-    void sendTracked(const QString &frame);
 
     // Who may send a command with effect (refused ones are logged and ignored).
     bool senderAllowed(const QString &domain, const QString &command, const QString &senderId) const;
@@ -226,27 +234,18 @@ private:
     void parseControl(const QString &command, const QJsonValue &content);
     void teacherChanged(const QString &senderId);
     void deviceInfos(const QJsonArray &entries);
-    static bool isEntryChain(const QString &frame);
 
     MessageTransport *m_socket = nullptr;
     Timing m_timing;
     Reporter m_reporter;
-    QTimer *m_sendTimer = nullptr;
+    SessionRecord *m_record = nullptr;
+    FrameQueue *m_sendQueue = nullptr;
+    ServerSwitcher m_switcher;
     QTimer *m_networkTimer = nullptr;
     QTimer *m_audioQualityTimer = nullptr;
-    mutable QMutex m_queueMutex;
-    QStringList m_queue;
-    bool m_acknowledged = true;
-    QString m_inFlight;
-    int m_counter = 1;
-    QString m_lastInboundNumber = QStringLiteral("0");
-    QString m_lastInboundText;
-    qint64 m_inFlightSince = 0;
+    InboundTrail m_inbound;
     QString m_enterRoomMsg;
-    bool m_queueOpen = false;
     bool m_lessonStarted = false;
-    int m_dropCount = 0;
-    int m_switchCount = 0;
     int m_networkType = -1;
     int m_historyEntries = 0;
     QString m_lastInboundSender;

@@ -46,6 +46,41 @@ InboundFrame readFrame(const QString &line)
     return f;
 }
 
+InboundFrame readLooseFrame(const QString &line)
+{
+    InboundFrame f;
+    const int hash = line.indexOf(QLatin1Char('#'));
+    if (hash <= 0 || !allDigits(line.midRef(0, hash)))
+        return f;
+    const int second = line.indexOf(QLatin1Char('#'), hash + 1);
+    const int colon = line.indexOf(QLatin1Char(':'));
+    if (colon > hash + 2)
+        f.senderId = line.mid(hash + 2, colon - hash - 2);
+    if (second >= 0)
+        f.json = line.mid(second + 1);
+    const int brace = line.indexOf(QLatin1Char('}'));
+    if (colon >= 0 && brace > colon) {
+        bool ok = false;
+        const qint64 time = line.midRef(colon + 1, brace - colon - 1).toLongLong(&ok);
+        if (ok)
+            f.serverTime = time;
+    }
+    f.number = line.left(hash);
+    f.valid = true;
+    return f;
+}
+
+bool InboundTrail::take(const InboundFrame &frame)
+{
+    if (frame.number == QLatin1String("0"))
+        return true;
+    if (frame.number == number && frame.json == json)
+        return false;
+    number = frame.number;
+    json = frame.json;
+    return true;
+}
+
 QString spliceIds(const QString &frame, const QString &userId, const QString &lessonId, OpenFrame open)
 {
     const QString tail =

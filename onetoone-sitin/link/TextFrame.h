@@ -24,6 +24,20 @@ struct InboundFrame
 
 // Accepts only "<digits>#{<id>:<digits>}#<text>"; anything else is invalid.
 InboundFrame readFrame(const QString &line);
+// The previewer's reading: only the leading number must be digits; the
+// sender runs from "#{" to the line's first ":", the text from the second "#"
+// (empty without one), and a header time that is no number counts as none.
+InboundFrame readLooseFrame(const QString &line);
+
+// The last numbered inbound frame taken. The server sends a frame again
+// until it is acknowledged, so a repeat of the last one is taken once.
+struct InboundTrail
+{
+    QString number = QStringLiteral("0");
+    QString json;
+    // False for a repeat; frames numbered 0 are untracked and always taken.
+    bool take(const InboundFrame &frame);
+};
 
 // What spliceIds does with a text that does not end in "}".
 enum class OpenFrame {

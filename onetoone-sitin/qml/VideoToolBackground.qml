@@ -1,6 +1,5 @@
 import QtQuick 2.12
 import ExternalCallChanncel 1.0
-import VideoRender 1.0
 
 // The video bar: the lesson's id, name and length, the class clock, the
 // close button and one entry per participant (teacher, the observer itself
@@ -228,79 +227,19 @@ Item {
         clip: true
         interactive: false
         model: entryModel
-        delegate: Rectangle {
-            id: entry
-            objectName: "entry_" + model.userId
+        delegate: VideoEntryTile {
             width: entryList.width
             height: width * 3 / 4
-            color: "#2d3037"
-            radius: 4
-
-            VideoRender {
-                anchors.fill: parent
-                imageId: model.userId
-                visible: model.online === "1" && model.camera !== "0"
-            }
-
-            Text {
-                anchors.centerIn: parent
-                visible: model.online !== "1"
-                text: "未在教室"
-                color: "#aaaaaa"
-                font.pixelSize: 13 * strip.heightRate
-            }
-
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: 26 * strip.heightRate
-                color: "#99000000"
-                Row {
-                    anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
-                    spacing: 6
-                    Rectangle {
-                        width: 8 * strip.heightRate; height: width; radius: width / 2
-                        anchors.verticalCenter: parent.verticalCenter
-                        color: model.online === "1" ? "#55AE24" : "#888888"
-                    }
-                    Text {
-                        text: (model.teacher === "1" ? "老师 " : "") + model.userName
-                        color: "#ffffff"
-                        font.pixelSize: 12 * strip.heightRate
-                    }
-                    Text {
-                        visible: model.brush === "1"
-                        text: "✎"
-                        color: "#ffd200"
-                        font.pixelSize: 12 * strip.heightRate
-                    }
-                }
-                Row {
-                    anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
-                    spacing: 8
-                    Text {
-                        objectName: "camera_" + model.userId
-                        text: model.camera === "0" ? "⊘摄" : "摄"
-                        color: model.camera === "0" ? "#ff3f3f" : "#ffffff"
-                        font.pixelSize: 12 * strip.heightRate
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: model.userId === "0"
-                            onClicked: strip.switchOwn("video", model.camera === "0" ? "1" : "0")
-                        }
-                    }
-                    Text {
-                        objectName: "microphone_" + model.userId
-                        text: model.microphone === "0" ? "⊘麦" : "麦"
-                        color: model.microphone === "0" ? "#ff3f3f" : "#ffffff"
-                        font.pixelSize: 12 * strip.heightRate
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: model.userId === "0"
-                            onClicked: strip.switchOwn("audio", model.microphone === "0" ? "1" : "0")
-                        }
-                    }
-                }
-            }
+            unit: strip.heightRate
+            userId: model.userId
+            userName: model.userName
+            online: model.online === "1"
+            teacher: model.teacher === "1"
+            brush: model.brush === "1"
+            camera: model.camera
+            microphone: model.microphone
+            onSwitchCamera: strip.switchOwn("video", status)
+            onSwitchMicrophone: strip.switchOwn("audio", status)
         }
     }
 }

@@ -1,27 +1,38 @@
 import QtQuick 2.7
 
-// The network popup: the ping in ms over the colour of its quality level.
+// The network popup: the ping in ms over the picture of its quality level
+// (0 none, 1 bad, 2 fair, 3 good), written in that level's colour.
 Rectangle {
     id: luTipNetworkView
+    objectName: "networkPopup"
     property int level: 0
     property int pingValue: 3
+    property real unit: 1
+    readonly property int shownLevel: Math.max(0, Math.min(3, level))
     readonly property var levelColors: ["#606070", "#ff3f3f", "#df9d39", "#80C000"]
-    readonly property string levelColor: levelColors[Math.max(0, Math.min(3, level))]
+    readonly property string levelColor: levelColors[shownLevel]
     readonly property string pingText: level === 0 ? "" : pingValue + "ms"
-    width: 120
-    height: 48
-    radius: 4
-    color: "#202022"
+    readonly property string levelPicture: "qrc:/images/network/signal_" + shownLevel + ".svg"
+    width: 96 * unit
+    height: 78 * unit
+    radius: 6 * unit
+    color: "#ffffff"
+    border.color: "#e3e6e9"
 
-    Rectangle {
-        width: 14; height: 14; radius: 7
-        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-        color: luTipNetworkView.levelColor
+    Image {
+        objectName: "levelPicture"
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 10 * luTipNetworkView.unit }
+        width: 34 * luTipNetworkView.unit
+        height: width
+        sourceSize: Qt.size(64, 64)
+        source: luTipNetworkView.levelPicture
     }
     Text {
-        anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+        objectName: "pingText"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 8 * luTipNetworkView.unit }
         text: luTipNetworkView.pingText
         color: luTipNetworkView.levelColor
-        font.pixelSize: 14
+        font.family: "Microsoft YaHei"
+        font.pixelSize: Math.max(1, 14 * luTipNetworkView.unit)
     }
 }

@@ -1,33 +1,51 @@
 import QtQuick 2.7
+import "sitin" as SitIn
 
-// The video panel: enters the channel when the class starts, repeats the
+// The video panel: the class clock, the network icon with its popup, the
+// close button, the lesson's badge and data, and one video tile per
+// participant (teacher, the student itself as "0", further students) in the
+// roster's order. It enters the channel when the class starts, repeats the
 // own camera and microphone state once a minute, answers the channel's
 // results through the board, starts the leave flow and reacts to the
 // teacher leaving.
 Rectangle {
     id: videoToolBackground
+    objectName: "videoPanel"
     property var board: null
     property var channel: null
     property var curriculum: null
     property var popup: null
     property var exitDialog: null
     property var confirmDialog: null
+    property real unit: 1
     property int tickMs: 10000
     property int pingValue: 3
+    // The line's quality as the network detection last measured it (0 to 3).
+    property int networkLevel: 3
     property int ticks: 0
     property int subjectId: -1
     property int lessonType: -1
     property int applicationType: 0
+    // The class clock: the class time at the start (seconds) and the local clock then.
+    property real startSeconds: 0
+    property double startLocalMs: 0
+    property int classSeconds: 0
+    property bool classStarted: false
     readonly property string lessonBadge: subjectId === 0 ? "demo" : (lessonType === 10 ? "ordered" : "trial")
+    readonly property alias entries: entryModel
+    readonly property alias networkPopup: networkPopup
     signal stayDialogRequested()
     signal leaveNotice(string headline)
-    color: "#28282a"
+    color: "#f6f6f6"
 
     Component.onCompleted: {
         if (curriculum) {
             subjectId = curriculum.subjectId;
             lessonType = curriculum.lessonType;
             applicationType = curriculum.applicationType;
+            // Read at once: the list's signal may come before this panel's Connections.
+            if (curriculum.listAllUserId)
+                fillEntries(curriculum.listAllUserId);
         }
     }
 
@@ -36,11 +54,17 @@ Rectangle {
             board.setOperationVideoOrAudio("0", curriculum.getUserCamcera("0"), curriculum.getUserPhone("0"), pingValue);
     }
 
-    function startClass() {
+    // times: the class time that passed before (seconds), when the server told it.
+    function startClass(times) {
         if (channel)
             channel.initVideoChancel();
         ticks = 0;
         minuteTimer.restart();
+        startSeconds = Number(times) || 0;
+        startLocalMs = Date.now();
+        classStarted = true;
+        updateClassTime();
+        refreshEntries();
     }
 
     function stopClassTimer() { minuteTimer.stop(); }
@@ -48,7 +72,87 @@ Rectangle {
     function changeChannel() {
         if (channel)
             channel.changeChanncel();
+        refreshEntries();
         sendOwnState();
+    }
+
+    function updateClassTime() {
+        classSeconds = Math.floor(startSeconds + (Date.now() - startLocalMs) / 1000);
+    }
+
+    function clockText(seconds) {
+        function two(n) { return n < 10 ? "0" + n : String(n); }
+        return two(Math.floor(seconds / 3600)) + ":" + two(Math.floor(seconds / 60) % 60) + ":" + two(seconds % 60);
+    }
+
+    // The roster keeps the own right apart from the others'.
+    function brushOf(id) {
+        var c = curriculum;
+        if (id === "0")
+            return c.getUserBrushPermissions ? c.getUserBrushPermissions() : "0";
+        return c.getUserIdBrushPermissions ? c.getUserIdBrushPermissions(id) : "0";
+    }
+
+    // One roster entry as the tiles read it.
+    function entryFor(id) {
+        var c = curriculum;
+        return { "userId": id, "userName": id === "0" ? qsTr("我") : c.getUserName(id),
+                 "userOnline": c.justUserOnline(id), "userAuth": brushOf(id),
+                 "isVideo": c.getIsVideo ? c.getIsVideo() : "1", "userAudio": c.getUserPhone(id), "userVideo": c.getUserCamcera(id),
+                 "imagePath": c.getUserUrl ? c.getUserUrl(id) : "", "isteacher": c.isTeacher ? c.isTeacher(id) : "0",
+                 "supplier": c.getUserChanncel ? c.getUserChanncel() : "1", "volumes": 0 };
+    }
+
+    function fillEntries(list) {
+        entryModel.clear();
+        for (var i = 0; i < list.length; ++i) {
+            if (String(list[i]) !== "")
+                entryModel.append(entryFor(String(list[i])));
+        }
+    }
+
+    // Everything again, the volumes kept.
+    function refreshEntries() {
+        if (!curriculum || !curriculum.justUserOnline)
+            return;
+        for (var i = 0; i < entryModel.count; ++i) {
+            var volumes = entryModel.get(i).volumes;
+            entryModel.set(i, entryFor(entryModel.get(i).userId));
+            entryModel.setProperty(i, "volumes", volumes);
+        }
+    }
+
+    function showVolume(uid, totalVolume) {
+        var id = Number(uid) === 0 ? "0" : String(uid);
+        for (var i = 0; i < entryModel.count; ++i) {
+            if (entryModel.get(i).userId === id)
+                entryModel.setProperty(i, "volumes", totalVolume);
+        }
+    }
+
+    // The prompt codes that change the tiles.
+    function handlPromptInterfaceHandl(code) {
+        if (code === "1101" && curriculum)
+            curriculum.getListAllUserId();
+        else if (code === "51" || code === "61" || code === "62" || code === "68")
+            refreshEntries();
+    }
+
+    // The student's own camera ("video") or microphone ("audio"): "0" off, "1" on.
+    function switchOwn(kind, status) {
+        if (channel) {
+            if (kind === "audio")
+                channel.closeAudio(status);
+            else
+                channel.closeVideo(status);
+        }
+        for (var i = 0; i < entryModel.count; ++i) {
+            if (entryModel.get(i).userId === "0")
+                entryModel.setProperty(i, kind === "audio" ? "userAudio" : "userVideo", status);
+        }
+        if (board && curriculum)
+            board.setOperationVideoOrAudio("0", kind === "video" ? status : curriculum.getUserCamcera("0"),
+                                           kind === "audio" ? status : curriculum.getUserPhone("0"), pingValue);
     }
 
     function closeClicked() {
@@ -89,17 +193,32 @@ Rectangle {
         stayDialogRequested();
     }
 
+    ListModel { id: entryModel }
+
     Timer {
         id: minuteTimer
         interval: videoToolBackground.tickMs
         repeat: true
         onTriggered: {
             videoToolBackground.ticks += 1;
+            videoToolBackground.updateClassTime();
             if (videoToolBackground.ticks % 6 === 0)
                 videoToolBackground.sendOwnState();
         }
     }
+    // The clock's seconds, apart from the minute count.
+    Timer {
+        interval: 1000
+        repeat: true
+        running: videoToolBackground.classStarted && minuteTimer.running
+        onTriggered: videoToolBackground.updateClassTime()
+    }
 
+    Connections {
+        target: videoToolBackground.curriculum
+        ignoreUnknownSignals: true
+        function onSigListAllUserId(list) { videoToolBackground.fillEntries(list); }
+    }
     Connections {
         target: videoToolBackground.channel
         ignoreUnknownSignals: true
@@ -111,6 +230,7 @@ Rectangle {
                 return;
             videoToolBackground.channel.closeAudio(c.getUserPhone("0") === "1" ? "1" : "0");
             videoToolBackground.channel.closeVideo(c.getUserCamcera("0") === "1" ? "1" : "0");
+            videoToolBackground.refreshEntries();
         }
         function onCreateRoomFail() {
             if (videoToolBackground.board)
@@ -120,6 +240,7 @@ Rectangle {
             if (videoToolBackground.board)
                 videoToolBackground.board.slotRequestVideoSpan();
         }
+        function onSigAudioVolumeIndication(uid, totalVolume) { videoToolBackground.showVolume(uid, totalVolume); }
     }
     Connections {
         target: videoToolBackground.board
@@ -130,17 +251,145 @@ Rectangle {
         }
     }
 
-    Text {
-        anchors { top: parent.top; horizontalCenter: parent.horizontalCenter; topMargin: 8 }
-        text: videoToolBackground.lessonBadge === "demo" ? qsTr("演示课")
-              : (videoToolBackground.lessonBadge === "ordered" ? qsTr("订单课") : qsTr("试听课"))
-        color: "#ffffff"
-    }
     Rectangle {
-        anchors { top: parent.top; right: parent.right; margins: 6 }
-        width: 24; height: 24; radius: 12
-        color: "#ff5000"
-        Text { anchors.centerIn: parent; text: "×"; color: "#ffffff" }
-        MouseArea { anchors.fill: parent; onClicked: videoToolBackground.closeClicked() }
+        id: topBar
+        objectName: "videoTopBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 40 * videoToolBackground.unit
+        color: "#eceef1"
+
+        Text {
+            objectName: "classClockText"
+            anchors { left: parent.left; leftMargin: 10 * videoToolBackground.unit; verticalCenter: parent.verticalCenter }
+            text: videoToolBackground.clockText(videoToolBackground.classStarted ? videoToolBackground.classSeconds : 0)
+            color: "#333333"
+            font.family: "Microsoft YaHei"
+            font.pixelSize: Math.max(1, 16 * videoToolBackground.unit)
+        }
+
+        Image {
+            id: networkIcon
+            objectName: "networkIcon"
+            anchors { right: closeButton.left; rightMargin: 14 * videoToolBackground.unit; verticalCenter: parent.verticalCenter }
+            width: 22 * videoToolBackground.unit
+            height: width
+            sourceSize: Qt.size(64, 64)
+            source: "qrc:/images/network/signal_" + Math.max(0, Math.min(3, videoToolBackground.networkLevel)) + ".svg"
+            MouseArea {
+                id: networkHover
+                anchors.fill: parent
+                anchors.margins: -4 * videoToolBackground.unit
+                hoverEnabled: true
+            }
+        }
+
+        Image {
+            id: closeButton
+            objectName: "closeButton"
+            anchors { right: parent.right; rightMargin: 10 * videoToolBackground.unit; verticalCenter: parent.verticalCenter }
+            width: 20 * videoToolBackground.unit
+            height: width
+            source: closeArea.pressed ? "qrc:/images/cr_btn_close_clicked.png" : "qrc:/images/cr_btn_close.png"
+            MouseArea {
+                id: closeArea
+                anchors.fill: parent
+                anchors.margins: -6 * videoToolBackground.unit
+                cursorShape: Qt.PointingHandCursor
+                onClicked: videoToolBackground.closeClicked()
+            }
+        }
+    }
+
+    Row {
+        id: lessonInfo
+        objectName: "lessonInfo"
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom; margins: 10 * videoToolBackground.unit }
+        // Fixed, so the tiles keep their place whatever the lesson's texts.
+        height: 56 * videoToolBackground.unit
+        spacing: 8 * videoToolBackground.unit
+        Column {
+            spacing: 2 * videoToolBackground.unit
+            Image {
+                objectName: "lessonBadge"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 30 * videoToolBackground.unit
+                height: width
+                sourceSize: Qt.size(64, 64)
+                source: "qrc:/images/badge/" + videoToolBackground.lessonBadge + ".svg"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: videoToolBackground.lessonBadge === "demo" ? qsTr("演示课")
+                      : (videoToolBackground.lessonBadge === "ordered" ? qsTr("订单课") : qsTr("试听课"))
+                color: "#666666"
+                font.family: "Microsoft YaHei"
+                font.pixelSize: Math.max(1, 11 * videoToolBackground.unit)
+            }
+        }
+        Column {
+            width: lessonInfo.width - 46 * videoToolBackground.unit
+            spacing: 2 * videoToolBackground.unit
+            Text {
+                width: parent.width
+                elide: Text.ElideRight
+                text: videoToolBackground.curriculum && videoToolBackground.curriculum.curriculumName !== undefined
+                      ? videoToolBackground.curriculum.curriculumName : ""
+                color: "#222222"
+                font.bold: true
+                font.family: "Microsoft YaHei"
+                font.pixelSize: Math.max(1, 15 * videoToolBackground.unit)
+            }
+            Text {
+                text: videoToolBackground.curriculum && videoToolBackground.curriculum.curriculumId !== undefined
+                      ? qsTr("课程编号：") + videoToolBackground.curriculum.curriculumId : ""
+                color: "#666666"
+                font.family: "Microsoft YaHei"
+                font.pixelSize: Math.max(1, 12 * videoToolBackground.unit)
+            }
+            Text {
+                text: videoToolBackground.curriculum && videoToolBackground.curriculum.startToEndTime !== undefined
+                      ? videoToolBackground.curriculum.startToEndTime + "  " + videoToolBackground.curriculum.courseTimeTotalLength + qsTr("分钟") : ""
+                color: "#666666"
+                font.family: "Microsoft YaHei"
+                font.pixelSize: Math.max(1, 12 * videoToolBackground.unit)
+            }
+        }
+    }
+
+    ListView {
+        id: entryList
+        objectName: "entryList"
+        anchors { left: parent.left; right: parent.right; top: lessonInfo.bottom; bottom: parent.bottom; margins: 8 * videoToolBackground.unit }
+        spacing: 8 * videoToolBackground.unit
+        clip: true
+        interactive: contentHeight > height
+        model: entryModel
+        delegate: SitIn.VideoEntryTile {
+            width: entryList.width
+            height: width * 3 / 4
+            unit: videoToolBackground.unit
+            userId: model.userId
+            userName: model.userName
+            online: model.userOnline === "1"
+            teacher: model.isteacher === "1"
+            brush: model.userAuth === "1"
+            camera: model.userVideo
+            microphone: model.userAudio
+            volume: Number(model.volumes)
+            onSwitchCamera: videoToolBackground.switchOwn("video", status)
+            onSwitchMicrophone: videoToolBackground.switchOwn("audio", status)
+        }
+    }
+
+    // Over the tiles, beside the network icon, while the mouse is on it.
+    LuTipNetworkView {
+        id: networkPopup
+        visible: networkHover.containsMouse
+        z: 10
+        unit: videoToolBackground.unit
+        x: Math.max(4, networkIcon.x + networkIcon.width / 2 - width / 2)
+        y: topBar.height + 2 * videoToolBackground.unit
+        level: videoToolBackground.networkLevel
+        pingValue: videoToolBackground.pingValue
     }
 }

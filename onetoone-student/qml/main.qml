@@ -16,12 +16,14 @@ Window {
     width: Screen.width
     height: Screen.height + 1
     title: qsTr("学生端教室")
-    color: "#3c3c3e"
+    color: "#f3f6f9"
 
     property bool fullScreenBoard: false
     property bool teacherEmpowerment: true
     property bool pagePermission: false
     readonly property var board: boardArea.board
+    readonly property real designWidthRate: fullWidths / 1440
+    readonly property real designHeightRate: fullHeights / 900
     // The reasons of the detailed rating, once the board delivered them.
     property var unsatisfactoryOptions: null
 
@@ -56,17 +58,90 @@ Window {
         height: classroomWindow.fullScreenBoard ? fullHeight : midHeight
     }
 
+    Image {
+        id: fullScreenButton
+        objectName: "fullScreenButton"
+        x: boardArea.x + boardArea.width - width - 10 * classroomWindow.designWidthRate
+        y: boardArea.y + 10 * classroomWindow.designHeightRate
+        z: 20
+        width: 32 * classroomWindow.designWidthRate
+        height: width
+        source: classroomWindow.fullScreenBoard ? "qrc:/images/fullscreen_shrink.png" : "qrc:/images/fullscreen_enlarge.png"
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: classroomWindow.fullScreenBoard = !classroomWindow.fullScreenBoard
+        }
+    }
+
     ToobarWidget {
         id: toobarWidget
-        anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
+        visible: !classroomWindow.fullScreenBoard
+        x: leftWidthX
+        y: leftWidthY
+        unit: leftMidWidth / 66.0
         board: classroomWindow.board
         popup: popupWidget
         teacherEmpowerment: classroomWindow.teacherEmpowerment
+        panels: [brushWidget, eraserWidget, interfaceWidget, pictureWidget, graphicWidget]
+        networkView: detectionNetwork
+    }
+
+    // The tools' panels, beside the column at their tool's height.
+    BrushWidget {
+        id: brushWidget
+        objectName: "brushPanel"
+        unit: toobarWidget.unit
+        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        y: toobarWidget.y + toobarWidget.penButton.y
+        z: 15
+        board: classroomWindow.board
+        onSendPenColor: toobarWidget.handlBrushImageColor(penColors)
+    }
+    EraserWidget {
+        id: eraserWidget
+        objectName: "eraserPanel"
+        unit: toobarWidget.unit
+        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        y: toobarWidget.y + toobarWidget.eraserButton.y
+        z: 15
+        board: classroomWindow.board
+        onSigSendEraserInfor: toobarWidget.handlEraserImageColor(types)
+    }
+    InterfaceWidget {
+        id: interfaceWidget
+        objectName: "expressionPanel"
+        unit: toobarWidget.unit
+        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        y: toobarWidget.y + toobarWidget.emojiButton.y
+        z: 15
+        board: classroomWindow.board
+    }
+    PictureWidget {
+        id: pictureWidget
+        objectName: "picturePanel"
+        unit: toobarWidget.unit
+        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        y: toobarWidget.y + toobarWidget.pictureButton.y
+        z: 15
+        board: classroomWindow.board
+    }
+    GraphicWidget {
+        id: graphicWidget
+        objectName: "shapePanel"
+        unit: toobarWidget.unit
+        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        y: toobarWidget.y + toobarWidget.shapeButton.y
+        z: 15
+        board: classroomWindow.board
     }
 
     BottomToolbars {
         id: bottomToolbars
-        anchors { left: boardArea.left; right: boardArea.right; top: boardArea.bottom }
+        visible: !classroomWindow.fullScreenBoard
+        unit: classroomWindow.designHeightRate
+        x: boardArea.x + (boardArea.width - width) / 2
+        y: classroomWindow.height - height - 10 * classroomWindow.designHeightRate
         board: classroomWindow.board
         popup: popupWidget
         hasTeacherEmpowerment: classroomWindow.teacherEmpowerment
@@ -74,18 +149,14 @@ Window {
         onTip: tipView.show(text)
     }
 
-    Rectangle {
-        id: fullScreenButton
-        anchors { right: boardArea.right; bottom: boardArea.top; bottomMargin: 6 }
-        width: 28; height: 28; radius: 4
-        color: "#5a5a5e"
-        MouseArea { anchors.fill: parent; onClicked: classroomWindow.fullScreenBoard = !classroomWindow.fullScreenBoard }
-    }
-
     VideoToolBackground {
         id: videoTool
-        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        visible: !classroomWindow.fullScreenBoard
+        x: rightWidthX
+        y: rightWidthY
         width: rightWidth
+        height: rightHeight
+        unit: classroomWindow.designHeightRate
         board: classroomWindow.board
         channel: videoChannel
         curriculum: curriculumData
@@ -155,7 +226,15 @@ Window {
         whetherAllowedClick: classroomWindow.pagePermission
     }
 
-    DetectionNetwork { id: detectionNetwork; anchors.centerIn: parent; board: classroomWindow.board }
+    DetectionNetwork {
+        id: detectionNetwork
+        anchors.centerIn: parent
+        board: classroomWindow.board
+        onCurrentNetworkStatus: {
+            videoTool.networkLevel = netStatus;
+            videoTool.pingValue = netValue;
+        }
+    }
 
     TipDropClassroom { id: tipDropClassroom; anchors.centerIn: parent; board: classroomWindow.board }
     TipDropClassroomBstudentItem { id: leaveNoticeItem; anchors.centerIn: parent; onConfirmed: popupWidget.endProgram() }
@@ -164,6 +243,7 @@ Window {
     Connections {
         target: classroomWindow.board
         function onSigPromptInterface(interfaces) {
+            videoTool.handlPromptInterfaceHandl(interfaces);
             if (interfaces === "62") {
                 var allowed = curriculumData.getUserBrushPermissions() === "1";
                 // The tip when the teacher's change was about this student.
@@ -183,7 +263,7 @@ Window {
             // waits for the platform, and frames read meanwhile must not land
             // before the start resets the pages.
             Qt.callLater(function() {
-                videoTool.startClass();
+                videoTool.startClass(times);
                 if (classroomWindow.board.checkReduceLesson())
                     classroomWindow.board.getUnsatisfactoryOptions();
             });

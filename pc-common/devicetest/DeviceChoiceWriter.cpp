@@ -1,9 +1,11 @@
 #include "DeviceChoiceWriter.h"
 
 #include "platform/os/DocumentsFolder.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -25,6 +27,9 @@ bool DeviceChoiceWriter::save(const QString &path, int type, const QString &id, 
         qWarning().noquote() << "DeviceChoiceWriter::save no folder for" << path;
         return false;
     }
+    // One larger than settings can be holds nothing usable: it is written anew.
+    if (!WholeFile::withinCap(path, WholeFile::kSettingsCap, "DeviceChoiceWriter::save"))
+        QFile::remove(path);
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Device"));
     switch (type) {

@@ -21,8 +21,9 @@ bool ClassStartRecord::markStarted(const QString &lessonId) const
     const QByteArray id = lessonId.toUtf8();
     // The whole file is the last lesson's id: a part of a longer id, or the
     // rest of an older one, must not count as this lesson; a line end or
-    // blanks around it (a file edited by hand) do not matter.
-    if (existed && file.readAll().trimmed() == id)
+    // blanks around it (a file edited by hand) do not matter. A file far
+    // longer than an id is not one and is not read.
+    if (existed && file.size() <= id.size() + 256 && file.readAll().trimmed() == id)
         return true;
     file.resize(0);
     file.seek(0);

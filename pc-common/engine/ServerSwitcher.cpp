@@ -19,14 +19,37 @@ int indexOfAddress(const QVariantList &items, const QString &address)
 
 } // namespace
 
-void ServerSwitcher::prepare(QVariantList &items, const Server &current)
+ServerSwitcher::ServerSwitcher() : m_rules(smallGroup()) {}
+
+ServerSwitcher::ServerSwitcher(const Rules &rules) : m_rules(rules) {}
+
+ServerSwitcher::Rules ServerSwitcher::smallGroup()
+{
+    return Rules();
+}
+
+ServerSwitcher::Rules ServerSwitcher::oneToOne()
+{
+    Rules rules;
+    rules.reportsOutcome = false;
+    rules.lessonHoldsServer = false;
+    rules.rounds = 1;
+    rules.flipsMode = false;
+    rules.portsAsText = true;
+    return rules;
+}
+
+void ServerSwitcher::prepare(QVariantList &items, const Server &current, bool portsAsText)
 {
     const int at = indexOfAddress(items, current.ip);
     if (at >= 0) {
-        qDebug().noquote() << "重设优化ip列表" << at << "restGoodIpList() has has ";
+        qDebug().noquote() << "重设优化ip列表" << at;
+        qDebug().noquote() << "restGoodIpList() has has ";
         items.swapItemsAt(at, items.size() - 1);
     } else {
-        items.append(QVariantMap{{kPort, current.port}, {kUdpPort, current.udpPort}, {kIp, current.ip}});
+        const QVariant port = portsAsText ? QVariant(QString::number(current.port)) : QVariant(current.port);
+        const QVariant udpPort = portsAsText ? QVariant(QString::number(current.udpPort)) : QVariant(current.udpPort);
+        items.append(QVariantMap{{kPort, port}, {kUdpPort, udpPort}, {kIp, current.ip}});
         qDebug().noquote() << "restGoodIpList() fasle ";
     }
     qDebug().noquote() << "restGoodIpList()" << items;
@@ -36,11 +59,11 @@ ServerSwitcher::Report ServerSwitcher::linkReport(bool up, bool lessonRunning, b
 {
     if (!up) {
         qDebug().noquote() << "掉线重连判断ing";
-        if (!m_switching && ++m_dropCount >= 3) {
+        if (!m_switching && ++m_dropCount >= m_rules.lossesPerSwitch) {
             qDebug().noquote() << "3次掉线 ~~~~~~11111~~~~~  ";
-            m_switching = true;
-            m_dropCount = 0;
             // The next report tells how the switch went.
+            m_switching = m_rules.reportsOutcome;
+            m_dropCount = 0;
             return Report::StartSwitch;
         }
     }
@@ -51,7 +74,7 @@ ServerSwitcher::Report ServerSwitcher::linkReport(bool up, bool lessonRunning, b
         qDebug().noquote() << "掉线自动重连2" << up;
         return up ? Report::Switched : Report::SwitchFailed;
     }
-    if ((m_dropCount == 2 || poorLine) && lessonRunning)
+    if (m_rules.lessonHoldsServer && (m_dropCount == 2 || poorLine) && lessonRunning)
         m_dropCount = 0;
     return Report::Nothing;
 }
@@ -80,13 +103,13 @@ ServerSwitcher::Move ServerSwitcher::move(const QVariantList &items, const QStri
     qDebug().noquote() << "自动切换Iping ~~~~~~~~~~~  " << m_moves << move.server.ip << move.server.port;
 
     const int n = items.size();
-    if (m_moves >= 2 * n) {
+    if (m_moves >= m_rules.rounds * n) {
         qDebug().noquote() << "全部切换完毕 掉线退出~~~~~~~~~~~  ";
         move.outcome = Move::Exhausted;
         return move;
     }
     move.outcome = Move::Moved;
-    move.flipMode = m_moves == n;
+    move.flipMode = m_rules.flipsMode && m_moves > 0 && m_moves % n == 0;
     ++m_moves;
     return move;
 }

@@ -21,7 +21,8 @@ struct NetReply
     int status = 0;           // HTTP status; 0 when none came
     qint64 contentLength = -1; // the announced length, -1 when none
     QByteArray body;          // everything read from an answered reply, error pages too (none with a sink)
-    qint64 bodyBytes = 0;     // bytes of the body read, kept or written to the request's sink
+    qint64 bodyBytes = 0;     // bytes of the body read, kept or written to the request's sink;
+                              // with TooLarge, what had come when the cap stopped it
     bool sinkFailed = false;  // the sink did not take every byte
     QUrl url;                 // the last URL asked (a followed redirect's target)
     QUrl refusedTarget;       // with RedirectRefused

@@ -16,8 +16,10 @@
 #include <QTimer>
 
 namespace {
-// Set on a reply the size cap aborted.
+// Set on a reply the size cap aborted, with what had come and what was announced.
 const char kTooLarge[] = "lumoNetTooLarge";
+const char kReceived[] = "lumoNetReceived";
+const char kAnnounced[] = "lumoNetAnnounced";
 
 bool successStatus(const QNetworkReply *reply)
 {
@@ -82,17 +84,28 @@ QNetworkReply *NetRequest::issue(const QNetworkRequest &request, const Operation
     }
     if (m_maxReplyBytes > 0) {
         const qint64 cap = m_maxReplyBytes;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
+        const auto refuseAbove = [reply, cap](qint64 received, qint64 total) {
             if (received <= cap && total <= cap)
                 return;
             if (reply->property(kTooLarge).toBool())
                 return;
             reply->setProperty(kTooLarge, true);
+            reply->setProperty(kReceived, received);
+            reply->setProperty(kAnnounced, total);
             qWarning().noquote() << "NetRequest::issue reply above the cap of" << cap << "bytes, aborted:" << forLog(reply->url())
                                  << "announced" << total;
             if (reply->isRunning())
                 reply->abort();
+        };
+        // The announced length refuses a reply before its body comes; the
+        // progress signal is throttled and may stay silent while a body stalls.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAbove]() {
+            bool known = false;
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known)
+                refuseAbove(0, length);
         });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, refuseAbove);
     }
     return reply;
 }
@@ -144,6 +157,9 @@ NetReply NetRequest::run(const Operation &op)
         }
         if (reply->property(kTooLarge).toBool()) {
             out.outcome = NetReply::TooLarge;
+            out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            out.bodyBytes = qMax(out.bodyBytes, reply->property(kReceived).toLongLong());
+            out.contentLength = reply->property(kAnnounced).toLongLong();
             break;
         }
         if (!reply->isFinished()) {

@@ -1,6 +1,7 @@
 #include "RunEnvironmentFile.h"
 
 #include "platform/os/ProgramPath.h"
+#include "platform/os/WholeFile.h"
 
 #include <QSettings>
 
@@ -16,12 +17,16 @@ QString RunEnvironmentFile::path() const
 
 int RunEnvironmentFile::type() const
 {
+    if (!WholeFile::withinCap(m_path, WholeFile::kSettingsCap, "RunEnvironmentFile::type"))
+        return 0;
     QSettings s(m_path, QSettings::IniFormat);
     return s.value(QStringLiteral("EnvironmentType/type"), 0).toInt();
 }
 
 QString RunEnvironmentFile::text(const QString &key) const
 {
+    if (!WholeFile::withinCap(m_path, WholeFile::kSettingsCap, "RunEnvironmentFile::text"))
+        return QString();
     QSettings s(m_path, QSettings::IniFormat);
     s.setIniCodec("UTF-8");
     return s.value(key).toString();

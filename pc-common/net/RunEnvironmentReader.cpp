@@ -1,8 +1,12 @@
 #include "RunEnvironmentReader.h"
 
+#include "platform/os/WholeFile.h"
+
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
+
+#include <memory>
 
 QString RunEnvironmentReader::Reading::page(const QString &key) const
 {
@@ -47,18 +51,25 @@ RunEnvironmentReader::Reading RunEnvironmentReader::read(const QString &path, in
     if (!QFile::exists(path))
         return r;
     r.fileFound = true;
-    QSettings env(path, QSettings::IniFormat);
-    env.setIniCodec("UTF-8");
-    r.type = env.value(QStringLiteral("EnvironmentType/type"), 0).toInt();
-    r.publicTest = env.value(QStringLiteral("EnvironmentType/isPublic_Test"), 0).toInt();
+    // A file larger than settings can be reads as one without values.
+    std::unique_ptr<QSettings> file;
+    if (WholeFile::withinCap(path, WholeFile::kSettingsCap, "RunEnvironmentReader::read")) {
+        file = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        file->setIniCodec("UTF-8");
+    }
+    const auto value = [&file](const QString &key, const QVariant &defaultValue = QVariant()) {
+        return file ? file->value(key, defaultValue) : defaultValue;
+    };
+    r.type = value(QStringLiteral("EnvironmentType/type"), 0).toInt();
+    r.publicTest = value(QStringLiteral("EnvironmentType/isPublic_Test"), 0).toInt();
 
     r.base = defaultBase;
     const QString group = selector == StudyBase ? QStringLiteral("Study") : QStringLiteral("V2.4");
     if ((selector == StudyBase || selector == ApiBase) && (r.type == 0 || r.type == 1))
-        r.base = env.value(group + (r.type == 1 ? QStringLiteral("/formal") : QStringLiteral("/stage"))).toString();
+        r.base = value(group + (r.type == 1 ? QStringLiteral("/formal") : QStringLiteral("/stage"))).toString();
 
-    r.miniUrl = env.value(QStringLiteral("DoviReraz/miniUrl")).toString();
-    r.miniH5 = env.value(QStringLiteral("DoviReraz/miniH5")).toString();
+    r.miniUrl = value(QStringLiteral("DoviReraz/miniUrl")).toString();
+    r.miniH5 = value(QStringLiteral("DoviReraz/miniH5")).toString();
 
     nameAndPrefix(r.base, r.publicTest, &r.name, &r.prefix);
     if (r.type == 0)
@@ -69,7 +80,7 @@ RunEnvironmentReader::Reading RunEnvironmentReader::read(const QString &path, in
                                        QStringLiteral("stu_ClassroomReport")};
     for (const QString &key : pageKeys()) {
         const QString prefix = (r.publicTest != 0 && testPages.contains(key)) ? QStringLiteral("http://test-") : r.prefix;
-        r.pages.append(qMakePair(key, prefix + env.value(QStringLiteral("V2.4/") + key).toString()));
+        r.pages.append(qMakePair(key, prefix + value(QStringLiteral("V2.4/") + key).toString()));
     }
     if (r.base.isEmpty())
         r.base = defaultBase;

@@ -1,9 +1,11 @@
 #include "QosLink.h"
 
+#include "pc-common/json/JsonNumber.h"
 #include "pc-common/net/CommonParams.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "platform/os/LumoSettings.h"
 #include "pc-common/net/NetRequest.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -14,12 +16,14 @@
 
 QString QosLink::takeBufferRecord(const QString &bufferFile, const QString &owner)
 {
-    QFile file(bufferFile);
-    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+    const WholeFile file = WholeFile::read(bufferFile, WholeFile::kLaunchCap, "QosLink::takeBufferRecord");
+    if (file.status() == WholeFile::Missing || file.status() == WholeFile::OpenFailed)
         return QString();
-    const QString text = QString::fromUtf8(file.readAll());
-    file.remove();
-    file.close();
+    // Taken once, usable or not.
+    QFile::remove(bufferFile);
+    if (!file.ok())
+        return QString();
+    const QString text = QString::fromUtf8(file.bytes());
     QJsonParseError error;
     QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -47,7 +51,16 @@ bool QosLink::requestServerTime(const QString &apiAddress, const QString &token,
     const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
     if (!answer.value(QLatin1String("success")).toBool())
         return false;
-    *difference = answer.value(QLatin1String("data")).toVariant().toLongLong() - clock();
+    // A time beyond 64 bits, or one whose distance from ours is, is no answer.
+    const QJsonValue data = answer.value(QLatin1String("data"));
+    qint64 serverTime = 0;
+    if (!JsonNumber::toInt64OrText(data, &serverTime)
+        && !(data.isDouble() && JsonNumber::roundedOf(data.toDouble(), &serverTime)))
+        return false;
+    qint64 d = 0;
+    if (__builtin_sub_overflow(serverTime, clock(), &d))
+        return false;
+    *difference = d;
     return true;
 }
 

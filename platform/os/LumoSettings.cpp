@@ -1,6 +1,7 @@
 #include "LumoSettings.h"
 
 #include "ProgramPath.h"
+#include "WholeFile.h"
 
 #include <QSettings>
 
@@ -24,7 +25,10 @@ QString LumoSettings::filePath()
 
 QVariant LumoSettings::value(const QString &key, const QVariant &defaultValue)
 {
-    QSettings s(filePath(), QSettings::IniFormat);
+    const QString path = filePath();
+    if (!WholeFile::withinCap(path, WholeFile::kSettingsCap, "LumoSettings::value"))
+        return defaultValue;
+    QSettings s(path, QSettings::IniFormat);
     s.setIniCodec("UTF-8");
     return s.value(key, defaultValue);
 }

@@ -3,33 +3,20 @@
 #include "classroom/core/CompactMessage.h"
 #include "pc-common/log/mask/LogMask.h"
 #include "platform/os/NetworkKind.h"
-#include "previewer/core/StudentData.h"
 #include "classroom/core/TemporaryParameter.h"
+#include "onetoone-sitin/link/FrameQueue.h"
 #include "onetoone-sitin/link/TextFrame.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QJsonArray>
-
-#include <cmath>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <QTimer>
 
 namespace previewer {
 
 namespace {
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 // A content field as text: numbers as whole decimals where they are whole
 // (ids up to 2^53), anything else but text as empty.
 QString textOf(const QJsonObject &o, const QString &key)
@@ -38,10 +25,8 @@ QString textOf(const QJsonObject &o, const QString &key)
     if (v.isString())
         return v.toString();
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
+        const QString whole = JsonNumber::integerText(v);
+        return whole.isEmpty() ? QString::number(v.toDouble(), 'g', 17) : whole;
     }
     return QString();
 }
@@ -59,31 +44,44 @@ long longOf(const QString &text)
 
 const char kBlankKey[] = "DEFAULT";
 
-// The room-entry chain is never put back into the queue: it is sent again by
-// the next entry anyway.
-bool isEntryText(const QString &text)
+// The previewer's walk: every third drop moves once, through two rounds of
+// the lines, the transport mode flipping between them.
+ServerSwitcher::Rules previewerWalk()
 {
-    return text.contains(QLatin1String("\"command\":\"enterRoom\""))
-        || text.contains(QLatin1String("\"command\":\"synchronize\""))
-        || text.contains(QLatin1String("\"command\":\"onlineState\""));
+    ServerSwitcher::Rules rules;
+    rules.reportsOutcome = false;
+    rules.lessonHoldsServer = false;
+    return rules;
+}
+
+// The teacher's grants and answers naming a user.
+SenderTable previewerSenders()
+{
+    SenderTable table(SenderTable::Anyone);
+    table.allow({QStringLiteral("auth/enterRoom"), QStringLiteral("auth/control"), QStringLiteral("auth/exit"),
+                 QStringLiteral("auth/gotoPage")},
+                SenderTable::Teacher);
+    return table;
 }
 } // namespace
 
 SocketHandler::SocketHandler(QObject *parent, const Timing &timing)
     : QObject(parent)
     , m_timing(timing)
+    , m_record(launchRecord())
+    , m_switcher(previewerWalk())
+    , m_senders(previewerSenders())
 {
     m_clock.start();
     TemporaryParameter *t = TemporaryParameter::gestance();
 
-    m_sendTimer = new QTimer(this);
-    m_sendTimer->setInterval(m_timing.pumpMs);
-    connect(m_sendTimer, &QTimer::timeout, this, qOverload<>(&SocketHandler::sendMessage));
+    m_sendQueue = new onetoone_sitin::FrameQueue(m_timing.pumpMs, m_timing.resendAfterMs, [this] { return now(); }, this);
+    connect(m_sendQueue, &SendQueue::transmit, this, qOverload<const QString &>(&SocketHandler::sendMessage));
     m_audioQualityTimer = new QTimer(this);
     m_audioQualityTimer->setInterval(m_timing.audioQualityMs);
     connect(m_audioQualityTimer, &QTimer::timeout, this, &SocketHandler::sendAudioQuality);
 
-    restGoodIpList();
+    restGoodIpList(m_record);
 
     m_link = new LuTCPSocket(this, m_timing.link);
     connect(m_link, &LuTCPSocket::readMsg, this, &SocketHandler::readMessage);
@@ -92,7 +90,7 @@ SocketHandler::SocketHandler(QObject *parent, const Timing &timing)
     connect(m_link, &LuTCPSocket::tcpConnectFail, this, &SocketHandler::autoChangeIp);
 
     m_enterRoomMessage =
-        buildEnterRoomMessage(m_timing.networkName ? m_timing.networkName() : t->m_networkName);
+        buildEnterRoomMessage(m_timing.networkName ? m_timing.networkName() : t->m_networkName, m_record);
     t->m_currentCoursewareId = QStringLiteral("DEFAULT");
     CoursewarePageStore::Mirror mirror;
     mirror.currentDock = [](const QString &key) { TemporaryParameter::gestance()->m_currentCoursewareId = key; };
@@ -109,36 +107,30 @@ qint64 SocketHandler::now() const
     return m_timing.now ? m_timing.now() : m_clock.elapsed();
 }
 
-QString SocketHandler::buildEnterRoomMessage(const QString &networkName)
+onetoone_sitin::SessionRecord *SocketHandler::launchRecord()
 {
-    const StudentData *d = StudentData::getInstance();
-    onetoone_sitin::EnterRoomValues v;
+    static PreviewerRecord record;
+    return &record;
+}
+
+void SocketHandler::setRecord(onetoone_sitin::SessionRecord *record)
+{
+    m_record = record ? record : launchRecord();
+}
+
+QString SocketHandler::buildEnterRoomMessage(const QString &networkName, const onetoone_sitin::SessionRecord *record)
+{
+    onetoone_sitin::EnterRoomValues v = record->entryValues();
     v.qqvoiceVersion = QStringLiteral("1.8.2");
     v.withLessonType = false;
-    v.appVersion = d->m_appVersion;
-    v.md5Pwd = d->m_md5Pwd;
-    v.userId = d->m_selfInfo.userId;
     v.userType = QStringLiteral("teacher");
-    v.sysInfo = d->m_osName;
-    v.phone = d->m_mobileNo;
-    v.lessonId = d->m_lessonId;
-    v.deviceInfo = d->m_deviceInfo;
-    v.lat = d->m_lat;
-    v.lng = d->m_lng;
     v.netType = NetworkKind::isWireless(networkName) ? QStringLiteral("3") : QStringLiteral("4");
     return onetoone_sitin::enterRoomFrame(v);
 }
 
-void SocketHandler::restGoodIpList()
+void SocketHandler::restGoodIpList(onetoone_sitin::SessionRecord *record)
 {
-    const StudentData *d = StudentData::getInstance();
-    ServerSwitcher::prepare(TemporaryParameter::gestance()->m_serverAddressItems,
-                            ServerSwitcher::Server{d->m_address, d->m_port, d->m_udpPort});
-}
-
-bool SocketHandler::pumpRunning() const
-{
-    return m_sendTimer->isActive();
+    ServerSwitcher::prepare(TemporaryParameter::gestance()->m_serverAddressItems, record->server());
 }
 
 bool SocketHandler::audioQualityRunning() const
@@ -146,56 +138,33 @@ bool SocketHandler::audioQualityRunning() const
     return m_audioQualityTimer->isActive();
 }
 
-QString SocketHandler::inFlightMessage() const
+void SocketHandler::setReady(bool ready)
 {
-    QMutexLocker lock(&m_queueMutex);
-    return m_inFlightMessage;
-}
-
-QStringList SocketHandler::queuedMessages() const
-{
-    QMutexLocker lock(&m_queueMutex);
-    return m_sendQueue;
+    m_sendQueue->setOpen(ready);
 }
 
 void SocketHandler::enqueue(const QString &text)
 {
-    QMutexLocker lock(&m_queueMutex);
-    m_sendQueue.append(text);
+    m_sendQueue->enqueue(text);
 }
 
 void SocketHandler::readMessage(const QString &line)
 {
-    const int p1 = line.indexOf(QLatin1Char('#'));
-    const QString sequence = line.left(p1);
+    const onetoone_sitin::InboundFrame frame = onetoone_sitin::readLooseFrame(line);
     // An answer is only built from a number.
-    if (p1 <= 0 || !isDigits(sequence)) {
+    if (!frame.valid) {
         qDebug().noquote() << "SocketHandler::readMessage dropped a line without a sequence number:"
                            << LogMask::apply(line.left(200));
         return;
     }
-    const int p2 = line.indexOf(QLatin1Char('#'), p1 + 1);
-    const int colon = line.indexOf(QLatin1Char(':'));
-    const QString sender = colon > p1 + 2 ? line.mid(p1 + 2, colon - p1 - 2) : QString();
-    const QString body = p2 >= 0 ? line.mid(p2 + 1) : QString();
-
-    if (sequence != QLatin1String("0")) {
-        sendMessage(onetoone_sitin::acknowledgement(sequence));
-        if (sequence == m_lastReceivedSequence && body == m_lastReceivedBody)
-            return;
-        m_lastReceivedSequence = sequence;
-        m_lastReceivedBody = body;
-    }
-
-    const int brace = line.indexOf(QLatin1Char('}'));
-    if (colon >= 0 && brace > colon) {
-        bool ok = false;
-        const qint64 serverTime = line.midRef(colon + 1, brace - colon - 1).toLongLong(&ok);
-        // A header time of 0 (the link-up notice) is no server time.
-        if (ok && serverTime != 0)
-            TemporaryParameter::gestance()->m_lastServerTime = serverTime;
-    }
-    parseMsg(sequence, sender, body);
+    if (frame.number != QLatin1String("0"))
+        sendMessage(onetoone_sitin::acknowledgement(frame.number));
+    if (!m_inbound.take(frame))
+        return;
+    // A header time of 0 (the link-up notice) is no server time.
+    if (frame.serverTime != 0)
+        TemporaryParameter::gestance()->m_lastServerTime = frame.serverTime;
+    parseMsg(frame.number, frame.senderId, frame.json);
 }
 
 void SocketHandler::parseMsg(const QString &sequence, const QString &sender, const QString &body)
@@ -226,9 +195,13 @@ void SocketHandler::parseMsg(const QString &sequence, const QString &sender, con
     }
 }
 
-bool SocketHandler::fromTeacher(const QString &sender, const QString &what) const
+bool SocketHandler::fromTeacher(const QString &sender, const QString &domain, const QString &command) const
 {
-    if (sender == StudentData::getInstance()->m_teacher.userId)
+    const QString what = domain + QLatin1Char('/') + command;
+    SenderTable::Ids ids;
+    ids.self = m_record->selfId();
+    ids.teachers << m_record->teacherId();
+    if (m_senders.allows(what, sender, ids))
         return true;
     qDebug().noquote() << "SocketHandler::parseMsg ignored" << what << "from" << sender;
     return false;
@@ -236,26 +209,25 @@ bool SocketHandler::fromTeacher(const QString &sender, const QString &what) cons
 
 void SocketHandler::parseServer(const QString &command, const QJsonValue &contentValue, const QString &sequence)
 {
-    StudentData *d = StudentData::getInstance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     const QJsonObject content = contentValue.toObject();
     if (command == QLatin1String("response")) {
-        m_acknowledged = true;
+        m_sendQueue->acknowledgeAny();
     } else if (command == QLatin1String("totalTime")) {
         emit sigCurrentLessonTimer(textOf(content, QStringLiteral("time")).toInt());
     } else if (command == QLatin1String("reLogin")) {
         onReLogin();
     } else if (command == QLatin1String("enterRoom")) {
         const QString u = textOf(content, QStringLiteral("userId"));
-        if (u == d->m_selfInfo.userId && sequence == QLatin1String("0")) {
+        if (u == m_record->selfId() && sequence == QLatin1String("0")) {
             emit sigEnterOrSync(1);
             sendHistoryRequest();
-            d->m_usersInRoom.insert(u);
+            m_record->addUserInRoom(u);
             return;
         }
-        d->m_someoneEntered = true;
-        d->m_usersInRoom.insert(u);
-        for (const Student &s : qAsConst(d->m_studentList)) {
+        m_record->setOtherUserEntered();
+        m_record->addUserInRoom(u);
+        for (const Student &s : m_record->students()) {
             if (s.userId != u)
                 continue;
             if (s.type.contains(QLatin1Char('A'))) {
@@ -271,13 +243,14 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         t->m_teacherOnline = false;
         t->m_studentAOnline = false;
         if (ids.size() > 1) {
+            const QList<Student> students = m_record->students();
             for (const QJsonValue &v : ids) {
-                const QString u = v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
-                if (u == d->m_teacher.userId)
+                const QString u = v.isDouble() ? JsonNumber::truncatedText(v) : v.toString();
+                if (u == m_record->teacherId())
                     t->m_teacherOnline = true;
-                d->m_someoneEntered = true;
-                d->m_usersInRoom.insert(u);
-                for (const Student &s : qAsConst(d->m_studentList)) {
+                m_record->setOtherUserEntered();
+                m_record->addUserInRoom(u);
+                for (const Student &s : students) {
                     if (s.userId == u && s.type.contains(QLatin1Char('A'))) {
                         t->m_studentAOnline = true;
                         emit sigSendUserId(u);
@@ -285,14 +258,14 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
                 }
             }
             emit sigEnterOrSync(14);
-            if (d->m_selfInfo.type == QLatin1String("B"))
+            if (m_record->selfType() == QLatin1String("B"))
                 emit sigEnterOrSync(6);
         }
-        m_ready = true;
+        m_sendQueue->setOpen(true);
     } else if (command == QLatin1String("exitRoom")) {
         const QString u = textOf(content, QStringLiteral("userId"));
-        d->m_usersInRoom.remove(u);
-        if (u == d->m_teacher.userId)
+        m_record->removeUserInRoom(u);
+        if (u == m_record->teacherId())
             t->m_inClassroom = false;
         emit sigExitRoomIds(u);
     } else if (command == QLatin1String("changeAudio")) {
@@ -307,7 +280,7 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         const QString total = textOf(content, QStringLiteral("totalTime"));
         t->m_inClassroom = true;
         t->m_classStarted = true;
-        m_acknowledged = true;
+        m_sendQueue->acknowledgeAny();
         emit sigStartClassTimeData(total);
         AudioVideoPlaySetting &av = t->m_playSetting;
         if (!t->m_avResumed && av.controlType == QLatin1String("play")) {
@@ -325,10 +298,12 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         const QString c = textOf(content, QStringLiteral("cmd"));
         const QString data = textOf(content, QStringLiteral("data"));
         if (c == QLatin1String("server")) {
-            d->m_address = data;
-            d->m_port = textOf(content, QStringLiteral("port")).toInt();
+            onetoone_sitin::SessionRecord::Server server = m_record->server();
+            server.ip = data;
+            server.port = textOf(content, QStringLiteral("port")).toInt();
+            m_record->setServer(server);
             t->m_ipChangeState = QStringLiteral("C");
-            m_ready = false;
+            m_sendQueue->setOpen(false);
             m_link->newConnect();
         } else if (c == QLatin1String("supplier")) {
             emit sigChangedWay(data);
@@ -357,10 +332,8 @@ void SocketHandler::onDeviceInfos(const QJsonArray &entries)
 
 void SocketHandler::sendHistoryRequest()
 {
-    ++m_sequenceNumber;
-    sendInFlight(QString::number(m_sequenceNumber)
-                 + onetoone_sitin::synchronizeFrame(0, m_lastReceivedSequence, m_includeSelfMsg)
-                       .mid(1));
+    m_sendQueue->sendNow(
+        onetoone_sitin::synchronizeFrame(m_sendQueue->nextNumber(), m_inbound.number, m_includeSelfMsg));
 }
 
 void SocketHandler::parseHistory(const QJsonObject &content)
@@ -394,8 +367,7 @@ void SocketHandler::parseHistory(const QJsonObject &content)
         m_synchronizing = false;
         return;
     }
-    ++m_sequenceNumber;
-    sendInFlight(onetoone_sitin::onlineStateFrame(m_sequenceNumber));
+    m_sendQueue->sendNow(onetoone_sitin::onlineStateFrame(m_sendQueue->nextNumber()));
     m_includeSelfMsg = QStringLiteral("0");
     TemporaryParameter::gestance()->m_brushPermissions = m_authByUser;
     emit sigAuthtrail(m_authByUser);
@@ -440,7 +412,6 @@ void SocketHandler::parseDraw(const QString &command, const QJsonObject &message
 
 void SocketHandler::parseAuth(const QString &command, const QJsonObject &content, const QString &sender)
 {
-    StudentData *d = StudentData::getInstance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     const QString u = textOf(content, QStringLiteral("userId"));
     const QString a = textOf(content, QStringLiteral("auth"));
@@ -458,7 +429,7 @@ void SocketHandler::parseAuth(const QString &command, const QJsonObject &content
         emit sigSendUserId(u);
         emit sigEnterOrSync(11);
     } else if (command == QLatin1String("enterRoom")) {
-        if (u != d->m_selfInfo.userId || !fromTeacher(sender, QStringLiteral("auth/enterRoom")))
+        if (u != m_record->selfId() || !fromTeacher(sender, QStringLiteral("auth"), command))
             return;
         if (a == QLatin1String("1")) {
             t->m_inClassroom = true;
@@ -467,18 +438,18 @@ void SocketHandler::parseAuth(const QString &command, const QJsonObject &content
             emit sigEnterOrSync(67);
         }
     } else if (command == QLatin1String("control")) {
-        if (!fromTeacher(sender, QStringLiteral("auth/control")))
+        if (!fromTeacher(sender, QStringLiteral("auth"), command))
             return;
         m_authByUser.insert(u, a);
         t->m_brushPermissions.insert(u, a);
         t->m_lastPermissionUserId = u;
         emit sigAuthtrail(m_authByUser);
     } else if (command == QLatin1String("exit")) {
-        if (u != d->m_selfInfo.userId || !fromTeacher(sender, QStringLiteral("auth/exit")))
+        if (u != m_record->selfId() || !fromTeacher(sender, QStringLiteral("auth"), command))
             return;
         emit sigEnterOrSync(a == QLatin1String("1") ? 63 : 64);
     } else if (command == QLatin1String("gotoPage")) {
-        if (u != d->m_selfInfo.userId || !fromTeacher(sender, QStringLiteral("auth/gotoPage")))
+        if (u != m_record->selfId() || !fromTeacher(sender, QStringLiteral("auth"), command))
             return;
         const QString before = t->m_pagePermission;
         t->m_pagePermission = a;
@@ -491,7 +462,6 @@ void SocketHandler::parseAuth(const QString &command, const QJsonObject &content
 
 void SocketHandler::parseControl(const QString &command, const QJsonValue &contentValue, const QString &sender)
 {
-    StudentData *d = StudentData::getInstance();
     TemporaryParameter *t = TemporaryParameter::gestance();
     const QJsonObject content = contentValue.toObject();
     auto has = [&command](const char *name) { return command.contains(QLatin1String(name)); };
@@ -510,7 +480,7 @@ void SocketHandler::parseControl(const QString &command, const QJsonValue &conte
             emit sigSendUserId(u);
             emit sigEnterOrSync(52);
         }
-        d->m_userStatus.insert(u, qMakePair(camera, microphone));
+        m_record->userStatus().insert(u, qMakePair(camera, microphone));
         emit sigUserIdCameraMicrophone(u, camera, microphone);
         emit sigEnterOrSync(68);
     } else if (has("avControl")) {
@@ -537,25 +507,11 @@ void SocketHandler::parseControl(const QString &command, const QJsonValue &conte
 
 void SocketHandler::onReLogin()
 {
-    {
-        QMutexLocker lock(&m_queueMutex);
-        // Everything after the number goes back first, to be numbered again.
-        if (!m_acknowledged && !m_inFlightMessage.isEmpty() && !isEntryText(m_inFlightMessage))
-            m_sendQueue.prepend(m_inFlightMessage.mid(m_inFlightMessage.indexOf(QLatin1Char('#')) + 1));
-    }
-    m_ready = false;
-    sendInFlight(m_enterRoomMessage);
-}
-
-void SocketHandler::sendInFlight(const QString &text)
-{
-    {
-        QMutexLocker lock(&m_queueMutex);
-        m_inFlightMessage = text;
-    }
-    m_acknowledged = false;
-    m_sentAt = now();
-    m_link->sendMsg(text);
+    // The queued text in flight goes back first, to be numbered again; the
+    // entry chain is sent again by the new entry anyway.
+    m_sendQueue->requeueInFlight();
+    m_sendQueue->setOpen(false);
+    m_sendQueue->sendNow(m_enterRoomMessage);
 }
 
 void SocketHandler::sendMessage(const QString &message)
@@ -565,29 +521,7 @@ void SocketHandler::sendMessage(const QString &message)
 
 void SocketHandler::sendMessage()
 {
-    if (!m_acknowledged) {
-        if (now() - m_sentAt > m_timing.resendAfterMs) {
-            m_sentAt = now();
-            const QString again = inFlightMessage();
-            if (!again.isEmpty())
-                m_link->sendMsg(again);
-        }
-        return;
-    }
-    if (!m_ready)
-        return;
-    QString text;
-    {
-        QMutexLocker lock(&m_queueMutex);
-        if (m_sendQueue.isEmpty())
-            return;
-        ++m_sequenceNumber;
-        m_inFlightMessage = QString::number(m_sequenceNumber) + QLatin1Char('#') + m_sendQueue.takeFirst();
-        text = m_inFlightMessage;
-    }
-    m_sentAt = now();
-    m_acknowledged = false;
-    m_link->sendMsg(text);
+    m_sendQueue->pump();
 }
 
 void SocketHandler::sendAudioQuality()
@@ -605,10 +539,10 @@ void SocketHandler::justChangeIp(bool isSuccess)
 {
     TemporaryParameter *t = TemporaryParameter::gestance();
     if (isSuccess) {
-        m_acknowledged = true;
+        m_sendQueue->acknowledgeAny();
         // The pump and the reports run from the first link-up on.
-        if (!m_sendTimer->isActive())
-            m_sendTimer->start();
+        if (!m_sendQueue->running())
+            m_sendQueue->start();
         if (!m_audioQualityTimer->isActive())
             m_audioQualityTimer->start();
     }
@@ -617,15 +551,11 @@ void SocketHandler::justChangeIp(bool isSuccess)
         return;
     }
     qDebug().noquote() << "justChangeIp(bool isSuccess)" << isSuccess << m_changingAddress << m_linkRecovered;
-    if (!isSuccess) {
-        qDebug().noquote() << QString::fromUtf8("掉线重连判断ing");
-        if (!m_changingAddress && ++m_dropCount >= 3) {
-            m_changingAddress = true;
-            emit autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
-            t->m_ipChangeState = QStringLiteral("C");
-            autoChangeIp();
-            m_dropCount = 0;
-        }
+    if (!isSuccess && m_switcher.linkReport(false, t->m_classStarted) == ServerSwitcher::Report::StartSwitch) {
+        m_changingAddress = true;
+        emit autoChangeIpResult(QStringLiteral("showAutoChangeIpview"));
+        t->m_ipChangeState = QStringLiteral("C");
+        autoChangeIp();
     }
     if (m_changingAddress) {
         m_changingAddress = false;
@@ -639,25 +569,22 @@ void SocketHandler::justChangeIp(bool isSuccess)
 
 void SocketHandler::autoChangeIp()
 {
-    StudentData *d = StudentData::getInstance();
-    m_link->resetDisConnect(d->m_tcpMode);
+    m_link->resetDisConnect(m_record->socketFlag());
     const ServerSwitcher::Move move =
-        m_switcher.move(TemporaryParameter::gestance()->m_serverAddressItems, d->m_address);
+        m_switcher.move(TemporaryParameter::gestance()->m_serverAddressItems, m_record->server().ip);
     if (move.outcome == ServerSwitcher::Move::NoServers) {
         m_changingAddress = false;
         emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
         return;
     }
-    d->m_address = move.server.ip;
-    d->m_port = move.server.port;
-    d->m_udpPort = move.server.udpPort;
+    m_record->setServer(move.server);
     if (move.outcome == ServerSwitcher::Move::Exhausted) {
         emit autoChangeIpResult(QStringLiteral("autoChangeIpFail"));
         return;
     }
     if (move.flipMode)
-        d->m_tcpMode = !d->m_tcpMode;
-    m_ready = false;
+        m_record->setSocketFlag(!m_record->socketFlag());
+    m_sendQueue->setOpen(false);
     m_link->newConnect();
 }
 
@@ -734,7 +661,6 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
     const QString command = o.value(QLatin1String("command")).toString();
     const QJsonObject content = o.value(QLatin1String("content")).toObject();
     TemporaryParameter *t = TemporaryParameter::gestance();
-    StudentData *d = StudentData::getInstance();
     auto is = [&](const char *dom, const char *cmd) {
         return domain == QLatin1String(dom) && command == QLatin1String(cmd);
     };
@@ -778,7 +704,7 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
                                                                    numberOf(content, QStringLiteral("height")),
                                                                    inColumn));
     } else if (is("auth", "control")) {
-        if (!fromTeacher(userId, QStringLiteral("auth/control")))
+        if (!fromTeacher(userId, domain, command))
             return;
         const QString u = textOf(content, QStringLiteral("userId"));
         const QString a = textOf(content, QStringLiteral("auth"));
@@ -787,7 +713,7 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
     } else if (is("auth", "gotoPageRequest")) {
         m_pageRequestPending = true;
     } else if (is("auth", "gotoPage")) {
-        if (!fromTeacher(userId, QStringLiteral("auth/gotoPage")))
+        if (!fromTeacher(userId, domain, command))
             return;
         const QString u = textOf(content, QStringLiteral("userId"));
         const QString a = textOf(content, QStringLiteral("auth"));
@@ -830,7 +756,7 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
             const QString columnId = textOf(c, QStringLiteral("columnId"));
             QStringList questions;
             for (const QJsonValue &q : c.value(QLatin1String("questions")).toArray())
-                questions.append(q.isDouble() ? QString::number(qint64(q.toDouble())) : q.toString());
+                questions.append(q.isDouble() ? JsonNumber::truncatedText(q) : q.toString());
             m_pages.insertColumn(PreviewerPageStore::columnKey(planId, columnId), columnId, questions);
         }
         if (m_pages.currentPage() >= m_pages.pageCount())
@@ -868,7 +794,7 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
         t->m_classStarted = true;
     } else if (is("control", "settinginfo")) {
         const QJsonObject infos = content.value(QLatin1String("infos")).toObject();
-        d->m_userStatus.insert(textOf(content, QStringLiteral("userId")),
+        m_record->userStatus().insert(textOf(content, QStringLiteral("userId")),
                                qMakePair(textOf(infos, QStringLiteral("camera")), textOf(infos, QStringLiteral("microphone"))));
     } else if (is("control", "avControl")) {
         AudioVideoPlaySetting &av = t->m_playSetting;
@@ -886,7 +812,7 @@ void SocketHandler::sendLocalMessage(const QString &message, bool queue, bool re
         const int n = m_pages.pages(QLatin1String(kBlankKey)).size();
         text.replace(QLatin1String("\"pageIndex\":\"1\""), QStringLiteral("\"pageIndex\":\"%1\"").arg(n));
     }
-    applyMessage(text, StudentData::getInstance()->m_selfInfo.userId);
+    applyMessage(text, m_record->selfId());
     if (redraw) {
         if (m_pages.pageCount() == 0) {
             emit sigEnterOrSync(18);

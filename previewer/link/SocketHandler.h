@@ -2,6 +2,10 @@
 #include "LuTCPSocket.h"
 #include "classroom/core/MessageModel.h"
 #include "PreviewerPageStore.h"
+#include "PreviewerRecord.h"
+#include "onetoone-sitin/link/FrameQueue.h"
+#include "onetoone-sitin/link/TextFrame.h"
+#include "pc-common/engine/SenderTable.h"
 #include "pc-common/engine/ServerSwitcher.h"
 
 #include <QElapsedTimer>
@@ -10,7 +14,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,12 +38,14 @@ struct MessageLayerTiming
     std::function<QString()> networkName;
 };
 
-// The previewer's classroom message engine: owns the line link, numbers and
-// sends queued texts one at a time (sent again until acknowledged),
-// acknowledges and de-duplicates incoming lines, reports audio quality and
-// walks the server lines when the link keeps dropping. Every line, live or
-// the recorded history the board hands in, goes through readMessage to
-// parseMsg. GUI thread only.
+// The previewer's classroom message engine: the one-to-one engine's parts
+// over its own line link. It numbers and sends queued texts one at a time
+// (sent again until acknowledged; the one-to-one FrameQueue), acknowledges
+// and de-duplicates incoming lines, takes grants only from the lesson's
+// teacher (SenderTable), reports audio quality and walks the server lines
+// when the link keeps dropping (ServerSwitcher, its walk). The lesson values
+// come from its record. Every line, live or the recorded history the board
+// hands in, goes through readMessage to parseMsg. GUI thread only.
 class SocketHandler : public QObject
 {
     Q_OBJECT
@@ -56,24 +61,31 @@ public:
     explicit SocketHandler(QObject *parent = nullptr, const Timing &timing = Timing());
     ~SocketHandler() override;
 
+    // The record the engine reads and writes; null: the previewer's launch record.
+    void setRecord(onetoone_sitin::SessionRecord *record);
+    onetoone_sitin::SessionRecord *record() const { return m_record; }
+    static onetoone_sitin::SessionRecord *launchRecord();
+
     LuTCPSocket *link() const { return m_link; }
     QString enterRoomMessage() const { return m_enterRoomMessage; }
-    bool acknowledged() const { return m_acknowledged; }
-    QString inFlightMessage() const;
-    QStringList queuedMessages() const;
-    bool ready() const { return m_ready; }
-    void setReady(bool ready) { m_ready = ready; }
-    QString lastReceivedSequence() const { return m_lastReceivedSequence; }
+    bool acknowledged() const { return !m_sendQueue->awaitingAcknowledgement(); }
+    // The text awaiting its acknowledgement, as sent; the last one sent once acknowledged.
+    QString inFlightMessage() const { return m_sendQueue->lastSent(); }
+    QStringList queuedMessages() const { return m_sendQueue->queued(); }
+    bool ready() const { return m_sendQueue->isOpen(); }
+    void setReady(bool ready);
+    QString lastReceivedSequence() const { return m_inbound.number; }
     int addressSwitchCount() const { return m_switcher.moves(); }
-    bool pumpRunning() const;
+    bool pumpRunning() const { return m_sendQueue->running(); }
     bool audioQualityRunning() const;
 
     // Queues a text (without its number) for the pump.
     void enqueue(const QString &text);
     // Puts the launch server last among the server lines, or appends it.
-    static void restGoodIpList();
+    static void restGoodIpList(onetoone_sitin::SessionRecord *record = launchRecord());
     // The room-entry text with the launch values; netType 3 on a wireless interface, else 4.
-    static QString buildEnterRoomMessage(const QString &networkName);
+    static QString buildEnterRoomMessage(const QString &networkName,
+                                         const onetoone_sitin::SessionRecord *record = launchRecord());
 
     // autoReconnect false: the link stops for good; true: nothing.
     Q_INVOKABLE void disconnectSocket(bool autoReconnect);
@@ -171,12 +183,7 @@ public slots:
 protected:
     // One accepted inbound message (after acknowledgement and de-duplication).
     virtual void parseMsg(const QString &sequence, const QString &sender, const QString &body);
-    // A room-entry text sent at once as the text in flight.
-    void sendInFlight(const QString &text);
     qint64 now() const;
-
-    bool m_acknowledged = false;
-    bool m_ready = false;
 
 private:
     void onReLogin();
@@ -188,7 +195,7 @@ private:
     void onDeviceInfos(const QJsonArray &entries);
     void sendHistoryRequest();
     // Grants and answers naming a user count only from the lesson's teacher.
-    bool fromTeacher(const QString &sender, const QString &what) const;
+    bool fromTeacher(const QString &sender, const QString &domain, const QString &command) const;
     void drawShownPage();
     // The plan and column of the current key when it is a lesson-plan column.
     bool columnOfCurrent(QString *planId, QString *columnId) const;
@@ -197,21 +204,16 @@ private:
 
     Timing m_timing;
     QElapsedTimer m_clock;
+    onetoone_sitin::SessionRecord *m_record = nullptr;
     LuTCPSocket *m_link = nullptr;
-    QTimer *m_sendTimer = nullptr;
+    onetoone_sitin::FrameQueue *m_sendQueue = nullptr;
     QTimer *m_audioQualityTimer = nullptr;
-    mutable QMutex m_queueMutex;
-    QStringList m_sendQueue;
-    QString m_inFlightMessage;
-    int m_sequenceNumber = 1;
-    QString m_lastReceivedSequence = QStringLiteral("0");
-    QString m_lastReceivedBody;
-    qint64 m_sentAt = 0;
+    onetoone_sitin::InboundTrail m_inbound;
     QString m_enterRoomMessage;
-    int m_dropCount = 0;
     bool m_changingAddress = false;
     bool m_linkRecovered = false;
     ServerSwitcher m_switcher;
+    SenderTable m_senders;
 
     PreviewerPageStore m_pages;
     bool m_historyLoaded = false;

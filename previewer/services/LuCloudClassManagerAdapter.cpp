@@ -6,6 +6,7 @@
 #include "previewer/core/PreviewerValues.h"
 #include "classroom/core/RequestValues.h"
 #include "previewer/core/LuHttpClient.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -59,13 +60,14 @@ bool LuCloudClassManagerAdapter::takeLocalLessonList()
         QDir().mkpath(folder);
         return true;
     }
-    QFile file(QDir(folder).filePath(QStringLiteral("miniCourware.ini")));
+    const QString path = QDir(folder).filePath(QStringLiteral("miniCourware.ini"));
+    const WholeFile file = WholeFile::read(path, WholeFile::kLaunchCap, "LuCloudClassManagerAdapter::getLessonList");
     QJsonArray data;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (file.ok()) {
+        const QJsonDocument document = QJsonDocument::fromJson(file.bytes());
         data = document.object().value(QLatin1String("data")).toArray();
     } else {
-        qDebug().noquote() << "LuCloudClassManagerAdapter::getLessonList cannot read" << file.fileName();
+        qDebug().noquote() << "LuCloudClassManagerAdapter::getLessonList cannot read" << path;
     }
     for (int i = 0; i < data.size(); ++i) {
         const QJsonArray images = data.at(i).toObject().value(QLatin1String("images")).toArray();

@@ -233,10 +233,11 @@ QString SocketHandler::sendHeartbeat()
     return idBuilt(QStringLiteral("hb"), m_record->liveroomId);
 }
 
+// One per received message: the text the other commands are built as, written directly.
 QString SocketHandler::sendAck(qint64 sn)
 {
-    const QJsonObject content{{QStringLiteral("sn"), sn}, {QStringLiteral("rwnd"), 1}};
-    return idBuilt(QStringLiteral("ack"), m_record->liveroomId, content);
+    return CompactMessage::buildAck(0, CompactMessage::wireId(m_record->liveroomId),
+                                    CompactMessage::wireId(m_record->currentUserId), sn);
 }
 
 QString SocketHandler::sendSynFin()
@@ -418,6 +419,11 @@ QString SocketHandler::getMessageUid(const QString &message)
     QJsonObject object;
     if (!CompactMessage::parse(message, &object))
         return QString();
+    return getMessageUid(object);
+}
+
+QString SocketHandler::getMessageUid(const QJsonObject &object)
+{
     const QJsonValue uid = object.value(QStringLiteral("uid"));
     qint64 id = 0;
     if (ContentReader::toInteger64(uid, &id))
@@ -428,17 +434,27 @@ QString SocketHandler::getMessageUid(const QString &message)
     return ok ? QString::number(static_cast<qint64>(wide)) : QString();
 }
 
-static QString contentId(const QString &message, const QString &key)
+static QString contentId(const QJsonObject &object, const QString &key)
 {
-    QJsonObject object;
-    if (!CompactMessage::parse(message, &object))
-        return QString();
     ContentReader r(object.value(QStringLiteral("content")).toObject());
     const QString id = r.id(key);
     return r.ok() ? id : QString();
 }
 
+static QString contentId(const QString &message, const QString &key)
+{
+    QJsonObject object;
+    if (!CompactMessage::parse(message, &object))
+        return QString();
+    return contentId(object, key);
+}
+
 QString SocketHandler::getMessageDockId(const QString &message)
+{
+    return contentId(message, QStringLiteral("dockId"));
+}
+
+QString SocketHandler::getMessageDockId(const QJsonObject &message)
 {
     return contentId(message, QStringLiteral("dockId"));
 }
@@ -489,6 +505,11 @@ void SocketHandler::handleClassCommand(const QString &cmd, const QString &messag
     m_commands->handleClassCommand(cmd, message);
 }
 
+void SocketHandler::handleClassCommand(const QString &cmd, const QString &message, const QJsonObject &object)
+{
+    m_commands->handleClassCommand(cmd, message, object);
+}
+
 void SocketHandler::onGui(const std::function<void()> &step)
 {
     if (QThread::currentThread() == thread())
@@ -521,7 +542,7 @@ void SocketHandler::takeMessage(const QString &message)
     m_state->m_playSetting.serverTs = object.value(QStringLiteral("ts")).toVariant().toLongLong();
     qDebug().noquote() << "==SocketHandler::readMessage==" << "-1" << m_record->currentUserId << message;
     emit messageTaken(message);
-    handleMessage(QStringLiteral("-1"), m_record->currentUserId, message);
+    m_commands->handleMessage(m_record->currentUserId, message, object);
 }
 
 void SocketHandler::onAutoChangeIpResult(const QString &result)

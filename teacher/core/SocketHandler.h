@@ -99,6 +99,7 @@ public:
     // send step and the history replay use as well.
     void handleMessage(const QString &first, const QString &ownId, const QString &message);
     void handleClassCommand(const QString &cmd, const QString &message);
+    void handleClassCommand(const QString &cmd, const QString &message, const QJsonObject &object);
     // The pages and the class state the commands keep.
     TeacherPageStore &pages() const { return *m_pages; }
     TeacherCommands &commands() const { return *m_commands; }
@@ -144,6 +145,9 @@ public:
     static QString getMessageCmd(const QString &message);
     static QString getMessageUid(const QString &message);
     static QString getMessageDockId(const QString &message);
+    // The same of a message already read.
+    static QString getMessageUid(const QJsonObject &message);
+    static QString getMessageDockId(const QJsonObject &message);
     static QString getMessagePageId(const QString &message);
 
 public slots:

@@ -82,6 +82,13 @@ void TeacherCommands::handleMessage(const QString &ownId, const QString &message
         qDebug().noquote() << "SocketHandler::handleMessage dropped a text that is not a JSON object";
         return;
     }
+    handleMessage(ownId, message, object);
+}
+
+void TeacherCommands::handleMessage(const QString &ownId, const QString &message, const QJsonObject &object)
+{
+    if (!m_engine.socketCtrl())
+        return;
     const QJsonValue cmdValue = object.value(QStringLiteral("cmd"));
     if (!cmdValue.isString()) {
         qDebug().noquote() << "SocketHandler::handleMessage dropped a message without cmd";
@@ -95,7 +102,7 @@ void TeacherCommands::handleMessage(const QString &ownId, const QString &message
         else if (sn != 0)
             m_lastRecvSn = sn;
     }
-    const QString uid = SocketHandler::getMessageUid(message);
+    const QString uid = SocketHandler::getMessageUid(object);
 
     if (cmd == QLatin1String("hb"))
         return;
@@ -139,17 +146,17 @@ void TeacherCommands::handleMessage(const QString &ownId, const QString &message
         return;
     }
     if (cmd == QLatin1String("point")) {
-        handleClassCommand(cmd, message);
+        handleClassCommand(cmd, message, object);
         return;
     }
     acknowledge();
     if (cmd == QLatin1String("trail") || cmd == QLatin1String("doc") || cmd == QLatin1String("page")
         || cmd == QLatin1String("zoom") || cmd == QLatin1String("operation")) {
-        handleClassCommand(cmd, message);
+        handleClassCommand(cmd, message, object);
         drawCurrentPage();
     } else if (cmd == QLatin1String("av") || cmd == QLatin1String("auth") || cmd == QLatin1String("muteAll")
                || cmd == QLatin1String("responder")) {
-        handleClassCommand(cmd, message);
+        handleClassCommand(cmd, message, object);
     } else if (cmd == QLatin1String("usersStatus")) {
         if (senderAllowed(cmd, uid))
             handleUsersStatus(object.value(QStringLiteral("content")));
@@ -214,7 +221,16 @@ void TeacherCommands::handleClassCommand(const QString &cmd, const QString &mess
 {
     if (cmd.isEmpty() || message.isEmpty())
         return;
-    const QString senderId = SocketHandler::getMessageUid(message);
+    QJsonObject object;
+    CompactMessage::parse(message, &object);
+    handleClassCommand(cmd, message, object);
+}
+
+void TeacherCommands::handleClassCommand(const QString &cmd, const QString &message, const QJsonObject &object)
+{
+    if (cmd.isEmpty() || message.isEmpty())
+        return;
+    const QString senderId = SocketHandler::getMessageUid(object);
     if (senderId.isEmpty()) {
         qDebug().noquote() << "SocketHandler::handleClassCommand" << cmd << "without a sender";
         return;
@@ -222,7 +238,7 @@ void TeacherCommands::handleClassCommand(const QString &cmd, const QString &mess
     if (!senderAllowed(cmd, senderId))
         return;
     if (cmd == QLatin1String("trail"))
-        handleTrailMessage(senderId, message);
+        handleTrailMessage(senderId, message, object);
     else if (cmd == QLatin1String("point"))
         return;
     else if (cmd == QLatin1String("doc"))
@@ -259,9 +275,9 @@ bool TeacherCommands::drawCurrentPage()
     return true;
 }
 
-void TeacherCommands::handleTrailMessage(const QString &senderId, const QString &message)
+void TeacherCommands::handleTrailMessage(const QString &senderId, const QString &message, const QJsonObject &object)
 {
-    if (SocketHandler::getMessageDockId(message).isEmpty() || !switchCourseware(message))
+    if (SocketHandler::getMessageDockId(object).isEmpty() || !switchCourseware(message, object))
         return;
     // The stroke lands on the page on show: the server relays in order.
     m_pages.addToShownPage(senderId, message);
@@ -495,14 +511,21 @@ void TeacherCommands::handleUsersStatus(const QJsonValue &content)
 
 bool TeacherCommands::switchCourseware(const QString &message)
 {
+    QJsonObject object;
+    CompactMessage::parse(message, &object);
+    return switchCourseware(message, object);
+}
+
+bool TeacherCommands::switchCourseware(const QString &message, const QJsonObject &object)
+{
     QElapsedTimer clock;
     clock.start();
-    const QString docId = CoursewarePageStore::listId(SocketHandler::getMessageDockId(message));
+    const QString docId = CoursewarePageStore::listId(SocketHandler::getMessageDockId(object));
     bool ok = true;
     if (docId != m_pages.currentDockId() && !m_pages.has(docId)) {
         // A stroke must not open courseware for a sender who may not.
-        if (SocketHandler::getMessageCmd(message) != QLatin1String("doc")
-            && !senderAllowed(QStringLiteral("doc"), SocketHandler::getMessageUid(message)))
+        if (object.value(QStringLiteral("cmd")).toString() != QLatin1String("doc")
+            && !senderAllowed(QStringLiteral("doc"), SocketHandler::getMessageUid(object)))
             ok = false;
         else
             ok = openCoursewareFromMessage(docId, message);

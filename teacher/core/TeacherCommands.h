@@ -22,15 +22,19 @@ class TeacherCommands
 public:
     TeacherCommands(SocketHandler &engine, TeacherPageStore &pages);
 
-    // One received text; ownId is the running user's id.
+    // One received text; ownId is the running user's id. With its object the
+    // text is not read again (a stroke is read once on its way to the page).
     void handleMessage(const QString &ownId, const QString &message);
+    void handleMessage(const QString &ownId, const QString &message, const QJsonObject &object);
     // One class command with its sender checked; cmd read from message.
     void handleClassCommand(const QString &cmd, const QString &message);
+    void handleClassCommand(const QString &cmd, const QString &message, const QJsonObject &object);
     void handleUsersStatus(const QJsonValue &content);
     void handleStartClassMessage(const QString &senderId, const QString &message);
 
     // Page store steps that read a message text.
     bool switchCourseware(const QString &message);
+    bool switchCourseware(const QString &message, const QJsonObject &object);
     bool openCoursewareFromMessage(const QString &docId, const QString &message);
     void insertCoursewarePages(const QString &docId, const QStringList &urls, int docType);
     void synCoursewareInfo();
@@ -62,7 +66,7 @@ private:
     void otherEntry(const QString &uid);
     void lessonEnd();
 
-    void handleTrailMessage(const QString &senderId, const QString &message);
+    void handleTrailMessage(const QString &senderId, const QString &message, const QJsonObject &object);
     void handleDocMessage(const QString &senderId, const QString &message);
     void handleAvMessage(const QString &senderId, const QString &message);
     void handleAuthMessage(const QString &senderId, const QString &message);

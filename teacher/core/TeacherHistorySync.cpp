@@ -104,9 +104,9 @@ void TeacherHistorySync::replay(const QJsonArray &msgs)
         if (ctrl)
             ctrl->replyMessage(m_engine.sendHeartbeat());
     };
-    steps.apply = [this](const QString &cmd, const QJsonObject &, const QString &text) {
+    steps.apply = [this](const QString &cmd, const QJsonObject &object, const QString &text) {
         qDebug().noquote() << "==hisCommand==" << cmd;
-        m_engine.handleClassCommand(cmd, text);
+        m_engine.handleClassCommand(cmd, text, object);
     };
     RoomHistory(replayed()).replay(msgs, steps);
 }

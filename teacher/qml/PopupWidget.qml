@@ -35,6 +35,8 @@ MouseArea {
     signal sigClearScreen()
     signal sigTipCourseWare()
     signal sigFinishClass()
+    // The start reminder goes back on the board (the start was put off).
+    signal sigShowStartReminder()
 
     visible: false
     hoverEnabled: true
@@ -241,6 +243,7 @@ MouseArea {
         leftText: "退出教室"
         rightText: "继续上课"
         onLeftClicked: {
+            popupWidget.sigShowStartReminder();
             continueClassView.visible = false;
             popupWidget.visible = false;
             popupWidget.sigExitProject();
@@ -263,7 +266,11 @@ MouseArea {
         textColor: "#999999"
         leftText: "取消"
         rightText: "确认"
-        onLeftClicked: { classBeginView.visible = false; popupWidget.visible = false; }
+        onLeftClicked: {
+            popupWidget.sigShowStartReminder();
+            classBeginView.visible = false;
+            popupWidget.visible = false;
+        }
         onRightClicked: {
             popupWidget.startLesson();
             classBeginView.visible = false;

@@ -14,8 +14,9 @@ import "board"
 import "video"
 import "players"
 
-// The teacher's window: the board area between the two columns, the prompt
-// layer over everything.
+// The teacher's window, laid out as the student's classroom: the video strip
+// along the top, the board below it in the middle, the tool column at the
+// right edge, the prompt layer over everything.
 Window {
     id: mainWindow
     visible: true
@@ -24,8 +25,13 @@ Window {
     width: fullWidths
     height: fullHeights + 1
     flags: Qt.FramelessWindowHint | Qt.Window
-    color: "#2b2f3a"
+    color: "#eef1f5"
     title: "老师端教室"
+
+    property real widthRate: fullWidths * 0.8 / 966.0
+    property real heightRate: widthRate / 1.5337
+    readonly property real designWidthRate: fullWidths / 1440
+    readonly property real designHeightRate: fullHeights / 900
 
     property bool isStartLesson: false
     // The server reports the class as running already (prompt "4").
@@ -43,19 +49,17 @@ Window {
     // The whiteboard's colours of the pen panel's swatches.
     readonly property var penColors: ["#000000", "#ff0000", "#f2bb4b", "#00aeff", "#808080", "#363aee", "#80c000", "#ff00ff"]
 
-    Rectangle {
-        x: leftWidthX
-        y: leftWidthY
-        width: leftMidWidth
-        height: leftMidHeight
-        radius: 6
-        color: "#3a3f4d"
+    Image {
+        anchors.fill: parent
+        fillMode: Image.Tile
+        source: "qrc:/classroom/qml/doviRerazImage/backgrundImg.png"
     }
 
     Rectangle {
+        id: boardArea
         objectName: "board"
-        x: midWidthX
-        y: midHeightY
+        x: (mainWindow.width - width) / 2
+        y: mainWindow.height - height - 5 * mainWindow.heightRate
         width: midWidth
         height: midHeight
         color: "#ffffff"
@@ -121,25 +125,17 @@ Window {
         }
     }
 
-    Rectangle {
-        x: rightWidthX
-        y: rightWidthY
-        width: rightWidth
-        height: rightHeight
-        color: "#353a47"
-    }
-
-    // Between the two columns, above the board; the tiles are scaled to fit its height.
+    // Along the top, above the board.
     VideoToolBackground {
         id: videoToolBackground
         objectName: "videoToolBackground"
-        x: midWidthX
+        x: 0
         y: 0
-        width: midWidth
-        height: Math.max(midHeightY - 4, 0)
-        fullWidths: height * 1440 / 150
-        fullHeights: fullWidths * 900 / 1440
-        heightRate: fullWidths / 1440 * 0.93
+        width: mainWindow.width
+        height: Math.max(0, boardArea.y - 5 * mainWindow.heightRate)
+        fullWidths: mainWindow.designWidthRate * 1440
+        fullHeights: mainWindow.designHeightRate * 900
+        heightRate: mainWindow.heightRate
         boardView: trailBoardBackground
         rosterView: rosterView
         qosApi: qosApiMgr
@@ -155,35 +151,65 @@ Window {
         onSigMinFrom: mainWindow.showMinimized()
     }
 
+    // At the right edge, level with the board's middle; folding slides it out in 500 ms.
     LuDoviRerazToolbarsView {
         id: toolbarsView
         objectName: "toolbarsView"
         property bool folded: false
-        x: folded ? mainWindow.width : rightWidthX + (rightWidth - width) / 2
-        y: rightWidthY + 10
+        readonly property real restX: mainWindow.width - width - 8 * mainWindow.designWidthRate
+        x: folded ? mainWindow.width : restX
+        y: boardArea.y + (boardArea.height - height) / 2
+        z: 5
+        widthRate: mainWindow.widthRate
+        heightRate: mainWindow.heightRate
         Behavior on x { NumberAnimation { duration: 500 } }
         onSigSendFunctionKey: mainWindow.handleFunctionKey(keys)
     }
 
-    Rectangle {
+    // Shown while the column is folded: a click slides it back.
+    Image {
         id: expandView
         objectName: "expandView"
-        visible: toolbarsView.folded
+        visible: toolbarsView.folded && toolbarsView.x >= mainWindow.width
         x: mainWindow.width - width
-        y: rightWidthY + 10
-        width: 24
-        height: 60
-        color: "#3a3f4d"
-        Text { anchors.centerIn: parent; color: "#ffffff"; text: "展开"; font.pixelSize: 10; wrapMode: Text.WrapAnywhere; width: 12 }
-        MouseArea { anchors.fill: parent; onClicked: toolbarsView.folded = false }
+        y: toolbarsView.y + (toolbarsView.height - height) / 2
+        z: 5
+        width: 24 * mainWindow.heightRate
+        height: 64 * mainWindow.heightRate
+        source: visible || status !== Image.Null ? "qrc:/classroom/qml/images/toolbar_expand.png" : ""
+        MouseArea {
+            id: expandArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: toolbarsView.folded = false
+        }
+        Rectangle {
+            visible: expandArea.containsMouse
+            anchors.right: parent.left
+            anchors.rightMargin: 6 * mainWindow.heightRate
+            anchors.verticalCenter: parent.verticalCenter
+            width: expandTip.implicitWidth + 16 * mainWindow.heightRate
+            height: 26 * mainWindow.heightRate
+            radius: 4 * mainWindow.heightRate
+            color: "#3c3c3e"
+            Text {
+                id: expandTip
+                anchors.centerIn: parent
+                text: "展开"
+                color: "#ffffff"
+                font.pixelSize: 13 * mainWindow.heightRate
+            }
+        }
     }
 
+    // The panels open beside their buttons (pen second, eraser third).
     BrushWidget {
         id: brushWidget
         objectName: "brushWidget"
         visible: false
-        x: toolbarsView.x - width - 8
-        y: toolbarsView.y + 40
+        x: toolbarsView.x - width - 8 * mainWindow.heightRate
+        y: toolbarsView.y + 52 * mainWindow.heightRate
         z: 15
         onFocusChanged: if (!focus) visible = false
         onSendPenColor: trailBoardBackground.setPenColors(mainWindow.penColors[penColors] || mainWindow.penColors[0])
@@ -194,8 +220,8 @@ Window {
         id: eraserWidget
         objectName: "eraserWidget"
         visible: false
-        x: toolbarsView.x - width - 8
-        y: toolbarsView.y + 100
+        x: toolbarsView.x - width - 8 * mainWindow.heightRate
+        y: toolbarsView.y + 52 * 2 * mainWindow.heightRate
         z: 15
         onFocusChanged: if (!focus) visible = false
         // Clearing the whole page asks first (prompt "12"); the rest clears at once.
@@ -214,7 +240,7 @@ Window {
     LuCloudDiskMainView {
         id: diskMainView
         objectName: "diskMainView"
-        anchors.centerIn: parent
+        anchors.centerIn: boardArea
         z: 16
         miniMgr: miniMgr
         isStartLesson: mainWindow.isStartLesson
@@ -229,7 +255,8 @@ Window {
     LuTipOpenCoursewareView {
         id: openCoursewareView
         objectName: "openCoursewareView"
-        anchors.centerIn: parent
+        anchors.centerIn: boardArea
+        madeOnShow: true
         z: 17
         onSigConfirm: {
             mainWindow.isStartLesson = true;
@@ -242,8 +269,8 @@ Window {
     LuAudioPlayer {
         id: audioPlayer
         objectName: "audioPlayer"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: midHeightY + midHeight - height - 12
+        anchors.horizontalCenter: boardArea.horizontalCenter
+        y: bottomToolbars.y - height - 12 * mainWindow.heightRate
         z: 14
         onSigClose: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
         onSigPlayerMedia: trailBoardBackground.setVideoStream(vaType, controlType, times, address, fileId)
@@ -252,8 +279,7 @@ Window {
     LuVideoPlayer {
         id: mediaPlayer
         objectName: "mediaPlayer"
-        x: midWidthX + (midWidth - width) / 2
-        y: midHeightY + (midHeight - height) / 2
+        anchors.centerIn: boardArea
         z: 14
         fullWidths: mainWindow.width
         fullHeights: mainWindow.height
@@ -292,7 +318,8 @@ Window {
             width: 90
             height: 109
             fillMode: Image.PreserveAspectFit
-            source: "qrc:/classroom/qml/doviRerazImage/waitmouse.gif"
+            // Read when first shown, not with the window.
+            source: loadingAnimate.visible || status !== Image.Null ? "qrc:/classroom/qml/doviRerazImage/waitmouse.gif" : ""
             playing: loadingAnimate.visible
         }
         Connections {
@@ -308,18 +335,20 @@ Window {
         onSigDowloadFail: mainWindow.showMessageTips("音视频课件加载失败，请重新选择")
     }
 
+    // Beside its button (the sixth).
     LuToolboxView {
         id: toolboxView
         objectName: "toolboxView"
-        x: rightWidthX - width - 10
-        y: rightWidthY + 200
+        x: toolbarsView.x - width - 8 * mainWindow.heightRate
+        y: toolbarsView.y + 52 * 5 * mainWindow.heightRate + (52 * mainWindow.heightRate - height) / 2
+        z: 15
         onSigSelectedIndex: mainWindow.openTool(index)
     }
 
     TipDovirerazInfoView {
         id: tipdoviRerazView
         objectName: "tipdoviRerazView"
-        anchors.centerIn: parent
+        anchors.centerIn: boardArea
         lessonName: curriculumData.curriculumName
         lessonTime: curriculumData.startToEndTime
         teacherName: curriculumData.getUserName("0")
@@ -330,16 +359,18 @@ Window {
         id: toopBracund
         objectName: "tipBar"
         visible: false
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: midHeightY + 20
-        width: tipText.implicitWidth + 40
-        height: 36
-        radius: 18
+        anchors.horizontalCenter: boardArea.horizontalCenter
+        y: boardArea.y + 20 * mainWindow.heightRate
+        z: 18
+        width: tipText.implicitWidth + 40 * mainWindow.heightRate
+        height: 36 * mainWindow.heightRate
+        radius: height / 2
         color: "#cc000000"
         Text {
             id: tipText
             anchors.centerIn: parent
             color: "#ffffff"
+            font.pixelSize: 14 * mainWindow.heightRate
         }
         Timer {
             id: tipTimer
@@ -350,8 +381,10 @@ Window {
     BottomToolbars {
         id: bottomToolbars
         objectName: "bottomToolbars"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: midHeightY + midHeight + 4
+        anchors.horizontalCenter: boardArea.horizontalCenter
+        y: boardArea.y + boardArea.height - height - 10 * mainWindow.heightRate
+        z: 6
+        onSigRemovePageAsked: popupWidget.setPopupWidget("removerPage")
         onSigGotoPage: trailBoard.doviRerazGoPage(type, pageNo, pageNumber)
         onSigCoursewareOperation: mainWindow.coursewareOperation(trailBoardBackground.coursewareType, operationType, operationIndex, 0)
         onSigTip: mainWindow.showMessageTips(message)
@@ -360,18 +393,22 @@ Window {
     TipRosterView {
         id: rosterView
         objectName: "rosterView"
-        anchors.centerIn: parent
+        anchors.centerIn: boardArea
         heightRate: mainWindow.height / 900
         onSigUpdateUserAuthorize: videoToolBackground.updateUserAuthorize(userId, up, trail, audio, video)
         onSigReward: trailBoardBackground.sendTrophy(userId)
     }
 
+    // Beside the column, no lower than the board.
     TipFeedbackView {
         id: tipFeedview
         objectName: "tipFeedview"
-        x: rightWidthX - width - 10
-        y: rightWidthY + 40
-        onSigFeedbackInfo: curriculumData.addFeedbackInfo(text)
+        x: toolbarsView.x - width - 8 * mainWindow.heightRate
+        y: Math.min(toolbarsView.y + 52 * 7 * mainWindow.heightRate, boardArea.y + boardArea.height - height)
+        z: 15
+        unit: mainWindow.heightRate
+        madeOnShow: true
+        onSigFeedbackInfo: curriculumData.addFeedbackInfo(feedbackTest)
     }
 
     CurriculumData {
@@ -391,8 +428,10 @@ Window {
     LuStartLessonView {
         id: showLessonView
         objectName: "showLessonView"
-        x: midWidthX + 20
-        y: midHeightY + 20
+        x: boardArea.x + 20 * mainWindow.heightRate
+        y: boardArea.y + 20 * mainWindow.heightRate
+        z: 6
+        unit: mainWindow.heightRate
         lessonData: curriculumData
         // Shown only when the server asks for the start (prompt "5").
         visible: false
@@ -406,26 +445,31 @@ Window {
     LuTimerView {
         id: timerView
         objectName: "timerView"
-        anchors.centerIn: parent
+        // Placed, not anchored: its top band drags it.
+        x: boardArea.x + (boardArea.width - width) / 2
+        y: boardArea.y + (boardArea.height - height) / 2
+        widthRate: mainWindow.widthRate
         onSigStartAddTimer: {
             qosApiMgr.clickTimer(curriculumData.getCurrentIp());
-            trailBoard.sendTimerMsg(1, 1, seconds);
+            trailBoard.sendTimerMsg(1, 1, currentTime);
         }
-        onSigStopAddTimer: trailBoard.sendTimerMsg(1, 2, seconds)
+        onSigStopAddTimer: trailBoard.sendTimerMsg(1, 2, currentTime)
         onSigResetAddTimer: trailBoard.sendTimerMsg(1, 3, 0)
         onSigStartCountDownTimer: {
             qosApiMgr.clickCountdown(curriculumData.getCurrentIp());
-            trailBoard.sendTimerMsg(2, 1, seconds);
+            trailBoard.sendTimerMsg(2, 1, currentTime);
         }
-        onSigStopCountDownTimer: trailBoard.sendTimerMsg(2, 2, seconds)
+        onSigStopCountDownTimer: trailBoard.sendTimerMsg(2, 2, currentTime)
         onSigResetCountDownTimer: trailBoard.sendTimerMsg(2, 3, 0)
-        onSigCloseTimerView: trailBoard.sendTimerMsg(type, 4, seconds)
+        onSigCloseTimerView: trailBoard.sendTimerMsg(currentViewType, 4, currentTime)
     }
 
     LuRandomSelectionView {
         id: randomSelectionView
         objectName: "randomSelectionView"
-        anchors.centerIn: parent
+        anchors.centerIn: boardArea
+        widthRate: mainWindow.widthRate
+        madeOnShow: true
         onStartRandom: {
             qosApiMgr.clickSelection(curriculumData.getCurrentIp());
             trailBoard.sendRandomSelectMsg(userId, 1, getUserNameById(userId));
@@ -436,7 +480,9 @@ Window {
     LuResponderView {
         id: responderView
         objectName: "responderView"
-        anchors.centerIn: parent
+        anchors.centerIn: boardArea
+        widthRate: mainWindow.widthRate
+        madeOnShow: true
         onSigStartResponder: {
             qosApiMgr.clickResponder(curriculumData.getCurrentIp());
             trailBoard.sendResponderMsg(runTimes, 1);
@@ -448,11 +494,14 @@ Window {
         id: popupWidget
         objectName: "popupWidget"
         anchors.fill: parent
+        tipsMadeOnShow: true
         onSigCloseAllWidget: mainWindow.closeAll()
         onStartLesson: {
             mainWindow.isStartLesson = true;
+            showLessonView.visible = false;
             trailBoard.startClassBegin();
         }
+        onSigShowStartReminder: showLessonView.visible = true
         onSigFinishClass: {
             mainWindow.isLessonAssess = true;
             trailBoard.finishClassRoom();

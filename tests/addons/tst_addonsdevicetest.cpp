@@ -320,22 +320,27 @@ void TestAddonsDeviceTest::echoAndNetworkTests()
     m->setNetworkTest(false);
     QCOMPARE(RtcCallLog::instance()->take(), QStringList{"disableLastmileTest"});
     RtcSimulation::instance()->reportLastmileQuality(4);
-    QTest::qWait(150);
-    QCOMPARE(quality.size(), 3);
 
-    // The camera-ready event of the engine reaches the host.
+    // The camera-ready event of the engine reaches the host, through the same
+    // engine thread and sink after the quality report: once it is here, a
+    // report that got through would be here too.
     QSignalSpy ready(m.get(), &IDeviceTestCtrl::carmeraReady);
     RtcSimulation::instance()->reportCameraReady();
     QTRY_COMPARE(ready.size(), 1);
+    QCOMPARE(quality.size(), 3);
 }
 
 void TestAddonsDeviceTest::speakerVolume()
 {
     auto m = fresh();
     QSignalSpy volume(m.get(), &IDeviceTestCtrl::speakerVolume);
+    QSignalSpy ready(m.get(), &IDeviceTestCtrl::carmeraReady);
     m->setAudioTestA(true);
     RtcSimulation::instance()->setSpeakers({}, 0);
-    QTest::qWait(300);
+    // An empty report gives nothing: the camera-ready event that follows it
+    // through the engine thread arrives alone.
+    RtcSimulation::instance()->reportCameraReady();
+    QTRY_COMPARE(ready.size(), 1);
     QCOMPARE(volume.size(), 0);
     RtcSimulation::instance()->setSpeakers({{"7", 55}, {"8", 20}}, 75);
     QTRY_VERIFY(!volume.isEmpty());

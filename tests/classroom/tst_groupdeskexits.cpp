@@ -1,6 +1,7 @@
 // Ways out of the built program on its own X screen: the eviction tip's
 // button, and the leave button while the teacher is not in the room.
 #include "GroupdeskRun.h"
+#include "UnusableLaunch.h"
 
 #include <QTcpServer>
 
@@ -12,6 +13,7 @@ private slots:
     void closeButtonWithTheTeacherAway();
     void refusedEntryEndsThroughItsTip();
     void leaveWhileTheRoomDoesNotAnswer();
+    void unusableLaunchFileIsLogged_data();
     void unusableLaunchFileIsLogged();
 
 private:
@@ -125,19 +127,31 @@ void TestGroupdeskExits::leaveWhileTheRoomDoesNotAnswer()
     QCOMPARE(run.waitFinished(15000), 0);
 }
 
-// A launch text that parses to nothing is named in the log; the window waits
-// and can be left.
+void TestGroupdeskExits::unusableLaunchFileIsLogged_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no object after ###") << QByteArray("{\"data\":{}}###[]") << qint64(0)
+                                         << QStringLiteral("the connection part is not a JSON object");
+    GroupdeskRun run;
+    unusable_launch::addRows(run.launchText());
+}
+
+// A launch file that cannot be used is named in the log; the window waits.
 void TestGroupdeskExits::unusableLaunchFileIsLogged()
 {
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
     GroupdeskRun run;
     QVERIFY(run.startStubs());
-    QVERIFY(run.writeLaunch("{\"data\":{}}###[]"));
+    QVERIFY(run.writeLaunch(text));
+    QVERIFY(unusable_launch::write(run.homePath() + QStringLiteral("/Documents/Lumo/temp/") + run.launchFileName, text, bytes));
     QVERIFY(run.startDisplay());
     QVERIFY(run.startProgram());
     QVERIFY(run.waitScreen(QStringLiteral("wait"), [&](const QImage &s) { return run.backdrop(s); }, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT((run.output() + run.logText())
-                                 .contains(QLatin1String("the launch file cannot be used: the connection part is not a JSON object")),
-                             10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(unusable_launch::logged(run.logText(), problem), qPrintable(run.logText()), 10000);
 }
 
 QTEST_MAIN(TestGroupdeskExits)

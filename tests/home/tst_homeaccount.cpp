@@ -7,8 +7,10 @@
 #include "LuHttpClientUtils.h"
 #include "LumoSettings.h"
 #include "UserSecret.h"
+#include "WholeFile.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +58,8 @@ private slots:
     void init();
     void cleanupTestCase();
     void loginSendsItsPartsAndFillsTheSession();
+    void loginIds_data();
+    void loginIds();
     void loginFailures_data();
     void loginFailures();
     void loginCheck_data();
@@ -171,6 +175,34 @@ void TestHomeAccount::loginSendsItsPartsAndFillsTheSession()
         QVERIFY2(!m.contains("d1g3st0fp4ssw0rd"), qPrintable(m));
     }
     QVERIFY(!g_messages.filter("LuAccountManager::login: ").isEmpty());
+}
+
+void TestHomeAccount::loginIds_data()
+{
+    // The user id and phone number as the login answer gives them, and as the session keeps them.
+    QTest::addColumn<QByteArray>("userId");
+    QTest::addColumn<QByteArray>("mobileNo");
+    QTest::addColumn<QString>("sessionId");
+    QTest::addColumn<QString>("sessionPhone");
+    QTest::newRow("number and text") << QByteArray("1234567") << QByteArray("\"13800000000\"") << "1234567"
+                                     << "13800000000";
+    QTest::newRow("above 2^53") << QByteArray("9007199254740993") << QByteArray("13800000000") << "9007199254740993"
+                                << "13800000000";
+    QTest::newRow("1e300: none") << QByteArray("1e300") << QByteArray("-1e300") << "" << "";
+    QTest::newRow("a fraction is cut") << QByteArray("77.9") << QByteArray("null") << "77" << "";
+}
+
+void TestHomeAccount::loginIds()
+{
+    QFETCH(QByteArray, userId);
+    QFETCH(QByteArray, mobileNo);
+    m_stub.setJson("/v2.4/user/login", R"({"result":"SUCCESS","message":"ok","token":"tok-1","data":{"userId":)" + userId
+                                           + R"(,"mobileNo":)" + mobileNo + "}}");
+    QSignalSpy succeeded(m_account.get(), &LuAccountManager::loginSucceed);
+    m_account->login("13800000000", "secret-pw");
+    QCOMPARE(succeeded.count(), 1);
+    QTEST(HomeSession::instance().userId, "sessionId");
+    QTEST(HomeSession::instance().mobileNo, "sessionPhone");
 }
 
 void TestHomeAccount::loginFailures_data()
@@ -445,21 +477,29 @@ void TestHomeAccount::olderClearLineReadsAndIsProtectedOnSave()
 void TestHomeAccount::damagedLoginFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("bytes"); // the file's size: content, then zeros
     QTest::addColumn<int>("lines");
-    QTest::newRow("three lines") << QByteArray("u\r\nlumo-s1:AAAA\r\n1\r\n") << 3;
+    QTest::newRow("three lines") << QByteArray("u\r\nlumo-s1:AAAA\r\n1\r\n") << qint64(0) << 3;
     static const char binary[] = "\x00\xff\xfe\x01\r\nlumo-s1:\xff\xfe!!\r\n";
-    QTest::newRow("binary bytes") << QByteArray(binary, sizeof(binary) - 1) << 2;
-    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("binary bytes") << QByteArray(binary, sizeof(binary) - 1) << qint64(0) << 2;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << 0;
+    // Not read at all: it is no remembered login.
+    QTest::newRow("50 MB") << QByteArray("u\r\n\r\n1\r\n1\r\n1\r\n1\r\n1\r\n") << qint64(50) * 1000 * 1000 << 0;
 }
 
 void TestHomeAccount::damagedLoginFiles()
 {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, bytes);
     const QString path = m_dir.filePath("Reza.dll");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
+    if (bytes > 0)
+        QVERIFY(f.resize(bytes));
     f.close();
+    if (bytes > WholeFile::kSmallCap)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^LuAccountManager::getUserLoginInfo .*Reza.dll holds %1 bytes").arg(bytes)));
     const QJsonArray read = m_account->getUserLoginInfo();
     QTEST(int(read.size()), "lines");
     if (read.size() > 1)

@@ -2,6 +2,7 @@
 #include "HttpStub.h"
 #include "LaunchRecorderFolder.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,6 +38,8 @@ private slots:
     void uploadsTheDaysEarlierLog();
     void processServerOfAnotherFolderRunsOn();
     void noProcessServerProgram();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
 
 private:
     void prepareProgram(bool withEnvironment = true, bool withServer = true);
@@ -313,6 +316,31 @@ void TestSitinroomStartup::noProcessServerProgram()
     QVERIFY(out.contains(QStringLiteral("lumoPrcSvr::runPath:")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestSitinroomStartup::unusableLaunchFileIsLogged_data()
+{
+    unusable_launch::addRows(kLaunch);
+}
+
+// The window still opens; the log says why it is empty.
+void TestSitinroomStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram();
+    writeLaunch(QByteArray());
+    QVERIFY(unusable_launch::write(launchPath(), text, bytes));
+    QProcess p;
+    QString out;
+    QVERIFY2(startToWindow(&p, &out), qPrintable(out));
+    p.kill();
+    p.waitForFinished();
+    QFile f(m_app->filePath(QStringLiteral("sitinroom_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    QVERIFY2(unusable_launch::logged(log, problem), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestSitinroomStartup)

@@ -5,7 +5,8 @@
 // student joins, the class starts with a courseware, the page turns, the
 // teacher draws, grants the brush, the student draws, the teacher agrees to
 // end and the rating ends the program. A second run closes the window with
-// the teacher away; then bad input around the program.
+// the teacher away; the lesson's video and the own microphone on the
+// channel stand-in; then bad input around the program.
 #include "tests/classroom/GroupdeskRun.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
@@ -34,6 +35,20 @@ int changed(const QImage &a, const QImage &b, const QRect &region)
             n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return n;
 }
+
+// Darkest to brightest grey level in a region: 0 for a plain colour.
+int spread(const QImage &image, const QRect &region)
+{
+    const QRect r = region.intersected(image.rect());
+    int low = 255, high = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            low = qMin(low, g);
+            high = qMax(high, g);
+        }
+    return high - low;
+}
 } // namespace
 
 class TestDuopupilLesson : public QObject
@@ -42,6 +57,7 @@ class TestDuopupilLesson : public QObject
 private slots:
     void wholeLesson();
     void closingHandsTheLogOver();
+    void channelVideoAndOwnMicrophone();
     void roomEndsTheLesson_data();
     void roomEndsTheLesson();
     void badInput_data();
@@ -81,9 +97,16 @@ private:
     QRect strokeBand() const;
     QRect tipBand() const;
     QRect ratingCard() const;
-    static QPoint penTool() { return QPoint(48, 516); }
-    static QPoint closeButton() { return QPoint(kWidth - 19, 17); }
+    static QPoint penTool() { return QPoint(58, 131); }
+    static QPoint closeButton() { return QPoint(kWidth - 24, 24); }
     static QPoint ratingSubmit() { return QPoint(960, 812); }
+    // The video column's tiles in the roster's order (teacher, the student
+    // itself): under its 40-unit bar and 66 units of lesson data, 3:4 tiles
+    // 8 units apart and in; the unit is the screen's height over 900.
+    QRect tile(int index) const;
+    // A tile's picture, clear of its name bar; its microphone button.
+    QRect tilePicture(int index) const;
+    QPoint microphoneButton(int index) const;
 
     bool pageShown(const QImage &s, int page) const
     {
@@ -189,6 +212,28 @@ QRect TestDuopupilLesson::tipBand() const
 {
     const QRect b = board();
     return QRect(b.center().x() - 200, b.y() + 10, 400, 56);
+}
+
+QRect TestDuopupilLesson::tile(int index) const
+{
+    const double u = m_layout.fullHeights / 900.0;
+    const int width = int(m_layout.rightWidth - 16 * u);
+    const int height = width * 3 / 4;
+    const int top = int(m_layout.rightWidthY + 114 * u + index * (height + 8 * u));
+    return QRect(int(m_layout.rightWidthX + 8 * u), top, width, height);
+}
+
+QRect TestDuopupilLesson::tilePicture(int index) const
+{
+    const QRect t = tile(index);
+    return t.adjusted(t.width() / 8, t.height() / 8, -t.width() / 8, -t.height() / 4);
+}
+
+QPoint TestDuopupilLesson::microphoneButton(int index) const
+{
+    const double u = m_layout.fullHeights / 900.0;
+    const QRect t = tile(index);
+    return QPoint(int(t.right() - 15 * u), int(t.bottom() - 13 * u));
 }
 
 QRect TestDuopupilLesson::ratingCard() const
@@ -309,6 +354,96 @@ void TestDuopupilLesson::closingHandsTheLogOver()
     QVERIFY2(server.texts.first().contains(QLatin1String("duopupil_")), qPrintable(server.texts.first()));
     QVERIFY(text(p).contains(QLatin1String("closeAlllWidget")));
     server.stop();
+}
+
+// The lesson's video: the peer plug-in plays the teacher on the channel
+// stand-in the program has loaded; the teacher's tile and the own one show
+// the channel's moving pictures, and the own microphone button mutes and
+// unmutes what the local engine sends.
+void TestDuopupilLesson::channelVideoAndOwnMicrophone()
+{
+    Run run;
+    QVERIFY(prepare(run));
+    GroupdeskRun &p = run.program;
+    OneToOneLessonScript &script = *run.script;
+    const QString peers = p.homePath() + QStringLiteral("/rtc-peers");
+    const QString states = p.homePath() + QStringLiteral("/rtc-states");
+    qputenv("QT_PLUGIN_PATH", QByteArrayLiteral(LUMO_BIN_DIR "/plugins"));
+    qputenv("QT_QPA_GENERIC_PLUGINS", "rtcprobe");
+    qputenv("RTC_PROBE_PEERS", QFile::encodeName(peers));
+    qputenv("RTC_PROBE_STATE", QFile::encodeName(states));
+    const bool launched = p.startProgram();
+    for (const char *name : {"QT_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS", "RTC_PROBE_PEERS", "RTC_PROBE_STATE"})
+        qunsetenv(name);
+    QVERIFY2(launched, qPrintable(p.output()));
+    QVERIFY2(GroupdeskRun::spinUntil([&p] { return p.output().contains(QLatin1String("rtcprobe: peers")); }, 20000),
+             qPrintable(p.output()));
+    QVERIFY2(GroupdeskRun::spinUntil([&script] { return script.observerEntered(); }, 30000), qPrintable(p.output()));
+    QVERIFY(p.waitScreen(QStringLiteral("joined"), [this](const QImage &s) { return pageShown(s, 0); }, 20000));
+
+    // Every state the local engine went through, oldest first.
+    const auto stateLines = [&states] {
+        QList<QJsonObject> lines;
+        QFile file(states);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    lines.append(QJsonDocument::fromJson(line).object());
+        }
+        return lines;
+    };
+    QVERIFY(script.play(QStringLiteral("startClass")));
+    QVERIFY2(GroupdeskRun::spinUntil([&stateLines] {
+        const QList<QJsonObject> lines = stateLines();
+        return !lines.isEmpty() && lines.last().value(QStringLiteral("joined")).toBool();
+    }, 20000), qPrintable(p.output()));
+    const QJsonObject entered = stateLines().last();
+    QVERIFY(entered.value(QStringLiteral("audioEnabled")).toBool());
+    QVERIFY(!entered.value(QStringLiteral("audioMuted")).toBool());
+
+    // Before the teacher sends pictures the tile is one plain colour; the own one already moves.
+    QImage before;
+    QVERIFY(p.waitScreen(QStringLiteral("ownVideo"), [this](const QImage &s) { return spread(s, tilePicture(1)) > 100; },
+                         15000, &before));
+    QVERIFY2(spread(before, tilePicture(0)) < 30, qPrintable(QString::number(spread(before, tilePicture(0)))));
+    QFile peerFile(peers);
+    QVERIFY(peerFile.open(QIODevice::WriteOnly));
+    peerFile.write(QByteArray(kTeacher) + " video\n");
+    peerFile.close();
+    QImage first;
+    QVERIFY(p.waitScreen(QStringLiteral("teacherVideo"), [this](const QImage &s) { return spread(s, tilePicture(0)) > 100; },
+                         15000, &first));
+    // Frames, not a still: both pictures change from shot to shot.
+    QTest::qWait(400);
+    const QImage later = p.screenshot();
+    QVERIFY(changed(first, later, tilePicture(0)) > 500);
+    QVERIFY(changed(first, later, tilePicture(1)) > 500);
+
+    const auto muted = [&stateLines](bool wanted) {
+        return GroupdeskRun::spinUntil([&stateLines, wanted] {
+            const QList<QJsonObject> lines = stateLines();
+            return !lines.isEmpty() && lines.last().value(QStringLiteral("audioMuted")).toBool() == wanted;
+        }, 10000);
+    };
+    QVERIFY(p.click(microphoneButton(1)));
+    QVERIFY2(muted(true), qPrintable(p.output()));
+    // The room hears of it too: the own state with the microphone off.
+    const auto ownMicrophone = [&run] {
+        const QList<OneToOneRoomStub::Frame> sent = run.room.frames(QStringLiteral("settinginfo"));
+        return sent.isEmpty() ? QString()
+                              : sent.last().content.value(QStringLiteral("infos")).toObject().value(QStringLiteral("microphone")).toString();
+    };
+    QVERIFY(GroupdeskRun::spinUntil([&ownMicrophone] { return ownMicrophone() == QLatin1String("0"); }, 10000));
+    QVERIFY(p.click(microphoneButton(1)));
+    QVERIFY2(muted(false), qPrintable(p.output()));
+    QVERIFY(GroupdeskRun::spinUntil([&ownMicrophone] { return ownMicrophone() == QLatin1String("1"); }, 10000));
+    // The teacher lets the student go: the channel is left on the way out.
+    QVERIFY(run.room.pushAs(QString::fromLatin1(kTeacher),
+                            OneToOneRoomStub::object(QStringLiteral("auth"), QStringLiteral("exit"),
+                                                     {{QStringLiteral("userId"), QString::fromLatin1(kStudent)},
+                                                      {QStringLiteral("auth"), QStringLiteral("1")}})));
+    QCOMPARE(p.waitFinished(20000), 0);
+    QVERIFY(!stateLines().last().value(QStringLiteral("joined")).toBool());
 }
 
 void TestDuopupilLesson::roomEndsTheLesson_data()

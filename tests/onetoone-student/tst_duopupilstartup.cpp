@@ -5,6 +5,7 @@
 #include "ScreenLayout.h"
 #include "SettingFile.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 #include "onetoone-student/StudentData.h"
 
 #include <QDate>
@@ -92,6 +93,8 @@ private slots:
     void killedFirstInstanceDoesNotBlock();
     void missingEnvironmentFileExitsOne();
     void logFileAndMaskedSecrets();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
     void windowIcon_data();
     void windowIcon();
     void addressListAgainstTheStub_data();
@@ -456,6 +459,33 @@ void TestDuopupilStartup::logFileAndMaskedSecrets()
     QVERIFY(!log.contains(kToken));
     QVERIFY(!log.contains(kMd5Pwd));
     QVERIFY(!log.contains("QQSIGN-5566778899"));
+}
+
+void TestDuopupilStartup::unusableLaunchFileIsLogged_data()
+{
+    unusable_launch::addRows(fixture(QStringLiteral("stutemp.ini")));
+}
+
+// The window still opens; the log says why it is empty.
+void TestDuopupilStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram(true);
+    writeLaunch(QByteArray());
+    QVERIFY(unusable_launch::write(tempFolder() + QStringLiteral("/stutemp.ini"), text, bytes));
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_app->filePath("duopupil"), QStringList());
+    QVERIFY(p.waitForStarted());
+    QVERIFY(waitForLogLine(QStringLiteral("first frame of the classroom window")));
+    p.kill();
+    p.waitForFinished();
+    QFile f(logPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    QVERIFY2(unusable_launch::logged(log, problem), qPrintable(log));
 }
 
 void TestDuopupilStartup::windowIcon_data()

@@ -20,6 +20,8 @@ class TestDuopupilViews : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void typesRegistered_data();
+    void typesRegistered();
     void loads_data();
     void loads();
     void correctionBarShowsOnlyTheAnalysis();
@@ -59,15 +61,37 @@ QObject *TestDuopupilViews::make(const QString &view)
     return object;
 }
 
+void TestDuopupilViews::typesRegistered_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const char *t : {"TrailBoard", "NetworkAccessManagerInfor", "MxResLoader", "PolygonPanel", "EllipsePanel",
+                          "LoadInforMation", "ScreenshotSaveImage", "CurriculumData", "ExternalCallChanncel",
+                          "VideoRender", "HandlPingInfor", "LuHomeworkManagerAdapter", "LuHomeworkWrittingBoard",
+                          "LuCloudClassManagerAdapter", "PanDuWriteBoard"})
+        QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+// Each type in the module of its name, 1.0, as the program registers them.
+void TestDuopupilViews::typesRegistered()
+{
+    QFETCH(QString, type);
+    QQmlComponent component(m_engine);
+    component.setData(QStringLiteral("import %1 1.0\n%1 {}\n").arg(type).toUtf8(), QUrl(QStringLiteral("qrc:/probe.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY(object);
+}
+
 void TestDuopupilViews::loads_data()
 {
     QTest::addColumn<QString>("view");
-    for (const char *v : {"CloudRoomMeun.qml", "TipDropClassroomBstudentItem.qml", "AddAnswerView.qml",
+    for (const char *v : {"EllipsePanelWidget.qml", "PolygonPanelWidget.qml", "CloudRoomMeun.qml", "TipDropClassroomBstudentItem.qml", "AddAnswerView.qml",
                           "KnowledgesView.qml", "CloudModifyHomeworkView.qml", "CloudModifyPageView.qml",
                           "CloudCompositeTopicView.qml", "CloudFillBlankView.qml", "CloudMultipleChoice.qml",
                           "JudgmentQuestionView.qml", "MultipleChoiceQuestionsView.qml", "SingleChoiceQuestionView.qml",
                           "DetectionNetwork.qml", "BrushWidget.qml", "EraserWidget.qml", "GraphicWidget.qml",
-                          "PictureWidget.qml", "InterfaceWidget.qml"})
+                          "PictureWidget.qml", "InterfaceWidget.qml", "VideoToolBackground.qml", "ToobarWidget.qml",
+                          "BottomToolbars.qml", "LuTipNetworkView.qml"})
         QTest::newRow(v) << QString::fromLatin1(v);
 }
 

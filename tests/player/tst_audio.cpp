@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtMath>
@@ -104,6 +105,7 @@ private slots:
     void seekPutsTheSoundWhereTheBoardIs_data();
     void seekPutsTheSoundWhereTheBoardIs();
     void unplayableFileIsLogged();
+    void recordedMediaPanel();
 
 private:
     HttpStub m_stub;
@@ -202,6 +204,31 @@ void TestAudio::unplayableFileIsLogged()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("segment audio .*broken\\.mp3 cannot play: .+")));
     emit m_board->sigPlayerAudio(broken);
     QTRY_COMPARE_WITH_TIMEOUT(statusName(m_audio), QStringLiteral("InvalidMedia"), 10000);
+}
+
+// An "av" record's audio plays in the panel above the control bar, which
+// names it and shows where it is; a seek takes it away with the moment.
+void TestAudio::recordedMediaPanel()
+{
+    const QString song = m_dir.filePath(QStringLiteral("song.mp3"));
+    QVERIFY(writeTone(song, 6));
+    QMetaObject::invokeMethod(m_window, "setPlaying", Q_ARG(QVariant, true));
+    emit m_board->sigPlayerMedia(QStringLiteral("2"), QStringLiteral("audio"), song, QStringLiteral("play"));
+    QQuickItem *panel = m_window->findChild<QQuickItem *>(QStringLiteral("audioPanel"));
+    QVERIFY(panel && panel->isVisible());
+    QCOMPARE(m_window->findChild<QQuickItem *>(QStringLiteral("audioPanelName"))->property("text").toString(),
+             QStringLiteral("song.mp3"));
+    QObject *media = panel->property("media").value<QObject *>();
+    QVERIFY(media);
+    QCOMPARE(media->property("source").toUrl(), QUrl::fromLocalFile(song));
+    // From the recorded start, 2 s in.
+    QTRY_VERIFY_WITH_TIMEOUT(playing(media) && position(media) >= 2000, 10000);
+    QQuickItem *time = m_window->findChild<QQuickItem *>(QStringLiteral("audioPanelTime"));
+    QTRY_VERIFY_WITH_TIMEOUT(time->property("text").toString().endsWith(QLatin1String(" / 00:00:06")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(time->property("text").toString().startsWith(QLatin1String("00:00:03")), 10000);
+    QMetaObject::invokeMethod(m_window, "sliderReleased", Q_ARG(QVariant, 10));
+    QVERIFY(!panel->isVisible());
+    QTRY_COMPARE(media->property("playbackState").toInt(), 0);
 }
 
 int main(int argc, char *argv[])

@@ -3,13 +3,16 @@
 #include "PainterBoard.h"
 #include "PlaybackLesson.h"
 #include "ScrambleFrame.h"
+#include "WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 namespace {
 const QString kLessons = QStringLiteral(LUMO_FIXTURES_DIR "/player");
@@ -53,8 +56,14 @@ private slots:
     void segments();
     void startLeadsItsSegment();
     void uidAndTs();
+    void numbersBeyondWhole_data();
+    void numbersBeyondWhole();
+    void stampsAtTheEnds_data();
+    void stampsAtTheEnds();
     void dataStreamTwin();
     void unreadableFile();
+    void recordAboveItsCap_data();
+    void recordAboveItsCap();
     void badInput_data();
     void badInput();
     void brokenStream_data();
@@ -151,6 +160,69 @@ void TestLoader::uidAndTs()
     QCOMPARE(noTs.segments.at(0).at(0).ts, qint64(0));
 }
 
+void TestLoader::numbersBeyondWhole_data()
+{
+    // A "start" record: its user, moment and audio segment as the loader reads them.
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<qint64>("ts");
+    QTest::addColumn<QString>("audio");
+    QTest::newRow("whole numbers") << QByteArray("\"uid\":12345,\"ts\":2000,\"content\":{\"num\":3}") << "12345"
+                                   << qint64(2000) << "3.mp3";
+    QTest::newRow("numeric texts") << QByteArray("\"uid\":\"u1\",\"ts\":\" 2000 \",\"content\":{\"num\":\"4\"}") << "u1"
+                                   << qint64(2000) << "4.mp3";
+    QTest::newRow("1e300") << QByteArray("\"uid\":1e300,\"ts\":1e300,\"content\":{\"num\":1e300}") << ""
+                           << qint64(0) << "0.mp3";
+    QTest::newRow("-1e300 as text") << QByteArray("\"uid\":-1e300,\"ts\":\"-1e300\",\"content\":{\"num\":\"1e300\"}")
+                                    << "" << qint64(0) << "0.mp3";
+    QTest::newRow("fractions") << QByteArray("\"uid\":2.5,\"ts\":1500.5,\"content\":{\"num\":1.5}") << ""
+                               << qint64(0) << "0.mp3";
+    QTest::newRow("beyond 64 bits as text") << QByteArray("\"ts\":\"9223372036854775808\",\"content\":{}") << ""
+                                            << qint64(0) << "0.mp3";
+}
+
+void TestLoader::numbersBeyondWhole()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QString, uid);
+    QFETCH(qint64, ts);
+    QFETCH(QString, audio);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"), "{\"cmd\":\"start\"," + members + "}\n"));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("1.txt"), 2));
+    QCOMPARE(loaded.segments.size(), 1);
+    const PlaybackRecord &r = loaded.segments.at(0).at(0);
+    QCOMPARE(r.uid, uid);
+    QCOMPARE(r.ts, ts);
+    QCOMPARE(loaded.audioFiles.at(0), dir.path() + QLatin1Char('/') + audio);
+}
+
+void TestLoader::stampsAtTheEnds_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("lowest to highest: the longest a segment counts")
+        << QByteArray("-9223372036854775000") << QByteArray("9223372036854775000") << std::numeric_limits<int>::max() / 4;
+    QTest::newRow("highest to lowest: nothing") << QByteArray("9223372036854775000") << QByteArray("-9223372036854775000") << 0;
+}
+
+void TestLoader::stampsAtTheEnds()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, last);
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"),
+                      "{\"cmd\":\"start\",\"ts\":" + first + ",\"content\":{\"num\":1}}\n"
+                      "{\"cmd\":\"trail\",\"ts\":" + last + ",\"content\":{}}\n"));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("1.txt"), 2));
+    QCOMPARE(loaded.segmentDurations, QList<int>{seconds});
+    QCOMPARE(loaded.totalTime, seconds);
+}
+
 void TestLoader::dataStreamTwin()
 {
     const QString folder = kLessons + QStringLiteral("/trails");
@@ -196,6 +268,37 @@ void TestLoader::unreadableFile()
                    QStringLiteral("1.txt"), 2);
     QCOMPARE(loadedTotal.count(), 1);
     QCOMPARE(loadedTotal.at(0).at(0).toInt(), 61);
+}
+
+void TestLoader::recordAboveItsCap_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::newRow("JSON lines") << 2;
+    QTest::newRow("scrambled lines") << 1;
+}
+
+// A record file larger than any lesson's is not read: the lesson is empty, as
+// for a file that cannot be opened.
+void TestLoader::recordAboveItsCap()
+{
+    QFETCH(int, protocol);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("1.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString start = QStringLiteral(R"({"cmd":"start","ts":1000,"content":{"num":1}})");
+    file.write(protocol == 1 ? streamString(fixtureLine(start)) : start.toUtf8() + '\n');
+    // Sparse: the zeros take no disk.
+    QVERIFY(file.resize(WholeFile::kLessonRecordCap + 1));
+    file.close();
+    PainterBoard board;
+    QSignalSpy total(&board, &PainterBoard::sigSetTotalTime);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^PlaybackLesson::\\w+ .*1.txt holds %1 bytes")
+                                                               .arg(WholeFile::kLessonRecordCap + 1)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open file error:file path = ") + file.fileName()));
+    board.setData(QStringLiteral("7001"), QStringLiteral("201902"), dir.path(), QStringLiteral("1.txt"), protocol);
+    QCOMPARE(total.count(), 1);
+    QCOMPARE(total.at(0).at(0).toInt(), 0);
+    QVERIFY(board.lesson().segments.isEmpty());
 }
 
 void TestLoader::badInput_data()

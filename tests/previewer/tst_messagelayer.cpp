@@ -311,17 +311,34 @@ private slots:
         QTRY_COMPARE(m_stub->textsWith("\"b\"").size(), 1);
     }
 
+    void reLoginPutsTheTextInFlightBack_data()
+    {
+        QTest::addColumn<QString>("inFlight");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a text with a hash") << "{\"x\":\"a#b\"}" << "\"x\"";
+        // A queued answer of the room-entry commands' names is still a queued message.
+        QTest::newRow("a queued enterRoom order")
+            << "{\"command\":\"enterRoom\",\"content\":{\"userId\":\"7\"},\"domain\":\"auth\"}" << "\"auth\"";
+        QTest::newRow("the entry request itself") << QString() << QString();
+    }
     void reLoginPutsTheTextInFlightBack()
     {
+        QFETCH(QString, inFlight);
+        QFETCH(QString, key);
         SocketHandler h(nullptr, fastTiming());
         h.link()->newConnect();
-        h.setReady(true);
-        h.enqueue(QStringLiteral("{\"x\":\"a#b\"}"));
-        QTRY_COMPARE(m_stub->textsWith("\"x\"").size(), 1);
+        QStringList back;
+        if (!inFlight.isEmpty()) {
+            h.setReady(true);
+            h.enqueue(inFlight);
+            QTRY_COMPARE(m_stub->textsWith(key).size(), 1);
+            back.append(inFlight);
+        }
         h.enqueue(QStringLiteral("{\"y\":1}"));
+        back.append(QStringLiteral("{\"y\":1}"));
         h.setReady(false);
         h.readMessage(QStringLiteral("0#{null:0}#{\"domain\":\"server\",\"command\":\"reLogin\"}"));
-        QCOMPARE(h.queuedMessages(), (QStringList{"{\"x\":\"a#b\"}", "{\"y\":1}"}));
+        QCOMPARE(h.queuedMessages(), back);
         QVERIFY(h.inFlightMessage().contains("enterRoom"));
     }
 

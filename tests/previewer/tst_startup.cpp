@@ -4,6 +4,7 @@
 #include "LineServerStub.h"
 #include "PreviewerLayout.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,8 @@ private slots:
     void killedFirstInstanceDoesNotBlock();
     void missingEnvironmentFileExitsOne();
     void windowAndLog();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
     void serverListAndEarlierLog();
     void recordingVersionChoosesTheLayout_data();
     void recordingVersionChoosesTheLayout();
@@ -252,6 +255,30 @@ void TestStartup::windowAndLog()
     QCOMPARE(m.captured(4).toInt(), (sh - h) / 2);
     QVERIFY(!log.contains(QLatin1String("TOKEN-GLANCER-556677")));
     QVERIFY(!log.contains(QLatin1String("MD5PWD-0123456789ABCDEF")));
+}
+
+void TestStartup::unusableLaunchFileIsLogged_data()
+{
+    unusable_launch::addRows(fixture(QStringLiteral("courware-zh.ini")));
+}
+
+// The window still opens; the log says why it is empty.
+void TestStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram(true);
+    writeLaunch(QByteArray());
+    QVERIFY(unusable_launch::write(launchPath(), text, bytes));
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_app->filePath("glancer"), QStringList());
+    QVERIFY(p.waitForStarted());
+    QVERIFY2(waitForLogLine(QStringLiteral("main: previewer window ")), qPrintable(logText()));
+    p.kill();
+    p.waitForFinished();
+    QVERIFY2(unusable_launch::logged(logText(), problem), qPrintable(logText()));
 }
 
 void TestStartup::serverListAndEarlierLog()

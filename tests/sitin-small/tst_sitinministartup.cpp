@@ -2,6 +2,7 @@
 // named like the program.
 #include "HttpStub.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +17,9 @@ namespace {
 const char kToken[] = "SECRET-TOKEN-42";
 const char kMd5[] = "0123456789ABCDEF0123456789ABCDEF";
 const char kUploadPath[] = "/v2.4/log/logUpload";
+// What the window asks once it is up: the line panel's server list, the lesson-comment settings.
+const QStringList kWindowPaths{QStringLiteral("/v2.4/server/getCloudServerIpList"),
+                               QStringLiteral("/v2.4/lesson/getLessonCommentConfig")};
 
 QByteArray launchText()
 {
@@ -47,6 +51,8 @@ private slots:
     void startsAndUploadsEarlierLog_data();
     void startsAndUploadsEarlierLog();
     void killedInstanceDoesNotBlock();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
 
 private:
     // The program in <tmp>/sitinmini/<name>, as the suite installs it.
@@ -245,8 +251,15 @@ void TestSitinMiniStartup::startsAndUploadsEarlierLog()
     QVERIFY2(!text.contains(QLatin1String(kToken)), "the token reached the log");
     QVERIFY(!text.contains(QLatin1String(kMd5)));
     QVERIFY(!text.contains(QLatin1String("failed to load")));
-    // Nothing else was asked of the platform at start.
-    QCOMPARE(m_stub->count(), 1);
+    // Besides the window's own requests, whenever it made them, nothing
+    // reached the platform: no second upload, no usage or quality report.
+    QStringList others;
+    for (const HttpStub::Request &r : m_stub->requests()) {
+        if (r.path != QLatin1String(kUploadPath) && !kWindowPaths.contains(r.path))
+            others.append(r.path);
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char(' '))));
+    QCOMPARE(m_stub->count(QString::fromLatin1(kUploadPath)), 1);
 }
 
 void TestSitinMiniStartup::killedInstanceDoesNotBlock()
@@ -269,6 +282,30 @@ void TestSitinMiniStartup::killedInstanceDoesNotBlock()
     QCOMPARE(second.state(), QProcess::Running);
     second.kill();
     second.waitForFinished();
+}
+
+void TestSitinMiniStartup::unusableLaunchFileIsLogged_data()
+{
+    unusable_launch::addRows(launchText());
+}
+
+// The window still opens; the log says why it is empty.
+void TestSitinMiniStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram(true);
+    QDir().mkpath(tempFolder());
+    QVERIFY(unusable_launch::write(tempFolder() + QStringLiteral("/MiniStuTempAttend.ini"), text, bytes));
+    QProcess p;
+    start(p);
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT(unusable_launch::logged(readAll(logPath("sitinmini")), problem),
+                              qPrintable(readAll(logPath("sitinmini"))), 20000);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestSitinMiniStartup)

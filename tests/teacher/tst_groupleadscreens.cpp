@@ -3,7 +3,7 @@
 // another (1280 x 800), both against the classroom-server stand-in in room
 // mode (which also serves the courseware's pages): the teacher clicks as a teacher would, each stage is checked on both
 // screens by region and at the server. The teacher enters first; the student's
-// entry asks for the start. "下课" ends the teacher on the
+// entry asks for the start; a reward from the roster shows on both. "下课" ends the teacher on the
 // acknowledgement of "finish"; a second run ends by its window's close.
 #include "TeacherRun.h"
 
@@ -13,34 +13,43 @@
 
 namespace {
 
-// The teacher's window on 1920 x 1080 (the layout of its board, strip and columns).
+// The teacher's window on 1920 x 1080, laid out as the student's: the strip on
+// top, the board (192, 211, 1536 x 864) below it, the tool column at the right edge.
+const QRect kTeacherBoard(192, 211, 1536, 864);
+// The tool column's buttons, top to bottom: 0 mouse, 1 pen, 2 eraser, 3 pointer,
+// 4 cloud disk, 5 tool box, 6 roster, 7 problem report, 8 fold (52 x 52 design units each).
+QPoint toolKey(int i)
+{
+    const double hr = 1920 * 0.8 / 966.0 / 1.5337;
+    const double top = kTeacherBoard.y() + (kTeacherBoard.height() - 9 * 52 * hr) / 2;
+    return QPoint(int(1920 - 8 * 1920 / 1440.0 - 27 * hr), int(top + (i + 0.5) * 52 * hr));
+}
 // The start reminder, in the board's upper left corner.
-const QRect kReminder(136, 128, 240, 120);
+const QRect kReminder(213, 232, 207, 124);
 const QPoint kConfirmStart(1030, 581);
-const QPoint kPenKey(1787, 84);
-const QPoint kRosterKey(1787, 314);
-const QPoint kRosterAuth(929, 552);
-const QPoint kToolboxKey(1787, 268);
-const QPoint kTimerTool(1453, 236);
-const QPoint kTimerStart(914, 585);
-const QPoint kCloudDiskKey(1786, 221);
-const QPoint kFirstDiskEntry(960, 422);
-// The cloud disk's title "云盘", above the tools opened in the middle.
-const QRect kDiskTitle(760, 366, 60, 30);
-// Lower right of the teacher's board, clear of the tools opened in the middle.
-const QRect kTeacherPagePatch(1300, 800, 250, 120);
-const QPoint kStripClose(1602, 13);
+// The roster's student row: its right and its reward.
+const QPoint kRosterAuth(929, 655);
+const QPoint kRosterReward(1263, 655);
+const QRect kRosterRewardCell(1240, 640, 50, 30);
+// The tool box's timer, beside its button; the timer card's start.
+const QPoint kTimerTool(1619, 698);
+const QPoint kTimerStart(1030, 787);
+const QPoint kFirstDiskEntry(960, 536);
+// The cloud disk's title "云盘", in the upper left of the disk opened on the board.
+const QRect kDiskTitle(760, 466, 50, 30);
+// Lower right of the teacher's board, clear of the tools opened in the middle and the page bar.
+const QRect kTeacherPagePatch(1300, 880, 250, 120);
+const QPoint kStripClose(1824, 22);
 const QPoint kFinishButton(890, 581);
 // Where the strip's second tile (the student's) sits; plain strip while there is one tile.
-const QRect kSecondTile(1000, 30, 30, 40);
+const QRect kSecondTile(1100, 60, 60, 60);
 // A plain part of the strip, right of the tiles and left of its buttons.
-const QRect kStripPatch(1150, 40, 300, 45);
+const QRect kStripPatch(1300, 60, 350, 80);
 // The stroke, dragged across the board from one point to the other.
 const QPoint kStrokeFrom(500, 450);
 const QPoint kStrokeTo(1100, 600);
-// The teacher's board (midWidthX, midHeightY, midWidth, midHeight).
-const QRect kTeacherBoard(116, 108, 1536, 864);
-const QRect kTimerCard(760, 340, 400, 400);
+// The timer card's digits.
+const QRect kTimerCard(780, 550, 360, 140);
 
 QPointF onBoard(const QPoint &p)
 {
@@ -65,6 +74,20 @@ bool inked(QRgb c) { return !Screen::light(c); }
 bool stripPlain(const QImage &s) { return Screen::share(s, kStripPatch, Screen::light) > 0.9; }
 bool stripCovered(const QImage &s) { return Screen::share(s, kStripPatch, Screen::grey) > 0.9; }
 
+// The trophy count's yellow (#ffc300) of the strip's tiles.
+bool trophyYellow(QRgb c) { return qRed(c) >= 230 && qGreen(c) >= 170 && qGreen(c) <= 215 && qBlue(c) <= 60; }
+
+// Pixels that are of the kind in one picture and not in the other.
+int kindChanged(const QImage &a, const QImage &b, const QRect &r, bool (*kind)(QRgb))
+{
+    int n = 0;
+    const QRect in = r.intersected(a.rect()).intersected(b.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            n += kind(a.pixel(x, y)) != kind(b.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 class TestGroupleadScreens : public QObject
@@ -72,6 +95,7 @@ class TestGroupleadScreens : public QObject
     Q_OBJECT
 private slots:
     void wholeLesson();
+    void wholeLessonHistoryIsReplayed();
 
 private:
     // The teacher's side of the student's run: same room, its own platform stub and screen.
@@ -179,7 +203,7 @@ void TestGroupleadScreens::wholeLesson()
                      student.layout.boardPoint(b.x() + 0.02, b.y() + 0.04));
     QVERIFY(student.waitScreen(QStringLiteral("3-class-started-student"),
                                [&band](const QImage &s) { return Screen::count(s, band, inked) < 50; }));
-    QVERIFY(teacher.click(kPenKey));
+    QVERIFY(teacher.click(toolKey(1)));
     QVERIFY(teacher.drag(kStrokeFrom, kStrokeTo));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("trail")) >= 1; }, 10000));
     QVERIFY(teacher.waitScreen(QStringLiteral("4-stroke"), [](const QImage &s) {
@@ -189,14 +213,37 @@ void TestGroupleadScreens::wholeLesson()
                                [&band](const QImage &s) { return Screen::count(s, band, inked) > 250; }));
 
     // The roster grants the brush; the student is told.
-    QVERIFY(teacher.click(kRosterKey));
+    QVERIFY(teacher.click(toolKey(6)));
     QVERIFY(teacher.click(kRosterAuth));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("auth")) >= 1; }, 10000));
     QVERIFY(student.waitScreen(QStringLiteral("5-granted-student"),
                                [&student](const QImage &s) { return student.boardTip(s); }));
 
+    // A reward from the roster: the student's own tile counts it and the trophy plays on its
+    // board; the teacher's roster counts it too.
+    QImage studentBefore, teacherBefore;
+    QVERIFY(student.waitScreen(QStringLiteral("5-tip-gone-student"),
+                               [&student](const QImage &s) { return !student.boardTip(s); }, 15000, &studentBefore));
+    QVERIFY(teacher.waitScreen(QStringLiteral("5-roster"), [](const QImage &) { return true; }, 1000, &teacherBefore));
+    QVERIFY(teacher.click(kRosterReward));
+    QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("reward")) == 1; }, 10000));
+    const QRect studentStrip(0, 0, student.layout.width, student.layout.board().y());
+    const QPoint middle = student.layout.board().center();
+    const QRect trophySpot(middle.x() - 50, middle.y() - 50, 100, 100);
+    QVERIFY(student.waitScreen(QStringLiteral("5-rewarded-student"), [&](const QImage &s) {
+        return changedPixels(s, studentBefore, trophySpot) > 500
+            && kindChanged(s, studentBefore, studentStrip, trophyYellow) > 5;
+    }, 3000));
+    QVERIFY(teacher.waitScreen(QStringLiteral("5-rewarded"), [&](const QImage &s) {
+        return changedPixels(s, teacherBefore, kRosterRewardCell) > 10;
+    }));
+    // The trophy goes after its time.
+    QVERIFY(student.waitScreen(QStringLiteral("5-trophy-gone-student"), [&](const QImage &s) {
+        return changedPixels(s, studentBefore, trophySpot) < 50;
+    }, 8000));
+
     // A timer from the tool box runs on both screens.
-    QVERIFY(teacher.click(kToolboxKey));
+    QVERIFY(teacher.click(toolKey(5)));
     QVERIFY(teacher.click(kTimerTool));
     QVERIFY(teacher.click(kTimerStart));
     QVERIFY(GroupdeskRun::spinUntil([&] { return fromTeacher(QStringLiteral("timer")) >= 1; }, 10000));
@@ -213,7 +260,7 @@ void TestGroupleadScreens::wholeLesson()
     }));
 
     // A courseware chosen in the cloud disk reaches the student as "doc"; its first page shows on both.
-    QVERIFY(teacher.click(kCloudDiskKey));
+    QVERIFY(teacher.click(toolKey(4)));
     // Its listing comes from the platform first.
     QVERIFY(teacher.waitScreen(QStringLiteral("7-cloud-disk"), [](const QImage &s) {
         return Screen::count(s, kDiskTitle, Screen::dark) > 20;
@@ -252,6 +299,38 @@ void TestGroupleadScreens::wholeLesson()
     QVERIFY2(again.output().indexOf(left) > again.output().indexOf(joined), qPrintable(again.output()));
     QVERIFY(again.platform.count(QStringLiteral("/v2.4/log/logUpload")) >= 1);
     QVERIFY(!again.logText().contains(QLatin1String("E2E-TEACHER-TOKEN")));
+}
+
+// Entering late: the room's history is a busy lesson's strokes, more than the
+// request helper's default cap. The teacher's classroom takes it whole: it
+// tells the server it has replayed it, and the strokes are on its board.
+void TestGroupleadScreens::wholeLessonHistoryIsReplayed()
+{
+    // Only the room of this run is used; no student program starts.
+    GroupdeskRun lesson;
+    lesson.room.setRoomMode(true);
+    QVERIFY(lesson.startStubs());
+    const QString teacherId = lesson.people.teacherId;
+    const QJsonArray history
+        = ClassroomRoomStub::lessonHistory(5 * 1024 * 1024, teacherId, QStringLiteral("000000"), QStringLiteral("0"));
+    lesson.room.setHistory(history, history.size() + 1, history.size());
+    GroupdeskRun teacher;
+    prepareTeacher(teacher, lesson);
+    QVERIFY(teacher.startDisplay());
+    QVERIFY(teacher.startProgram());
+    QVERIFY2(GroupdeskRun::spinUntil([&] {
+                 for (const ClassroomRoomStub::Message &m : lesson.room.messages(QStringLiteral("synFin")))
+                     if (m.object.value(QStringLiteral("uid")).toString() == teacherId)
+                         return true;
+                 return false;
+             }, 60000),
+             qPrintable(teacher.output()));
+    QCOMPARE(lesson.room.historyRequests().size(), 1);
+    // The diagonal the strokes draw crosses the board's middle.
+    const QPoint middle = kTeacherBoard.center();
+    QVERIFY(teacher.waitScreen(QStringLiteral("strokes"), [&](const QImage &s) {
+        return Screen::count(s, QRect(middle - QPoint(40, 40), QSize(80, 80)), Screen::near(QColor(0xe0, 0x20, 0x20), 60)) > 40;
+    }, 30000));
 }
 
 QTEST_MAIN(TestGroupleadScreens)

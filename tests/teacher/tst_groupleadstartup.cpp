@@ -2,6 +2,7 @@
 // its launch file written by the teacher-host stand-in.
 #include "HttpStub.h"
 #include "SingleInstanceLock.h"
+#include "UnusableLaunch.h"
 
 #include <QDate>
 #include <QDir>
@@ -35,6 +36,9 @@ private slots:
     void startsAgainstStubAndAgainAfterKill();
     void windowUpOnBadInput_data();
     void windowUpOnBadInput();
+    void numbersOutOfRangeReadAsNone();
+    void unusableLaunchFileIsLogged_data();
+    void unusableLaunchFileIsLogged();
 
 private:
     void prepareProgram(bool withEnvironment, const QString &apiBase = QStringLiteral("127.0.0.1:1/v2.4"),
@@ -49,6 +53,18 @@ private:
     QString logPath() const
     {
         return m_app->filePath(QStringLiteral("grouplead_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    }
+    QString readLog() const
+    {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool start(QProcess &p) const
+    {
+        p.setProcessEnvironment(environment());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(m_app->filePath("grouplead"), QStringList());
+        return p.waitForStarted();
     }
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -117,10 +133,7 @@ QProcessEnvironment TestGroupleadStartup::environment() const
 int TestGroupleadStartup::run(QString *output, int timeoutMs)
 {
     QProcess p;
-    p.setProcessEnvironment(environment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(m_app->filePath("grouplead"), QStringList());
-    if (!p.waitForStarted() || !p.waitForFinished(timeoutMs)) {
+    if (!start(p) || !p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return -1;
@@ -208,16 +221,9 @@ void TestGroupleadStartup::startsAgainstStubAndAgainAfterKill()
     const QString settings = tempFolder() + QStringLiteral("/stuconfig.ini");
     QVERIFY(QFile::copy(fixture(QStringLiteral("stuconfig.ini")), settings));
 
-    auto readLog = [this] {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
     for (int round = 0; round < 2; ++round) {
         QProcess p;
-        p.setProcessEnvironment(environment());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(m_app->filePath("grouplead"), QStringList());
-        QVERIFY(p.waitForStarted());
+        QVERIFY(start(p));
 
         QVERIFY(stub.waitForRequests(kListPath, round + 1, 15000));
         QCOMPARE(stub.lastRequest(kListPath).header("X-AUTH-TOKEN"), QByteArray(kToken));
@@ -286,14 +292,7 @@ void TestGroupleadStartup::windowUpOnBadInput()
     writeLaunchFile(launch.fileName());
 
     QProcess p;
-    p.setProcessEnvironment(environment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(m_app->filePath("grouplead"), QStringList());
-    QVERIFY(p.waitForStarted());
-    auto readLog = [this] {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
+    QVERIFY(start(p));
     QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
     if (plugins)
         QTRY_VERIFY_WITH_TIMEOUT(connections > 0, 15000);
@@ -303,6 +302,49 @@ void TestGroupleadStartup::windowUpOnBadInput()
     QVERIFY(readLog().contains(QStringLiteral("main: first frame of the teacher window")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestGroupleadStartup::numbersOutOfRangeReadAsNone()
+{
+    // No integer holds 1e300: the lesson id, the channel uid and the times read as none.
+    HttpStub stub;
+    QVERIFY(stub.start());
+    stub.setDefaultReplies(true);
+    prepareProgram(true, QStringLiteral("127.0.0.1:%1/v2.4").arg(stub.port()), stub.baseUrl());
+    writeLaunch(QStringLiteral("launch/out-of-range.ini"));
+
+    QProcess p;
+    QVERIFY(start(p));
+    QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
+    const QString output = QString::fromUtf8(p.readAll());
+    QVERIFY2(output.contains(QStringLiteral("===m_agoraUid=== \"0\"")), qPrintable(output));
+}
+
+void TestGroupleadStartup::unusableLaunchFileIsLogged_data()
+{
+    QFile valid(fixture(QStringLiteral("launch/valid.ini")));
+    QVERIFY(valid.open(QIODevice::ReadOnly));
+    unusable_launch::addRows(valid.readAll());
+}
+
+// The window still opens; the log says why it is empty.
+void TestGroupleadStartup::unusableLaunchFileIsLogged()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, problem);
+    prepareProgram(true);
+    writeLaunch(QStringLiteral("launch/valid.ini"));
+    QVERIFY(unusable_launch::write(launchPath(), text, bytes));
+    QProcess p;
+    QVERIFY(start(p));
+    QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
+    p.kill();
+    p.waitForFinished();
+    QVERIFY2(unusable_launch::logged(readLog(), problem), qPrintable(readLog()));
 }
 
 QTEST_GUILESS_MAIN(TestGroupleadStartup)

@@ -220,6 +220,8 @@ void TestLesson::wholeLesson()
     QMetaObject::invokeMethod(popup, "startLesson");
     QTRY_VERIFY_WITH_TIMEOUT(heardCmds().contains(QStringLiteral("startClass")), 10000);
     QVERIFY(window->property("isStartLesson").toBool());
+    // The class runs: the reminder is off the board.
+    QVERIFY(!reminder->property("visible").toBool());
     // "4" (the class runs already) hides the reminder; its button reads "立即上课".
     QVERIFY(QMetaObject::invokeMethod(window, "handlePrompt", Q_ARG(QVariant, QStringLiteral("4"))));
     QVERIFY(!reminder->property("visible").toBool());

@@ -19,19 +19,18 @@ Item {
     width: 44 * unit
     height: 100 * unit
 
+    // At a limit a press changes nothing and says nothing.
     function add() {
-        if (clock.isStart)
+        if (clock.isStart || clock.clockValue >= clock.maxValue)
             return;
-        if (clock.clockValue < clock.maxValue)
-            clock.clockValue += 1;
+        clock.clockValue += 1;
         clock.sigAdd();
     }
 
     function less() {
-        if (clock.isStart)
+        if (clock.isStart || clock.clockValue <= 0)
             return;
-        if (clock.clockValue > 0)
-            clock.clockValue -= 1;
+        clock.clockValue -= 1;
         clock.sigLess();
     }
 

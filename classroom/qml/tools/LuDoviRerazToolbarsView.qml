@@ -16,12 +16,13 @@ Rectangle {
     signal sigSendFunctionKey(var keys)
 
     width: 54 * unit
-    height: 7 * 52 * unit
+    height: buttons.length * 52 * unit
     radius: 6 * unit
     color: "#ffffff"
 
-    // rights: 0 never, 1 with the tool right, 2 always
-    readonly property var buttons: [
+    // rights: 0 never, 1 with the tool right, 2 always; marks: false for a key
+    // that acts once and leaves the last tool marked. A window may give a list of its own.
+    property var buttons: [
         { key: 1, name: "move", tip: "", rights: 0 },
         { key: 2, name: "pointer", tip: "点击", rights: 1 },
         { key: 3, name: "brush", tip: "画笔", rights: 1 },
@@ -40,7 +41,8 @@ Rectangle {
     function press(index) {
         if (!isEnabled(index))
             return false;
-        updateIndex = buttons[index].key;
+        if (buttons[index].marks !== false)
+            updateIndex = buttons[index].key;
         sigSendFunctionKey(buttons[index].key);
         return true;
     }

@@ -24,6 +24,8 @@ Rectangle {
     property real unit: widthRate * 0.7 * 0.35
     // Make the texts and buttons when first shown (ShownPart).
     property bool madeOnShow: false
+    // true: hiding the view closes the pick (closeRandomView), and its close mark hides it.
+    property bool closeOnHide: false
 
     signal closeRandomView()
     signal startRandom(var userId)
@@ -49,6 +51,28 @@ Rectangle {
         randomUserName = getUserNameById(userId);
         timerRunTimes = 0;
         animationTimer.restart();
+    }
+
+    onVisibleChanged: {
+        if (!visible && closeOnHide)
+            closeRandomView();
+    }
+
+    // An operator's start: one of the online names, each as likely; nothing
+    // while a pick runs or with nobody online.
+    function start() {
+        var names = stuUserNameBufferList;
+        if (!currentUserCanOperation || animationTimer.running || names.length === 0)
+            return false;
+        startRandom(getUserIdByName(names[Math.floor(Math.random() * names.length)]));
+        return true;
+    }
+
+    function close() {
+        if (closeOnHide)
+            visible = false;
+        else
+            closeRandomView();
     }
 
     function getUserNameById(userId) {
@@ -123,15 +147,12 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 300 * randomView.unit; height: 90 * randomView.unit; radius: 12 * randomView.unit
                 color: "#ff5000"
+                opacity: animationTimer.running ? 0.5 : 1
                 Text { anchors.centerIn: parent; text: "开始"; color: "#ffffff"; font.pixelSize: 40 * randomView.unit }
                 MouseArea {
                     anchors.fill: parent
                     enabled: !animationTimer.running
-                    onClicked: {
-                        var names = randomView.stuUserNameBufferList;
-                        if (names.length > 0)
-                            randomView.startRandom(randomView.getUserIdByName(names[Math.floor(Math.random() * names.length)]));
-                    }
+                    onClicked: randomView.start()
                 }
             }
 
@@ -143,10 +164,8 @@ Rectangle {
                 text: "×"
                 color: "#999999"
                 font.pixelSize: 60 * randomView.unit
-                MouseArea { anchors.fill: parent; onClicked: randomView.closeRandomView() }
+                MouseArea { anchors.fill: parent; onClicked: randomView.close() }
             }
         }
     }
-
-    // Operator controls: hidden in the student's window.
 }

@@ -4,7 +4,8 @@ import "../Configuration.js" as Cfg
 
 // The teacher's timer (counting up) and countdown as the class sees them.
 // In the student's window nothing here can be operated: the view follows
-// the "timer" commands only.
+// the "timer" commands only. An operator's view (userCanOperation) also has
+// the countdown's presets, and its buttons raise the commands' signals.
 Rectangle {
     id: timerView
 
@@ -21,6 +22,9 @@ Rectangle {
     // The display as one text, changed once per shown time.
     property string timeText: "00:00"
     property real unit: widthRate * 0.8
+    // true: hiding the view closes the timer (sigCloseTimerView, both counts
+    // cleared), and its close mark hides it.
+    property bool closeOnHide: false
 
     signal sigShowAddTimerView()
     signal sigShowCountDownTimerView()
@@ -33,15 +37,21 @@ Rectangle {
     signal sigResetCountDownTimer()
 
     width: 386 * unit
-    height: 249 * unit
+    height: (userCanOperation ? 289 : 249) * unit
     radius: 12 * unit
     color: "#ffffff"
     border.color: "#e3e3e3"
     visible: false
 
     onVisibleChanged: {
-        if (!visible)
+        if (!visible) {
+            if (closeOnHide) {
+                sigCloseTimerView(currentIndex, currentIndex === 1 ? addTimeCount : lessTimerCount);
+                resetAddtTimer();
+                resetCountDown();
+            }
             return;
+        }
         addTimer.stop();
         countDownTimer.stop();
         timerIsRunning = false;
@@ -172,6 +182,79 @@ Rectangle {
             countDownTimer.restart();
     }
 
+    // ---- the operator's controls ----
+
+    function selectMode(index) {
+        if (!userCanOperation || timerIsRunning || index === currentIndex)
+            return;
+        currentIndex = index;
+        if (index === 1)
+            sigShowAddTimerView();
+        else
+            sigShowCountDownTimerView();
+    }
+
+    // The count it starts from goes out before the count-up's first tick,
+    // so the students' clocks tick from the same second.
+    function startOrStop() {
+        if (!userCanOperation)
+            return;
+        if (currentIndex === 1) {
+            if (timerIsRunning) {
+                addTimer.stop();
+                timerIsRunning = false;
+                sigStopAddTimer(addTimeCount);
+            } else {
+                sigStartAddTimer(addTimeCount);
+                startAddTimer();
+            }
+        } else if (timerIsRunning) {
+            countDownTimer.stop();
+            timerIsRunning = false;
+            sigStopCountDownTimer(lessTimerCount);
+        } else if (displayedSeconds() > 0) {
+            startCountDown(displayedSeconds());
+            sigStartCountDownTimer(lessTimerCount);
+        }
+    }
+
+    function reset() {
+        if (!userCanOperation)
+            return;
+        if (currentIndex === 1) {
+            resetAddtTimer();
+            sigResetAddTimer();
+        } else {
+            resetCountDown();
+            sigResetCountDownTimer();
+        }
+    }
+
+    function close() {
+        if (closeOnHide)
+            visible = false;
+        else
+            sigCloseTimerView(currentIndex, currentIndex === 1 ? addTimeCount : lessTimerCount);
+    }
+
+    // The countdown's setting, while it stands.
+    function preset(seconds) {
+        if (!userCanOperation || timerIsRunning || currentIndex !== 2)
+            return;
+        secondsToMinutes(seconds);
+    }
+
+    // Plus and minus of a digit: 0 minute tens, 1 minute ones, 2 second tens, 3 second ones.
+    function addDigit(position) {
+        if (digits.editable)
+            [minuteTens, minuteUnits, secondTens, secondUnits][position].add();
+    }
+
+    function lessDigit(position) {
+        if (digits.editable)
+            [minuteTens, minuteUnits, secondTens, secondUnits][position].less();
+    }
+
     function displayedSeconds() {
         return (minuteTens.clockValue * 10 + minuteUnits.clockValue) * 60
                + secondTens.clockValue * 10 + secondUnits.clockValue;
@@ -230,7 +313,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 enabled: timerView.userCanOperation && !timerView.timerIsRunning
-                onClicked: { timerView.currentIndex = 1; timerView.sigShowAddTimerView(); }
+                onClicked: timerView.selectMode(1)
             }
         }
         Text {
@@ -247,14 +330,15 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 enabled: timerView.userCanOperation && !timerView.timerIsRunning
-                onClicked: { timerView.currentIndex = 2; timerView.sigShowCountDownTimerView(); }
+                onClicked: timerView.selectMode(2)
             }
         }
     }
 
     Row {
         id: digits
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 124.5 * timerView.unit - height / 2
         spacing: 6 * timerView.unit
         property bool editable: timerView.userCanOperation && timerView.currentIndex === 2
 
@@ -270,6 +354,32 @@ Rectangle {
         LuClockControl { id: secondUnits; onSigAdd: timerView.updateTimeText(); onSigLess: timerView.updateTimeText(); unit: timerView.unit; isVisible: digits.editable; isStart: timerView.timerIsRunning }
     }
 
+    // The countdown's presets, for an operator.
+    Row {
+        objectName: "presets"
+        visible: timerView.userCanOperation && timerView.currentIndex === 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 188 * timerView.unit
+        spacing: 12 * timerView.unit
+        Repeater {
+            model: [["30秒", 30], ["1分钟", 60], ["5分钟", 300]]
+            Rectangle {
+                objectName: "preset" + modelData[1]
+                width: 66 * timerView.unit; height: 26 * timerView.unit; radius: 13 * timerView.unit
+                color: presetArea.pressed ? "#ffd9c4" : "#f3f3f3"
+                opacity: timerView.timerIsRunning ? 0.5 : 1
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData[0]
+                    color: "#666666"
+                    font.family: Cfg.font_family
+                    font.pixelSize: 13 * timerView.unit
+                }
+                MouseArea { id: presetArea; anchors.fill: parent; onClicked: timerView.preset(modelData[1]) }
+            }
+        }
+    }
+
     // Operator controls: hidden in the student's window.
     Row {
         visible: timerView.userCanOperation
@@ -282,18 +392,7 @@ Rectangle {
             width: 90 * timerView.unit; height: 32 * timerView.unit; radius: 5 * timerView.unit
             border.color: "#ff5000"
             Text { anchors.centerIn: parent; text: "重置"; color: "#ff5000"; font.pixelSize: 14 * timerView.unit }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    if (timerView.currentIndex === 1) {
-                        timerView.resetAddtTimer();
-                        timerView.sigResetAddTimer();
-                    } else {
-                        timerView.resetCountDown();
-                        timerView.sigResetCountDownTimer();
-                    }
-                }
-            }
+            MouseArea { anchors.fill: parent; onClicked: timerView.reset() }
         }
         Rectangle {
             width: 90 * timerView.unit; height: 32 * timerView.unit; radius: 5 * timerView.unit
@@ -304,28 +403,7 @@ Rectangle {
                 color: "#ffffff"
                 font.pixelSize: 14 * timerView.unit
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    if (timerView.currentIndex === 1) {
-                        if (timerView.timerIsRunning) {
-                            addTimer.stop();
-                            timerView.timerIsRunning = false;
-                            timerView.sigStopAddTimer(timerView.addTimeCount);
-                        } else {
-                            timerView.startAddTimer();
-                            timerView.sigStartAddTimer(timerView.addTimeCount);
-                        }
-                    } else if (timerView.timerIsRunning) {
-                        countDownTimer.stop();
-                        timerView.timerIsRunning = false;
-                        timerView.sigStopCountDownTimer(timerView.lessTimerCount);
-                    } else {
-                        timerView.startCountDown(timerView.displayedSeconds());
-                        timerView.sigStartCountDownTimer(timerView.lessTimerCount);
-                    }
-                }
-            }
+            MouseArea { anchors.fill: parent; onClicked: timerView.startOrStop() }
         }
     }
 
@@ -337,11 +415,6 @@ Rectangle {
         text: "×"
         color: "#999999"
         font.pixelSize: 22 * timerView.unit
-        MouseArea {
-            anchors.fill: parent
-            onClicked: timerView.sigCloseTimerView(timerView.currentIndex,
-                                                   timerView.currentIndex === 1 ? timerView.addTimeCount
-                                                                                : timerView.lessTimerCount)
-        }
+        MouseArea { anchors.fill: parent; anchors.margins: -6 * timerView.unit; onClicked: timerView.close() }
     }
 }

@@ -9,6 +9,9 @@ WebEngineView {
 
     // The address the platform named; its origin alone gets the devices.
     property string allowedUrl: ""
+    // The addresses carry the session token: the pages' cache, history and
+    // cookies stay in memory and end with the view.
+    profile: WebEngineProfile { offTheRecord: true }
     signal fullScreenAsked(bool on)
     signal loadFinished(bool ok)
     // Each answer to a page's permission request (camera, microphone, location ...).

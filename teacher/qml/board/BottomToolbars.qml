@@ -1,4 +1,6 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
+import "qrc:/classroom/qml/Configuration.js" as Cfg
 
 // The page bar: previous, next, jump, add and delete page. Every button
 // rests 500 ms after a click; Up and Down turn pages while it has the focus.
@@ -16,9 +18,12 @@ FocusScope {
     // The matching courseware operation: 0 previous, 1 next, 2 add, 4 go to.
     signal sigCoursewareOperation(int operationType, int operationIndex)
     signal sigTip(string message)
+    signal sigRemovePageAsked()
 
-    width: 360
-    height: 40
+    property real unit: Screen.width * 0.8 / 966.0 / 1.5337
+
+    width: 300 * unit
+    height: 40 * unit
 
     Timer { id: lockTimer; interval: bar.lockInterval }
 
@@ -62,6 +67,11 @@ FocusScope {
         sigGotoPage(2, currentPage, totalPage + 1);
         sigCoursewareOperation(2, currentPage);
     }
+    // The delete button asks first (the window's delete-page question ends in removePage).
+    function askRemovePage() {
+        if (!locked && disabledButton)
+            sigRemovePageAsked();
+    }
     function removePage() {
         if (!take())
             return;
@@ -78,15 +88,120 @@ FocusScope {
         }
     }
 
+    function arrowPicture(name, highlighted, usable) {
+        if (!usable)
+            return "qrc:/classroom/qml/images/" + name + "_nonetwox.png";
+        return "qrc:/classroom/qml/images/" + name + (highlighted ? "_sedtwox.png" : "twox.png");
+    }
+
+    // The classroom's page bar: a white pill with the arrows, the page, the
+    // page number to go to, and the teacher's add and delete.
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "#ffffff"
+        border.color: "#e3e6e9"
+    }
     Row {
         anchors.centerIn: parent
-        spacing: 14
-        Text { text: "<"; opacity: bar.currentPage <= 1 ? 0.4 : 1
-               MouseArea { anchors.fill: parent; enabled: !bar.locked; onClicked: bar.clickPrevious() } }
-        Text { objectName: "pageText"; text: bar.currentPage + "/" + bar.totalPage }
-        Text { text: ">"; opacity: bar.currentPage >= bar.totalPage ? 0.4 : 1
-               MouseArea { anchors.fill: parent; enabled: !bar.locked; onClicked: bar.clickNext() } }
-        Text { text: "+"; MouseArea { anchors.fill: parent; enabled: !bar.locked; onClicked: bar.addPage() } }
-        Text { text: "-"; MouseArea { anchors.fill: parent; enabled: !bar.locked; onClicked: bar.removePage() } }
+        spacing: 8 * bar.unit
+        Image {
+            objectName: "previousButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24 * bar.unit
+            height: width
+            readonly property bool usable: bar.currentPage > 1 && !bar.locked
+            source: bar.arrowPicture("previous", previousArea.containsMouse, usable)
+            MouseArea {
+                id: previousArea
+                anchors.fill: parent
+                hoverEnabled: true
+                enabled: !bar.locked
+                onClicked: bar.clickPrevious()
+            }
+        }
+        Text {
+            objectName: "pageText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.currentPage + "/" + bar.totalPage
+            color: "#333333"
+            font.family: Cfg.font_family
+            font.pixelSize: 14 * bar.unit
+        }
+        Image {
+            objectName: "nextButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24 * bar.unit
+            height: width
+            readonly property bool usable: bar.currentPage < bar.totalPage && !bar.locked
+            source: bar.arrowPicture("next", nextArea.containsMouse, usable)
+            MouseArea {
+                id: nextArea
+                anchors.fill: parent
+                hoverEnabled: true
+                enabled: !bar.locked
+                onClicked: bar.clickNext()
+            }
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40 * bar.unit
+            height: 24 * bar.unit
+            radius: 3 * bar.unit
+            border.color: "#d3d8dc"
+            TextInput {
+                id: pageInput
+                objectName: "pageInput"
+                anchors.fill: parent
+                anchors.margins: 2
+                horizontalAlignment: TextInput.AlignHCenter
+                verticalAlignment: TextInput.AlignVCenter
+                font.family: Cfg.font_family
+                font.pixelSize: 13 * bar.unit
+                validator: IntValidator { bottom: 1; top: Math.max(1, bar.totalPage) }
+                onAccepted: bar.jumpTo(parseInt(text, 10) || 1)
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "跳转"
+            color: "#ff5000"
+            font.family: Cfg.font_family
+            font.pixelSize: 13 * bar.unit
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -4 * bar.unit
+                enabled: !bar.locked
+                cursorShape: Qt.PointingHandCursor
+                onClicked: bar.jumpTo(parseInt(pageInput.text, 10) || 1)
+            }
+        }
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 1; height: 20 * bar.unit; color: "#e3e6e9" }
+        Repeater {
+            // Add a page after this one; delete this one (asked first by the window).
+            model: [["+", "addPage"], ["−", "askRemovePage"]]
+            Rectangle {
+                objectName: modelData[1] + "Button"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24 * bar.unit
+                height: width
+                radius: width / 2
+                color: pageArea.containsMouse ? "#fff1e8" : "#f3f3f3"
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData[0]
+                    color: pageArea.containsMouse ? "#ff5000" : "#666666"
+                    font.pixelSize: 16 * bar.unit
+                }
+                MouseArea {
+                    id: pageArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: !bar.locked
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: bar[modelData[1]]()
+                }
+            }
+        }
     }
 }

@@ -242,7 +242,8 @@ Item {
         width: Math.min(parent.width, parent.height) * 0.25
         height: width
         anchors.centerIn: parent
-        source: "qrc:/classroom/qml/doviRerazImage/xb_timg.gif"
+        // Read when first played, not with the window.
+        source: visible || status !== Image.Null ? "qrc:/classroom/qml/doviRerazImage/xb_timg.gif" : ""
         visible: false
         playing: visible
         Timer {

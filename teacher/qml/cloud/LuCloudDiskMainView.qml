@@ -1,4 +1,6 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
+import "qrc:/classroom/qml/Configuration.js" as Cfg
 
 // The lesson room's cloud disk: its folders and files as the small-group
 // service lists them; a courseware opens on the board, an audio or video
@@ -17,10 +19,13 @@ Rectangle {
     signal sigCurrentBePlayedAudioUrl(string audioUrl, string fileId, string fileName)
     signal sigCurrentBePlayedVideoUrl(string videoUrl, string fileId, string fileName)
 
-    width: 420
-    height: 360
-    radius: 6
+    property real unit: Screen.width * 0.8 / 966.0 / 1.5337
+
+    width: 420 * unit
+    height: 360 * unit
+    radius: 10 * unit
     color: "#ffffff"
+    border.color: "#e3e3e3"
     visible: false
 
     readonly property var audioSuffixes: ["mp3", "wma", "wav"]
@@ -98,38 +103,81 @@ Rectangle {
         sigCurrentBeOpenedCoursewareUrl(detail.images || [], fileId, h5Url, type);
     }
 
+    // Swallows the clicks that miss the entries.
+    MouseArea { anchors.fill: parent }
+
     Text {
         id: title
-        x: 16
-        y: 12
+        x: 20 * disk.unit
+        y: 14 * disk.unit
         text: "云盘"
-        font.pixelSize: 16
+        color: "#222222"
+        font.family: Cfg.font_family
+        font.bold: true
+        font.pixelSize: 17 * disk.unit
     }
     Text {
+        objectName: "diskClose"
         anchors.right: parent.right
-        anchors.rightMargin: 16
-        y: 12
+        anchors.rightMargin: 20 * disk.unit
+        y: 15 * disk.unit
         text: disk.folders.length > 0 ? "返回" : "关闭"
-        color: "#ff7e00"
-        MouseArea { anchors.fill: parent; onClicked: disk.folders.length > 0 ? disk.back() : (disk.visible = false) }
+        color: "#ff5000"
+        font.family: Cfg.font_family
+        font.pixelSize: 14 * disk.unit
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -6 * disk.unit
+            cursorShape: Qt.PointingHandCursor
+            onClicked: disk.folders.length > 0 ? disk.back() : (disk.visible = false)
+        }
+    }
+    Rectangle {
+        x: 0
+        y: 48 * disk.unit
+        width: parent.width
+        height: 1
+        color: "#eeeeee"
+    }
+    Text {
+        visible: disk.entries.length === 0
+        anchors.centerIn: parent
+        text: "云盘里还没有文件"
+        color: "#999999"
+        font.family: Cfg.font_family
+        font.pixelSize: 14 * disk.unit
     }
     ListView {
         anchors.fill: parent
-        anchors.topMargin: 44
-        anchors.margins: 12
+        anchors.topMargin: 56 * disk.unit
+        anchors.leftMargin: 12 * disk.unit
+        anchors.rightMargin: 12 * disk.unit
+        anchors.bottomMargin: 12 * disk.unit
         clip: true
         model: disk.entries
         delegate: Rectangle {
             objectName: "diskEntry" + index
             width: ListView.view.width
-            height: 36
-            color: index % 2 ? "#f6f7fa" : "#ffffff"
+            height: 40 * disk.unit
+            radius: 4 * disk.unit
+            color: area.containsMouse ? "#fff1e8" : (index % 2 ? "#f7f8fa" : "#ffffff")
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                x: 8
+                x: 12 * disk.unit
+                width: parent.width - 24 * disk.unit
+                elide: Text.ElideRight
                 text: (modelData.folder ? "▸ " : "") + disk.nameOf(modelData)
+                color: area.containsMouse ? "#ff5000" : "#333333"
+                font.family: Cfg.font_family
+                font.pixelSize: 14 * disk.unit
             }
-            MouseArea { anchors.fill: parent; onClicked: disk.choose(modelData) }
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: disk.choose(modelData)
+            }
         }
     }
 }

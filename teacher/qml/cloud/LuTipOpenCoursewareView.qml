@@ -1,44 +1,26 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
+import "../tips"
 
-// Asked when a courseware is chosen before the class has started.
-Rectangle {
+// Asked when a courseware is chosen before the class has started, on the
+// prompts' tip card: "再等等" hides it, "确定" opens the courseware.
+TipQuestionCard {
     id: tip
     property string suffix: ""
     property string fileId: ""
     signal sigConfirm(string suffix, string fileId)
 
-    width: 320
-    height: 150
-    radius: 6
-    color: "#ffffff"
-    visible: false
+    width: 240 * Screen.width / 1440
+    height: 154 * Screen.height / 900
+    text: "打开课件将开始上课"
+    leftText: "再等等"
+    rightText: "确定"
+    onLeftClicked: wait()
+    onRightClicked: confirm()
 
     function wait() { visible = false; }
     function confirm() {
         visible = false;
         sigConfirm(suffix, fileId);
-    }
-
-    Text {
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 30
-        text: "打开课件将开始上课"
-        font.pixelSize: 16
-    }
-    Row {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 20
-        spacing: 30
-        Rectangle {
-            width: 100; height: 34; radius: 17; color: "#eeeeee"
-            Text { anchors.centerIn: parent; text: "再等等" }
-            MouseArea { anchors.fill: parent; onClicked: tip.wait() }
-        }
-        Rectangle {
-            width: 100; height: 34; radius: 17; color: "#ff7e00"
-            Text { anchors.centerIn: parent; text: "确定"; color: "#ffffff" }
-            MouseArea { anchors.fill: parent; onClicked: tip.confirm() }
-        }
     }
 }

@@ -1,4 +1,7 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
+import "qrc:/classroom/qml/tips" as Tips
+import "qrc:/classroom/qml/Configuration.js" as Cfg
 
 // The reminder of the lesson's start time and its start button.
 Rectangle {
@@ -16,9 +19,13 @@ Rectangle {
 
     signal sigStartLesson(bool status)
 
-    width: 240
-    height: 120
-    radius: 8
+    property real unit: Screen.width * 0.8 / 966.0 / 1.5337
+
+    width: 200 * unit
+    height: 120 * unit
+    radius: 10 * unit
+    color: "#ffffff"
+    border.color: "#e3e6e9"
 
     function format(seconds) {
         var m = Math.floor(seconds / 60), s = seconds % 60;
@@ -63,12 +70,32 @@ Rectangle {
         NumberAnimation { target: timeText; property: "opacity"; from: 0; to: 1; duration: 500 }
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 8
-        Text { text: "距离上课还有" }
-        Text { id: timeText; text: startView.currentTimer; font.pixelSize: 26 }
-        Text { text: startView.buttonText
-               MouseArea { anchors.fill: parent; onClicked: startView.sigStartLesson(startView.isStartLesson) } }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 12 * startView.unit
+        text: "距离上课还有"
+        color: "#666666"
+        font.family: Cfg.font_family
+        font.pixelSize: 13 * startView.unit
+    }
+    Text {
+        id: timeText
+        objectName: "timeText"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 32 * startView.unit
+        text: startView.currentTimer
+        color: "#ff5000"
+        font.family: Cfg.font_family
+        font.pixelSize: 30 * startView.unit
+    }
+    Tips.PopupButton {
+        objectName: "startButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 78 * startView.unit
+        width: 120 * startView.unit
+        height: 30 * startView.unit
+        rate: startView.unit
+        text: startView.buttonText
+        onClicked: startView.sigStartLesson(startView.isStartLesson)
     }
 }

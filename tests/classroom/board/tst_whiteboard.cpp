@@ -66,6 +66,28 @@ QJsonObject trail(const QJsonArray &points, int width, const QString &color, int
                        {"dockId", "000000"}, {"pageId", "0"}};
 }
 
+// The board form of a wire stroke as a whole document builds it, point objects and all.
+QString documentBoardForm(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    QJsonObject object = doc.object();
+    if (!doc.isObject() || object.value("cmd").toString() != QLatin1String("trail"))
+        return QString();
+    QJsonObject content = object.value("content").toObject();
+    const QJsonArray wire = content.value("pts").toArray();
+    QJsonArray points;
+    for (int i = 0; i + 1 < wire.size(); i += 2)
+        points.append(QJsonObject{{"x", QString::number(wire.at(i).toDouble() / 1000000.0, 'f', 6)},
+                                  {"y", QString::number(wire.at(i + 1).toDouble() / 1000000.0, 'f', 6)}});
+    content.insert("type", content.value("type").toDouble(-1) == 1 ? "pencil" : "eraser");
+    content.insert("width", QString::number(content.value("width").toDouble() / 1000000.0, 'f', 6));
+    content.insert("trail", points);
+    object.insert("content", content);
+    object.insert("command", "trail");
+    object.insert("domain", "draw");
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 class TestWhiteBoard : public QObject
@@ -240,6 +262,10 @@ private slots:
         QTest::newRow("cut short") << R"({"cmd":"trail","content":{"pts":[1,2)";
         QTest::newRow("bad word") << R"({"cmd":"trail","content":{"pts":[1,2],"a":tru}})";
         QTest::newRow("array at the top") << R"([{"cmd":"trail","content":{"pts":[1,2]}}])";
+        QTest::newRow("whole numbers at the edges")
+            << R"({"cmd":"trail","content":{"pts":[-1000001,3999999999999999,4000000000000000,-999999,-0,0,-4503599627370497,1e15],"type":1,"width":-7}})";
+        QTest::newRow("a member that looks like the points' place")
+            << QString::fromUtf8(R"({"cmd":"trail","content":{"a":{"trail":"\u0001trail\u0002"},"pts":[1,2,3,4],"trail":9}})");
         QTest::newRow("deep") << QStringLiteral(R"({"cmd":"trail","content":{"pts":[1,2]},"d":%1%2})")
                                      .arg(QString(100, QLatin1Char('[')), QString(100, QLatin1Char(']')));
     }
@@ -249,6 +275,8 @@ private slots:
         QFETCH(QString, text);
         const WhiteBoardMsg::Trail direct = WhiteBoardMsg::wireTrail(text);
         const QString boardForm = m_ctrl->parseTrail(text);
+        // The text the board plug-in reads, to the byte.
+        QCOMPARE(boardForm, documentBoardForm(text));
         const WhiteBoardMsg::Trail viaBoard = WhiteBoardMsg::boardTrail(boardForm);
         QCOMPARE(direct.valid, !boardForm.isEmpty());
         QCOMPARE(direct.valid, viaBoard.valid);

@@ -71,6 +71,10 @@ void TestRunEnvironment::environmentFile_data()
                                << "pre-api.example.test/v2.4" << "<default study>" << 3 << "" << "";
     QTest::newRow("dev- base") << "[EnvironmentType]\ntype=0\n[V2.4]\nstage=dev-api.example.test/v2.4\n"
                                << "dev-api.example.test/v2.4" << "<default study>" << 4 << "" << "";
+    // Larger than settings can be: read as a file without values.
+    QTest::newRow("above the cap of settings")
+        << "[EnvironmentType]\ntype=1\n" + bases + ";" + QString(1024 * 1024, QLatin1Char('x')) + "\n"
+        << "<default api>" << "<default study>" << 1 << "" << "";
 }
 
 void TestRunEnvironment::environmentFile()

@@ -4,6 +4,9 @@
 #include "EngineFixture.h"
 #include "RoomHistoryFetcher.h"
 
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using F = EngineFixture;
@@ -66,6 +69,7 @@ private slots:
     void restoredState();
     void badReplies_data();
     void badReplies();
+    void historyAboveItsCapIsRefused();
     void startClassRecord_data();
     void startClassRecord();
     void startClassPerLesson();
@@ -376,6 +380,31 @@ void TestSocketHandlerSync::badReplies()
     f.transport.push(stroke(F::teacher, 50));
     QCOMPARE(f.transport.cmds(), QStringList({"ack"}));
     QCOMPARE(strokesOnPage(), strokes + 1);
+}
+
+// A reply announced above the history's cap is not read: refused as it is
+// announced (not at the wait's bound), logged with its size, as no answer.
+void TestSocketHandlerSync::historyAboveItsCapIsRefused()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const qint64 announced = RoomHistoryFetcher::kMaxReplyBytes + 1;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, announced] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(announced)
+                          + "\r\n\r\n{\"code\":0,\"data\":{\"msgs\":[");
+        });
+    });
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^RoomHistoryFetcher::post the history reply is refused: "
+                                                                          "announced %1 bytes")
+                                                               .arg(announced)));
+    bool ok = true;
+    const QByteArray bytes = RoomHistoryFetcher::post(RoomHistoryFetcher::url(QStringLiteral("127.0.0.1"), server.serverPort()),
+                                                      QStringLiteral("tok"), "{}", 20000, &ok);
+    QVERIFY(!ok);
+    QVERIFY(bytes.isEmpty());
 }
 
 void TestSocketHandlerSync::startClassRecord_data()

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -224,6 +225,11 @@ void TestStudentData::ownStudentInList()
     QCOMPARE(data.m_self.uid, 12);
     QCOMPARE(data.m_student.at(1).headImage, QStringLiteral("c.png"));
     QCOMPARE(data.m_student.at(1).uid, 13);
+
+    // Read again, the record holds each student once.
+    data.setDocumentParsing(fixture("valid.ini"));
+    QCOMPARE(ids(data.m_allStudents), QStringLiteral("s1,s2,s3"));
+    QCOMPARE(ids(data.m_student), QStringLiteral("s1,s3"));
 }
 
 void TestStudentData::requestValues_data()
@@ -262,6 +268,9 @@ void TestStudentData::preferredAddress_data()
     QTest::newRow("ipitem without item list") << "[SelectItem]\nipitem=10.9.9.9\n" << "10.1.2.3";
     QTest::newRow("item list, empty ipitem") << "[ItemLost]\n10.9.9.9=1\n[SelectItem]\nipitem=\n" << "10.1.2.3";
     QTest::newRow("no settings file") << QString() << "10.1.2.3";
+    QTest::newRow("larger than settings can be: not read")
+        << "[ItemLost]\n10.9.9.9=1\n[SelectItem]\nipitem=10.9.9.9\n;" + QString(1024 * 1024, QLatin1Char('x')) + "\n"
+        << "10.1.2.3";
 }
 
 void TestStudentData::preferredAddress()
@@ -313,6 +322,8 @@ void TestStudentData::launchFile_data()
     QTest::newRow("no file") << QString() << int(LaunchFile::NoFile) << "File: %2 does not existed";
     QTest::newRow("empty file") << "" << int(LaunchFile::Empty) << "backData.length() < 1";
     QTest::newRow("valid") << fixture("valid.ini") << int(LaunchFile::Read) << "";
+    QTest::newRow("above the cap of a launch file")
+        << "<large>" << int(LaunchFile::TooLarge) << "File: %2 holds 8388609 bytes, more than the 8388608 of a launch file";
 }
 
 void TestStudentData::launchFile()
@@ -329,13 +340,22 @@ void TestStudentData::launchFile()
         if (!content.isNull()) {
             QFile f(folder + "miniStuTemp.ini");
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content.toUtf8());
+            if (content == "<large>")
+                QVERIFY(f.write(fixture("valid.ini").toUtf8()) > 0 && f.resize(8 * 1024 * 1024 + 1));
+            else
+                f.write(content.toUtf8());
         }
     }
+    if (status == LaunchFile::TooLarge)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^LaunchFile::read .*miniStuTemp.ini holds 8388609 bytes"));
     const LaunchFile file = LaunchFile::read(folder);
     QCOMPARE(int(file.status()), status);
     QCOMPARE(file.message(), message.replace("%1", folder).replace("%2", folder + "miniStuTemp.ini"));
     QCOMPARE(file.text(), status == LaunchFile::Read ? content : QString());
+    // Start-up goes on without the text, and says why.
+    QCOMPARE(file.startsUp(), status == LaunchFile::Read || status == LaunchFile::TooLarge);
+    if (status == LaunchFile::TooLarge)
+        QCOMPARE(file.problem(), file.message());
 }
 
 void TestStudentData::settingFolderIsPrivate()

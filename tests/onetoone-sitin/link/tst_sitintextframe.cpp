@@ -1,5 +1,5 @@
-// The one-to-one text frames: the templates, the id splice, the entry insert
-// and the frame reader.
+// The one-to-one text frames: the templates, the id splice, the entry insert,
+// both frame readers and the repeat filter.
 #include "TextFrame.h"
 
 #include <QJsonDocument>
@@ -16,6 +16,7 @@ private slots:
     void templates();
     void reader_data();
     void reader();
+    void repeatTakenOnce();
     void spliceAndInsert();
 };
 
@@ -62,27 +63,39 @@ void TestSitinTextFrame::reader_data()
     QTest::addColumn<QString>("sender");
     QTest::addColumn<qint64>("time");
     QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("loose");
 
     QTest::newRow("numbered") << R"(12#{501:1700000000123}#{"domain":"draw"})" << true << "12" << "501" << qint64(1700000000123)
-                              << R"({"domain":"draw"})";
-    QTest::newRow("server frame") << R"(0#{null:5}#{"a":1})" << true << "0" << "null" << qint64(5) << R"({"a":1})";
-    QTest::newRow("64-bit time") << "3#{1:9454955692}#x" << true << "3" << "1" << qint64(9454955692) << "x";
-    QTest::newRow("text not JSON is still a frame") << "7#{1:2}#abc" << true << "7" << "1" << qint64(2) << "abc";
-    QTest::newRow("abc") << "abc" << false << "" << "" << qint64(0) << "";
-    QTest::newRow("5#") << "5#" << false << "" << "" << qint64(0) << "";
-    QTest::newRow("5#{}") << "5#{}" << false << "" << "" << qint64(0) << "";
-    QTest::newRow("x#{1:2}#{}") << "x#{1:2}#{}" << false << "" << "" << qint64(0) << "";
-    QTest::newRow("no time") << "5#{1:}#{}" << false << "" << "" << qint64(0) << "";
-    QTest::newRow("time not digits") << "5#{1:2a}#{}" << false << "" << "" << qint64(0) << "";
+                              << R"({"domain":"draw"})" << false;
+    QTest::newRow("server frame") << R"(0#{null:5}#{"a":1})" << true << "0" << "null" << qint64(5) << R"({"a":1})" << false;
+    QTest::newRow("64-bit time") << "3#{1:9454955692}#x" << true << "3" << "1" << qint64(9454955692) << "x" << false;
+    QTest::newRow("text not JSON is still a frame") << "7#{1:2}#abc" << true << "7" << "1" << qint64(2) << "abc" << false;
+    QTest::newRow("abc") << "abc" << false << "" << "" << qint64(0) << "" << false;
+    QTest::newRow("5#") << "5#" << false << "" << "" << qint64(0) << "" << false;
+    QTest::newRow("5#{}") << "5#{}" << false << "" << "" << qint64(0) << "" << false;
+    QTest::newRow("x#{1:2}#{}") << "x#{1:2}#{}" << false << "" << "" << qint64(0) << "" << false;
+    QTest::newRow("no time") << "5#{1:}#{}" << false << "" << "" << qint64(0) << "" << false;
+    QTest::newRow("time not digits") << "5#{1:2a}#{}" << false << "" << "" << qint64(0) << "" << false;
     QTest::newRow("old injected form") << R"(8#{gzng:9454955692}#{"bjufsp":"eodiox"})" << true << "8" << "gzng"
-                                       << qint64(9454955692) << R"({"bjufsp":"eodiox"})";
+                                       << qint64(9454955692) << R"({"bjufsp":"eodiox"})" << false;
+
+    // The previewer's reading.
+    QTest::newRow("loose: numbered") << R"(12#{501:1700000000123}#{"domain":"draw"})" << true << "12" << "501"
+                                     << qint64(1700000000123) << R"({"domain":"draw"})" << true;
+    QTest::newRow("loose: one hash, no text") << "7#{12:5}" << true << "7" << "12" << qint64(5) << "" << true;
+    QTest::newRow("loose: time not a number") << "10#{1:abc}#{}" << true << "10" << "1" << qint64(0) << "{}" << true;
+    QTest::newRow("loose: no time") << "5#{1:}#{}" << true << "5" << "1" << qint64(0) << "{}" << true;
+    QTest::newRow("loose: number not digits") << "5a#{1:2}#{}" << false << "" << "" << qint64(0) << "" << true;
+    QTest::newRow("loose: leading hash") << "#{1:2}#{}" << false << "" << "" << qint64(0) << "" << true;
+    QTest::newRow("loose: no hash") << "12345" << false << "" << "" << qint64(0) << "" << true;
 }
 
 void TestSitinTextFrame::reader()
 {
     QFETCH(QString, line);
     QFETCH(bool, valid);
-    const InboundFrame f = readFrame(line);
+    QFETCH(bool, loose);
+    const InboundFrame f = loose ? readLooseFrame(line) : readFrame(line);
     QCOMPARE(f.valid, valid);
     if (!valid)
         return;
@@ -90,6 +103,21 @@ void TestSitinTextFrame::reader()
     QTEST(f.senderId, "sender");
     QTEST(f.serverTime, "time");
     QTEST(f.json, "json");
+}
+
+void TestSitinTextFrame::repeatTakenOnce()
+{
+    InboundTrail trail;
+    const InboundFrame a = readFrame(R"(5#{1:2}#{"a":1})");
+    const InboundFrame otherText = readFrame(R"(5#{1:2}#{"a":2})");
+    const InboundFrame untracked = readFrame(R"(0#{null:0}#{"a":1})");
+    QVERIFY(trail.take(a));
+    QVERIFY(!trail.take(a));
+    QVERIFY2(trail.take(otherText), "the same number with another text is news");
+    QVERIFY(trail.take(untracked));
+    QVERIFY(trail.take(untracked));
+    QCOMPARE(trail.number, QStringLiteral("5"));
+    QVERIFY2(trail.take(a), "only the last frame counts as a repeat");
 }
 
 void TestSitinTextFrame::spliceAndInsert()

@@ -41,9 +41,11 @@ public slots:
         const QString fakes = QStringLiteral(LUMO_DUOPUPIL_TESTS "/fakes/");
         registerQmlFakes(fakes, {{"TrailBoard", "FakeTrailBoard.qml"},
                                  {"CurriculumData", "FakeCurriculumData.qml"},
-                                 {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"}});
+                                 {"ExternalCallChanncel", "FakeExternalCallChanncel.qml"},
+                                 {"NetworkAccessManagerInfor", "FakeNetworkAccessManagerInfor.qml"},
+                                 {"VideoRender", "FakeVideoRender.qml"}});
         registerFakeServices(fakes, {"HandlPingInfor", "LuCloudClassManagerAdapter", "LuHomeworkManagerAdapter",
-                                     "LuHomeworkWrittingBoard", "NetworkAccessManagerInfor"});
+                                     "LuHomeworkWrittingBoard"});
         QQmlContext *context = engine->rootContext();
         for (const auto &property : ScreenLayout::compute(1440, 900).properties())
             context->setContextProperty(property.first, property.second);

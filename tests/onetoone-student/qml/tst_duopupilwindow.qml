@@ -1,6 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
-import "../../../onetoone-student/qml"
+import "qrc:/"
 
 // The student's window logic on small fakes of the board, the roster and
 // the channel: the prompt codes, the dialogs that end the program, the
@@ -26,7 +26,14 @@ Item {
         function slotRequestVideoSpan() { note("slotRequestVideoSpan"); }
         function changeBrushSize(s) { note("changeBrushSize"); }
         function changeEraserSize(s) { note("changeEraserSize"); }
-        function setOperationVideoOrAudio(u, v, a, ping) { note("setOperationVideoOrAudio " + [u, v, a, ping].join(" ")); }
+        function setOperationVideoOrAudio(u, v, a, ping) {
+            note("setOperationVideoOrAudio " + [u, v, a, ping].join(" "));
+            // The real board keeps the state in the record the roster reads.
+            if (u === "0") {
+                fakeRoster.cameras["0"] = v;
+                fakeRoster.microphones["0"] = a;
+            }
+        }
     }
     QtObject {
         id: fakeChannel
@@ -34,6 +41,7 @@ Item {
         signal createRoomSucess()
         signal createRoomFail()
         signal sigRequestVideoSpan()
+        signal sigAudioVolumeIndication(int uid, int totalVolume)
         function note(text) { var c = calls; c.push(text); calls = c; }
         function closeAlllWidget() { note("closeAlllWidget"); }
         function initVideoChancel() { note("initVideoChancel"); }
@@ -60,12 +68,59 @@ Item {
         function getUserPhone(id) { return microphone; }
     }
 
+    // The roster of a lesson with a teacher, the student ("0") and a further student.
+    QtObject {
+        id: fakeRoster
+        property var listAllUserId: ["10001", "0", "30001"]
+        property var online: ({})
+        property var cameras: ({})
+        property var microphones: ({})
+        property var rights: ({})
+        property string ownRight: "0"
+        property int subjectId: 3
+        property int lessonType: 10
+        property int applicationType: 0
+        signal sigListAllUserId(var list)
+        function reset() {
+            listAllUserId = ["10001", "0", "30001"];
+            online = { "10001": "1", "0": "1", "30001": "0" };
+            cameras = { "10001": "1", "0": "1", "30001": "1" };
+            microphones = { "10001": "1", "0": "1", "30001": "1" };
+            rights = { "10001": "1", "30001": "0" };
+            ownRight = "0";
+        }
+        function getListAllUserId() { sigListAllUserId(listAllUserId); }
+        function getUserName(id) { return { "10001": "Li", "30001": "Ben" }[id]; }
+        function justUserOnline(id) { return online[id] || "0"; }
+        function isTeacher(id) { return id === "10001" ? "1" : "0"; }
+        function getUserBrushPermissions() { return ownRight; }
+        function getUserIdBrushPermissions(id) { return rights[id] || "0"; }
+        function getIsVideo() { return "1"; }
+        function getUserCamcera(id) { return cameras[id] || "0"; }
+        function getUserPhone(id) { return microphones[id] || "0"; }
+        function getUserUrl(id) { return ""; }
+        function getUserChanncel() { return "1"; }
+        function getCurrentUserType() { return "A"; }
+    }
+    // A tool's panel: open while it has the focus.
+    Component {
+        id: panelComponent
+        FocusScope {
+            property double brushWidth: 0.002
+            property double eraserSize: 0.03
+            property int colourCalls: 0
+            function setPenColor() { colourCalls += 1; }
+            function setPenWidth() { }
+        }
+    }
+
     Component { id: popupComponent; PopupWidget { anchors.fill: parent; board: fakeBoard; channel: fakeChannel; curriculum: fakeCurriculum; popupMs: 50 } }
     Component { id: pageBarComponent; BottomToolbars { board: fakeBoard; totalPage: 3; currentPage: 1 } }
     Component { id: toolsComponent; ToobarWidget { board: fakeBoard } }
     Component { id: exitDialogComponent; TipDropClassroom { board: fakeBoard } }
     Component { id: confirmComponent; TipExitClassroomItem { } }
     Component { id: videoComponent; VideoToolBackground { board: fakeBoard; channel: fakeChannel; curriculum: fakeCurriculum; tickMs: 20 } }
+    Component { id: rosterVideoComponent; VideoToolBackground { width: 266; height: 900; board: fakeBoard; channel: fakeChannel; curriculum: fakeRoster } }
     Component { id: networkComponent; LuTipNetworkView { } }
     Component { id: signalSpy; SignalSpy { } }
 
@@ -79,6 +134,7 @@ Item {
             fakeCurriculum.userType = "A";
             fakeCurriculum.teacherOnline = true;
             fakeCurriculum.otherTeacher = false;
+            fakeRoster.reset();
         }
 
         function spy(target, name) {
@@ -190,6 +246,9 @@ Item {
             compare(tips.count, data.tip);
             if (data.tip)
                 compare(tips.signalArguments[0][0], "向老师发送翻页请求!");
+            // The arrows show the disabled state unless both rights are there.
+            compare(bar.bar.arrowPicture("next", false), data.teacher && data.page ? "qrc:/images/nexttwox.png"
+                                                                                  : "qrc:/images/next_nonetwox.png");
         }
 
         function test_toolsNeedTheBrushRight() {
@@ -202,6 +261,134 @@ Item {
             verify(tools.choose("pen"));
             verify(tools.choose("eraser"));
             compare(fakeBoard.calls, ["changeBrushSize", "changeEraserSize"]);
+        }
+
+        // The list makes its tiles when it lays out.
+        function tile(video, id) {
+            tryVerify(function() { return findChild(video, "entry_" + id) !== null; }, 2000, "entry_" + id);
+            return findChild(video, "entry_" + id);
+        }
+
+        function button(video, name) {
+            tryVerify(function() { return findChild(video, name) !== null; }, 2000, name);
+            return findChild(video, name);
+        }
+
+        function ids(video) {
+            var out = [];
+            for (var i = 0; i < video.entries.count; ++i)
+                out.push(video.entries.get(i).userId);
+            return out;
+        }
+
+        // One tile per user in the roster's order, the own one "0"; the codes refresh them.
+        function test_videoTiles() {
+            var video = createTemporaryObject(rosterVideoComponent, root);
+            compare(ids(video), ["10001", "0", "30001"]);
+            var teacher = tile(video, "10001");
+            verify(teacher.teacher && teacher.online && teacher.videoShown);
+            compare(teacher.userName, "Li");
+            compare(tile(video, "0").userName, "我");
+            verify(tile(video, "0").videoShown);
+            verify(!tile(video, "30001").online);
+            compare(video.entries.get(0).supplier, "1");
+
+            fakeRoster.online["30001"] = "1";
+            video.handlPromptInterfaceHandl("51");
+            verify(tile(video, "30001").online);
+            fakeRoster.cameras["10001"] = "0";
+            fakeRoster.microphones["10001"] = "0";
+            video.handlPromptInterfaceHandl("68");
+            compare(tile(video, "10001").camera, "0");
+            compare(tile(video, "10001").microphone, "0");
+            verify(!tile(video, "10001").videoShown);
+            fakeRoster.ownRight = "1";
+            video.handlPromptInterfaceHandl("62");
+            verify(tile(video, "0").brush);
+            // "1101": the list is read again.
+            fakeRoster.listAllUserId = ["30001", "0"];
+            video.handlPromptInterfaceHandl("1101");
+            compare(ids(video), ["30001", "0"]);
+            tryVerify(function() { return findChild(video, "entry_10001") === null; });
+        }
+
+        // The own buttons switch the channel and tell the room; the others' do nothing.
+        function test_ownMicrophoneAndCamera() {
+            var video = createTemporaryObject(rosterVideoComponent, root, { pingValue: 42 });
+            mouseClick(button(video, "microphone_0"));
+            compare(fakeChannel.calls, ["closeAudio 0"]);
+            compare(fakeBoard.calls, ["setOperationVideoOrAudio 0 1 0 42"]);
+            compare(tile(video, "0").microphone, "0");
+            mouseClick(button(video, "camera_0"));
+            compare(fakeChannel.calls, ["closeAudio 0", "closeVideo 0"]);
+            compare(fakeBoard.calls[1], "setOperationVideoOrAudio 0 0 0 42");
+            verify(!tile(video, "0").videoShown);
+            // A refresh keeps what the student chose.
+            video.handlPromptInterfaceHandl("68");
+            compare(tile(video, "0").microphone, "0");
+            mouseClick(button(video, "microphone_0"));
+            compare(fakeChannel.calls[2], "closeAudio 1");
+            compare(fakeBoard.calls[2], "setOperationVideoOrAudio 0 0 1 42");
+            fakeBoard.calls = [];
+            fakeChannel.calls = [];
+            mouseClick(button(video, "microphone_10001"));
+            mouseClick(button(video, "camera_10001"));
+            compare(fakeChannel.calls, []);
+            compare(fakeBoard.calls, []);
+        }
+
+        function test_volumes() {
+            var video = createTemporaryObject(rosterVideoComponent, root);
+            fakeChannel.sigAudioVolumeIndication(0, 4);
+            fakeChannel.sigAudioVolumeIndication(10001, 2);
+            compare(tile(video, "0").volume, 4);
+            compare(button(video, "microphone_0").source.toString(), "qrc:/images/video/mic_level4.svg");
+            compare(tile(video, "10001").volume, 2);
+            // Kept through a refresh.
+            video.handlPromptInterfaceHandl("51");
+            compare(tile(video, "0").volume, 4);
+        }
+
+        // Hovering over the network icon opens the popup of the measured level.
+        function test_networkIcon() {
+            var video = createTemporaryObject(rosterVideoComponent, root, { networkLevel: 1, pingValue: 230 });
+            var icon = findChild(video, "networkIcon");
+            verify(!video.networkPopup.visible);
+            mouseMove(icon, icon.width / 2, icon.height / 2);
+            tryVerify(function() { return video.networkPopup.visible; });
+            compare(video.networkPopup.pingText, "230ms");
+            compare(video.networkPopup.levelPicture, "qrc:/images/network/signal_1.svg");
+            compare(icon.source.toString(), "qrc:/images/network/signal_1.svg");
+            mouseMove(video, 10, video.height - 10);
+            tryVerify(function() { return !video.networkPopup.visible; });
+        }
+
+        // A tool opens its panel (and closes it again); without the right only the popup shows.
+        function test_toolPanels() {
+            var popup = createTemporaryObject(popupComponent, root);
+            var panels = [];
+            for (var i = 0; i < 5; ++i)
+                panels.push(createTemporaryObject(panelComponent, root));
+            var network = createTemporaryObject(panelComponent, root, { visible: false });
+            var tools = createTemporaryObject(toolsComponent, root, { popup: popup, panels: panels, networkView: network });
+            mouseClick(tools.penButton);
+            verify(panels[0].activeFocus);
+            compare(panels[0].colourCalls, 1);
+            compare(fakeBoard.calls, ["changeBrushSize"]);
+            mouseClick(tools.shapeButton);
+            verify(panels[4].activeFocus);
+            verify(!panels[0].focus);
+            tools.openTool(5);
+            verify(!panels[4].focus);
+            tools.openTool(6);
+            verify(network.visible);
+
+            fakeBoard.calls = [];
+            tools.teacherEmpowerment = false;
+            mouseClick(tools.eraserButton);
+            compare(popup.current, "noPower");
+            verify(!panels[1].focus);
+            compare(fakeBoard.calls, []);
         }
 
         function test_exitDialog_data() {

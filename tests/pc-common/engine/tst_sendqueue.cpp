@@ -1,6 +1,7 @@
 // The send queue on its own: its rules, one message in flight, resends by
-// an injected clock, release by number or command, and numbering from
-// several threads.
+// an injected clock (by its own check or by the pump), frames made as a
+// message leaves, release by number or command, and numbering from several
+// threads.
 #include "SendQueue.h"
 
 #include <QSet>
@@ -45,10 +46,16 @@ private slots:
     void release_data();
     void release();
     void restartAbandons();
+    void pumpResends_data();
+    void pumpResends();
+    void framedAsItLeaves();
+    void stopForGood();
     void timersRun();
     void numbersFromThreads();
 
 private:
+    std::unique_ptr<SendQueue> frameQueue(bool resendAtAge = false);
+
     qint64 m_clock = 0;
     std::unique_ptr<SendQueue> m_queue;
     std::unique_ptr<QSignalSpy> m_sent;
@@ -184,6 +191,109 @@ void TestSendQueue::restartAbandons()
     m_queue->enqueue("entry", "enterRoom", 0);
     m_queue->pump();
     QCOMPARE(texts(*m_sent), (QStringList{"a", "entry"}));
+}
+
+// The text-frame form: every command queued, framed with its number as it
+// leaves, and no resend check of its own (the pump resends).
+std::unique_ptr<SendQueue> TestSendQueue::frameQueue(bool resendAtAge)
+{
+    SendQueue::Rules r;
+    r.queuesEveryCommand = true;
+    auto q = std::make_shared<SendQueue *>(nullptr);
+    r.frameOnLeaving = [q](const QString &text) { return QString::number((*q)->takeNumber(QString())) + '#' + text; };
+    SendQueue::Timing t;
+    t.pumpMs = 3600 * 1000;
+    t.resendCheckMs = 0;
+    t.resendAfterMs = 3000;
+    t.resendAtAge = resendAtAge;
+    t.now = [this] { return m_clock; };
+    std::unique_ptr<SendQueue> queue(new SendQueue(r, t));
+    *q = queue.get();
+    return queue;
+}
+
+void TestSendQueue::pumpResends_data()
+{
+    QTest::addColumn<bool>("resendAtAge");
+    QTest::addColumn<qint64>("age");
+    QTest::addColumn<bool>("resent");
+    QTest::newRow("at the age, counted old") << true << qint64(3000) << true;
+    QTest::newRow("at the age, only older counts") << false << qint64(3000) << false;
+    QTest::newRow("older") << false << qint64(3001) << true;
+    QTest::newRow("younger") << true << qint64(2999) << false;
+    QTest::newRow("clock went back") << false << qint64(-1) << true;
+}
+
+void TestSendQueue::pumpResends()
+{
+    QFETCH(bool, resendAtAge);
+    QFETCH(qint64, age);
+    QFETCH(bool, resent);
+    std::unique_ptr<SendQueue> queue = frameQueue(resendAtAge);
+    QSignalSpy sent(queue.get(), &SendQueue::transmit);
+    queue->restart();
+    QVERIFY(queue->enqueue("a"));
+    QVERIFY(queue->enqueue("b", "anything"));
+    queue->pump();
+    m_clock += age;
+    queue->pump();
+    // The frame goes out again as it went, never the next message.
+    QCOMPARE(texts(sent), resent ? (QStringList{"1#a", "1#a"}) : QStringList{"1#a"});
+}
+
+void TestSendQueue::framedAsItLeaves()
+{
+    std::unique_ptr<SendQueue> queue = frameQueue();
+    QSignalSpy sent(queue.get(), &SendQueue::transmit);
+    queue->restart();
+    queue->enqueue("a");
+    queue->enqueue("b");
+    queue->pump();
+    QCOMPARE(queue->inFlight(), QString("1#a"));
+
+    // A re-entry on the same link: the message in flight goes back to the
+    // head of the queue and the entry request takes its place.
+    QVERIFY(queue->requeueInFlight());
+    queue->setOpen(false);
+    queue->sendNow("entry");
+    QCOMPARE(queue->queued(), (QStringList{"a", "b"}));
+    QVERIFY2(!queue->requeueInFlight(), "the entry request is not a queued message");
+    m_clock += 3001;
+    queue->pump();
+    QCOMPARE(texts(sent), (QStringList{"1#a", "entry", "entry"}));
+
+    queue->acknowledgeAny();
+    queue->pump();
+    QCOMPARE(sent.count(), 3);
+    queue->setOpen(true);
+    queue->pump();
+    // Framed again as it leaves again, with a fresh number.
+    QCOMPARE(texts(sent).last(), QString("2#a"));
+    QCOMPARE(queue->lastSent(), QString("2#a"));
+    queue->acknowledgeAny();
+    QVERIFY(!queue->awaitingAcknowledgement());
+    QCOMPARE(queue->lastSent(), QString("2#a"));
+    queue->pump();
+    QCOMPARE(texts(sent).last(), QString("3#b"));
+}
+
+void TestSendQueue::stopForGood()
+{
+    m_queue->start();
+    m_queue->restart();
+    m_queue->enqueue("a", "trail", 1);
+    m_queue->enqueue("b", "trail", 2);
+    m_queue->pump();
+    m_queue->stop();
+    QVERIFY(!m_queue->running());
+    QVERIFY(!m_queue->isOpen());
+    QVERIFY(!m_queue->awaitingAcknowledgement());
+    QVERIFY(m_queue->queued().isEmpty());
+    m_clock += 100000;
+    m_queue->resendCheck();
+    m_queue->enqueue("c", "trail", 3);
+    m_queue->pump();
+    QCOMPARE(texts(*m_sent), QStringList{"a"});
 }
 
 void TestSendQueue::timersRun()

@@ -12,6 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -57,6 +59,7 @@ private slots:
 
     void sizeCap_data();
     void sizeCap();
+    void announcedAboveTheCapIsRefusedAtOnce();
     void bodySink_data();
     void bodySink();
     void oneManagerPerThread();
@@ -464,6 +467,34 @@ void TestNetRequest::sizeCap()
     QCOMPARE(reply.ok(), kept);
     QCOMPARE(int(reply.outcome), kept ? int(NetReply::Answered) : int(NetReply::TooLarge));
     QCOMPARE(reply.body, kept ? big : QByteArray());
+    // A refused reply says how large it was announced, for the caller's log.
+    if (!kept)
+        QCOMPARE(reply.contentLength, qint64(size));
+}
+
+// A reply that announces too much and then stalls: the throttled progress
+// signal never comes again, so only the announced length can stop it early.
+void TestNetRequest::announcedAboveTheCapIsRefusedAtOnce()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\nxxxx");
+        });
+    });
+    NetRequest request{QUrl(QStringLiteral("http://127.0.0.1:%1/stall").arg(server.serverPort()))};
+    request.setMaxReplyBytes(1000);
+    request.setTimeout(10000);
+    QElapsedTimer clock;
+    clock.start();
+    const NetReply reply = request.get();
+    QCOMPARE(int(reply.outcome), int(NetReply::TooLarge));
+    QCOMPARE(reply.contentLength, qint64(10000000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestNetRequest::bodySink_data()

@@ -5,6 +5,7 @@
 #include "ProgramPath.h"
 #include "SingleInstanceLock.h"
 #include "ThreadStop.h"
+#include "WholeFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,9 @@ private slots:
     void messageBoxTakesDefaultHeadless();
     void endOwnProcessRunsHooksAndExitsZero();
     void settingsReadUtf8();
+    void settingsAboveTheirCapReadAsDefaults();
+    void wholeFile_data();
+    void wholeFile();
     void threadStopIsBounded_data();
     void threadStopIsBounded();
 };
@@ -79,21 +84,45 @@ void TestPlatformOs::singleInstanceExcludesSecondHolder()
 
 void TestPlatformOs::singleInstanceSurvivesNoKill()
 {
-    // A holder killed with SIGKILL must not leave the key taken.
+    // A holder killed with SIGKILL must not leave the key taken. The child
+    // says on a pipe when it holds the key, so the parent never takes it first.
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(ready[0]);
         SingleInstanceLock lock(QStringLiteral("lumo-kill-key"));
-        if (!lock.tryLock())
-            ::_exit(3);
+        const char held = lock.tryLock() ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1)
+            ::_exit(4);
         ::pause();
         ::_exit(0);
     }
+    ::close(ready[1]);
     QVERIFY(child > 0);
+    // Whatever fails below, the child does not outlive the test.
+    struct Reaped
+    {
+        pid_t pid;
+        ~Reaped()
+        {
+            if (pid <= 0)
+                return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaped{child};
+    pollfd fd{ready[0], POLLIN, 0};
+    QCOMPARE(::poll(&fd, 1, 30000), 1);
+    char held = 0;
+    QCOMPARE(::read(ready[0], &held, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(held, 'y');
     SingleInstanceLock probe(QStringLiteral("lumo-kill-key"));
-    QTRY_VERIFY_WITH_TIMEOUT(!probe.tryLock() || (probe.unlock(), false), 5000);
+    QVERIFY(!probe.tryLock());
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    QCOMPARE(::waitpid(child, nullptr, 0), child);
+    reaped.pid = 0;
     QVERIFY(probe.tryLock());
 }
 
@@ -137,6 +166,81 @@ void TestPlatformOs::settingsReadUtf8()
     QCOMPARE(LumoSettings::text(QStringLiteral("Section/key")), QString::fromUtf8("值 value"));
     QCOMPARE(LumoSettings::text(QStringLiteral("Section/missing"), QStringLiteral("d")), QStringLiteral("d"));
     LumoSettings::setFilePath(QString());
+}
+
+// A settings file larger than settings can be is not read: every key takes
+// its default, and the file is named in the log once.
+void TestPlatformOs::settingsAboveTheirCapReadAsDefaults()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("lumo.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Section]\nkey=value\n");
+    f.write(QByteArray(int(WholeFile::kSettingsCap), '#'));
+    f.close();
+    LumoSettings::setFilePath(ini);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^LumoSettings::value .*lumo.ini holds \\d+ bytes")));
+    QCOMPARE(LumoSettings::text(QStringLiteral("Section/key"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(LumoSettings::text(QStringLiteral("Section/key"), QStringLiteral("e")), QStringLiteral("e"));
+    LumoSettings::setFilePath(QString());
+}
+
+void TestPlatformOs::wholeFile_data()
+{
+    QTest::addColumn<int>("kind"); // 0 none, 1 a folder, 2 a file of `bytes`, 3 a kernel file (size 0, content)
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<int>("status");
+    QTest::newRow("missing") << 0 << qint64(0) << qint64(10) << int(WholeFile::Missing);
+    QTest::newRow("a folder") << 1 << qint64(0) << qint64(10) << int(WholeFile::OpenFailed);
+    QTest::newRow("empty") << 2 << qint64(0) << qint64(10) << int(WholeFile::Read);
+    QTest::newRow("at the cap") << 2 << qint64(10) << qint64(10) << int(WholeFile::Read);
+    QTest::newRow("a byte above") << 2 << qint64(11) << qint64(10) << int(WholeFile::TooLarge);
+    QTest::newRow("50 MB for a launch file") << 2 << qint64(50) * 1000 * 1000 << WholeFile::kLaunchCap
+                                               << int(WholeFile::TooLarge);
+    QTest::newRow("a kernel file, within") << 3 << qint64(0) << qint64(1024 * 1024) << int(WholeFile::Read);
+    QTest::newRow("a kernel file, above") << 3 << qint64(0) << qint64(16) << int(WholeFile::TooLarge);
+}
+
+void TestPlatformOs::wholeFile()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, cap);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("file"));
+    QByteArray content;
+    if (kind == 1) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == 2) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        content = QByteArray(int(qMin<qint64>(bytes, 1024)), 'x');
+        for (qint64 left = bytes; left > 0; left -= content.size())
+            QCOMPARE(f.write(content.constData(), qMin<qint64>(left, content.size())), qMin<qint64>(left, content.size()));
+        content = bytes <= 1024 ? content.left(int(bytes)) : QByteArray();
+    } else if (kind == 3) {
+        path = QStringLiteral("/proc/self/status");
+    }
+    if (status == WholeFile::TooLarge)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^tst::wholeFile %1 holds \\d+ bytes, more than the %2 ")
+                                                                   .arg(QRegularExpression::escape(path))
+                                                                   .arg(cap)));
+    const WholeFile file = WholeFile::read(path, cap, "tst::wholeFile");
+    QCOMPARE(int(file.status()), status);
+    QCOMPARE(file.ok(), status == WholeFile::Read);
+    if (status != WholeFile::Read)
+        QVERIFY(file.bytes().isEmpty());
+    if (kind == 2 && status == WholeFile::Read)
+        QCOMPARE(file.bytes(), content);
+    if (kind == 3 && status == WholeFile::Read)
+        QVERIFY(file.bytes().startsWith("Name:"));
+    if (status == WholeFile::TooLarge)
+        QVERIFY(file.size() > cap);
+    if (kind == 2)
+        QCOMPARE(WholeFile::withinCap(path, cap, "tst::wholeFile"), status == WholeFile::Read);
 }
 
 void TestPlatformOs::threadStopIsBounded_data()

@@ -18,6 +18,7 @@ Item {
     }
 
     SignalSpy { id: closeAll; signalName: "sigCloseAllWidget" }
+    Component { id: signalSpy; SignalSpy { } }
 
     TestCase {
         name: "PopupWidget"
@@ -100,6 +101,30 @@ Item {
             // Another prompt shown meanwhile by hand is hidden with the layer.
             p.visible = true;
             tryCompare(p, "visible", false, 2000);
+        }
+
+        // The start questions' buttons: the start, or the reminder back on the board.
+        function test_start_answers_data() {
+            return [
+                { tag: "start: 确认", code: "5", button: "rightButton", started: 1, reminder: 0, exit: 0 },
+                { tag: "start: 取消", code: "5", button: "leftButton", started: 0, reminder: 1, exit: 0 },
+                { tag: "continue: 继续上课", code: "4", button: "rightButton", started: 1, reminder: 0, exit: 0 },
+                { tag: "continue: 退出教室", code: "4", button: "leftButton", started: 0, reminder: 1, exit: 1 }
+            ];
+        }
+
+        function test_start_answers(data) {
+            var p = make();
+            var started = signalSpy.createObject(p, { target: p, signalName: "startLesson" });
+            var reminder = signalSpy.createObject(p, { target: p, signalName: "sigShowStartReminder" });
+            var exit = signalSpy.createObject(p, { target: p, signalName: "sigExitProject" });
+            p.setPopupWidget(data.code);
+            var card = findChild(p, data.code === "5" ? "classBeginView" : "continueClassView");
+            mouseClick(findChild(card, data.button));
+            compare(started.count, data.started);
+            compare(reminder.count, data.reminder);
+            compare(exit.count, data.exit);
+            compare(p.visible, false);
         }
 
         function test_later_code_stops_the_hide() {

@@ -202,7 +202,7 @@ Item {
             keys.clear(); keys.target = t;
             var expected = [0, 1, 4, 5, 6, 7, 8, 10, 9];
             for (var i = 0; i < expected.length; ++i) {
-                var button = findChild(t, "toolKey" + expected[i]);
+                var button = findChild(t, "toolButton" + expected[i]);
                 verify(button, "key " + expected[i]);
                 mouseClick(button);
                 compare(keys.signalArguments[i][0], expected[i]);

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtTest 1.2
 import "../../../../teacher/qml/tools"
+import "qrc:/classroom/qml/tools" as Tools
 
 // The class tools with shortened ticks: the timer's digits and commands, the
 // random pick, the responder and the start reminder.
@@ -9,9 +10,9 @@ Item {
     width: 800
     height: 600
 
-    Component { id: clockComponent; LuClockControl { maxValue: 5 } }
-    Component { id: timerComponent; LuTimerView { tickInterval: 20 } }
-    Component { id: randomComponent; LuRandomSelectionView { tickInterval: 5 } }
+    Component { id: clockComponent; Tools.LuClockControl { maxValue: 5 } }
+    Component { id: timerComponent; LuTimerView { secondMs: 20 } }
+    Component { id: randomComponent; LuRandomSelectionView { stepMs: 5 } }
     Component { id: responderComponent; LuResponderView { answerInterval: 60 } }
     Component { id: startComponent; LuStartLessonView { tickInterval: 20 } }
     QtObject {
@@ -30,13 +31,16 @@ Item {
         function test_clock_limits() {
             var c = createTemporaryObject(clockComponent, root);
             spyA.clear(); spyA.target = c; spyA.signalName = "sigAdd";
+            spyB.clear(); spyB.target = c; spyB.signalName = "sigLess";
             for (var i = 0; i < 8; ++i)
                 c.add();
             compare(c.clockValue, 5);
+            // A press at the limit says nothing.
             compare(spyA.count, 5);
             for (i = 0; i < 8; ++i)
                 c.less();
             compare(c.clockValue, 0);
+            compare(spyB.count, 5);
             c.isStart = true;
             c.add();
             compare(c.clockValue, 0);
@@ -49,11 +53,18 @@ Item {
             for (var position = 0; position < 4; ++position)
                 for (var i = 0; i < 12; ++i)
                     t.addDigit(position);
-            compare(t.lessTimerCount, 99 * 60 + 59);
-            compare(t.shownText, "99:59");
+            compare(t.displayedSeconds(), 99 * 60 + 59);
+            compare(t.timeText, "99:59");
             t.preset(0);
             t.lessDigit(3);
-            compare(t.lessTimerCount, 0);
+            compare(t.displayedSeconds(), 0);
+            // The presets set the countdown, not while it runs.
+            t.preset(300);
+            compare(t.timeText, "05:00");
+            t.startOrStop();
+            t.preset(30);
+            compare(t.timeText, "05:00");
+            verify(t.timerIsRunning);
         }
 
         function test_countdown_start_at_zero_and_end() {
@@ -64,29 +75,37 @@ Item {
             t.startOrStop();
             compare(t.timerIsRunning, false);
             compare(spyA.count, 0);
-            t.preset(30);
-            t.lessTimerCount = 2;
+            t.preset(2);
             t.startOrStop();
             compare(spyA.count, 1);
             compare(spyA.signalArguments[0][0], 2);
             verify(t.timerIsRunning);
             tryCompare(t, "timerIsRunning", false, 2000);
-            compare(t.shownText, "00:00");
+            compare(t.timeText, "00:00");
         }
 
         function test_countup_commands() {
             var t = createTemporaryObject(timerComponent, root);
-            spyA.clear(); spyA.target = t; spyA.signalName = "sigStopAddTimer";
+            spyA.clear(); spyA.target = t; spyA.signalName = "sigStartAddTimer";
             spyB.clear(); spyB.target = t; spyB.signalName = "sigCloseTimerView";
             t.visible = true;
+            // The start carries the count it starts from, before the first tick shows one more.
             t.startOrStop();
+            compare(spyA.signalArguments[0][0], 0);
+            compare(t.addTimeCount, 1);
             tryVerify(function() { return t.addTimeCount >= 3; }, 2000);
+            spyA.clear(); spyA.signalName = "sigStopAddTimer";
             t.startOrStop();
             compare(spyA.count, 1);
             compare(spyA.signalArguments[0][0], t.addTimeCount);
-            t.visible = false;
+            var stoppedAt = t.addTimeCount;
+            // The close mark hides it: one close with the count, both counts cleared.
+            t.close();
+            verify(!t.visible);
             compare(spyB.count, 1);
             compare(spyB.signalArguments[0][0], 1);
+            compare(spyB.signalArguments[0][1], stoppedAt);
+            compare(t.addTimeCount, 0);
         }
 
         function test_random_pick() {
@@ -94,6 +113,7 @@ Item {
             spyA.clear(); spyA.target = r; spyA.signalName = "startRandom";
             r.resetRandomModel([{ userId: "20002", userName: "王小明", userOnline: "0" }]);
             compare(r.shownName, "学生不在线~~");
+            r.visible = true;
             r.start();
             compare(spyA.count, 0);
             r.resetRandomModel([{ userId: "20002", userName: "王小明", userOnline: "1" },
@@ -102,10 +122,17 @@ Item {
             compare(spyA.count, 1);
             compare(spyA.signalArguments[0][0], "20002");
             verify(r.running);
+            // No second start while the names flicker.
+            r.start();
+            compare(spyA.count, 1);
             tryCompare(r, "running", false, 2000);
-            compare(r.ticks, 29);
             compare(r.shownName, "王小明");
             compare(r.getUserNameById("20003"), "李小红");
+            // Its close mark hides it, which closes the pick once.
+            spyB.clear(); spyB.target = r; spyB.signalName = "closeRandomView";
+            r.close();
+            verify(!r.visible);
+            compare(spyB.count, 1);
         }
 
         function test_responder() {
