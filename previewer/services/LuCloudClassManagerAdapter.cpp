@@ -84,39 +84,56 @@ bool lineHas(const char *begin, const char *end, const char *word, size_t length
     return memmem(begin, size_t(end - begin), word, length) != nullptr;
 }
 
-// Writes text escaped for a JSON string as the JSON writer does: quotes,
-// backslashes and control characters; to at least six times its length.
-// Stops at the first byte beyond ASCII when asciiOnly and gives nullptr.
+// How each byte is written in a JSON string, as the JSON writer does:
+// quotes, backslashes and control characters escaped. Bytes beyond ASCII
+// have no length in the first table (the caller takes them another way).
+struct Escapes
+{
+    struct Entry
+    {
+        char text[8];
+        int length;
+    };
+    Entry asciiOnly[256];
+    Entry any[256];
+
+    Escapes()
+    {
+        static const char hex[] = "0123456789abcdef";
+        for (int i = 0; i < 256; ++i) {
+            Entry e{{char(i)}, 1};
+            const char named = i == '"' ? '"' : i == '\\' ? '\\' : i == '\b' ? 'b' : i == '\f' ? 'f'
+                               : i == '\n' ? 'n' : i == '\r' ? 'r' : i == '\t' ? 't' : 0;
+            if (named) {
+                e = Entry{{'\\', named}, 2};
+            } else if (i < 0x20) {
+                e = Entry{{'\\', 'u', '0', '0', hex[i >> 4], hex[i & 15]}, 6};
+            }
+            any[i] = e;
+            asciiOnly[i] = e;
+            if (i >= 0x80)
+                asciiOnly[i].length = 0;
+        }
+    }
+};
+
+// Writes text escaped for a JSON string; the room behind `to` is at least
+// six times the text and eight bytes more. With asciiOnly it stops at the
+// first byte beyond ASCII and gives nullptr.
 char *writeEscaped(char *to, const char *begin, const char *end, bool asciiOnly)
 {
-    static const char hex[] = "0123456789abcdef";
+    static const Escapes escapes;
+    const Escapes::Entry *table = asciiOnly ? escapes.asciiOnly : escapes.any;
     for (const char *c = begin; c != end; ++c) {
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (u >= 0x20 && u != '"' && u != '\\') {
-            if (u >= 0x80 && asciiOnly)
-                return nullptr;
-            *to++ = char(u);
-            continue;
-        }
-        *to++ = '\\';
-        switch (u) {
-        case '"': *to++ = '"'; break;
-        case '\\': *to++ = '\\'; break;
-        case '\b': *to++ = 'b'; break;
-        case '\f': *to++ = 'f'; break;
-        case '\n': *to++ = 'n'; break;
-        case '\r': *to++ = 'r'; break;
-        case '\t': *to++ = 't'; break;
-        default:
-            *to++ = 'u';
-            *to++ = '0';
-            *to++ = '0';
-            *to++ = hex[u >> 4];
-            *to++ = hex[u & 15];
-        }
+        const Escapes::Entry &e = table[static_cast<unsigned char>(*c)];
+        if (e.length == 0)
+            return nullptr;
+        std::memcpy(to, e.text, 8);
+        to += e.length;
     }
     return to;
 }
+
 char *writeNumber(char *to, int n)
 {
     char digits[12];
@@ -147,8 +164,8 @@ QByteArray LuCloudClassManagerAdapter::wrapTrail(const QByteArray &trail, int *v
         const char *end = feed ? feed : stop;
         if (lineHas(line, end, kDomain, sizeof kDomain - 1)) {
             const char *text = end > line && end[-1] == '\r' ? end - 1 : end;
-            // ',"' + number + '#' + escaped text + '"'.
-            const int most = int(text - line) * 6 + 16;
+            // ',"', the line number, '#', the text escaped (with the writer's room), '"'.
+            const int most = int(text - line) * 6 + 32;
             if (used + most > out.size())
                 out.resize(std::max(out.size() * 2, used + most));
             char *to = out.data() + used;
@@ -162,7 +179,7 @@ QByteArray LuCloudClassManagerAdapter::wrapTrail(const QByteArray &trail, int *v
                 // Text beyond ASCII: through QString, so that bytes that are
                 // not UTF-8 become replacement characters.
                 const QByteArray repaired = QString::fromUtf8(line, int(text - line)).toUtf8();
-                const int longest = int(to - out.constData()) + repaired.size() * 6 + 2;
+                const int longest = int(to - out.constData()) + repaired.size() * 6 + 16;
                 if (longest > out.size()) {
                     const int at = int(to - out.constData());
                     out.resize(std::max(out.size() * 2, longest));
