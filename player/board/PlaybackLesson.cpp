@@ -169,7 +169,9 @@ PlaybackRecord PlaybackLesson::recordOf(const QString &text, const RecordScanner
         if (fields.uid.isString() && uids->size() < 16)
             uids->append(record.uid);
     }
-    record.ts = wholeOf(fields.ts.value());
+    // Most stamps are plain integers: no value needs making for them.
+    if (!fields.ts.isInteger(&record.ts))
+        record.ts = wholeOf(fields.ts.value());
     const QString kept = keptName(fields.cmd);
     record.cmd = kept.isNull() ? fields.cmd.string() : kept;
     record.domain = fields.domain.string();

@@ -8,9 +8,7 @@
 #include "HttpStub.h"
 #include "LuHttpClient.h"
 #include "PainterBoard.h"
-#include "PlayerCommandLine.h"
-#include "PlayerLayout.h"
-#include "PlayerTypes.h"
+#include "PlayerWindowLoad.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -28,11 +26,6 @@
 #include <QtWebEngine>
 
 namespace {
-QString hexOf(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex());
-}
-
 // Mono 16-bit PCM at 8 kHz: a 440 Hz tone of that many seconds.
 bool writeTone(const QString &path, int seconds)
 {
@@ -141,15 +134,10 @@ void TestAudio::initTestCase()
     records.close();
 
     // The window as rewinder's main loads it.
-    PlayerTypes::registerAll();
+    using player_window::hexOf;
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    const QStringList args{"/opt/rewinder", "900000000000007001", hexOf("【编号900000000000007001】"), hexOf(m_lesson),
-                           "2.txt", "STU", "tok-audio-5e4d", "2.5", "2.4.001", "2002"};
-    PlayerCommandLine::apply(args);
-    PlayerTypes::publish(m_engine.get(), PlayerLayout::compute(1920, 1080), PlayerCommandLine::boardList(args));
-    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = player_window::load(m_engine.get(), {"900000000000007001", hexOf("【编号900000000000007001】"), hexOf(m_lesson),
+                                                    "2.txt", "STU", "tok-audio-5e4d", "2.5", "2.4.001", "2002"});
     QVERIFY(m_window);
     m_board = m_window->findChild<PainterBoard *>(QStringLiteral("board"));
     m_audio = m_window->findChild<QObject *>(QStringLiteral("segmentAudio"));

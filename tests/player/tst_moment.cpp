@@ -3,9 +3,7 @@
 // at the end of the lesson nothing left over from it. Releasing the slider
 // closes the answer analysis and the correction.
 #include "PainterBoard.h"
-#include "PlayerCommandLine.h"
-#include "PlayerLayout.h"
-#include "PlayerTypes.h"
+#include "PlayerWindowLoad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +19,6 @@
 #include <QtWebEngine>
 
 namespace {
-QString hexOf(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex());
-}
-
 QString rec(const QString &cmd, qint64 ts, const QJsonObject &content)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"cmd", cmd}, {"uid", "1001"}, {"ts", ts}, {"content", content}})
@@ -74,15 +67,10 @@ void TestMoment::initTestCase()
                       .toUtf8());
     records.close();
 
-    PlayerTypes::registerAll();
+    using player_window::hexOf;
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    const QStringList args{"/opt/rewinder", "7001", hexOf("【编号7001】"), hexOf(folder), "1.txt", "TEA",
-                           "tok-moment-3f2e", "2.5", "2.4.001", "1001"};
-    PlayerCommandLine::apply(args);
-    PlayerTypes::publish(m_engine.get(), PlayerLayout::compute(1920, 1080), PlayerCommandLine::boardList(args));
-    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = player_window::load(m_engine.get(), {"7001", hexOf("【编号7001】"), hexOf(folder), "1.txt", "TEA",
+                                                    "tok-moment-3f2e", "2.5", "2.4.001", "1001"});
     QVERIFY(m_window);
     m_board = m_window->findChild<PainterBoard *>(QStringLiteral("board"));
     QVERIFY(m_board);
