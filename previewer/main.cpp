@@ -36,7 +36,6 @@
 #include "previewer/services/LuHomeWorkManagerAdapter.h"
 
 #include <QApplication>
-#include <QQuickWindow>
 #include <QDebug>
 #include <QDir>
 #include <QIcon>
@@ -178,23 +177,28 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    // The start-up bench waits for the first frame.
+    // The start-up bench waits for the first frame. The window is on screen
+    // before the recorded lesson is fetched and replayed into it; a first
+    // frame shown while the loading still ran has it asked once loaded.
+    QQmlApplicationEngine *windowEngine = engine.get();
+    auto framed = std::make_shared<bool>(false);
+    const auto showLesson = [windowEngine] {
+        if (!windowEngine->rootObjects().isEmpty())
+            QMetaObject::invokeMethod(windowEngine->rootObjects().first(), "showRecordedLesson", Qt::QueuedConnection);
+    };
     if (!MainWindowStart::load(*engine, "main: first frame of the previewer window", "the previewer",
-                               [] { ::DebugLog::getInstance()->closeLogFile(); }))
+                               [] { ::DebugLog::getInstance()->closeLogFile(); },
+                               [framed, showLesson] {
+                                   *framed = true;
+                                   showLesson();
+                               }))
         return MainWindowStart::kNoWindowExit;
+    if (*framed)
+        showLesson();
     if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first()))
         qInfo().noquote() << QStringLiteral("main: previewer window %1 x %2 at %3,%4 on %5 x %6")
                                  .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
                                  .arg(full.width()).arg(full.height());
-    if (auto *quickWindow = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        // Once: the window is on screen before the recorded lesson is fetched
-        // and replayed into it.
-        auto shown = std::make_shared<QMetaObject::Connection>();
-        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown, quickWindow] {
-            QObject::disconnect(*shown);
-            QMetaObject::invokeMethod(quickWindow, "showRecordedLesson", Qt::QueuedConnection);
-        });
-    }
 
     const int result = app.exec();
     engine.reset();
