@@ -12,12 +12,7 @@ add_link_options(${LUMO_FUZZ_FLAGS})
 
 # Every area, as the full build has them, but none built for its own sake:
 # only the libraries a fuzz target links (and theirs) are compiled.
-foreach(area
-    platform/os platform/crashdump platform/process platform/secret platform/sysinfo platform/signature platform/longlink platform/rtc platform/writepad platform/teacher
-    pc-common/json pc-common/log/mask pc-common/net pc-common/scramble pc-common/log pc-common/profile pc-common/engine pc-common/longLinkManager pc-common/pingback pc-common/qos pc-common/crashreport pc-common/devicetest
-    classroom/core classroom/services classroom/board classroom/av classroom/groupdesk classroom
-    classroom/cloudclass
-    teacher onetoone-sitin onetoone-student sitin-small home previewer player procserver)
+foreach(area ${LUMO_AREAS})
   add_subdirectory(${area} EXCLUDE_FROM_ALL)
 endforeach()
 # The platform stub the reply targets answer through.
