@@ -6,6 +6,7 @@
 #include "previewer/core/GlancerProfile.h"
 #include "classroom/core/LaunchFile.h"
 #include "pc-common/log/mask/LogMask.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "previewer/core/LuHttpClient.h"
 #include "previewer/core/PreviewerLayout.h"
 #include "previewer/core/PreviewerValues.h"
@@ -35,7 +36,6 @@
 #include "previewer/services/LuHomeWorkManagerAdapter.h"
 
 #include <QApplication>
-#include <QQuickWindow>
 #include <QDebug>
 #include <QDir>
 #include <QIcon>
@@ -166,25 +166,14 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        // Without a window nobody could end this process.
-        qCritical() << "main: qrc:/main.qml failed to load, the previewer ends";
-        ::DebugLog::getInstance()->closeLogFile();
-        return 2;
-    }
+    // The start-up bench waits for the first frame.
+    if (!MainWindowStart::load(*engine, "main: first frame of the previewer window", "the previewer",
+                               [] { ::DebugLog::getInstance()->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
     if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first()))
         qInfo().noquote() << QStringLiteral("main: previewer window %1 x %2 at %3,%4 on %5 x %6")
                                  .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
                                  .arg(full.width()).arg(full.height());
-    if (auto *quickWindow = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        // Once, for the start-up bench.
-        auto shown = std::make_shared<QMetaObject::Connection>();
-        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown] {
-            QObject::disconnect(*shown);
-            qInfo().noquote() << QStringLiteral("main: first frame of the previewer window");
-        });
-    }
 
     const int result = app.exec();
     engine.reset();

@@ -1,5 +1,7 @@
 #include "DrawMessage.h"
 
+#include "pc-common/json/JsonNumber.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +19,8 @@ double number(const QJsonValue &value, bool finiteOnly)
 // A JSON number read as a 64-bit integer; out of range reads as 0.
 qint64 integer64(const QJsonValue &value)
 {
-    const double d = value.toDouble();
-    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? qint64(d) : 0;
+    qint64 v = 0;
+    return JsonNumber::truncatedOf(value, &v) ? v : 0;
 }
 
 QVector<QPointF> pointsOf(const QJsonValue &trail, bool finiteOnly)

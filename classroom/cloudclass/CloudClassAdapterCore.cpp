@@ -5,6 +5,7 @@
 #include "pc-common/net/NetReply.h"
 #include "pc-common/net/NetRequest.h"
 #include "classroom/core/RequestValues.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QUrl>
 
 #include <climits>
-#include <cmath>
 
 namespace {
 const QString kStudyPlan = QStringLiteral("/api/lessonPlan/");
@@ -124,13 +124,7 @@ qint64 CloudClassAdapterCore::idOf(const QJsonValue &value)
 {
     if (value.isString())
         return idFromText(value.toString());
-    if (!value.isDouble())
-        return 0;
-    const double d = value.toDouble();
-    // Whole numbers a double holds exactly; beyond that an id is no id.
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
-        return 0;
-    return static_cast<qint64>(d);
+    return JsonNumber::int64Or(value, 0);
 }
 
 qint64 CloudClassAdapterCore::idFromText(const QString &text)

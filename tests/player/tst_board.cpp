@@ -80,6 +80,8 @@ private slots:
     void strokeNotJson();
     void unpairedValue();
     void resizeRedraws();
+    void paintedAside_data();
+    void paintedAside();
     void drawPageHeights_data();
     void drawPageHeights();
     void drawPageOrder();
@@ -90,6 +92,8 @@ private slots:
     void pageAddDelete();
     void docFromCloudDisk();
     void docRestoresSavedPage();
+    void seekWhileLookingUp_data();
+    void seekWhileLookingUp();
     void zoomAndPoint();
     void operations();
     void reward_data();
@@ -232,6 +236,84 @@ void TestBoard::resizeRedraws()
     QVERIFY(alphaAt(c, 0.4, 0.9) > 0);
     QCOMPARE(StudentData::gestance()->midHeight, 900.0);
     QCOMPARE(m_images->imageBaseHeight(), 900.0);
+}
+
+void TestBoard::paintedAside_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("alone") << "";
+    QTest::newRow("strokes come while it is painted") << "strokes";
+    QTest::newRow("resized again") << "resize";
+    QTest::newRow("the page changes") << "page";
+}
+
+// Hundreds of strokes repainted at once go to the worker thread; the canvas
+// it gives is the one painting them one after the other would.
+void TestBoard::paintedAside()
+{
+    QFETCH(QString, meanwhile);
+    QStringList records;
+    quint32 seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % 10000) / 10000.0;
+    };
+    for (int i = 0; i < 320; ++i) {
+        QVector<QPointF> points;
+        double x = next() * 0.9, y = next() * 0.9;
+        for (int k = 0, n = 1 + int(next() * 9); k < n; ++k)
+            points.append(QPointF(x += next() * 0.05, y += next() * 0.05));
+        records << trail(points, i % 9 == 4 ? 2 : 1, i % 2 ? QStringLiteral("ff0000") : QStringLiteral("0000ff"),
+                         2000 + int(next() * 20000));
+        if (i == 100)
+            records << rec("ellipse", {{"rectX", "0.2"}, {"rectY", "0.2"}, {"rectWidth", "0.4"}, {"rectHeight", "0.3"},
+                                       {"angle", "15"}, {"color", "00ff00"}});
+        if (i == 200)
+            records << rec("polygon", {{"trail", QJsonArray{QJsonObject{{"x", 0.1}, {"y", 0.8}}, QJsonObject{{"x", 0.5}, {"y", 0.6}}}},
+                                       {"color", "000000"}});
+    }
+    const QStringList later{trail({{0.05, 0.5}, {0.5, 0.52}, {0.9, 0.55}, {0.95, 0.6}}, 2, QStringLiteral("ff0000"), 30000),
+                            trail({{0.1, 0.1}, {0.2, 0.3}, {0.3, 0.2}, {0.4, 0.4}}, 1, QStringLiteral("00ffff"), 9000)};
+    for (const QString &r : qAsConst(records))
+        m_board->executeRecord(r, QStringLiteral("1001"), 0);
+
+    QSignalSpy painted(m_board.get(), &PainterBoard::sigCanvasPainted);
+    QSize size(1600, 900);
+    m_board->setSize(size);
+    QVERIFY(m_board->canvasPending());
+    QStringList expected = records;
+    // Its painting under way.
+    if (!meanwhile.isEmpty())
+        QCoreApplication::processEvents();
+    if (meanwhile == QLatin1String("strokes")) {
+        for (const QString &r : later)
+            m_board->executeRecord(r, QStringLiteral("1001"), 0);
+        expected << later;
+    } else if (meanwhile == QLatin1String("resize")) {
+        size = QSize(1200, 675);
+        m_board->setSize(size);
+    } else if (meanwhile == QLatin1String("page")) {
+        m_board->executeRecord(rec("page", {{"type", 2}}), QStringLiteral("1001"), 0);
+        m_board->executeRecord(later.at(1), QStringLiteral("1001"), 0);
+        expected = QStringList{later.at(1)};
+    }
+    QTRY_VERIFY(!m_board->canvasPending());
+    if (meanwhile != QLatin1String("page"))
+        QCOMPARE(painted.count(), 1);
+
+    PainterBoard oneByOne;
+    GetOffsetImage images(PlayerPageImages::variant());
+    images.setLayout({double(kW), double(kH), 1696, 954});
+    oneByOne.setPageImages(&images);
+    oneByOne.setSize(size);
+    if (meanwhile == QLatin1String("page"))
+        oneByOne.executeRecord(rec("page", {{"type", 2}}), QStringLiteral("1001"), 0);
+    for (const QString &r : qAsConst(expected)) {
+        oneByOne.executeRecord(r, QStringLiteral("1001"), 0);
+        QVERIFY(!oneByOne.canvasPending());
+    }
+    QVERIFY(Pixels::painted(oneByOne.canvas()) > 0);
+    QCOMPARE(m_board->canvas(), oneByOne.canvas());
 }
 
 void TestBoard::drawPageHeights_data()
@@ -379,6 +461,58 @@ void TestBoard::docFromCloudDisk()
     m_board->executeRecord(doc, "1001", 0);
     QCOMPARE(m_stub.count(path), 1);
     QCOMPARE(m_board->pages().value("cd-42").size(), 3);
+}
+
+void TestBoard::seekWhileLookingUp_data()
+{
+    QTest::addColumn<bool>("seeking");
+    QTest::newRow("the record played") << false;
+    QTest::newRow("the record replayed by a seek") << true;
+}
+
+// Releases of the slider while a record waits for the cloud disk: the last
+// one is where the lesson goes once the answer is in.
+void TestBoard::seekWhileLookingUp()
+{
+    QFETCH(bool, seeking);
+    const QString path = QStringLiteral("/v1.0.0/marketing/app/api/t/cloud/disk/file/detail");
+    m_stub.setDelay(path, 300);
+    auto stroke = [](qint64 ts) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"cmd", "trail"}, {"uid", "1001"}, {"ts", ts},
+                                                           {"content", QJsonObject{{"pts", QJsonArray{1, 2, 3, 4}}}}})
+                                     .toJson(QJsonDocument::Compact));
+    };
+    QFile f(m_dir.path() + QStringLiteral("/busy.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringList{QStringLiteral("{\"cmd\":\"start\",\"uid\":\"1001\",\"ts\":1000,\"content\":{\"num\":1}}"),
+                        rec(QStringLiteral("doc"), {{"dockId", "cd-42"}, {"docType", 1}}).replace("\"ts\":1000", "\"ts\":2000"),
+                        stroke(3000), stroke(12000), stroke(25000), stroke(31000)}
+                .join('\n')
+                .toUtf8());
+    f.close();
+    m_board->setData(QStringLiteral("7001"), QStringLiteral("201902"), m_dir.path(), QStringLiteral("busy.txt"), 2);
+    QCOMPARE(m_board->totalTime(), 30);
+    QSignalSpy seeks(m_board.get(), &PainterBoard::sigSeek);
+    QTimer::singleShot(0, this, [this] {
+        m_board->seekTime(5);
+        m_board->seekTime(20);
+        QCOMPARE(m_board->currentTime(), 20);
+        QVERIFY(!m_board->isClockRunning());
+    });
+    if (seeking) {
+        m_board->seekTime(10);
+    } else {
+        m_board->play();
+        m_board->play();
+    }
+    m_stub.setDelay(path, 0);
+    QCOMPARE(m_board->currentTime(), 20);
+    QCOMPARE(seeks.count(), 1);
+    QCOMPARE(seeks.last().at(0).toLongLong(), qint64(20));
+    // At 21 s: after the stroke of 12 s, before the one of 25 s.
+    QCOMPARE(m_board->recIndex(), 3);
+    QCOMPARE(m_board->pages().value("cd-42").at(1).trails.size(), 2);
+    QVERIFY(m_board->isClockRunning());
 }
 
 void TestBoard::docRestoresSavedPage()

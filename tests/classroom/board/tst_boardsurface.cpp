@@ -222,6 +222,8 @@ private slots:
         QCOMPARE(DrawMessage::fromBoardText(R"({"domain":"draw","command":"text"})").kind, DrawMessage::None);
         QCOMPARE(DrawMessage::fromWireText(R"({"cmd":"undo","content":{}})").kind, DrawMessage::None);
         QCOMPARE(DrawMessage::fromWireText("not json").kind, DrawMessage::None);
+        // No integer holds 1e300: no width.
+        QCOMPARE(DrawMessage::fromWireText(R"({"cmd":"trail","content":{"pts":[1,2],"width":1e300}})").width, 0.0);
     }
 };
 
