@@ -149,9 +149,15 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    // Start-up time is measured up to the first frame.
+    // Start-up time is measured up to the first frame; the board and the
+    // lesson's link come after it.
+    QQmlApplicationEngine *loaded = engine.get();
+    const auto showRest = [loaded] {
+        if (!loaded->rootObjects().isEmpty())
+            loaded->rootObjects().first()->setProperty("firstFrameShown", true);
+    };
     if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the classroom",
-                               [] { DebugLog::getInstance()->closeLogFile(); }))
+                               [] { DebugLog::getInstance()->closeLogFile(); }, showRest))
         return MainWindowStart::kNoWindowExit;
     qInfo() << "main: sitinroom window shown";
 
