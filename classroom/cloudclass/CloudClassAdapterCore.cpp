@@ -268,17 +268,18 @@ void CloudClassAdapterCore::loadLessonList()
             return;
         }
     } else if (m_variant.retryTimer) {
+        if (m_retryCount >= kRetryLimit && !success) {
+            // The request after the last retry: a plan list is still taken,
+            // anything else ends the retries; a view's later call asks once more.
+            m_retryTimer->stop();
+            qDebug() << "LuCloudClassManagerAdapter::getLessonList::Fail" << m_retryCount;
+            emit sigLoadLessonFail();
+            return;
+        }
         if (body.isEmpty()) {
             ++m_retryCount;
             qDebug() << "LuCloudClassManagerAdapter::getLessonList::Fail" << m_retryCount;
-            if (m_retryCount >= kRetryLimit) {
-                // Reported once; a later call from a view starts afresh.
-                m_retryTimer->stop();
-                m_retryCount = 0;
-                emit sigLoadLessonFail();
-            } else {
-                m_retryTimer->start();
-            }
+            m_retryTimer->start();
             return;
         }
     } else {

@@ -7,11 +7,11 @@
 #include <QUrl>
 
 bool MainWindowStart::load(QQmlApplicationEngine &engine, const QByteArray &firstFrameLine, const QByteArray &who,
-                           const std::function<void()> &closeLog)
+                           const std::function<void()> &closeLog, const std::function<void()> &atFirstFrame)
 {
     // Lives as long as the window may still show its first frame.
-    if (!firstFrameLine.isEmpty())
-        new FirstFrameLog(firstFrameLine, &engine);
+    if (!firstFrameLine.isEmpty() || atFirstFrame)
+        new FirstFrameLog(firstFrameLine, &engine, atFirstFrame);
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (!engine.rootObjects().isEmpty())
         return true;

@@ -16,7 +16,8 @@ public:
 
     // `firstFrameLine` (none when empty) is logged at the window's first
     // frame, watched from before the loading, which may show the window
-    // before it returns. `who` names the program in the failure line.
+    // before it returns; `atFirstFrame` (if given) runs then, once. `who`
+    // names the program in the failure line.
     static bool load(QQmlApplicationEngine &engine, const QByteArray &firstFrameLine, const QByteArray &who,
-                     const std::function<void()> &closeLog);
+                     const std::function<void()> &closeLog, const std::function<void()> &atFirstFrame = {});
 };

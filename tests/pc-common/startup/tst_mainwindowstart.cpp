@@ -1,5 +1,6 @@
 // The window start every program shares: a window that does not load ends
-// the start with the log closed; one that loads logs its first frame.
+// the start with the log closed; one that loads logs its first frame and
+// runs what the program asked for then, once.
 #include "pc-common/startup/MainWindowStart.h"
 
 #include <QQmlApplicationEngine>
@@ -59,14 +60,18 @@ void TestMainWindowStart::loadedWindowLogsItsFirstFrameOnce()
     qmlRegisterType<Probe>("StartupProbe", 1, 0, "Probe");
     QQmlApplicationEngine engine;
     int closed = 0;
-    QVERIFY(MainWindowStart::load(engine, "first frame", "the probe", [&closed] { ++closed; }));
+    int atFirstFrame = 0;
+    QVERIFY(MainWindowStart::load(engine, "first frame", "the probe", [&closed] { ++closed; },
+                                  [&atFirstFrame] { ++atFirstFrame; }));
     QTRY_VERIFY(g_lines.contains(QStringLiteral("first frame")));
+    QCOMPARE(atFirstFrame, 1);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     QVERIFY(window);
     window->update();
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
     QTRY_VERIFY(!swapped.isEmpty());
     QCOMPARE(g_lines.count(QStringLiteral("first frame")), 1);
+    QCOMPARE(atFirstFrame, 1);
     QCOMPARE(closed, 0);
 }
 
