@@ -173,7 +173,9 @@ Window {
         videoPanel.updateNetworkStatus(3, 0);
         cloudViews.cloudMenu.getLessonCommentConfigInfo();
         curriculumData.getListAllUserId();
-        popupWidget.open("waiting");
+        // The board's link may have entered and synchronised while the window was made.
+        if (!isSynCompletes && popupWidget.shown === "")
+            popupWidget.open("waiting");
     }
 
     TrailBoardBackground {
