@@ -187,7 +187,9 @@ Window {
     Component.onCompleted: {
         videoPanel.updateNetworkStatus(3, 0);
         curriculumData.getListAllUserId();
-        popupWidget.open("waiting");
+        // The board's link may have entered and synchronised while the window was made.
+        if (!isSynCompletes && popupWidget.shown === "")
+            popupWidget.open("waiting");
     }
 
     // A window that never shows a frame still gets its board.
