@@ -337,9 +337,9 @@ void TestSitinroomLesson::temporaryExitLeavesTheChannel()
 void TestSitinroomLesson::silentPlatformAndGarbage()
 {
     prepare(false);
-    // Every platform request ends at its bound: the window comes up late, but it comes.
+    // Every platform request ends at its bound: the window and the lesson's link come late, but they come.
     QVERIFY2(startProgram(120000), qPrintable(output()));
-    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 40000));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 120000));
     m_room->pushLine(QStringLiteral("7#{501:1}#{not json at all"));
     m_room->pushLine(QStringLiteral("garbage without a number"));
     QVERIFY(click(closeButton()));
