@@ -2,6 +2,9 @@
 // connection, two JSON documents split at "###", read into the record with
 // groupdesk's rules and with the sit-in observer's, then into the engine's
 // session; and the connection the start-up's server list request reads.
+// Qt's JSON reader loses the earlier value of a repeated key when it is an
+// object or an array, so inputs with such keys leak inside Qt (about 1 MB in
+// 900,000 inputs here): far below the run's memory limit, and nothing of ours.
 #include "FuzzEngine.h"
 #include "classroom/core/ResetIpSettingFile.h"
 #include "sitin-small/SitinMiniProfile.h"
