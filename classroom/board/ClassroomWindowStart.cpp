@@ -1,0 +1,41 @@
+#include "ClassroomWindowStart.h"
+
+#include "GetOffsetImage.h"
+#include "pc-common/log/DebugLog.h"
+#include "pc-common/startup/MainWindowStart.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+
+ScreenLayout ClassroomWindowStart::screenLayout(int *reservedHeight, bool withFullHeightYs)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    *reservedHeight = full.height() - avail.height();
+    return ScreenLayout::compute(full.width(), full.height(), withFullHeightYs);
+}
+
+void ClassroomWindowStart::share(QQmlApplicationEngine &engine, const ScreenLayout &layout, GetOffsetImage *pageImages)
+{
+    QQmlContext *context = engine.rootContext();
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
+    engine.addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+}
+
+int ClassroomWindowStart::run(QGuiApplication &app, std::unique_ptr<QQmlApplicationEngine> engine,
+                              const QByteArray &firstFrameLine, const QByteArray &who, const char *shownLine)
+{
+    if (!MainWindowStart::load(*engine, firstFrameLine, who, [] { DebugLog::getInstance()->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
+    if (shownLine)
+        qInfo() << shownLine;
+    const int result = app.exec();
+    engine.reset();
+    return result;
+}
