@@ -135,7 +135,8 @@ int main(int argc, char *argv[])
     auto engine = std::make_unique<QQmlApplicationEngine>();
     ClassroomWindowStart::share(*engine, layout, pageImages);
 
-    // Start-up time is measured up to the first frame.
+    // Start-up time is measured up to the first frame; the board and the
+    // lesson's link come after it.
     return ClassroomWindowStart::run(app, std::move(engine), "main: first frame of the classroom window", "the classroom",
                                      "main: sitinroom window shown");
 }

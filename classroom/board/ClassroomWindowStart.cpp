@@ -31,7 +31,14 @@ void ClassroomWindowStart::share(QQmlApplicationEngine &engine, const ScreenLayo
 int ClassroomWindowStart::run(QGuiApplication &app, std::unique_ptr<QQmlApplicationEngine> engine,
                               const QByteArray &firstFrameLine, const QByteArray &who, const char *shownLine)
 {
-    if (!MainWindowStart::load(*engine, firstFrameLine, who, [] { DebugLog::getInstance()->closeLogFile(); }))
+    // A window with `firstFrameShown` makes what its first frame does not need after that frame.
+    QQmlApplicationEngine *loaded = engine.get();
+    const auto showRest = [loaded] {
+        QObject *window = loaded->rootObjects().isEmpty() ? nullptr : loaded->rootObjects().first();
+        if (window && window->metaObject()->indexOfProperty("firstFrameShown") >= 0)
+            window->setProperty("firstFrameShown", true);
+    };
+    if (!MainWindowStart::load(*engine, firstFrameLine, who, [] { DebugLog::getInstance()->closeLogFile(); }, showRest))
         return MainWindowStart::kNoWindowExit;
     if (shownLine)
         qInfo() << shownLine;

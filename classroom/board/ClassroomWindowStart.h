@@ -20,9 +20,10 @@ public:
     static ScreenLayout screenLayout(int *reservedHeight, bool withFullHeightYs = false);
     // The layout's context properties and the page images with their provider.
     static void share(QQmlApplicationEngine &engine, const ScreenLayout &layout, GetOffsetImage *pageImages);
-    // Loads "qrc:/main.qml" (first frame logged as `firstFrameLine`), logs
-    // `shownLine` when given, and runs; MainWindowStart::kNoWindowExit, the
-    // log closed, when no window came.
+    // Loads "qrc:/main.qml" (first frame logged as `firstFrameLine`, and the
+    // window's `firstFrameShown` set then where it has one), logs `shownLine`
+    // when given, and runs; MainWindowStart::kNoWindowExit, the log closed,
+    // when no window came.
     static int run(QGuiApplication &app, std::unique_ptr<QQmlApplicationEngine> engine, const QByteArray &firstFrameLine,
                    const QByteArray &who, const char *shownLine = nullptr);
 };
