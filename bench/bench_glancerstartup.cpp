@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     Comparison c("previewer", runOnce<Previewer>, QStringLiteral("bench_minimalwindow"), kHeadless);
     c.benchmark = "BM_PreviewerStartupAgainstMinimalWindow";
     c.failure = "a program did not show its window";
-    c.ratios = {{"previewer start-up to the first frame", "startup_ratio", "minimal Qt Quick window", "reported"},
-                {"previewer memory a second after it", "memory_ratio", "minimal Qt Quick window", "reported"}};
+    c.ratios = {{"previewer start-up to the first frame", "startup_ratio", "minimal Qt Quick window", "<= 3"},
+                {"previewer memory a second after it", "memory_ratio", "minimal Qt Quick window", "<= 2"}};
     return runComparison(argc, argv, c);
 }

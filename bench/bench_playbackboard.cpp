@@ -2,9 +2,10 @@
 // playback board at 1536 x 864 (parse, store on the page, map, draw), against
 // a bare QPainter drawing the same polylines into a QImage. Counters:
 // ms of each, and ratio (board / bare).
-// A seek to the end of a two-hour lesson of 50,000 records (reset, replay
-// with drawing, redraw) against executing the same records on a board
-// without a canvas. Counters: seek_ms, bare_ms, ratio.
+// A seek to the end of a two-hour lesson of 50,000 records (reset, replay,
+// the page shown painted) against executing the same records on a board
+// without a canvas. Counters: seek_ms, bare_ms, ratio, and the longest wait
+// of the GUI thread's events meanwhile.
 #include "BenchSupport.h"
 #include "GetOffsetImage.h"
 #include "PainterBoard.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -138,32 +140,56 @@ void BM_SeekToTheEnd(benchmark::State &state)
     board.setSize(QSizeF(kWidth, kHeight));
     board.setData(QStringLiteral("9001"), QStringLiteral("201902"), folder, QStringLiteral("1.txt"), 2);
     const int target = board.totalTime() - 1;
-    double seek = 0;
+    // Best wall clocks: the machine may be shared.
+    double seek = -1;
+    double longestWait = 0;
     for (auto _ : state) {
+        // The GUI thread's longest stretch without serving its events: no
+        // frame can wait longer.
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestWait = qMax(longestWait, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        ticker.start();
         QElapsedTimer t;
         t.start();
+        sinceTick.start();
         board.seekTime(target);
         board.pause();
-        seek += t.nsecsElapsed() / 1e6;
+        // Until the page shown holds every stroke.
+        while (board.canvasPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double ms = t.nsecsElapsed() / 1e6;
+        seek = seek < 0 ? ms : qMin(seek, ms);
+        longestWait = qMax(longestWait, sinceTick.nsecsElapsed() / 1e6);
     }
     // The same records on a board without a canvas.
     PainterBoard bare;
     bare.setData(QStringLiteral("9001"), QStringLiteral("201902"), folder, QStringLiteral("1.txt"), 2);
-    QElapsedTimer t;
-    t.start();
-    for (const auto &segment : bare.lesson().segments)
-        for (const PlaybackRecord &r : segment)
-            bare.executeRecord(r.text, r.uid, r.ts);
-    const double bareMs = t.nsecsElapsed() / 1e6;
-    state.counters["seek_ms"] = seek / state.iterations();
+    double bareMs = -1;
+    for (int i = 0; i < 3; ++i) {
+        bare.resetBoard();
+        QElapsedTimer t;
+        t.start();
+        for (const auto &segment : bare.lesson().segments)
+            for (const PlaybackRecord &r : segment)
+                bare.executeRecord(r.text, r.uid, r.ts);
+        const double ms = t.nsecsElapsed() / 1e6;
+        bareMs = bareMs < 0 ? ms : qMin(bareMs, ms);
+    }
+    state.counters["seek_ms"] = seek;
     state.counters["bare_ms"] = bareMs;
-    state.counters["ratio"] = seek / state.iterations() / bareMs;
+    state.counters["ratio"] = seek / bareMs;
+    state.counters["longest_wait_ms"] = longestWait;
     state.counters["lesson_s"] = board.totalTime();
 }
 
 } // namespace
 
-BENCHMARK(BM_SeekToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SeekToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardExecuteTrails)->Unit(benchmark::kMillisecond);
 
@@ -177,7 +203,13 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     StudentData::gestance()->midHeight = kHeight;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RunTimes runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    using bench_support::printRatio;
+    printRatio("seek to the end of a two-hour lesson, 50,000 records", runs.counter("BM_SeekToTheEnd", "ratio"),
+               "executing the same records on a board without a canvas", "<= 2");
+    printRatio("longest frame wait during that seek, ms", runs.counter("BM_SeekToTheEnd", "longest_wait_ms"),
+               "absolute", "<= 100");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // The previewer's recorded trail wrapped into one history reply: 50,000
 // message lines (with a version line) through wrapTrail, each line a JSON
-// string written by the JSON writer, against splitting the same text at
-// line feeds and joining the lines with commas. Counters: ms of each and
-// ratio (wrap / split and join).
+// string, against splitting the same text at line feeds and joining the
+// lines with commas. Counters: ms of each and ratio (wrap / split and join).
+#include "BenchSupport.h"
 #include "previewer/services/LuCloudClassManagerAdapter.h"
 
 #include <benchmark/benchmark.h>
@@ -61,8 +61,9 @@ BENCHMARK(BM_TrailWrapAgainstSplitJoin)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWithRatios(argc, argv, [](const bench_support::RunTimes &runs) {
+        bench_support::printRatio("previewer history reply from a 50,000-line trail",
+                                  runs.counter("BM_TrailWrapAgainstSplitJoin", "ratio"),
+                                  "splitting and joining the same text", "<= 1.5");
+    });
 }

@@ -58,5 +58,6 @@ Sample observer()
 int main(int argc, char **argv)
 {
     Comparison c("observer", observer, QStringLiteral("bench_minimalwindow_sitinmini"), kHeadless);
+    c.ratios = roomRatios("<= 3", "<= 2");
     return runComparison(argc, argv, c);
 }

@@ -1,6 +1,6 @@
 // The one-to-one board painting a page of 10,000 received strokes of ten
-// points at 1536x864 through drawPage (each draw message parsed, mapped,
-// smoothed and painted), against a bare QPainter drawing the same polylines
+// points at 1536x864 through drawPage and its first frame (each draw message
+// parsed, mapped, smoothed and painted), against a bare QPainter drawing the same polylines
 // into a QImage; and cutting the scrolled window out of a 1536x8000 page
 // image against QImage::copy of the same rows. Counters: ms of each and the
 // ratios (board / bare, window / copy).
@@ -91,13 +91,20 @@ void BM_BoardDrawPage(benchmark::State &state)
     // No engine: only reading and painting are measured.
     onetoone_sitin::TrailBoard board(nullptr, onetoone_sitin::BoardTiming());
     board.setSize(QSizeF(kWidth, kHeight));
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        // The page is painted at the frame.
         board.drawPage(page().model);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        board.paint(&painter);
+        painter.end();
         total += t.nsecsElapsed() / 1e6;
     }
+    benchmark::DoNotOptimize(frame.constBits());
     const double boardMs = total / state.iterations();
     const double bareMs = barePageMs(3);
     state.counters["ms_per_page"] = boardMs;

@@ -10,12 +10,13 @@ set(LUMO_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-
 add_compile_options(${LUMO_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
 add_link_options(${LUMO_FUZZ_FLAGS})
 
-foreach(area
-    platform/os platform/sysinfo platform/longlink
-    pc-common/log/mask pc-common/net pc-common/scramble pc-common/log pc-common/profile pc-common/engine pc-common/longLinkManager pc-common/pingback pc-common/qos
-    classroom/core)
-  add_subdirectory(${area})
+# Every area, as the full build has them, but none built for its own sake:
+# only the libraries a fuzz target links (and theirs) are compiled.
+foreach(area ${LUMO_AREAS})
+  add_subdirectory(${area} EXCLUDE_FROM_ALL)
 endforeach()
+# The platform stub the reply targets answer through.
+add_subdirectory(tests/fixtures ${CMAKE_BINARY_DIR}/fixtures EXCLUDE_FROM_ALL)
 
 enable_testing()
 add_subdirectory(tests/fuzz)

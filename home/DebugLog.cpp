@@ -3,6 +3,7 @@
 #include "platform/os/DocumentsFolder.h"
 #include "pc-common/log/GuiLogUpload.h"
 #include "HomeSession.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "platform/os/ProgramPath.h"
 #include "platform/os/WholeFile.h"
@@ -124,7 +125,7 @@ QString DebugLog::doGetLessonID() const
     if (!lesson.isObject() || !data.isObject())
         return fallback + QLatin1Char('_') + login;
     const QJsonValue lessonId = data.toObject().value(QStringLiteral("lessonId"));
-    const QString id = lessonId.isDouble() ? QString::number(qint64(lessonId.toDouble())) : lessonId.toVariant().toString();
+    const QString id = lessonId.isDouble() ? JsonNumber::truncatedText(lessonId) : lessonId.toVariant().toString();
     return id + QLatin1Char('_') + login;
 }
 

@@ -4,6 +4,7 @@
 #include "pc-common/pingback/DeviceDescriptors.h"
 #include "HomeSession.h"
 #include "pc-common/log/mask/LogMask.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "platform/os/LumoSettings.h"
@@ -25,9 +26,10 @@ QJsonObject objectOf(const QByteArray &answer)
     return QJsonDocument::fromJson(answer).object();
 }
 
+// A number cut to a whole one as decimal text, none for one beyond 64 bits.
 QString textOf(const QJsonValue &value)
 {
-    return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toVariant().toString();
+    return value.isDouble() ? JsonNumber::truncatedText(value) : value.toVariant().toString();
 }
 
 QString compact(const QJsonObject &object)

@@ -6,6 +6,7 @@
 #include "HomeSession.h"
 #include "HttpDnsLookup.h"
 #include "pc-common/log/mask/LogMask.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "LuLessonManagerAdapter.h"
 #include "pc-common/qos/LuQosManager.h"
@@ -32,9 +33,7 @@ QString idText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
-    return QString();
+    return JsonNumber::truncatedText(value);
 }
 
 QString encoded(const QString &value)

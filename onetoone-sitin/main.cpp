@@ -3,7 +3,7 @@
 #include "classroom/av/AudioVideoManager.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
-#include "classroom/groupdesk/FirstFrameLog.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/board/LoadInforMation.h"
@@ -149,17 +149,10 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    // Start-up time is measured up to this line; watched from before the
-    // loading, which may show the window before it returns.
-    FirstFrameLog firstFrame("main: first frame of the classroom window");
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        // Without a window nobody could end this process, and it would hold the
-        // single-instance key for good.
-        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
-        DebugLog::getInstance()->closeLogFile();
-        return 2;
-    }
+    // Start-up time is measured up to the first frame.
+    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the classroom",
+                               [] { DebugLog::getInstance()->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
     qInfo() << "main: sitinroom window shown";
 
     const int result = app.exec();

@@ -86,6 +86,8 @@ void TrailBoard::initStudent()
 {
     // The student draws with the right button too: pressed, it only keeps the item's focus.
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    // Anything but a sent stroke keeps its points for the next one to replace.
+    m_input.setKeepsUnsentStroke(true);
 
     // The lesson's end at the platform, with this record's values; its
     // finish-class text leaves at once and the link is given its moment.
@@ -117,16 +119,6 @@ void TrailBoard::initStudent()
 
 // ---- the student's strokes
 
-void TrailBoard::mouseReleaseEvent(QMouseEvent *event)
-{
-    // Anything else keeps the points for the next stroke to replace.
-    if (event->button() != Qt::LeftButton || m_operateStatus == 0 || m_points.size() < 2)
-        return;
-    for (const QVector<QPointF> &chunk : strokeChunks(m_points))
-        buildTrailMessage(chunk);
-    m_points.clear();
-}
-
 QString TrailBoard::trailMessage(const QVector<QPointF> &chunk, double width, const QColor &color, bool eraser)
 {
     QJsonArray trail;
@@ -156,14 +148,14 @@ QString TrailBoard::trailMessage(const QVector<QPointF> &chunk, double width, co
 
 QString TrailBoard::trailMessage(const QVector<QPointF> &chunk) const
 {
-    const bool eraser = m_operateStatus != 1;
+    const bool eraser = !m_input.pen();
     QVector<QPointF> content = chunk;
     // Content height units: the page may be scrolled.
     for (QPointF &p : content) {
         if (!(p.x() == 0.0 && p.y() == 0.0))
             p.setY(viewToContentY(p.y()));
     }
-    return trailMessage(content, eraser ? m_eraserWidth : m_brushWidth, m_penColor, eraser);
+    return trailMessage(content, eraser ? m_input.eraser() : m_input.brush(), m_input.color(), eraser);
 }
 
 // ---- channel answers, the own state, the leave

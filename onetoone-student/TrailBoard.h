@@ -34,8 +34,8 @@ public:
     ~TrailBoard() override;
 
     SocketHandler *socketHandler() const;
-    QVector<QPointF> collectedPoints() const { return m_points; }
-    const QImage &surface() const { return m_boardPixmap; }
+    QVector<QPointF> collectedPoints() const { return m_input.points(); }
+    QImage surface() { return m_surface.image(); }
     LessonEvaluation *lessonEvaluation() const { return m_evaluation; }
 
     // The trail message of one chunk (points at exactly (0, 0) left out).
@@ -85,7 +85,6 @@ public:
 
 protected:
     QString trailMessage(const QVector<QPointF> &chunk) const override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     // The join may end while the window is still being made (the plan fetch
     // waits in the handler's construction): the page it drew is drawn again.
     void componentComplete() override;

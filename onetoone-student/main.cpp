@@ -19,6 +19,7 @@
 #include "onetoone-sitin/core/OneToOneDailyLog.h"
 #include "onetoone-sitin/qos/LuQosManager.h"
 #include "pc-common/crashreport/Lumobreakpad.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "platform/os/ProgramPath.h"
 #include "onetoone-sitin/core/ResetIpSettingFile.h"
 #include "classroom/core/ScreenLayout.h"
@@ -34,10 +35,8 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QtQml>
-#include <QQuickWindow>
 #include <QScreen>
 
-#include <atomic>
 #include <memory>
 
 using Record = onetoone_student::StudentData;
@@ -143,23 +142,9 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        // Without a window nobody could end this process.
-        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
-        DebugLog::getInstance()->closeLogFile();
-        return 2;
-    }
-    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        // The render thread may swap again before the disconnection is seen.
-        auto first = std::make_shared<std::atomic<bool>>(true);
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, first]() {
-            if (first->exchange(false))
-                qInfo() << "main: first frame of the classroom window";
-            QObject::disconnect(*connection);
-        });
-    }
+    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the classroom",
+                               [] { DebugLog::getInstance()->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
 
     const int result = app.exec();
     engine.reset();

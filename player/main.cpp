@@ -7,6 +7,7 @@
 #include "player/core/PlayerLayout.h"
 #include "player/core/PlayerProfile.h"
 #include "player/board/PlayerTypes.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "platform/os/ProgramPath.h"
 #include "platform/os/SingleInstanceLock.h"
 #include "classroom/core/StudentData.h"
@@ -69,11 +70,7 @@ int main(int argc, char *argv[])
 
     PlayerTypes::publish(&engine, layout, boardList);
 
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine.rootObjects().isEmpty()) {
-        qCritical() << "main: qrc:/main.qml failed to load, the player ends";
-        log->closeLogFile();
-        return 2;
-    }
+    if (!MainWindowStart::load(engine, QByteArray(), "the player", [log] { log->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
     return app.exec();
 }

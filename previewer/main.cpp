@@ -6,6 +6,7 @@
 #include "previewer/core/GlancerProfile.h"
 #include "classroom/core/LaunchFile.h"
 #include "pc-common/log/mask/LogMask.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "previewer/core/LuHttpClient.h"
 #include "previewer/core/PreviewerLayout.h"
 #include "previewer/core/PreviewerValues.h"
@@ -35,7 +36,6 @@
 #include "previewer/services/LuHomeWorkManagerAdapter.h"
 
 #include <QApplication>
-#include <QQuickWindow>
 #include <QDebug>
 #include <QDir>
 #include <QIcon>
@@ -43,6 +43,7 @@
 #include <QQmlContext>
 #include <QtQml>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 
 #include <memory>
@@ -94,32 +95,20 @@ int main(int argc, char *argv[])
     const bool lessonIsFinished = record->m_lessonStatus == QLatin1String("1");
     qInfo().noquote() << QStringLiteral("main: lessonIsFinished %1").arg(lessonIsFinished ? "true" : "false");
 
-    // The recording's version line chooses the board's aspect (16:10 for old recordings).
-    previewer::LuCloudClassManagerAdapter().getLessonWriteTrail(record->m_lessonId);
-
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect avail = screen ? screen->availableGeometry() : full;
-    const PreviewerLayout layout = PreviewerLayout::compute(full.width(), full.height(), PreviewerValues::oldVersion());
-
-    record->midHeight = layout.boardMidHeight;
-    record->midWidth = layout.boardMidWidth;
-    record->fullWidth = layout.boardFullWidth;
-    record->fullHeight = layout.boardFullHeight;
-    qInfo().noquote() << QStringLiteral("main: currentIsOldVersion %1, fullHeight %2, midHeight %3")
-                             .arg(QLatin1String(PreviewerValues::oldVersion() ? "true" : "false")).arg(layout.value(QStringLiteral("fullHeight")).toDouble()).arg(layout.value(QStringLiteral("midHeight")).toDouble());
-
-    const QString icon = ScreenLayout::iconFor(full.height() - avail.height());
-    app.setWindowIcon(QIcon(icon));
-    qDebug().noquote() << "main: window icon" << icon;
+    // The recording's version line chooses the board's aspect (16:10 for old
+    // recordings). It is fetched on a thread (and connection) of its own
+    // while the engine and the QML types are set up.
+    previewer::LuHttpClient::getRunUrl(0);
+    previewer::LuHttpClient::getRunUrl(1);
+    std::unique_ptr<QThread> versionFetch(QThread::create([lessonId = record->m_lessonId] {
+        previewer::LuCloudClassManagerAdapter().getLessonWriteTrail(lessonId);
+    }));
+    versionFetch->start();
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     QQmlContext *context = engine->rootContext();
     context->setContextProperty(QStringLiteral("disibleOss"), QStringLiteral("true"));
-    for (const auto &property : layout.properties())
-        context->setContextProperty(property.first, property.second);
     context->setContextProperty(QStringLiteral("lessonIsFinished"), lessonIsFinished);
-    context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
 
     // The lesson values the shared classroom classes put into their requests,
     // read anew from the previewer's record for each request.
@@ -160,31 +149,56 @@ int main(int argc, char *argv[])
     qmlRegisterType<previewer::LuHomeWorkManagerAdapter>("LuHomeWorkManagerAdapter", 1, 0, "LuHomeWorkManagerAdapter");
     qmlRegisterType<previewer::LuHomeworkWrittingBoard>("LuHomeworkWrittingBoard", 1, 0, "LuHomeworkWrittingBoard");
     qmlRegisterType<previewer::LuCloudClassManagerAdapter>("LuCloudClassManagerAdapter", 1, 0, "LuCloudClassManagerAdapter");
-    // The audio/video channel, before the window's first tile.
+    versionFetch->wait();
+    versionFetch.reset();
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const PreviewerLayout layout = PreviewerLayout::compute(full.width(), full.height(), PreviewerValues::oldVersion());
+
+    record->midHeight = layout.boardMidHeight;
+    record->midWidth = layout.boardMidWidth;
+    record->fullWidth = layout.boardFullWidth;
+    record->fullHeight = layout.boardFullHeight;
+    qInfo().noquote() << QStringLiteral("main: currentIsOldVersion %1, fullHeight %2, midHeight %3")
+                             .arg(QLatin1String(PreviewerValues::oldVersion() ? "true" : "false")).arg(layout.value(QStringLiteral("fullHeight")).toDouble()).arg(layout.value(QStringLiteral("midHeight")).toDouble());
+
+    const QString icon = ScreenLayout::iconFor(full.height() - avail.height());
+    app.setWindowIcon(QIcon(icon));
+    qDebug().noquote() << "main: window icon" << icon;
+    for (const auto &property : layout.properties())
+        context->setContextProperty(property.first, property.second);
+    context->setContextProperty(QStringLiteral("currentIsOldVersion"), PreviewerValues::oldVersion());
+    // The audio/video channel, before the window's first tile; the page
+    // pictures take the board's sizes.
     previewer::OperationChannel::getInstance();
     GetOffsetImage *pageImages = PreviewerPageImages::instance();
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        // Without a window nobody could end this process.
-        qCritical() << "main: qrc:/main.qml failed to load, the previewer ends";
-        ::DebugLog::getInstance()->closeLogFile();
-        return 2;
-    }
+    // The start-up bench waits for the first frame. The window is on screen
+    // before the recorded lesson is fetched and replayed into it; a first
+    // frame shown while the loading still ran has it asked once loaded.
+    QQmlApplicationEngine *windowEngine = engine.get();
+    auto framed = std::make_shared<bool>(false);
+    const auto showLesson = [windowEngine] {
+        if (!windowEngine->rootObjects().isEmpty())
+            QMetaObject::invokeMethod(windowEngine->rootObjects().first(), "showRecordedLesson", Qt::QueuedConnection);
+    };
+    if (!MainWindowStart::load(*engine, "main: first frame of the previewer window", "the previewer",
+                               [] { ::DebugLog::getInstance()->closeLogFile(); },
+                               [framed, showLesson] {
+                                   *framed = true;
+                                   showLesson();
+                               }))
+        return MainWindowStart::kNoWindowExit;
+    if (*framed)
+        showLesson();
     if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first()))
         qInfo().noquote() << QStringLiteral("main: previewer window %1 x %2 at %3,%4 on %5 x %6")
                                  .arg(window->width()).arg(window->height()).arg(window->x()).arg(window->y())
                                  .arg(full.width()).arg(full.height());
-    if (auto *quickWindow = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        // Once, for the start-up bench.
-        auto shown = std::make_shared<QMetaObject::Connection>();
-        *shown = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [shown] {
-            QObject::disconnect(*shown);
-            qInfo().noquote() << QStringLiteral("main: first frame of the previewer window");
-        });
-    }
 
     const int result = app.exec();
     engine.reset();

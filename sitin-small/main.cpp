@@ -3,6 +3,7 @@
 #include "classroom/av/AudioVideoManager.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "classroom/av/ExternalCallChanncel.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/groupdesk/GroupdeskRecords.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QQmlContext>
 #include <QScreen>
 #include <QTextCodec>
@@ -113,23 +113,11 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        // Without a window nobody could end this process, and it would hold the
-        // single-instance key for good.
-        qCritical() << "main: qrc:/main.qml failed to load, the sit-in classroom ends";
-        DebugLog::getInstance()->closeLogFile();
-        return 2;
-    }
+    // Start-up is measured to the first frame (the start-up bench).
+    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the sit-in classroom",
+                               [] { DebugLog::getInstance()->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
     qInfo() << "main: the sit-in classroom window is up";
-    // Start-up is measured to this line (the start-up bench).
-    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-            qInfo() << "main: first frame of the classroom window";
-            QObject::disconnect(*once);
-        });
-    }
 
     const int result = app.exec();
     engine.reset();

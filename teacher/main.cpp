@@ -3,7 +3,7 @@
 #include "teacher/core/AudioVideoCenter.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
-#include "classroom/groupdesk/FirstFrameLog.h"
+#include "pc-common/startup/MainWindowStart.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/core/LuHttpClient.h"
@@ -132,14 +132,9 @@ int main(int argc, char *argv[])
     context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
     engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
 
-    FirstFrameLog firstFrame("main: first frame of the teacher window");
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        // Without a window nobody could end this process, and it would hold the key.
-        qCritical() << "main: qrc:/main.qml failed to load, the classroom ends";
-        DebugLog::getInstance()->closeLogFile();
-        return 2;
-    }
+    if (!MainWindowStart::load(*engine, "main: first frame of the teacher window", "the classroom",
+                               [] { DebugLog::getInstance()->closeLogFile(); }))
+        return MainWindowStart::kNoWindowExit;
     qInfo() << "main: the teacher window is up";
     const int result = app.exec();
     engine.reset();

@@ -1,8 +1,11 @@
 #include "BlockingDownload.h"
 
 #include "pc-common/net/NetRequest.h"
+#include "platform/os/DocumentsFolder.h"
+#include "platform/os/PlainFileName.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -95,4 +98,26 @@ bool BlockingDownload::writeComplete(const QString &path, const QByteArray &data
         return false;
     }
     return file.commit();
+}
+
+QString BlockingDownload::emotionPicture(const QString &url, int timeoutMs)
+{
+    QString stripped = url;
+    stripped.remove(QLatin1String("http://"));
+    const QString name = PlainFileName::reduce(stripped.split(QLatin1Char('/')).last() + QStringLiteral("_pad.gif"),
+                                               url, QStringLiteral("_pad.gif"));
+    const QString folder = DocumentsFolder::subFolder(QStringLiteral("Lumo/emotion"));
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + QLatin1Char('/') + name;
+    const QString local = QUrl::fromLocalFile(path).toString();
+    if (QFile::exists(path))
+        return local;
+    // Only a complete, non-empty reply is kept: a broken file would be served for good.
+    const Result reply = getToFile(QUrl(url + QStringLiteral("_pad.gif")), timeoutMs, path);
+    if (!reply.ok || !QFile::exists(path)) {
+        qWarning().noquote() << "TrailBoard::justImageIsExisting download failed" << reply.error;
+        return QString();
+    }
+    return local;
 }

@@ -34,4 +34,9 @@ public:
                             const QList<Header> &headers = QList<Header>());
 
     static bool writeComplete(const QString &path, const QByteArray &data);
+
+    // The emotion picture of url (url + "_pad.gif"), kept in the documents'
+    // emotion folder and fetched when not there yet: its local address, or
+    // empty when it cannot be had.
+    static QString emotionPicture(const QString &url, int timeoutMs);
 };

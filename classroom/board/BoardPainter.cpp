@@ -104,15 +104,22 @@ void BoardPainter::stroke(QImage &surface, const QSizeF &item, const QVector<QPo
 BoardPainter::Line BoardPainter::strokeLine(const QSizeF &item, const QVector<QPointF> &points, double width,
                                             const QColor &color, bool erase, bool smooth, double dotStep)
 {
+    if (points.isEmpty())
+        return Line();
+    if (points.size() < 4) {
+        const QPointF first = points.first();
+        return plainLine(item, {first, first + QPointF(dotStep, dotStep)}, width, color, erase);
+    }
+    return plainLine(item, smooth ? smoothed(points) : points, width, color, erase);
+}
+
+BoardPainter::Line BoardPainter::plainLine(const QSizeF &item, const QVector<QPointF> &points, double width,
+                                           const QColor &color, bool erase)
+{
     Line line;
     if (points.isEmpty())
         return line;
-    if (points.size() < 4) {
-        const QPointF first = points.first();
-        line.points = {first, first + QPointF(dotStep, dotStep)};
-    } else {
-        line.points = smooth ? smoothed(points) : points;
-    }
+    line.points = points;
     line.pen = penOf(color, width);
     line.erase = erase;
     double minY = line.points.first().y(), maxY = minY;

@@ -40,6 +40,9 @@ public:
     // What stroke() paints, as a line for lines(); no points: an empty line.
     static Line strokeLine(const QSizeF &item, const QVector<QPointF> &points, double width, const QColor &color,
                            bool erase, bool smooth, double dotStep = kDotStep);
+    // What polyline() paints, as a line for lines().
+    static Line plainLine(const QSizeF &item, const QVector<QPointF> &points, double width, const QColor &color,
+                          bool erase);
     // The same pixels as painting each line in turn with stroke(), with one
     // painter; many lines are painted in horizontal bands on worker threads,
     // each band's painter clipped to its rows of the one surface.

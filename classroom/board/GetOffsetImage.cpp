@@ -375,6 +375,19 @@ void GetOffsetImage::scrollSourceWindow(double offSetY)
     showSlice(slice);
 }
 
+double GetOffsetImage::zoomedOffsetY(double offsetY, double zoomRate)
+{
+    if (zoomRate > 1)
+        return resetOffsetY(std::fabs(offsetY / zoomRate), zoomRate);
+    return std::fabs(offsetY);
+}
+
+double GetOffsetImage::scrollTo(double offsetY, double zoomRate)
+{
+    getOffSetImage(zoomRate > 1 ? offsetY / zoomRate : offsetY);
+    return zoomedOffsetY(offsetY, zoomRate);
+}
+
 double GetOffsetImage::resetOffsetY(double offsetY, double zoomRate)
 {
     const double m = m_layout.midHeight;

@@ -95,6 +95,11 @@ public:
     int downloadTimeoutMs() const { return m_downloadTimeoutMs; }
     void setDownloadTimeoutMs(int ms) { m_downloadTimeoutMs = ms; }
 
+    // A board's scroll offset for a page's offset at that zoom (in board heights).
+    double zoomedOffsetY(double offsetY, double zoomRate);
+    // Shows the slice at that offset and zoom; returns zoomedOffsetY().
+    double scrollTo(double offsetY, double zoomRate);
+
 signals:
     // A new slice is in the provider, of this size.
     void reShowOffsetImage(int width, int height);

@@ -139,3 +139,24 @@ bool OneToOneBoardTexts::uploadedUrl(const QString &answer, QString *url)
     *url = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("url")).toString();
     return true;
 }
+
+OneToOneBoardTexts::Upload OneToOneBoardTexts::uploadAnswer(const QString &answer, QString *url)
+{
+    if (answer.isEmpty())
+        return Upload::None;
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    if (!doc.isObject() || !doc.object().contains(QStringLiteral("message")))
+        return Upload::None;
+    return uploadedUrl(answer, url) ? Upload::Done : Upload::Failed;
+}
+
+int OneToOneBoardTexts::documentPage(const QMap<QString, QStringList> &documents, const QString &doc)
+{
+    int position = -1;
+    for (auto it = documents.constBegin(); it != documents.constEnd(); ++it) {
+        const int index = it.value().indexOf(doc);
+        if (index >= 0)
+            position = index + 1;
+    }
+    return position;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The board's one-to-one message texts (auth answers, media settings, the
 // lesson-plan messages, scrolls and pictures) that the classroom board and the
@@ -30,4 +32,12 @@ public:
     // The picture's address from an upload answer ({"message":"success","data":{"url":…}});
     // false for any other answer.
     static bool uploadedUrl(const QString &answer, QString *url);
+    // What an upload answer is: None when no answer at all (empty, not an
+    // object, no "message"), Failed when its message is not success, else
+    // Done with the picture's address in url.
+    enum class Upload { None, Failed, Done };
+    static Upload uploadAnswer(const QString &answer, QString *url);
+    // The page (from 1) of doc in the last of the documents' page lists that
+    // holds it; -1 in none.
+    static int documentPage(const QMap<QString, QStringList> &documents, const QString &doc);
 };

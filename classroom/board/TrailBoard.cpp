@@ -2,11 +2,9 @@
 
 #include "BlockingDownload.h"
 #include "classroom/core/CompactMessage.h"
-#include "platform/os/DocumentsFolder.h"
 #include "GetOffsetImage.h"
 #include "LessonEvaluation.h"
 #include "OneToOneBoardTexts.h"
-#include "platform/os/PlainFileName.h"
 #include "classroom/core/SocketHandler.h"
 #include "classroom/core/RoomState.h"
 #include "classroom/core/TemporaryParameter.h"
@@ -14,10 +12,8 @@
 
 #include <QCursor>
 #include <QDebug>
-#include <QFile>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QUrl>
 
 #include <cmath>
 
@@ -55,12 +51,12 @@ void TrailBoard::setEngineAccessor(const EngineAccessor &accessor)
 }
 
 TrailBoard::TrailBoard(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_socketHandler(engineAccessor() ? engineAccessor()() : nullptr)
+    : LessonBoardFace(parent), m_socketHandler(engineAccessor() ? engineAccessor()() : nullptr)
 {
     init();
 }
 
-TrailBoard::TrailBoard(SocketHandler *engine, QQuickItem *parent) : QQuickPaintedItem(parent), m_socketHandler(engine)
+TrailBoard::TrailBoard(SocketHandler *engine, QQuickItem *parent) : LessonBoardFace(parent), m_socketHandler(engine)
 {
     init();
 }
@@ -88,6 +84,7 @@ void TrailBoard::init()
 void TrailBoard::connectEngine()
 {
     SocketHandler *s = m_socketHandler;
+    connectLesson(s);
     if (s) {
         connect(s, &SocketHandler::sigMuteChange, this, &TrailBoard::sigMuteChange);
         connect(s, &SocketHandler::sigAuthChange, this, &TrailBoard::sigAuthChange);
@@ -96,38 +93,10 @@ void TrailBoard::connectEngine()
         connect(s, &SocketHandler::sigPlayAv, this, &TrailBoard::sigPlayAv);
         connect(s, &SocketHandler::sigStartResponder, this, &TrailBoard::sigStartResponder);
         connect(s, &SocketHandler::sigStartRandomSelectView, this, &TrailBoard::sigStartRandomSelectView);
-        connect(s, &SocketHandler::sigDrawPage, this, &TrailBoard::drawPage);
-        connect(s, &SocketHandler::sigSendHttpUrl, this, &TrailBoard::sigSendHttpUrl);
-        connect(s, &SocketHandler::sigEnterOrSync, this, &TrailBoard::onSigEnterOrSync);
-        connect(s, &SocketHandler::sigStartClassTimeData, this, &TrailBoard::sigStartClassTimeData);
-        connect(s, &SocketHandler::sigUserIdCameraMicrophone, this, &TrailBoard::onSigUserIdCameraMicrophone);
-        connect(s, &SocketHandler::sigAuthtrail, this, &TrailBoard::onSigAuthtrail);
         connect(s, &SocketHandler::sigStudentEndClass, this, &TrailBoard::onStudentEndClass);
-        connect(s, &SocketHandler::sigExitRoomIds, this, &TrailBoard::sigExitRoomIds);
-        connect(s, &SocketHandler::sigDroppedRoomIds, this, &TrailBoard::sigDroppedRoomIds);
-        connect(s, &SocketHandler::sigAvUrl, this, &TrailBoard::sigVideoAudioUrl);
-        connect(s, &SocketHandler::justNetConnect, this, &TrailBoard::justNetConnect);
-        connect(s, &SocketHandler::autoChangeIpResult, this, &TrailBoard::autoChangeIpResult);
-        connect(s, &SocketHandler::sigShowNewCourseware, this, &TrailBoard::sigShowNewCourseware);
-        connect(s, &SocketHandler::sigShowNewCoursewareItem, this, &TrailBoard::sigShowNewCoursewareItem);
-        connect(s, &SocketHandler::sigStarAnswerQuestion, this, &TrailBoard::sigStarAnswerQuestion);
-        connect(s, &SocketHandler::sigStopAnswerQuestion, this, &TrailBoard::sigStopAnswerQuestion);
-        connect(s, &SocketHandler::sigOpenAnswerParsing, this, &TrailBoard::sigOpenAnswerParsing);
-        connect(s, &SocketHandler::sigCloseAnswerParsing, this, &TrailBoard::sigCloseAnswerParsing);
-        connect(s, &SocketHandler::sigOpenCorrect, this, &TrailBoard::reNewCloudModifyPageData);
-        connect(s, &SocketHandler::sigCloseCorrect, this, &TrailBoard::sigCloseCorrect);
-        connect(s, &SocketHandler::sigCorrect, this, &TrailBoard::sigCorrect);
-        connect(s, &SocketHandler::sigAutoPicture, this, &TrailBoard::sigAutoPicture);
         connect(s, &SocketHandler::sigPageOpera, this, &TrailBoard::sigPageOpera);
-        connect(s, &SocketHandler::sigZoomInOut, this, &TrailBoard::getOffSetImage);
         connect(s, &SocketHandler::sigPlayAnimation, this, &TrailBoard::sigPlayAnimation);
-        connect(s, &SocketHandler::sigGetLessonListFail, this, &TrailBoard::sigGetLessonListFail);
-        connect(s, &SocketHandler::sigInterNetChange, this, &TrailBoard::sigInterNetChange);
         connect(s, &SocketHandler::sigH5Courseware, this, &TrailBoard::sigH5Courseware);
-    }
-    connect(this, &TrailBoard::sigSendUrl, this, &TrailBoard::onSigSendUrl);
-    connect(this, &TrailBoard::sigSendDocIDPageNo, this, &TrailBoard::onSigSendDocIDPageNo);
-    if (s) {
         connect(s, &SocketHandler::sigSynCoursewareInfo, this, &TrailBoard::sigSynCoursewareInfo);
         connect(s, &SocketHandler::sigClearScreen, this, &TrailBoard::sigClearScreen);
         connect(s, &SocketHandler::sigTeaOnline, this, &TrailBoard::sigTeaOnline);
@@ -139,19 +108,13 @@ void TrailBoard::connectEngine()
 
 void TrailBoard::freshSurface()
 {
-    const QSize size(qMax(0, int(width())), qMax(0, int(height())));
-    m_boardPixmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (!m_boardPixmap.isNull())
-        m_boardPixmap.fill(QColor(255, 255, 255, 0));
+    m_surface.reset(QSizeF(width(), height()));
 }
 
 void TrailBoard::paint(QPainter *painter)
 {
-    if (!painter)
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_boardPixmap);
+    if (painter)
+        m_surface.paintOn(painter, QRectF(0, 0, width(), height()));
 }
 
 void TrailBoard::mouseDoubleClickEvent(QMouseEvent *event)
@@ -182,10 +145,7 @@ void TrailBoard::drawPage(MessageModel model)
     if (!page.bgimg.isEmpty() && imageType && !clipped)
         images->getOffSetImage(page.bgimg, page.zoomRate > 1 ? page.offsetY / page.zoomRate : page.offsetY);
 
-    if (page.zoomRate > 1)
-        m_currentOffsetY = images->resetOffsetY(std::fabs(page.offsetY / page.zoomRate), page.zoomRate);
-    else
-        m_currentOffsetY = std::fabs(page.offsetY);
+    m_offsetY = images->zoomedOffsetY(page.offsetY, page.zoomRate);
 
     emit sigChangeCurrentPage(page.currentPage);
     emit sigChangeTotalPage(page.totalPage);
@@ -195,34 +155,15 @@ void TrailBoard::drawPage(MessageModel model)
         emit sigUpdateCloumMenuIndex(0);
         emit sigHideQuestionView(false);
     }
-    freshSurface();
-    paintPage();
+    repaintPage();
     update();
     qDebug() << "TrailBoard::drawPage222211111";
 }
 
-void TrailBoard::getOffSetImage(double offsetX, double offsetY, double zoomRate)
+void TrailBoard::repaintPage()
 {
-    GetOffsetImage *images = GetOffsetImage::getInstance();
-    if (zoomRate > 1) {
-        images->getOffSetImage(offsetY / zoomRate);
-        m_currentOffsetY = images->resetOffsetY(std::fabs(offsetY / zoomRate), zoomRate);
-    } else {
-        images->getOffSetImage(offsetY);
-        m_currentOffsetY = std::fabs(offsetY);
-    }
-    qDebug() << "===getOffSetImage======" << offsetY << -m_currentOffsetY;
-    onCtentsSizeChanged();
-    emit sigZoomInOut(offsetX, -m_currentOffsetY, zoomRate);
-}
-
-void TrailBoard::onCtentsSizeChanged()
-{
-    qDebug() << "========TrailBoard::onCtentsSizeChanged==" << scale() << width() << height();
     freshSurface();
     paintPage();
-    update();
-    GetOffsetImage::getInstance()->setImageBaseHeight(height());
 }
 
 void TrailBoard::onSigSendUrl(QString urls, double width, double height)
@@ -248,33 +189,14 @@ void TrailBoard::onSigSendUrl(QString urls, double width, double height)
 void TrailBoard::onSigSendDocIDPageNo(QString docs)
 {
     TemporaryParameter *tp = RoomState::current();
-    int position = -1;
-    for (auto it = tp->m_coursewareChildren.constBegin(); it != tp->m_coursewareChildren.constEnd(); ++it) {
-        const int index = it.value().indexOf(docs);
-        if (index >= 0)
-            position = index + 1;
-    }
-    tp->m_currentPageNo = position;
+    tp->m_currentPageNo = OneToOneBoardTexts::documentPage(tp->m_coursewareChildren, docs);
     emit updateFileurlCOntent();
 }
 
-void TrailBoard::addPage()
-{
-    if (m_socketHandler)
-        m_socketHandler->addPage();
-}
-
-void TrailBoard::deletePage()
-{
-    if (m_socketHandler)
-        m_socketHandler->deletePage();
-}
-
-void TrailBoard::goPage(int pageIndex)
-{
-    if (m_socketHandler)
-        m_socketHandler->goPage(pageIndex);
-}
+// The engine's page calls, when there is an engine.
+void TrailBoard::addPage() { if (m_socketHandler) m_socketHandler->addPage(); }
+void TrailBoard::deletePage() { if (m_socketHandler) m_socketHandler->deletePage(); }
+void TrailBoard::goPage(int pageIndex) { if (m_socketHandler) m_socketHandler->goPage(pageIndex); }
 
 // ---- Room events -------------------------------------------------------------
 
@@ -317,13 +239,7 @@ void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
 {
     m_authTrail = contents;
     TemporaryParameter *tp = RoomState::current();
-    const QString value = m_authTrail.value(ownUserId());
-    if (value.isEmpty()) {
-        if (tp->m_roomEntered)
-            tp->m_brushPermission = QStringLiteral("0");
-    } else {
-        tp->m_brushPermission = value;
-    }
+    tp->m_brushPermission = ownTrailRight(m_authTrail, ownUserId(), tp->m_roomEntered, tp->m_brushPermission);
     emit sigPromptInterface(QStringLiteral("62"));
 }
 
@@ -358,17 +274,6 @@ void TrailBoard::reNewCloudModifyPageData(QJsonValue questionData, bool isVisibl
     emit sigOpenCorrect(questionData, isVisible);
 }
 
-void TrailBoard::openPolygonPanel(int points)
-{
-    Q_UNUSED(points)
-    emit sigToolWidgetShow();
-}
-
-void TrailBoard::openEllipsePanel()
-{
-    emit sigToolWidgetShow();
-}
-
 // ---- Questions for QML -------------------------------------------------------
 
 int TrailBoard::getCurrentCourwareType()
@@ -379,32 +284,6 @@ int TrailBoard::getCurrentCourwareType()
 int TrailBoard::getNetworkStatus()
 {
     return SocketHandler::networkCode(RoomState::current()->m_networkName);
-}
-
-QString TrailBoard::justImageIsExisting(QString urls)
-{
-    QString stripped = urls;
-    stripped.remove(QLatin1String("http://"));
-    const QString name =
-        PlainFileName::reduce(stripped.split(QLatin1Char('/')).last() + QStringLiteral("_pad.gif"), urls,
-                              QStringLiteral("_pad.gif"));
-    const QString folder = DocumentsFolder::subFolder(QStringLiteral("Lumo/emotion"));
-    if (folder.isEmpty())
-        return QString();
-    const QString path = folder + QLatin1Char('/') + name;
-    const QString local = QUrl::fromLocalFile(path).toString();
-    if (QFile::exists(path))
-        return local;
-
-    const BlockingDownload::Result reply =
-        BlockingDownload::getToFile(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs, path);
-    // Only a complete reply is kept: a broken file would be served for good.
-    if (!reply.ok) {
-        qWarning().noquote() << "TrailBoard::justImageIsExisting download failed" << reply.error;
-        return QString();
-    }
-    qDebug().noquote() << local << "dsaaaaaaaaaaaaaaa";
-    return local;
 }
 
 // ---- Message texts -----------------------------------------------------------
@@ -497,43 +376,26 @@ void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QStrin
     hand(OneToOneBoardTexts::settingInfo(videos, audios, ownUserId()), false, false);
 }
 
-void TrailBoard::setInterfaceUrls(QString urls)
-{
-    hand(OneToOneBoardTexts::magicface(urls), false, false);
-}
-
 void TrailBoard::setSigSendIpLostDelay(QString infor)
 {
     hand(QStringLiteral("SYSTEM") + infor, true, false);
 }
 
-void TrailBoard::setVideoStream(QString types, QString staues, QString times, QString address)
-{
-    hand(OneToOneBoardTexts::avControl(types, staues, times, address), true, false);
-}
-
 void TrailBoard::upLoadSendUrlHttp(QString https)
 {
-    if (https.isEmpty() || !m_socketHandler)
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(https.toUtf8());
-    if (!doc.isObject() || !doc.object().contains(QStringLiteral("message")))
+    if (!m_socketHandler)
         return;
     QString url;
-    if (!OneToOneBoardTexts::uploadedUrl(https, &url)) {
-        qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp failed." << doc.object();
+    const OneToOneBoardTexts::Upload answer = OneToOneBoardTexts::uploadAnswer(https, &url);
+    if (answer != OneToOneBoardTexts::Upload::Done) {
+        if (answer == OneToOneBoardTexts::Upload::Failed)
+            qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp failed." << https;
         return;
     }
     url.replace(QLatin1String("https"), QLatin1String("http"));
-    hand(OneToOneBoardTexts::picture(url, m_socketHandler->currentPage() + 1, WhiteBoardMsg::general6(m_widthRate),
-                                     WhiteBoardMsg::general6(m_heightRate)),
+    hand(OneToOneBoardTexts::picture(url, m_socketHandler->currentPage() + 1, WhiteBoardMsg::general6(m_pictureWidthRate),
+                                     WhiteBoardMsg::general6(m_pictureHeightRate)),
          true, true);
-}
-
-void TrailBoard::setPictureRate(double widthRate, double heightRate)
-{
-    m_widthRate = widthRate;
-    m_heightRate = heightRate;
 }
 
 void TrailBoard::selectedMenuCommand(int pageIndex, int planId, int cloumnId)
@@ -543,28 +405,9 @@ void TrailBoard::selectedMenuCommand(int pageIndex, int planId, int cloumnId)
          true, true);
 }
 
-void TrailBoard::updataScrollMap(double scrollY)
-{
-    qDebug() << "==TrailBoard::updataScrollMap==" << scrollY << 0.618;
-    hand(OneToOneBoardTexts::zoomInOut(scrollY), true, false);
-}
-
 void TrailBoard::sendStudentAnswerToTeacher(QJsonObject questionInfo)
 {
     hand(OneToOneBoardTexts::questionAnswer(questionInfo), true, false);
-}
-
-void TrailBoard::sendOpenAnswerParse(QString planId, QString columnId, QString questionId, QString childQuestionId,
-                                     bool isOpen)
-{
-    hand(OneToOneBoardTexts::answerParsing(isOpen, planId, columnId, questionId, childQuestionId), true, false);
-}
-
-void TrailBoard::sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
-                                 bool isOpen)
-{
-    Q_UNUSED(childQuestionId)
-    hand(OneToOneBoardTexts::correct(isOpen, planId, columnId, questionId), true, false);
 }
 
 void TrailBoard::creatRoomFail()
@@ -593,21 +436,6 @@ void TrailBoard::temporaryExitWidget()
     leaveClassroom();
 }
 
-void TrailBoard::handlCoursewareNameInfor(QString contents)
-{
-    hand(contents, true, true);
-}
-
-void TrailBoard::setSendStudentId(QString contents)
-{
-    hand(contents, true, false);
-}
-
-void TrailBoard::directSendInformation(QString contents)
-{
-    hand(contents, false, false);
-}
-
 void TrailBoard::sendResponderMsg(int types, QString userName)
 {
     if (!m_socketHandler)
@@ -615,11 +443,8 @@ void TrailBoard::sendResponderMsg(int types, QString userName)
     hand(m_socketHandler->sendResponder(types, 0, userName), true, false);
 }
 
-void TrailBoard::startClassBegin() {}
-
 void TrailBoard::disconnectSocket(bool autoReconnect)
 {
     Q_UNUSED(autoReconnect)
 }
 
-void TrailBoard::setChangeOldIpToNew() {}

@@ -1,12 +1,12 @@
 #pragma once
+#include "BoardFace.h"
 #include "BoardMessageChannel.h"
+#include "BoardSurface.h"
 #include "classroom/core/MessageModel.h"
 
-#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
-#include <QQuickPaintedItem>
 #include <QString>
 
 #include <functional>
@@ -20,7 +20,7 @@ class SocketHandler;
 // paints a transparent surface only; strokes are the drawing board's.
 class LessonEvaluation;
 
-class TrailBoard : public QQuickPaintedItem
+class TrailBoard : public LessonBoardFace
 {
     Q_OBJECT
 public:
@@ -60,40 +60,26 @@ public:
 
     void setMessageTap(BoardMessageChannel::Tap tap) { m_channel.setTap(std::move(tap)); }
     const MessageModel &currentPage() const { return m_currentPage; }
-    double currentOffsetY() const { return m_currentOffsetY; }
+    double currentOffsetY() const { return m_offsetY; }
 
     // Invokable methods in the order the board view knows them.
     Q_INVOKABLE void addPage();
     Q_INVOKABLE void deletePage();
     Q_INVOKABLE void goPage(int pageIndex);
     Q_INVOKABLE void upLoadSendUrlHttp(QString https);
-    Q_INVOKABLE void setPictureRate(double widthRate, double heightRate);
-    Q_INVOKABLE void setInterfaceUrls(QString urls);
-    Q_INVOKABLE QString justImageIsExisting(QString urls);
-    Q_INVOKABLE void startClassBegin();
     Q_INVOKABLE void handlePageRequest(bool requests);
     Q_INVOKABLE void leaveClassroom();
     Q_INVOKABLE void disconnectSocket(bool autoReconnect);
     Q_INVOKABLE void handlLeaveClassroom(bool leaves);
     Q_INVOKABLE void handlEnterClassroom(bool enters);
     Q_INVOKABLE void temporaryExitWidget();
-    Q_INVOKABLE void handlCoursewareNameInfor(QString contents);
-    Q_INVOKABLE void setVideoStream(QString types, QString staues, QString times, QString address);
-    Q_INVOKABLE void setSendStudentId(QString contents);
-    Q_INVOKABLE void directSendInformation(QString contents);
     Q_INVOKABLE void disconnectSocket();
     Q_INVOKABLE void selectWidgetType(int types);
     Q_INVOKABLE void setApplyPage();
     Q_INVOKABLE void setOperationVideoOrAudio(QString userId, QString videos, QString audios);
-    Q_INVOKABLE void setChangeOldIpToNew();
     Q_INVOKABLE void setSigSendIpLostDelay(QString infor);
     Q_INVOKABLE void sendStudentAnswerToTeacher(QJsonObject questionInfo);
-    Q_INVOKABLE void sendOpenAnswerParse(QString planId, QString columnId, QString questionId,
-                                         QString childQuestionId, bool isOpen);
-    Q_INVOKABLE void sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
-                                     bool isOpen);
     Q_INVOKABLE void selectedMenuCommand(int pageIndex, int planId, int cloumnId);
-    Q_INVOKABLE void updataScrollMap(double scrollY);
     Q_INVOKABLE int getCurrentCourwareType();
     Q_INVOKABLE int getNetworkStatus();
     Q_INVOKABLE void sendResponderMsg(int types, QString userName);
@@ -108,49 +94,7 @@ public:
     Q_INVOKABLE void setSendEndLessonRequest();
     LessonEvaluation *lessonEvaluation() const { return m_evaluation; }
 
-    int emotionTimeoutMs() const { return m_emotionTimeoutMs; }
-    void setEmotionTimeoutMs(int ms) { m_emotionTimeoutMs = ms; }
-
 signals:
-    void sigChangeCurrentPage(int currentPage);
-    void sigChangeTotalPage(int totalPage);
-    void sigSendUrl(QString urls, double width, double height);
-    void sigDroppedRoomIds(QString ids);
-    void sigToolWidgetHide();
-    void sigToolWidgetShow();
-    void sigSendHttpUrl(QString urls);
-    void sigPromptInterface(QString interfaces);
-    void sigStartClassTimeData(QString times);
-    void sigCloseAllWidgets();
-    void sigEndWidget();
-    void sigSendDocIDPageNo(QString contents);
-    void updateFileurlCOntent();
-    void sigMousePress();
-    void sigExitRoomIds(QString ids);
-    void sigPointerPosition(double xPoint, double yPoint);
-    void sigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone);
-    void sigVideoAudioUrl(QString avType, QString startTime, QString controlType, QString avUrl);
-    void sigFocusTrailboard();
-    void justNetConnect(bool hasNetConnect);
-    void autoChangeIpResult(QString autoChangeIpStatus);
-    void sigShowNewCourseware(QJsonValue coursewareData);
-    void sigShowNewCoursewareItem(QJsonValue coursewareItemData);
-    void sigStarAnswerQuestion(QJsonValue questionData);
-    void sigStopAnswerQuestion(QJsonValue questionData);
-    void sigOpenAnswerParsing(QJsonValue questionData);
-    void sigCloseAnswerParsing(QJsonValue questionData);
-    void sigOpenCorrect(QJsonValue questionData, bool isVisible);
-    void sigCloseCorrect(QJsonValue questionData);
-    void sigCorrect(QJsonValue questionData);
-    void sigAutoPicture(QJsonValue questionData);
-    void sigHideQuestionView(bool hideColumnMenu);
-    void sigUpdateCloumMenuIndex(int columnId);
-    void sigUpdateCloudModifyPageView(QJsonObject questionData);
-    void sigZoomInOut(double offsetX, double offsetY, double zoomRate);
-    void sigGetLessonListFail();
-    void sigCurrentImageHeight(double imageHeight);
-    void sigGetUnsatisfactoryOptions(QJsonObject optionsData);
-    void sigInterNetChange(int netStatus);
     void sigTrophy(QString userId);
     void sigAuthChange(QString userId, int up, int trail, int audio, int video, bool isSynComplete);
     void sigMuteChange(QString userId, int muteStatus);
@@ -169,16 +113,12 @@ signals:
 public slots:
     void reNewCloudModifyPageData(QJsonValue questionData, bool isVisible);
     void drawPage(MessageModel model);
-    void openPolygonPanel(int points);
-    void openEllipsePanel();
     void onSigAuthtrail(QMap<QString, QString> contents);
-    void onCtentsSizeChanged();
     void onSigEnterOrSync(int sync);
     void onSigUserIdCameraMicrophone(QString usrid, QString camera, QString microphone);
     void onSigSendUrl(QString urls, double width, double height);
     void onSigSendDocIDPageNo(QString docs);
     void onStudentEndClass(QString usrid);
-    void getOffSetImage(double offsetX, double offsetY, double zoomRate);
     void creatRoomFail();
 
 protected:
@@ -188,10 +128,11 @@ protected:
     // fresh for a page or a new size; the board repaints afterwards.
     virtual void paintPage() {}
     void freshSurface();
-    QImage &surface() { return m_boardPixmap; }
+    void repaintPage() override;
+    BoardSurface &surface() { return m_surface; }
     MessageModel &page() { return m_currentPage; }
     SocketHandler *socketHandler() const { return m_socketHandler; }
-    void hand(const QString &text, bool append, bool redraw);
+    void hand(const QString &text, bool append, bool redraw) override;
     QString ownUserId() const;
 
 private:
@@ -200,15 +141,10 @@ private:
     static Lesson *lesson();
     QString authText(const QString &command, const QString &userId, bool granted) const;
 
-    double m_currentOffsetY = 0.0;
-    // Transparent; an image so the scene graph may paint it from its own thread.
-    QImage m_boardPixmap;
+    BoardSurface m_surface;
     SocketHandler *m_socketHandler = nullptr;
     BoardMessageChannel m_channel;
     LessonEvaluation *m_evaluation = nullptr;
     QMap<QString, QString> m_authTrail;
-    double m_widthRate = 1.0;
-    double m_heightRate = 1.0;
     MessageModel m_currentPage;
-    int m_emotionTimeoutMs = 5000;
 };

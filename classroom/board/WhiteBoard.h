@@ -1,9 +1,10 @@
 #pragma once
+#include "BoardInput.h"
+#include "BoardSurface.h"
 #include "WhiteBoardCtrlBase.h"
 
 #include <QColor>
 #include <QImage>
-#include <QMutex>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QVector>
@@ -37,20 +38,20 @@ public:
 
     // The surface with everything drawn so far, at the board's size.
     QImage boardImage();
-    int toolType() const { return m_toolType; }
-    int cursorShape() const { return m_cursorShape; }
-    double brushSize() const { return m_brushSize; }
-    double eraserSize() const { return m_eraserSize; }
-    QColor penColor() const { return m_penColor; }
+    int toolType() const { return m_input.status(); }
+    int cursorShape() const { return m_input.shape(); }
+    double brushSize() const { return m_input.brush(); }
+    double eraserSize() const { return m_input.eraser(); }
+    QColor penColor() const { return m_input.color(); }
     double offsetY() const { return m_offsetY; }
 
     // BoardPainter::smoothed.
     static QVector<QPointF> smoothed(const QVector<QPointF> &points);
 
-    Q_INVOKABLE void setPenColor(int pencolors);
-    Q_INVOKABLE void changeBrushSize(double size);
-    Q_INVOKABLE void setCursorShapeTypes(int types);
-    Q_INVOKABLE void setEraserSize(double size);
+    Q_INVOKABLE void setPenColor(int pencolors) { m_input.setPaletteColor(pencolors); }
+    Q_INVOKABLE void changeBrushSize(double size) { m_input.setBrush(size); }
+    Q_INVOKABLE void setCursorShapeTypes(int types) { m_input.setShape(types); }
+    Q_INVOKABLE void setEraserSize(double size) { m_input.setEraser(size); }
     Q_INVOKABLE void undo();
     Q_INVOKABLE void clearScreen();
     Q_INVOKABLE void clearScreen(int type, int pageNo, int totalNum);
@@ -77,7 +78,7 @@ signals:
     void sigAuthChange(QString userId, int up, int trail, int audio, int video);
 
 public slots:
-    void changePenColor(QColor color);
+    void changePenColor(QColor color) { m_input.setColor(color); }
     void drawRemoteLine(QString command);
     void drawPage(QString questionId, double offsetY, bool isBlank);
     void setCurrentImgUrl(QString url);
@@ -88,57 +89,36 @@ public slots:
     void onSigPointerPosition(double xpoint, double ypoint);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override { m_input.press(event); }
+    void mouseMoveEvent(QMouseEvent *event) override { m_input.move(event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { m_input.release(event); }
 
 private:
     void init();
-    void updateCursorShape();
-    QPointF boardFraction(const QPointF &pos) const;
+    static BoardInput::Rules inputRules();
     double contentHeight() const;
     double viewToContentY(double y) const;
     double contentToViewY(double y) const;
     // p: the pointer picture's corner in pixels.
     void sendPointer(const QPointF &p);
-    void sendStroke();
+    void sendStroke(const QVector<QVector<QPointF>> &chunks);
     void freshSurface();
-    // The page's trails from message `from` on, for one painter at the next frame.
+    // The page's trails from message `from` on, painted at the next frame.
     void paintPageTrails(int from = 0);
-    // Paints the trails kept for the surface and not painted yet.
-    void paintPending();
     bool surfaceHoldsPaintedPage() const;
-    void parseDrawCommand(const QString &text);
-    void paintTrail(const QJsonObject &content);
-    void paintPolygon(const QJsonObject &content);
-    void paintEllipse(const QJsonObject &content);
-    void drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int type);
-    void drawLocalLineSegment();
-    void drawPolygonToImage(const QVector<QPointF> &points, double width, const QColor &color, int type);
-    void drawEllipseToImage(const QRectF &rect, double width, const QColor &color, double angle);
-    void drawPolyline(const QVector<QPointF> &points, double width, const QColor &color, bool clear);
+    BoardSurface::View view() const;
 
-    int m_pointerMoveCount = 0;
-    int m_cursorShape = 0;
-    int m_toolType = 1;
     int m_currentImageHeight = 0;
-    double m_brushSize = 0.000997;
-    double m_eraserSize = 0.02;
     double m_pictureWidthRate = 1.0;
     double m_pictureHeightRate = 1.0;
     double m_offsetY = 0.0;
-    QPointF m_lastPoint;
-    QPointF m_currentPoint;
-    QMutex m_mutex;
-    // An image rather than a pixmap: the scene graph may paint from its own thread.
-    QImage m_boardPixmap;
-    QColor m_penColor = QColor(0, 0, 0);
-    QVector<QPointF> m_points;
+    BoardSurface m_surface;
     QString m_currentImgUrl;
     QTimer *m_pointerTimer = nullptr;
     WhiteBoardCtrlBase *m_whiteBoardCtrl = nullptr;
+    BoardInput m_input;
     // What the surface holds: the first m_paintedTrails trails of the page
-    // under these values, and nothing else when m_surfaceIsPage.
+    // under these values, and nothing else while it is untouched.
     struct PaintedUnder
     {
         QSize size;
@@ -154,17 +134,6 @@ private:
     };
     PaintedUnder paintedUnderNow() const;
     PaintedUnder m_paintedUnder;
-    // Page trails waiting for the next frame (or a read of the surface, or a
-    // stroke drawn on it), under the values of when they came: a history
-    // replay or a burst of pages is read and painted once.
-    struct PendingTrails
-    {
-        WhiteBoardCtrlBase::PageTrails trails;
-        QSizeF item;
-        PaintedUnder under;
-    };
-    void paintTrails(const PendingTrails &batch);
-    QVector<PendingTrails> m_pending;
     int m_paintedTrails = 0;
     bool m_surfaceIsPage = false;
 };

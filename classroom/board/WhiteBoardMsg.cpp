@@ -369,10 +369,15 @@ WhiteBoardMsg::Trail WhiteBoardMsg::boardTrail(const QString &boardText)
     return t;
 }
 
+bool WhiteBoardMsg::plainWireTrail(const QString &wireText, Trail *trail)
+{
+    return PlainTrail(wireText).read(trail);
+}
+
 WhiteBoardMsg::Trail WhiteBoardMsg::wireTrail(const QString &wireText)
 {
     Trail t;
-    if (PlainTrail(wireText).read(&t))
+    if (plainWireTrail(wireText, &t))
         return t;
     t = Trail();
     const QJsonDocument doc = QJsonDocument::fromJson(wireText.toUtf8());

@@ -48,6 +48,9 @@ public:
     // From a compact message as stored ({"cmd":"trail",...}), with the same
     // values boardTrail() reads from its board form.
     static Trail wireTrail(const QString &wireText);
+    // The quick reading of wireTrail() alone: false when the text is not in
+    // the plain form it reads (trail then holds nothing of use).
+    static bool plainWireTrail(const QString &wireText, Trail *trail);
     // A stored compact message in the board form both classrooms' boards draw;
     // empty for anything that is no trail.
     static QString boardText(const QString &wireText);

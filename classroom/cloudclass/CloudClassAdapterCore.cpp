@@ -5,6 +5,7 @@
 #include "pc-common/net/NetReply.h"
 #include "pc-common/net/NetRequest.h"
 #include "classroom/core/RequestValues.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QUrl>
 
 #include <climits>
-#include <cmath>
 
 namespace {
 const QString kStudyPlan = QStringLiteral("/api/lessonPlan/");
@@ -124,13 +124,7 @@ qint64 CloudClassAdapterCore::idOf(const QJsonValue &value)
 {
     if (value.isString())
         return idFromText(value.toString());
-    if (!value.isDouble())
-        return 0;
-    const double d = value.toDouble();
-    // Whole numbers a double holds exactly; beyond that an id is no id.
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
-        return 0;
-    return static_cast<qint64>(d);
+    return JsonNumber::int64Or(value, 0);
 }
 
 qint64 CloudClassAdapterCore::idFromText(const QString &text)
@@ -274,17 +268,18 @@ void CloudClassAdapterCore::loadLessonList()
             return;
         }
     } else if (m_variant.retryTimer) {
+        if (m_retryCount >= kRetryLimit && !success) {
+            // The request after the last retry: a plan list is still taken,
+            // anything else ends the retries; a view's later call asks once more.
+            m_retryTimer->stop();
+            qDebug() << "LuCloudClassManagerAdapter::getLessonList::Fail" << m_retryCount;
+            emit sigLoadLessonFail();
+            return;
+        }
         if (body.isEmpty()) {
             ++m_retryCount;
             qDebug() << "LuCloudClassManagerAdapter::getLessonList::Fail" << m_retryCount;
-            if (m_retryCount >= kRetryLimit) {
-                // Reported once; a later call from a view starts afresh.
-                m_retryTimer->stop();
-                m_retryCount = 0;
-                emit sigLoadLessonFail();
-            } else {
-                m_retryTimer->start();
-            }
+            m_retryTimer->start();
             return;
         }
     } else {

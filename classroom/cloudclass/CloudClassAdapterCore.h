@@ -32,9 +32,10 @@ public:
 
     struct Variant
     {
-        // Empty plan-list replies retried on a timer; at the limit sigLoadLessonFail,
-        // the timer stopped and the count reset. Without it the count only counts and
-        // a call at the limit ends in sigGetQuestionFail.
+        // Empty plan-list replies retried on a timer; the request after the limit is
+        // still sent, and unless it brings the plans, sigLoadLessonFail and the timer
+        // stopped. Without it the count only counts and a call at the limit ends in
+        // sigGetQuestionFail.
         bool retryTimer = true;
         // Type 100 is a structured plan (items stored, error reasons asked).
         bool type100Structured = false;

@@ -1,8 +1,9 @@
 #include "ContentReader.h"
 
+#include "pc-common/json/JsonNumber.h"
+
 #include <QJsonValue>
 
-#include <cmath>
 #include <limits>
 
 ContentReader::ContentReader(const QJsonObject &object) : m_object(object) {}
@@ -15,22 +16,10 @@ bool ContentReader::has(const QString &key) const
 
 bool ContentReader::toInteger64(const QJsonValue &value, qint64 *out)
 {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        // 2^63 as a double is already out of range.
-        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
-            return false;
-        *out = qRound64(d);
-        return true;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 v = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            *out = v;
-        return ok;
-    }
-    return false;
+    // A fraction rounds to the nearest integer; beyond 64 bits there is none.
+    if (value.isDouble())
+        return JsonNumber::roundedOf(value.toDouble(), out);
+    return value.isString() && JsonNumber::toInt64OrText(value, out);
 }
 
 qint64 ContentReader::integer64(const QString &key, qint64 absent)

@@ -1,11 +1,13 @@
 #include "LaunchText.h"
 
+#include "pc-common/json/JsonNumber.h"
+
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QTime>
 
-#include <cmath>
+#include <limits>
 
 LaunchText::Parts LaunchText::partsOf(const QString &text)
 {
@@ -60,16 +62,7 @@ int LaunchText::portOf(const QJsonObject &o, const char *key)
 
 QString LaunchText::integerTextOf(const QJsonValue &v)
 {
-    if (!v.isDouble())
-        return QString();
-    const QVariant exact = v.toVariant();
-    if (exact.type() == QVariant::LongLong)
-        return QString::number(exact.toLongLong());
-    const double d = v.toDouble();
-    // Beyond 64 bits the conversion would be undefined.
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18 || d != std::floor(d))
-        return QString();
-    return QString::number(static_cast<qint64>(d));
+    return JsonNumber::integerText(v);
 }
 
 QString LaunchText::cleaned(QString text)

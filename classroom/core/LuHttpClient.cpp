@@ -4,6 +4,7 @@
 #include "platform/os/MessageBox.h"
 #include "pc-common/net/NetRequest.h"
 #include "pc-common/net/PlatformGet.h"
+#include "pc-common/net/PlatformHttpClient.h"
 #include "platform/os/ProcessEnd.h"
 #include "platform/os/ProgramPath.h"
 #include "RequestValues.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QStringList>
-#include <QUrl>
 
 
 LuHttpClient::LuHttpClient(QObject *parent)
@@ -138,22 +138,13 @@ QByteArray LuHttpClient::httpPostMultipart(const QString &url, const QMap<QStrin
 {
     QHttpMultiPart *form = NetRequest::formOf(params);
     qDebug() << "QNetworkReply * reply = networ" << form;
-    const QUrl target(url, QUrl::TolerantMode);
-    NetRequest request(target);
     // The backstop ends the wait too when it comes first.
-    request.setTimeout(qMin(m_requestTimeoutMs, m_postBackstopMs > 0 ? m_postBackstopMs : m_requestTimeoutMs));
-    const NetReply reply = request.post(form);
+    const NetReply reply = PlatformHttpClient::postForm(
+        url, form, qMin(m_requestTimeoutMs, m_postBackstopMs > 0 ? m_postBackstopMs : m_requestTimeoutMs));
     m_lastStatusCode = reply.answered() ? reply.status : 0;
-
     if (!reply.answered()) {
-        qWarning() << "LuHttpClient::httpPostMultipart time out" << NetRequest::forLog(target);
         emit onRequstTimerOut();
         emit onTimerOut();
-        return QByteArray();
     }
-    if (reply.error != QNetworkReply::NoError) {
-        qWarning() << "LuHttpClient::httpPostMultipart error" << reply.error << NetRequest::forLog(target);
-        return QByteArray();
-    }
-    return reply.body;
+    return reply.ok() ? reply.body : QByteArray();
 }

@@ -2,6 +2,7 @@
 
 #include "ClassroomWords.h"
 #include "pc-common/net/NetRequest.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -9,25 +10,7 @@
 #include <QJsonParseError>
 #include <QUrl>
 
-#include <cmath>
-
 using W = ClassroomWords;
-
-namespace {
-
-// A JSON number holding an integer; anything else is a wrong type.
-bool integerOf(const QJsonValue &value, qint64 *out)
-{
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    if (std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
-        return false;
-    *out = static_cast<qint64>(d);
-    return true;
-}
-
-} // namespace
 
 QString RoomHistoryFetcher::url(const QString &address, int httpPort)
 {
@@ -93,7 +76,7 @@ RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJs
         return out;
 
     qint64 code = 0;
-    if (!integerOf(o.value(W::syncCode), &code))
+    if (!JsonNumber::toInt64(o.value(W::syncCode), &code))
         return out;
     if (code != 0) {
         out.answered = true;
@@ -116,10 +99,10 @@ RoomHistoryFetcher::Reply RoomHistoryFetcher::parse(const QByteArray &bytes, QJs
     taken.code = code;
     taken.hasData = true;
     if (data.contains(W::keySn)) {
-        if (!integerOf(data.value(W::keySn), &taken.sn))
+        if (!JsonNumber::toInt64(data.value(W::keySn), &taken.sn))
             return out;
         const QJsonValue mn = data.value(W::syncMn);
-        if (!mn.isUndefined() && !integerOf(mn, &taken.mn))
+        if (!mn.isUndefined() && !JsonNumber::toInt64(mn, &taken.mn))
             return out;
         taken.hasSn = true;
     }

@@ -68,7 +68,9 @@ StudentData::~StudentData() = default;
 
 bool StudentData::setDocumentParsing(const QString &text)
 {
+    // A second reading must not list everyone twice.
     m_student.clear();
+    m_allStudents.clear();
     const LaunchText::Parts parts = LaunchText::partsOf(text);
     m_launchProblem = parts.problem;
     if (!parts.connectionParsed)

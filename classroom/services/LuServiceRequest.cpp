@@ -4,6 +4,7 @@
 #include "classroom/core/LuHttpClient.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "classroom/core/RequestValues.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <climits>
-#include <cmath>
 
 void LuServiceRequest::sign(Params &params)
 {
@@ -57,16 +57,7 @@ bool LuServiceRequest::bodyHasSuccessText(const QByteArray &body)
 
 qint64 LuServiceRequest::idOf(const QJsonValue &value)
 {
-    if (!value.isDouble())
-        return 0;
-    const QVariant number = value.toVariant();
-    if (number.type() == QVariant::LongLong)
-        return number.toLongLong();
-    const double d = value.toDouble();
-    // 2^63 itself does not fit; every double below it in magnitude and whole does.
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) >= 9223372036854775808.0)
-        return 0;
-    return static_cast<qint64>(d);
+    return JsonNumber::int64Or(value, 0);
 }
 
 QString LuServiceRequest::idText(const QJsonValue &value)

@@ -38,9 +38,6 @@ namespace {
 const double kShapeWidth = 0.000977;
 const QString kTemp = QStringLiteral("temp");
 
-const char *const kPalette[] = {"#000000", "#ff0000", "#ffd800", "#00aeef",
-                                "#aaaaaa", "#363aee", "#84c000", "#ff00ff"};
-
 // Numbers of the draw messages come as decimal texts; missing or odd ones read 0.
 double number(const QJsonValue &value)
 {
@@ -104,7 +101,18 @@ GetOffsetImage::Variant TrailBoard::pageImageRules(const std::function<void(cons
 TrailBoard::TrailBoard(QQuickItem *parent) : TrailBoard(makeEngine(), defaultTiming(), parent) {}
 
 TrailBoard::TrailBoard(SocketHandler *engine, const Timing &timing, QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_socketHandler(engine), m_timing(timing), m_diskFolder(QDir::homePath())
+    : LessonBoardFace(parent),
+      m_input(this, &m_surface, inputRules(),
+              {[this] { emit sigFocusTrailboard(); }, [this] { emit sigMousePress(); }, nullptr, nullptr,
+               [this](const QPointF &corner) { sendPointer(corner); },
+               [this](bool eraser) {
+                   return StudentData::gestance()->midHeight * (eraser ? m_input.eraser() : m_input.brush());
+               },
+               [this](const QVector<QVector<QPointF>> &chunks) {
+                   for (const QVector<QPointF> &chunk : chunks)
+                       buildTrailMessage(chunk);
+               }}),
+      m_socketHandler(engine), m_timing(timing), m_diskFolder(QDir::homePath())
 {
     init();
 }
@@ -136,41 +144,15 @@ void TrailBoard::init()
 
 void TrailBoard::connectEngine()
 {
-    SocketHandler *s = m_socketHandler;
-    if (s) {
-        connect(s, &SocketHandler::sigDrawPage, this, &TrailBoard::drawPage);
+    connectLesson(m_socketHandler);
+    if (SocketHandler *s = m_socketHandler) {
         connect(s, &SocketHandler::sigDrawLine, this, &TrailBoard::drawRemoteLine);
         connect(s, &SocketHandler::sigPointerPosition, this, &TrailBoard::onSigPointerPosition);
-        connect(s, &SocketHandler::sigEnterOrSync, this, &TrailBoard::onSigEnterOrSync);
-        connect(s, &SocketHandler::sigUserIdCameraMicrophone, this, &TrailBoard::onSigUserIdCameraMicrophone);
-        connect(s, &SocketHandler::sigAuthtrail, this, &TrailBoard::onSigAuthtrail);
-        connect(s, &SocketHandler::sigOpenCorrect, this, &TrailBoard::reNewCloudModifyPageData);
-        connect(s, &SocketHandler::sigZoomInOut, this, &TrailBoard::getOffSetImage);
         connect(s, &SocketHandler::sigRequestVideoSpan, this, &TrailBoard::slotRequestVideoSpan);
-        connect(s, &SocketHandler::sigSendHttpUrl, this, &TrailBoard::sigSendHttpUrl);
-        connect(s, &SocketHandler::sigStartClassTimeData, this, &TrailBoard::sigStartClassTimeData);
-        connect(s, &SocketHandler::sigExitRoomIds, this, &TrailBoard::sigExitRoomIds);
-        connect(s, &SocketHandler::sigDroppedRoomIds, this, &TrailBoard::sigDroppedRoomIds);
-        connect(s, &SocketHandler::sigAvUrl, this, &TrailBoard::sigVideoAudioUrl);
-        connect(s, &SocketHandler::justNetConnect, this, &TrailBoard::justNetConnect);
-        connect(s, &SocketHandler::autoChangeIpResult, this, &TrailBoard::autoChangeIpResult);
         connect(s, &SocketHandler::sigCouldUseNewBoard, this, &TrailBoard::sigCouldUseNewBoard);
         connect(s, &SocketHandler::sigTeaChangeVersionToOld, this, &TrailBoard::sigTeaChangeVersionToOld);
-        connect(s, &SocketHandler::sigShowNewCourseware, this, &TrailBoard::sigShowNewCourseware);
-        connect(s, &SocketHandler::sigShowNewCoursewareItem, this, &TrailBoard::sigShowNewCoursewareItem);
-        connect(s, &SocketHandler::sigStarAnswerQuestion, this, &TrailBoard::sigStarAnswerQuestion);
-        connect(s, &SocketHandler::sigStopAnswerQuestion, this, &TrailBoard::sigStopAnswerQuestion);
-        connect(s, &SocketHandler::sigOpenAnswerParsing, this, &TrailBoard::sigOpenAnswerParsing);
-        connect(s, &SocketHandler::sigCloseAnswerParsing, this, &TrailBoard::sigCloseAnswerParsing);
-        connect(s, &SocketHandler::sigCloseCorrect, this, &TrailBoard::sigCloseCorrect);
-        connect(s, &SocketHandler::sigCorrect, this, &TrailBoard::sigCorrect);
-        connect(s, &SocketHandler::sigAutoPicture, this, &TrailBoard::sigAutoPicture);
-        connect(s, &SocketHandler::sigGetLessonListFail, this, &TrailBoard::sigGetLessonListFail);
-        connect(s, &SocketHandler::sigInterNetChange, this, &TrailBoard::sigInterNetChange);
         connect(s, &SocketHandler::sigVideoSpan, this, &TrailBoard::sigVideoSpan);
     }
-    connect(this, &TrailBoard::sigSendUrl, this, &TrailBoard::onSigSendUrl);
-    connect(this, &TrailBoard::sigSendDocIDPageNo, this, &TrailBoard::onSigSendDocIDPageNo);
 }
 
 bool TrailBoard::pointerTimerActive() const
@@ -187,69 +169,37 @@ bool TrailBoard::videoQualityTimerActive() const
 
 void TrailBoard::freshLayer()
 {
-    const QSize size(qMax(0, int(width())), qMax(0, int(height())));
-    m_boardPixmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (!m_boardPixmap.isNull())
-        m_boardPixmap.fill(QColor(255, 255, 255, 0));
+    m_surface.reset(QSizeF(width(), height()));
 }
 
 void TrailBoard::replayPage()
 {
-    // Strokes are painted in one pass of the painter, shapes in their turn
-    // between them: the same pixels as painting each message alone.
-    QVector<BoardPainter::Line> lines;
-    auto flush = [&]() {
-        if (lines.isEmpty())
-            return;
-        QMutexLocker lock(&m_mutex);
-        BoardPainter::lines(m_boardPixmap, QSizeF(1, 1), lines);
-        lines.clear();
-    };
-    for (const Msg *msg : m_currentPage.getMsgs()) {
-        BoardPainter::Line line;
-        if (strokeLine(msg->msg, &line)) {
-            if (!line.points.isEmpty())
-                lines.append(line);
-            continue;
-        }
-        flush();
-        parseDrawCommand(msg->msg);
-    }
-    flush();
+    m_surface.defer(BoardSurface::pageReader(m_currentPage, view(), BoardSurface::Form::BoardFinite));
 }
 
-bool TrailBoard::strokeLine(const QString &text, BoardPainter::Line *line) const
+BoardSurface::View TrailBoard::view() const
 {
-    // Cheap test first: only trails go through the batch.
-    if (!text.contains(QLatin1String("\"trail\"")) || !text.contains(QLatin1String("\"command\":\"trail\"")))
-        return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    const QJsonObject message = doc.object();
-    if (message.value(QStringLiteral("domain")).toString() != QLatin1String("draw")
-        || message.value(QStringLiteral("command")).toString() != QLatin1String("trail"))
-        return false;
-    const QJsonObject content = message.value(QStringLiteral("content")).toObject();
-    QVector<QPointF> pixels;
-    for (const QJsonValue &p : content.value(QStringLiteral("trail")).toArray()) {
-        const QJsonObject point = p.toObject();
-        pixels.append(QPointF(number(point.value(QStringLiteral("x"))) * width(),
-                              contentToViewY(number(point.value(QStringLiteral("y")))) * height()));
-    }
-    const bool erase = content.value(QStringLiteral("type")).toString() != QLatin1String("pencil");
-    *line = BoardPainter::strokeLine(QSizeF(1, 1), pixels,
-                                     StudentData::gestance()->midHeight * number(content.value(QStringLiteral("width"))),
-                                     QColor(QLatin1Char('#') + content.value(QStringLiteral("color")).toString()), erase,
-                                     true);
-    return true;
+    const double h = height();
+    const double boardHeight = StudentData::gestance()->midHeight;
+    BoardSurface::View v;
+    v.item = QSizeF(width(), h);
+    v.contentHeight = pageHeight();
+    v.offsetY = m_offsetY;
+    // Trails in pixels, their widths in board heights.
+    v.trailsInPixels = true;
+    v.trailTimes = boardHeight;
+    v.polygonWidth = h > 0 ? boardHeight * kShapeWidth / h : 0;
+    v.ellipseWidth = v.polygonWidth;
+    v.scalesEllipse = true;
+    v.ellipseTimes = ellipseUnit();
+    v.ellipseOver = h;
+    return v;
 }
 
 void TrailBoard::paint(QPainter *painter)
 {
-    if (!painter || m_boardPixmap.isNull())
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_boardPixmap);
+    if (painter)
+        m_surface.paintOn(painter, QRectF(0, 0, width(), height()));
 }
 
 // ---- Coordinates -------------------------------------------------------------
@@ -278,110 +228,34 @@ double TrailBoard::ellipseUnit() const
     return h;
 }
 
-QPointF TrailBoard::viewFraction(const QPointF &pos) const
-{
-    return QPointF(width() > 0 ? pos.x() / width() : 0, height() > 0 ? pos.y() / height() : 0);
-}
-
 // ---- Reading draw messages ---------------------------------------------------
 
 void TrailBoard::parseDrawCommand(const QString &text)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject message = doc.object();
-    if (message.value(QStringLiteral("domain")).toString() != QLatin1String("draw"))
-        return;
-    const QString command = message.value(QStringLiteral("command")).toString();
-    const QJsonObject content = message.value(QStringLiteral("content")).toObject();
-    const QColor color(QLatin1Char('#') + content.value(QStringLiteral("color")).toString());
-    auto points = [&]() {
-        QVector<QPointF> out;
-        for (const QJsonValue &p : content.value(QStringLiteral("trail")).toArray()) {
-            const QJsonObject point = p.toObject();
-            out.append(QPointF(number(point.value(QStringLiteral("x"))),
-                               contentToViewY(number(point.value(QStringLiteral("y"))))));
-        }
-        return out;
-    };
-    const double boardHeight = StudentData::gestance()->midHeight;
-    if (command == QLatin1String("trail")) {
-        const int mode = content.value(QStringLiteral("type")).toString() == QLatin1String("pencil") ? 1 : 2;
-        drawLineToImage(points(), boardHeight * number(content.value(QStringLiteral("width"))), color, mode);
-    } else if (command == QLatin1String("polygon")) {
-        drawPolygonToImage(points(), kShapeWidth, color, 1);
-    } else if (command == QLatin1String("ellipse")) {
-        const double h = height();
-        const QRectF rect(number(content.value(QStringLiteral("rectX"))),
-                          contentToViewY(number(content.value(QStringLiteral("rectY")))),
-                          number(content.value(QStringLiteral("rectWidth"))),
-                          h > 0 ? ellipseUnit() * number(content.value(QStringLiteral("rectHeight"))) / h : 0);
-        drawEllipseToImage(rect, kShapeWidth, color, number(content.value(QStringLiteral("angle"))));
-    }
-}
-
-void TrailBoard::drawLineToImage(const QVector<QPointF> &points, double width, const QColor &color, int mode)
-{
-    QMutexLocker lock(&m_mutex);
-    QVector<QPointF> pixels;
-    pixels.reserve(points.size());
-    for (const QPointF &p : points)
-        pixels.append(QPointF(p.x() * this->width(), p.y() * height()));
-    // Pixels in, pixels out: the painter's item is one pixel.
-    BoardPainter::stroke(m_boardPixmap, QSizeF(1, 1), pixels, width, color, mode == 2, true);
-}
-
-void TrailBoard::drawPolygonToImage(const QVector<QPointF> &points, double width, const QColor &color, int mode)
-{
-    if (points.isEmpty() || height() <= 0)
-        return;
-    BoardPainter::polyline(m_boardPixmap, QSizeF(this->width(), height()), points,
-                           StudentData::gestance()->midHeight * width / height(), color, mode == 2);
-    update();
-}
-
-void TrailBoard::drawEllipseToImage(const QRectF &rect, double width, const QColor &color, double angle)
-{
-    if (height() <= 0)
-        return;
-    BoardPainter::ellipse(m_boardPixmap, QSizeF(this->width(), height()), rect,
-                          StudentData::gestance()->midHeight * width / height(), color, angle);
-    update();
+    BoardSurface::Mark mark;
+    if (view().mark(DrawMessage::fromBoardText(text, true), &mark))
+        m_surface.paint(mark);
 }
 
 // ---- Writing draw messages ---------------------------------------------------
-
-QVector<QVector<QPointF>> TrailBoard::strokeChunks(const QVector<QPointF> &points)
-{
-    QVector<QVector<QPointF>> chunks;
-    const int n = points.size();
-    if (n == 0)
-        return chunks;
-    const int count = (n - 1) / 35 + 1;
-    for (int k = 0; k < count; ++k) {
-        const int from = 35 * k;
-        chunks.append(points.mid(from, qMin(from + 38, n) - from));
-    }
-    return chunks;
-}
 
 QString TrailBoard::trailMessage(const QVector<QPointF> &chunk) const
 {
     QJsonArray trail;
     for (const QPointF &p : chunk)
         trail.append(QJsonObject{{QStringLiteral("x"), text6(p.x())}, {QStringLiteral("y"), text6(viewToContentY(p.y()))}});
-    const bool pen = m_operateStatus == 1;
+    const bool pen = m_input.pen();
+    const double brush = m_input.brush();
     QJsonObject content{{QStringLiteral("trail"), trail},
-                        {QStringLiteral("width"), WhiteBoardMsg::general6(pen ? m_brushWidth : m_eraserWidth)},
-                        {QStringLiteral("color"), pen ? hexColor(m_penColor) : QStringLiteral("ffffff")},
+                        {QStringLiteral("width"), WhiteBoardMsg::general6(pen ? brush : m_input.eraser())},
+                        {QStringLiteral("color"), pen ? hexColor(m_input.color()) : QStringLiteral("ffffff")},
                         {QStringLiteral("type"), pen ? QStringLiteral("pencil") : QStringLiteral("eraser")}};
     if (pen) {
-        if (m_brushWidth == 0.000977)
+        if (brush == 0.000977)
             content.insert(QStringLiteral("widthType"), QStringLiteral("0"));
-        else if (m_brushWidth == 0.003906)
+        else if (brush == 0.003906)
             content.insert(QStringLiteral("widthType"), QStringLiteral("1"));
-        else if (m_brushWidth == 0.007812)
+        else if (brush == 0.007812)
             content.insert(QStringLiteral("widthType"), QStringLiteral("2"));
     }
     QString text = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("domain"), QStringLiteral("draw")},
@@ -403,17 +277,16 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
 {
     Q_UNUSED(backGroundHeight)
     Q_UNUSED(ImageY)
-    const QJsonDocument doc = QJsonDocument::fromJson(cmd.toUtf8());
-    if (!doc.isObject()) {
-        update();
+    const DrawMessage::Local local = DrawMessage::localShape(cmd);
+    if (local.command.isEmpty()) {
+        // Only a text that is no object at all repaints.
+        if (!local.isObject)
+            update();
         return;
     }
-    const QJsonObject shape = doc.object();
-    if (shape.value(QStringLiteral("domain")).toString() != QLatin1String("draw"))
-        return;
-    const QString command = shape.value(QStringLiteral("command")).toString();
+    const QJsonObject &shape = local.shape;
     QJsonObject content;
-    if (command == QLatin1String("polygon")) {
+    if (local.command == QLatin1String("polygon")) {
         QVector<QPointF> points;
         QJsonArray trail;
         for (const QJsonValue &p : shape.value(QStringLiteral("trail")).toArray()) {
@@ -423,15 +296,21 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
             trail.append(QJsonObject{{QStringLiteral("x"), text6(view.x())},
                                      {QStringLiteral("y"), text6(viewToContentY(view.y()))}});
         }
-        drawPolygonToImage(points, kShapeWidth, m_penColor, 1);
+        if (!points.isEmpty() && height() > 0) {
+            m_surface.polyline(QSizeF(width(), height()), points, view().polygonWidth, m_input.color(), false);
+            update();
+        }
         content = QJsonObject{{QStringLiteral("trail"), trail},
                               {QStringLiteral("width"), QStringLiteral("0.000977")},
-                              {QStringLiteral("color"), hexColor(m_penColor)}};
-    } else if (command == QLatin1String("ellipse")) {
+                              {QStringLiteral("color"), hexColor(m_input.color())}};
+    } else if (local.command == QLatin1String("ellipse")) {
         const QRectF rect(number(shape.value(QStringLiteral("x"))), number(shape.value(QStringLiteral("y"))),
                           number(shape.value(QStringLiteral("width"))), number(shape.value(QStringLiteral("height"))));
         const double angle = number(shape.value(QStringLiteral("angle")));
-        drawEllipseToImage(rect, kShapeWidth, m_penColor, angle);
+        if (height() > 0) {
+            m_surface.ellipse(QSizeF(width(), height()), rect, view().ellipseWidth, m_input.color(), angle);
+            update();
+        }
         const double unit = ellipseUnit();
         content = QJsonObject{{QStringLiteral("rectX"), text6(rect.x())},
                               {QStringLiteral("rectY"), text6(viewToContentY(rect.y()))},
@@ -439,7 +318,7 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
                               {QStringLiteral("rectHeight"), text6(unit > 0 ? height() * rect.height() / unit : 0)},
                               {QStringLiteral("angle"), text6(angle)},
                               {QStringLiteral("width"), QStringLiteral("0.000977")},
-                              {QStringLiteral("color"), hexColor(m_penColor)}};
+                              {QStringLiteral("color"), hexColor(m_input.color())}};
     } else {
         return;
     }
@@ -447,7 +326,7 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
     if (!TemporaryParameter::gestance()->m_classStarted)
         return;
     const QString text = compact(QJsonObject{{QStringLiteral("domain"), QStringLiteral("draw")},
-                                             {QStringLiteral("command"), command},
+                                             {QStringLiteral("command"), local.command},
                                              {QStringLiteral("content"), content}});
     m_currentPage.addMsg(kTemp, text);
     hand(text, true, false);
@@ -476,10 +355,7 @@ void TrailBoard::drawPage(MessageModel model)
     if (!blank && (((page.pageType == 1 || page.pageType == 2) && newBoard) || (page.pageType == 2 && !newBoard)))
         images->getOffSetImage(page.bgimg, page.zoomRate > 1 ? page.offsetY / page.zoomRate : page.offsetY);
 
-    if (page.zoomRate > 1)
-        m_offsetY = images->resetOffsetY(std::fabs(page.offsetY / page.zoomRate), page.zoomRate);
-    else
-        m_offsetY = std::fabs(page.offsetY);
+    m_offsetY = images->zoomedOffsetY(page.offsetY, page.zoomRate);
 
     emit sigChangeCurrentPage(page.currentPage);
     emit sigChangeTotalPage(page.totalPage);
@@ -497,34 +373,15 @@ void TrailBoard::drawPage(MessageModel model)
         emit sigHideQuestionView(hide);
     }
 
-    freshLayer();
-    replayPage();
+    repaintPage();
     update();
     qDebug() << "TrailBoard::drawPage222211111";
 }
 
-void TrailBoard::getOffSetImage(double offsetX, double offsetY, double zoomRate)
+void TrailBoard::repaintPage()
 {
-    GetOffsetImage *images = GetOffsetImage::getInstance();
-    if (zoomRate > 1) {
-        const double y = offsetY / zoomRate;
-        images->getOffSetImage(y);
-        m_offsetY = images->resetOffsetY(std::fabs(y), zoomRate);
-    } else {
-        images->getOffSetImage(offsetY);
-        m_offsetY = std::fabs(offsetY);
-    }
-    onCtentsSizeChanged();
-    emit sigZoomInOut(offsetX, -m_offsetY, zoomRate);
-}
-
-void TrailBoard::onCtentsSizeChanged()
-{
-    qDebug() << "========TrailBoard::onCtentsSizeChanged==" << scale() << width() << height();
     freshLayer();
     replayPage();
-    update();
-    GetOffsetImage::getInstance()->setImageBaseHeight(height());
 }
 
 void TrailBoard::drawRemoteLine(QString command)
@@ -536,50 +393,14 @@ void TrailBoard::drawRemoteLine(QString command)
 
 // ---- Local input -------------------------------------------------------------
 
-void TrailBoard::mousePressEvent(QMouseEvent *event)
+BoardInput::Rules TrailBoard::inputRules()
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    emit sigFocusTrailboard();
-    if (m_operateStatus != 0) {
-        m_points.clear();
-        const QPointF p = viewFraction(event->localPos());
-        m_previousPoint = p;
-        m_currentPoint = p;
-        m_points.append(p);
-    }
-    m_moveCount = 0;
-    emit sigMousePress();
-    event->accept();
-}
-
-void TrailBoard::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    ++m_moveCount;
-    if (m_operateStatus != 0) {
-        m_previousPoint = m_currentPoint;
-        m_currentPoint = viewFraction(event->localPos());
-        m_points.append(m_currentPoint);
-        drawLocalLineSegment();
-    } else if (m_moveCount >= 5) {
-        m_moveCount = 0;
-        sendPointer(event->localPos());
-    }
-}
-
-void TrailBoard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (m_operateStatus != 0 && m_points.size() >= 2) {
-        for (const QVector<QPointF> &chunk : strokeChunks(m_points))
-            buildTrailMessage(chunk);
-    }
-    m_points.clear();
+    BoardInput::Rules rules;
+    rules.status = 0;
+    rules.pointerOnPress = false;
+    rules.moveShift = QPointF(7, 25);
+    rules.pixelSegments = true;
+    return rules;
 }
 
 void TrailBoard::mouseDoubleClickEvent(QMouseEvent *event)
@@ -587,26 +408,14 @@ void TrailBoard::mouseDoubleClickEvent(QMouseEvent *event)
     qDebug() << "TrailBoard::mouseDoubleClickEvent(" << event->localPos();
 }
 
-void TrailBoard::sendPointer(const QPointF &pos)
+void TrailBoard::sendPointer(const QPointF &corner)
 {
     const double w = width(), h = height();
     if (w <= 0 || h <= 0)
         return;
     hand(QStringLiteral("0#{\"command\":\"cursor\",\"content\":{\"Y\":\"%1\",\"X\":\"%2\"},\"domain\":\"control\"}")
-             .arg(WhiteBoardMsg::general6((pos.y() - 25) / h), WhiteBoardMsg::general6((pos.x() - 7) / w)),
+             .arg(WhiteBoardMsg::general6(corner.y() / h), WhiteBoardMsg::general6(corner.x() / w)),
          false, false);
-}
-
-void TrailBoard::drawLocalLineSegment()
-{
-    QVector<QPointF> recent;
-    for (int i = qMax(0, m_points.size() - 3); i < m_points.size(); ++i)
-        recent.append(QPointF(m_points.at(i).x() * width(), m_points.at(i).y() * height()));
-    const bool erase = m_operateStatus == 2;
-    const double widthPx = StudentData::gestance()->midHeight * (erase ? m_eraserWidth : m_brushWidth);
-    BoardPainter::polyline(m_boardPixmap, QSizeF(1, 1), recent.size() > 2 ? BoardPainter::smoothed(recent) : recent,
-                           widthPx, m_penColor, erase);
-    update();
 }
 
 void TrailBoard::onSigPointerPosition(double xpoint, double ypoint)
@@ -618,94 +427,6 @@ void TrailBoard::onSigPointerPosition(double xpoint, double ypoint)
 void TrailBoard::onPointerTimerout()
 {
     m_pointerTimer->stop();
-}
-
-// ---- Tools -------------------------------------------------------------------
-
-void TrailBoard::setPenColor(int pencolors)
-{
-    if (pencolors < 0 || pencolors >= int(sizeof kPalette / sizeof kPalette[0]))
-        return;
-    changePenColor(QColor(QLatin1String(kPalette[pencolors])));
-}
-
-void TrailBoard::changePenColor(QColor color)
-{
-    m_penColor = color;
-    m_cursorShape = 1;
-    m_operateStatus = 1;
-    applyCursorShape();
-}
-
-void TrailBoard::changeBrushSize(double size)
-{
-    m_brushWidth = size;
-    m_cursorShape = 1;
-    m_operateStatus = 1;
-    applyCursorShape();
-}
-
-void TrailBoard::changeEraserSize(double size)
-{
-    m_eraserWidth = size;
-}
-
-void TrailBoard::changeOperateStatus(int status)
-{
-    m_operateStatus = status;
-}
-
-void TrailBoard::setCursorShapeTypes(int types)
-{
-    m_operateStatus = 2;
-    m_cursorShape = types;
-    if (types == 2) {
-        m_eraserWidth = 0.03;
-    } else if (types == 1) {
-        m_cursorShape = 3;
-        m_eraserWidth = 0.02;
-    }
-    applyCursorShape();
-}
-
-void TrailBoard::applyCursorShape()
-{
-    auto picture = [this](const char *path, int hotX, int hotY) {
-        const QPixmap pixmap(QString::fromLatin1(path));
-        if (pixmap.isNull())
-            qDebug() << "TrailBoard::applyCursorShape no picture" << path;
-        else
-            setCursor(QCursor(pixmap, hotX, hotY));
-    };
-    switch (m_cursorShape) {
-    case 1:
-        picture(":/images/sdthcr_mouse_pen.png", 2, 26);
-        break;
-    case 2:
-        // A negative hot spot is the picture's centre.
-        picture(":/images/sdthcr_mouse_bigeraser.png", 2, -20);
-        break;
-    case 3:
-        picture(":/images/sdthcr_mouse_smalleraser.png", 2, 20);
-        break;
-    case 4:
-        picture(":/images/thcr_mouse_hand.png", 2, 26);
-        m_operateStatus = 0;
-        break;
-    default:
-        break;
-    }
-}
-
-void TrailBoard::openPolygonPanel(int points)
-{
-    Q_UNUSED(points)
-    emit sigToolWidgetShow();
-}
-
-void TrailBoard::openEllipsePanel()
-{
-    emit sigToolWidgetShow();
 }
 
 // ---- The engine's page tools -------------------------------------------------
@@ -721,40 +442,15 @@ QString TrailBoard::ownUserId() const
     return StudentData::gestance()->m_selfInfo.userId;
 }
 
-void TrailBoard::undo()
-{
-    if (m_socketHandler)
-        m_socketHandler->undo();
-}
-
-void TrailBoard::addPage()
-{
-    if (m_socketHandler)
-        m_socketHandler->addPage();
-}
-
-void TrailBoard::deletePage()
-{
-    if (m_socketHandler)
-        m_socketHandler->deletePage();
-}
-
-void TrailBoard::goPage(int pageIndex)
-{
-    if (m_socketHandler)
-        m_socketHandler->goPage(pageIndex);
-}
+void TrailBoard::undo() { if (m_socketHandler) m_socketHandler->undo(); }
+void TrailBoard::addPage() { if (m_socketHandler) m_socketHandler->addPage(); }
+void TrailBoard::deletePage() { if (m_socketHandler) m_socketHandler->deletePage(); }
+void TrailBoard::goPage(int pageIndex) { if (m_socketHandler) m_socketHandler->goPage(pageIndex); }
 
 void TrailBoard::clearScreen()
 {
     if (m_socketHandler)
         m_socketHandler->clearScreen();
-}
-
-void TrailBoard::setPictureRate(double widthRate, double heightRate)
-{
-    m_widthRate = widthRate;
-    m_heightRate = heightRate;
 }
 
 void TrailBoard::upLoadSendUrlHttp(QString https)
@@ -764,7 +460,7 @@ void TrailBoard::upLoadSendUrlHttp(QString https)
         qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp failed." << https;
         return;
     }
-    m_socketHandler->picture(url, m_widthRate, m_heightRate);
+    m_socketHandler->picture(url, m_pictureWidthRate, m_pictureHeightRate);
 }
 
 QString TrailBoard::justImageIsExisting(QString urls)
@@ -772,12 +468,6 @@ QString TrailBoard::justImageIsExisting(QString urls)
     Q_UNUSED(urls)
     // The observer sends no emotions; the screen never asks for their pictures.
     return QString();
-}
-
-void TrailBoard::updataScrollMap(double scrollY)
-{
-    qDebug() << "==TrailBoard::updataScrollMap==" << scrollY;
-    hand(OneToOneBoardTexts::zoomInOut(scrollY), true, false);
 }
 
 void TrailBoard::selectedMenuCommand(int pageIndex, QString planId, QString cloumnId)
@@ -788,34 +478,6 @@ void TrailBoard::selectedMenuCommand(int pageIndex, QString planId, QString clou
 void TrailBoard::sendStudentAnswerToTeacher(QJsonValue questionInfo)
 {
     hand(OneToOneBoardTexts::questionAnswer(questionInfo.toObject()), true, false);
-}
-
-void TrailBoard::sendOpenAnswerParse(QString planId, QString columnId, QString questionId, QString childQuestionId,
-                                     bool isOpen)
-{
-    hand(OneToOneBoardTexts::answerParsing(isOpen, planId, columnId, questionId, childQuestionId), true, false);
-}
-
-void TrailBoard::sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId,
-                                 bool isOpen)
-{
-    Q_UNUSED(childQuestionId)
-    hand(OneToOneBoardTexts::correct(isOpen, planId, columnId, questionId), true, false);
-}
-
-void TrailBoard::handlCoursewareNameInfor(QString contents)
-{
-    hand(contents, true, true);
-}
-
-void TrailBoard::setSendStudentId(QString contents)
-{
-    hand(contents, true, false);
-}
-
-void TrailBoard::setVideoStream(QString types, QString staues, QString times, QString address)
-{
-    hand(OneToOneBoardTexts::avControl(types, staues, times, address), true, false);
 }
 
 void TrailBoard::onSigSendUrl(QString urls, double width, double height)
@@ -872,10 +534,6 @@ void TrailBoard::creatRoomFail()
     qDebug().noquote() << text << "TrailBoard::creatRoomFail";
 }
 
-void TrailBoard::startClassBegin() {}
-
-void TrailBoard::setChangeOldIpToNew() {}
-
 // ---- Class controls ----------------------------------------------------------
 
 QStringList TrailBoard::promptCodes(int sync)
@@ -911,13 +569,7 @@ void TrailBoard::onSigAuthtrail(QMap<QString, QString> contents)
 {
     m_authTrail = contents;
     TemporaryParameter *tp = TemporaryParameter::gestance();
-    const QString own = contents.value(ownUserId());
-    if (own.isEmpty()) {
-        if (tp->m_lessonStarted)
-            tp->m_brushRight = QStringLiteral("0");
-    } else {
-        tp->m_brushRight = own;
-    }
+    tp->m_brushRight = ownTrailRight(contents, ownUserId(), tp->m_lessonStarted, tp->m_brushRight);
     emit sigPromptInterface(QStringLiteral("62"));
 }
 
@@ -935,21 +587,11 @@ void TrailBoard::setApplyPage()
     hand(OneToOneBoardTexts::auth(QStringLiteral("gotoPageRequest"), ownUserId(), true), true, false);
 }
 
-void TrailBoard::setInterfaceUrls(QString urls)
-{
-    hand(OneToOneBoardTexts::magicface(urls), false, false);
-}
-
 void TrailBoard::setOperationVideoOrAudio(QString userId, QString videos, QString audios)
 {
     const QString user = userId == QLatin1String("0") ? ownUserId() : userId;
     StudentData::gestance()->m_userStatus.insert(user, qMakePair(videos, audios));
     hand(OneToOneBoardTexts::settingInfo(videos, audios, ownUserId()), false, false);
-}
-
-void TrailBoard::directSendInformation(QString contents)
-{
-    hand(contents, false, false);
 }
 
 void TrailBoard::handlEnterClassroom(bool enters)

@@ -5,6 +5,7 @@
 #include "LaunchRecord.h"
 #include "onetoone-sitin/core/TemporaryParameter.h"
 #include "classroom/core/CompactMessage.h"
+#include "pc-common/json/JsonNumber.h"
 #include "TextFrame.h"
 #include "FrameQueue.h"
 #include "pc-common/engine/SenderTable.h"
@@ -436,9 +437,7 @@ QString textOf(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
-        return QString::number(qint64(v.toDouble()));
-    return QString();
+    return JsonNumber::truncatedText(v);
 }
 
 double numberOf(const QJsonValue &v)

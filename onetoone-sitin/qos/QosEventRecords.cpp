@@ -1,8 +1,9 @@
 #include "QosEventRecords.h"
 
+#include "pc-common/json/JsonNumber.h"
+
 #include <QJsonValue>
 
-#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -202,10 +203,6 @@ QString QosEventRecords::apply(const QString &msgHeaderType, const Sources &sour
 
 QString QosEventRecords::integerText(const QJsonValue &value)
 {
-    if (!value.isDouble())
-        return QStringLiteral("0");
-    const double number = value.toDouble();
-    if (std::floor(number) != number)
-        return QStringLiteral("0");
-    return QString::number(qint64(number));
+    const QString text = JsonNumber::integerText(value);
+    return text.isEmpty() ? QStringLiteral("0") : text;
 }

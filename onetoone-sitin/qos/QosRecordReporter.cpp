@@ -4,6 +4,7 @@
 #include "platform/os/LumoSettings.h"
 #include "pc-common/qos/QosLink.h"
 #include "pc-common/net/RunEnvironmentFile.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -40,8 +41,10 @@ QString textOf(const QJsonObject &object, const QString &key)
 // A number or a numeric text, as a signed 64-bit decimal; "0" otherwise.
 QString idTextOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
+    if (value.isDouble()) {
+        const QString text = JsonNumber::truncatedText(value);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
     bool ok = false;
     const qint64 id = value.toString().toLongLong(&ok);
     return ok ? QString::number(id) : QStringLiteral("0");

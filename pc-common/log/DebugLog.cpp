@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QMutex>
 #include <QTextStream>
@@ -245,6 +246,15 @@ UploadLogThread *DebugLog::takeIdleWorker()
 bool DebugLog::doUpgrade_LocalLogInfo_To_Server_Once()
 {
     closeLogFile();
+
+    // Nothing to send (every start without an earlier log): no worker to start and wait for.
+    const QFileInfo next(m_nextUploadPath);
+    if (!next.exists()) {
+        qDebug() << "DebugLog::doUpgrade_LocalLogInfo_To_Server_Once return: " << m_nextUploadPath << next.exists()
+                 << next.size();
+        emit logUploaded(m_nextUploadPath, false);
+        return true;
+    }
 
     const Upload target = upload();
     UploadLogThread::Values values;

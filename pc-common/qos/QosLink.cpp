@@ -1,5 +1,6 @@
 #include "QosLink.h"
 
+#include "pc-common/json/JsonNumber.h"
 #include "pc-common/net/CommonParams.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "platform/os/LumoSettings.h"
@@ -50,7 +51,16 @@ bool QosLink::requestServerTime(const QString &apiAddress, const QString &token,
     const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
     if (!answer.value(QLatin1String("success")).toBool())
         return false;
-    *difference = answer.value(QLatin1String("data")).toVariant().toLongLong() - clock();
+    // A time beyond 64 bits, or one whose distance from ours is, is no answer.
+    const QJsonValue data = answer.value(QLatin1String("data"));
+    qint64 serverTime = 0;
+    if (!JsonNumber::toInt64OrText(data, &serverTime)
+        && !(data.isDouble() && JsonNumber::roundedOf(data.toDouble(), &serverTime)))
+        return false;
+    qint64 d = 0;
+    if (__builtin_sub_overflow(serverTime, clock(), &d))
+        return false;
+    *difference = d;
     return true;
 }
 

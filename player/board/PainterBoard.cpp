@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +62,10 @@ PainterBoard::PainterBoard(QQuickItem *parent)
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(m_clockIntervalMs);
     connect(m_clockTimer, &QTimer::timeout, this, &PainterBoard::incrementTime);
+    m_jobTimer = new QTimer(this);
+    m_jobTimer->setSingleShot(true);
+    connect(m_jobTimer, &QTimer::timeout, this, &PainterBoard::startPaintJob);
+    m_painterThread.setMaxThreadCount(1);
     DocumentsFolder::subFolder(QStringLiteral("Lumo"));
     setRenderTarget(QQuickPaintedItem::FramebufferObject);
     setPageImages(PlayerPageImages::instance());
@@ -68,6 +73,9 @@ PainterBoard::PainterBoard(QQuickItem *parent)
 
 PainterBoard::~PainterBoard()
 {
+    // Its answer is posted to this board.
+    m_liveGeneration->store(-1);
+    m_painterThread.waitForDone();
     if (m_ownsCloudDisk)
         delete m_cloudDisk;
 }
@@ -103,9 +111,138 @@ void PainterBoard::loadTrailFile()
 
 // ---- Painting --------------------------------------------------------------
 
+namespace {
+// From this many strokes at once the painting goes to the worker thread.
+constexpr int kPaintedAside = 256;
+
+// One stroke record as the canvas paints it.
+struct Shape
+{
+    enum Kind { Nothing, Line, Ellipse } kind = Nothing;
+    BoardPainter::Line line;
+    QRectF rect;
+    double angle = 0;
+    QColor color;
+};
+
+double mapY(double y, double itemHeight, double imageHeight, double offsetY)
+{
+    if (itemHeight <= 0)
+        return y;
+    return (qMax(imageHeight, itemHeight) * y - itemHeight * offsetY) / itemHeight;
+}
+
+void paintShapes(QImage &surface, const QSizeF &item, const QVector<Shape> &shapes)
+{
+    QVector<BoardPainter::Line> run;
+    auto flush = [&] {
+        BoardPainter::lines(surface, item, run);
+        run.clear();
+    };
+    for (const Shape &s : shapes) {
+        if (s.kind == Shape::Line) {
+            run.append(s.line);
+        } else if (s.kind == Shape::Ellipse) {
+            flush();
+            BoardPainter::ellipse(surface, item, s.rect, 0.00099, s.color, s.angle);
+        }
+    }
+    flush();
+}
+
+// Thread-safe: reads nothing of the board.
+Shape shapeOf(const QString &text, double itemWidth, double itemHeight, double imageHeight, double offsetY,
+                     double midHeight)
+{
+    Shape shape;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote() << "play video json parse error:" + text;
+        return shape;
+    }
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || !o.value(QStringLiteral("cmd")).isString() || !o.value(QStringLiteral("content")).isObject())
+        return shape;
+    const QString cmd = o.value(QStringLiteral("cmd")).toString();
+    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
+    const QSizeF item(itemWidth, itemHeight);
+    const QColor color = colorOf(content.value(QStringLiteral("color")));
+    auto mappedY = [&](double y) { return mapY(y, itemHeight, imageHeight, offsetY); };
+
+    if (cmd == QLatin1String("trail")) {
+        const QJsonArray pts = content.value(QStringLiteral("pts")).toArray();
+        QVector<QPointF> points;
+        points.reserve(pts.size() / 2);
+        for (int i = 0; i + 1 < pts.size(); i += 2) {
+            const double x = pts.at(i).toDouble() / 1000000.0;
+            const double y = mappedY(pts.at(i + 1).toDouble() / 1000000.0);
+            if (isFiniteValue(x) && isFiniteValue(y))
+                points.append(QPointF(onBoard(x), onBoard(y)));
+        }
+        const double penWidth = itemHeight > 0
+                                    ? midHeight * (content.value(QStringLiteral("width")).toDouble() / 1000000.0) / itemHeight
+                                    : 0;
+        shape.kind = Shape::Line;
+        shape.line = BoardPainter::strokeLine(item, points, isFiniteValue(penWidth) ? qBound(0.0, penWidth, 1.0) : 0,
+                                              color, content.value(QStringLiteral("type")).toInt() != 1, false);
+    } else if (cmd == QLatin1String("ellipse")) {
+        const QRectF rect(numberOf(content.value(QStringLiteral("rectX"))),
+                          mappedY(numberOf(content.value(QStringLiteral("rectY")))),
+                          numberOf(content.value(QStringLiteral("rectWidth"))),
+                          numberOf(content.value(QStringLiteral("rectHeight"))));
+        const double angle = numberOf(content.value(QStringLiteral("angle")));
+        if (isFiniteValue(rect.x()) && isFiniteValue(rect.y()) && isFiniteValue(rect.width()) && isFiniteValue(rect.height()) && isFiniteValue(angle)
+            && qMax(qMax(std::fabs(rect.x()), std::fabs(rect.y())), qMax(std::fabs(rect.width()), std::fabs(rect.height()))) <= 100) {
+            shape.kind = Shape::Ellipse;
+            shape.rect = rect;
+            shape.angle = angle;
+            shape.color = color;
+        }
+    } else if (cmd == QLatin1String("polygon")) {
+        QVector<QPointF> points;
+        for (const QJsonValue &p : content.value(QStringLiteral("trail")).toArray()) {
+            const double x = numberOf(p.toObject().value(QStringLiteral("x")));
+            const double y = mappedY(numberOf(p.toObject().value(QStringLiteral("y"))));
+            if (isFiniteValue(x) && isFiniteValue(y))
+                points.append(QPointF(onBoard(x), onBoard(y)));
+        }
+        if (!points.isEmpty()) {
+            // The points as they are, however few: an outline, not a pen stroke.
+            shape.kind = Shape::Line;
+            shape.line = BoardPainter::plainLine(item, points, 0.001, color, false);
+        }
+    }
+    return shape;
+}
+
+QVector<Shape> shapesOf(const QVector<QString> &texts, int from, int to, double itemWidth, double itemHeight,
+                        double imageHeight, double offsetY, double midHeight)
+{
+    QVector<Shape> shapes(qMax(0, to - from));
+    Shape *const out = shapes.data();
+    // Each range fills only its own shapes.
+    BoardPainter::inParallel(shapes.size(), [&, out](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            out[i] = shapeOf(texts.at(from + i), itemWidth, itemHeight, imageHeight, offsetY, midHeight);
+    });
+    return shapes;
+}
+} // namespace
+
 QImage PainterBoard::canvas() const
 {
     return m_canvas;
+}
+
+PainterBoard::StrokeMapping PainterBoard::mapping() const
+{
+    StrokeMapping m;
+    m.item = QSizeF(width(), height());
+    m.imageHeight = m_images ? m_images->currentImageHeight() : 0;
+    m.offsetY = m_offsetY;
+    m.midHeight = StudentData::gestance()->midHeight;
+    return m;
 }
 
 void PainterBoard::freshCanvas()
@@ -113,6 +250,11 @@ void PainterBoard::freshCanvas()
     const QSize size(qMax(0, int(width())), qMax(0, int(height())));
     m_canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_canvas.fill(QColor(255, 255, 255, 0));
+    m_shown.clear();
+    m_painted = 0;
+    // A painting under way is of the canvas cleared here.
+    m_liveGeneration->store(++m_generation);
+    m_jobWanted = false;
 }
 
 void PainterBoard::paint(QPainter *painter)
@@ -125,11 +267,7 @@ void PainterBoard::paint(QPainter *painter)
 
 double PainterBoard::mappedY(double y) const
 {
-    const double h = height();
-    if (h <= 0)
-        return y;
-    const double image = m_images ? m_images->currentImageHeight() : 0;
-    return (qMax(image, h) * y - h * m_offsetY) / h;
+    return mapY(y, height(), m_images ? m_images->currentImageHeight() : 0, m_offsetY);
 }
 
 void PainterBoard::onCtentsSizeChanged()
@@ -147,77 +285,108 @@ void PainterBoard::onCtentsSizeChanged()
         m_images->setCurrentImageHeight(current);
         m_images->setImageBaseHeight(height());
     }
+    beginDeferring();
     for (const CanvasStroke &stroke : qAsConst(m_canvasStrokes))
         drawStroke(stroke.text);
+    endDeferring();
     qDebug() << "==TrailBoard::onCtentsSizeChanged==" << width() << height()
              << (m_images ? m_images->currentImageHeight() : 0.0);
     update();
 }
 
-void PainterBoard::lineStroke(const QVector<QPointF> &points, double width, const QColor &color, bool erase)
+void PainterBoard::drawStroke(const QString &text)
 {
-    QMutexLocker lock(&m_drawLock);
-    const QSize size(qMax(0, int(this->width())), qMax(0, int(height())));
-    if (m_canvas.size() != size && !size.isEmpty())
-        m_canvas = m_canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    BoardPainter::stroke(m_canvas, QSizeF(this->width(), height()), points, width, color, erase, false);
+    m_shown.append(text);
+    if (m_deferring > 0)
+        return;
+    paintShown(m_shown.size() - 1);
+}
+
+void PainterBoard::endDeferring()
+{
+    if (--m_deferring > 0)
+        return;
+    const int from = m_painted;
+    if (m_shown.size() - from < kPaintedAside || m_canvas.size().isEmpty()) {
+        paintShown(from);
+        return;
+    }
+    // Everything since the clear, at once: requests of the same moment (a
+    // seek's end and the window's answers to it) are painted once.
+    m_liveGeneration->store(++m_generation);
+    m_painted = m_shown.size();
+    m_jobWanted = true;
+    m_jobTimer->start(0);
+}
+
+void PainterBoard::paintShown(int from)
+{
+    const int to = m_shown.size();
+    m_painted = to;
+    if (from >= to)
+        return;
+    // Read even without a canvas: a bad stroke is logged when it is drawn.
+    const StrokeMapping m = mapping();
+    const QVector<Shape> shapes = shapesOf(m_shown, from, to, m.item.width(), m.item.height(), m.imageHeight,
+                                           m.offsetY, m.midHeight);
+    if (m_canvas.isNull())
+        return;
+    {
+        QMutexLocker lock(&m_drawLock);
+        const QSize size(qMax(0, int(width())), qMax(0, int(height())));
+        if (m_canvas.size() != size && !size.isEmpty())
+            m_canvas = m_canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        paintShapes(m_canvas, m.item, shapes);
+    }
     update();
 }
 
-void PainterBoard::drawStroke(const QString &text)
+void PainterBoard::startPaintJob()
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug().noquote() << "play video json parse error:" + text;
+    if (!m_jobWanted)
+        return;
+    if (m_jobRunning) {
+        // The one painting at a time; this one follows it.
         return;
     }
-    const QJsonObject o = doc.object();
-    if (!doc.isObject() || !o.value(QStringLiteral("cmd")).isString() || !o.value(QStringLiteral("content")).isObject())
-        return;
-    const QString cmd = o.value(QStringLiteral("cmd")).toString();
-    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
-    const QSizeF item(width(), height());
-    const QColor color = colorOf(content.value(QStringLiteral("color")));
+    m_jobWanted = false;
+    m_jobRunning = true;
+    m_jobCount = m_shown.size();
+    const int generation = m_generation;
+    const StrokeMapping m = mapping();
+    const QVector<QString> texts = m_shown;
+    const QSize size = m_canvas.size();
+    const std::shared_ptr<std::atomic<int>> live = m_liveGeneration;
+    m_painterThread.start([this, generation, m, texts, size, live] {
+        QImage image;
+        if (live->load() == generation) {
+            const QVector<Shape> shapes = shapesOf(texts, 0, texts.size(), m.item.width(), m.item.height(),
+                                                   m.imageHeight, m.offsetY, m.midHeight);
+            if (live->load() == generation) {
+                image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(255, 255, 255, 0));
+                paintShapes(image, m.item, shapes);
+            }
+        }
+        // The board waits for this thread before it goes.
+        QMetaObject::invokeMethod(
+            this, [this, generation, image] { finishPaintJob(generation, image); }, Qt::QueuedConnection);
+    });
+}
 
-    if (cmd == QLatin1String("trail")) {
-        const QJsonArray pts = content.value(QStringLiteral("pts")).toArray();
-        QVector<QPointF> points;
-        points.reserve(pts.size() / 2);
-        for (int i = 0; i + 1 < pts.size(); i += 2) {
-            const double x = pts.at(i).toDouble() / 1000000.0;
-            const double y = mappedY(pts.at(i + 1).toDouble() / 1000000.0);
-            if (isFiniteValue(x) && isFiniteValue(y))
-                points.append(QPointF(onBoard(x), onBoard(y)));
-        }
-        const double h = height();
-        const double penWidth = h > 0 ? StudentData::gestance()->midHeight
-                                            * (content.value(QStringLiteral("width")).toDouble() / 1000000.0) / h
-                                      : 0;
-        lineStroke(points, isFiniteValue(penWidth) ? qBound(0.0, penWidth, 1.0) : 0, color, content.value(QStringLiteral("type")).toInt() != 1);
-    } else if (cmd == QLatin1String("ellipse")) {
-        const QRectF rect(numberOf(content.value(QStringLiteral("rectX"))),
-                          mappedY(numberOf(content.value(QStringLiteral("rectY")))),
-                          numberOf(content.value(QStringLiteral("rectWidth"))),
-                          numberOf(content.value(QStringLiteral("rectHeight"))));
-        const double angle = numberOf(content.value(QStringLiteral("angle")));
-        if (isFiniteValue(rect.x()) && isFiniteValue(rect.y()) && isFiniteValue(rect.width()) && isFiniteValue(rect.height()) && isFiniteValue(angle)
-            && qMax(qMax(std::fabs(rect.x()), std::fabs(rect.y())), qMax(std::fabs(rect.width()), std::fabs(rect.height()))) <= 100)
-            BoardPainter::ellipse(m_canvas, item, rect, 0.00099, color, angle);
+void PainterBoard::finishPaintJob(int generation, const QImage &image)
+{
+    m_jobRunning = false;
+    if (generation == m_generation && !image.isNull()) {
+        m_canvas = image;
+        // Strokes that came while it was painted.
+        paintShown(m_jobCount);
         update();
-    } else if (cmd == QLatin1String("polygon")) {
-        QVector<QPointF> points;
-        for (const QJsonValue &p : content.value(QStringLiteral("trail")).toArray()) {
-            const double x = numberOf(p.toObject().value(QStringLiteral("x")));
-            const double y = mappedY(numberOf(p.toObject().value(QStringLiteral("y"))));
-            if (isFiniteValue(x) && isFiniteValue(y))
-                points.append(QPointF(onBoard(x), onBoard(y)));
-        }
-        if (!points.isEmpty()) {
-            BoardPainter::polyline(m_canvas, item, points, 0.001, color, false);
-            update();
-        }
     }
+    if (m_jobWanted)
+        startPaintJob();
+    else if (!m_jobRunning)
+        emit sigCanvasPainted();
 }
 
 void PainterBoard::drawPage(BoardPage page)
@@ -241,13 +410,26 @@ void PainterBoard::drawPage(BoardPage page)
                 m_images->setCurrentImageHeight(m_currentImgHeight);
         }
     }
-    emit sigZoomInOut(0, page.offsetY, 1.0);
+    const double offsetY = page.offsetY;
+    show(Shown::Zoom, [this, offsetY] { emit sigZoomInOut(0, offsetY, 1.0); });
+    beginDeferring();
     for (const PlaybackRecord &trail : qAsConst(page.trails)) {
         m_canvasStrokes.append({trail.text, QStringLiteral("temp"), trail.spare});
         drawStroke(trail.text);
     }
-    emit changeBgimg(page.bgUrl, page.width, page.height, page.questionId);
+    endDeferring();
+    show(Shown::Background, [this, page] { emit changeBgimg(page.bgUrl, page.width, page.height, page.questionId); });
     update();
+}
+
+void PainterBoard::show(Shown kind, std::function<void()> emitter)
+{
+    if (!m_replaying) {
+        emitter();
+        return;
+    }
+    if (kind != Shown::Dropped)
+        m_kept.insert(int(kind), {++m_keptSeq, std::move(emitter)});
 }
 
 BoardPage PainterBoard::currentPageCopy() const
@@ -355,7 +537,9 @@ void PainterBoard::executeRecord(const QString &text, const QString &uid, qint64
         const int step = content.value(QStringLiteral("step")).toInt();
         m_animations.append({content.value(QStringLiteral("dockId")).toString(), QStringLiteral("3"),
                              QString::number(content.value(QStringLiteral("pageNo")).toInt()), QString(), step});
-        emit sigPlayAnimation(content.value(QStringLiteral("pageId")).toString(), step);
+        // A replay's end tells the courseware its steps at once.
+        const QString pageId = content.value(QStringLiteral("pageId")).toString();
+        show(Shown::Dropped, [this, pageId, step] { emit sigPlayAnimation(pageId, step); });
     }
 }
 
@@ -396,7 +580,9 @@ void PainterBoard::onDoc(const QJsonObject &content)
     const QString dockId = content.value(QStringLiteral("dockId")).toString();
     m_docType = content.value(QStringLiteral("docType")).toInt();
     m_h5Url = content.value(QStringLiteral("h5Url")).toString();
-    emit sigSynCoursewareType(m_docType, m_h5Url, PlayerValues::token());
+    show(Shown::CoursewareType, [this, type = m_docType, url = m_h5Url] {
+        emit sigSynCoursewareType(type, url, PlayerValues::token());
+    });
 
     const QJsonArray urls = content.contains(QStringLiteral("urls")) ? content.value(QStringLiteral("urls")).toArray()
                                                                      : cloudImages(dockId);
@@ -438,13 +624,13 @@ void PainterBoard::onPage(const QJsonObject &content)
         m_currentPage = qMin(qMax(0, content.value(QStringLiteral("pageNo")).toInt()), last);
         redraw();
         if (m_docType == 3)
-            emit sigSynCoursewarePage(m_currentPage);
+            show(Shown::Dropped, [this, page = m_currentPage] { emit sigSynCoursewarePage(page); });
     } else if (type == 2) {
         m_currentPage = qBound(0, m_currentPage + 1, doc.size());
         doc.insert(m_currentPage, BoardPage::blank());
         redraw();
         if (m_docType == 3)
-            emit sigPageOpera(QStringLiteral("add"));
+            show(Shown::Dropped, [this] { emit sigPageOpera(QStringLiteral("add")); });
     } else if (type == 3) {
         if (doc.size() <= 1) {
             doc = {BoardPage::blank()};
@@ -456,7 +642,7 @@ void PainterBoard::onPage(const QJsonObject &content)
             m_currentPage = doc.size() - 1;
         redraw();
         if (m_docType == 3)
-            emit sigPageOpera(QStringLiteral("delete"));
+            show(Shown::Dropped, [this] { emit sigPageOpera(QStringLiteral("delete")); });
     }
 }
 
@@ -529,7 +715,8 @@ void PainterBoard::onAv(const QJsonObject &content, qint64 ts)
 
 void PainterBoard::sendH5Sync()
 {
-    if (m_docType != 3)
+    // A replay's end sends the state it reached.
+    if (m_docType != 3 || m_replaying)
         return;
     // Steps of this document only: another whose id merely contains it is another document.
     QMap<QString, int> steps;
@@ -563,8 +750,8 @@ void PainterBoard::resetBoard()
     m_currentDoc = kDefaultDoc;
     m_currentPage = 0;
     m_recIndex = -1;
-    emit sigSynCoursewareType(0, QString(), PlayerValues::token());
-    emit changeBgimg(QString(), 1.0, 1.0, QString());
+    show(Shown::CoursewareType, [this] { emit sigSynCoursewareType(0, QString(), PlayerValues::token()); });
+    show(Shown::Background, [this] { emit changeBgimg(QString(), 1.0, 1.0, QString()); });
     freshCanvas();
     update();
     m_animations.clear();
@@ -664,6 +851,11 @@ void PainterBoard::play()
     executeRecord(r.text, r.uid, r.ts);
     update();
     m_busy = false;
+    if (m_pendingSeek >= 0) {
+        m_playPending = false;
+        runPendingSeek();
+        return;
+    }
     if (m_playPending) {
         m_playPending = false;
         if (!m_playTimer->isActive())
@@ -716,8 +908,16 @@ void PainterBoard::setMediaStatus(bool mediaStatus)
 
 void PainterBoard::seekTime(int rate)
 {
-    if (m_busy)
+    if (m_busy) {
+        // A record waits for the cloud disk: the last seek asked for runs once it is done.
+        m_pendingSeek = qMax(0, rate);
+        m_playPending = false;
+        m_playTimer->stop();
+        m_clockTimer->stop();
+        m_currentTime = m_pendingSeek;
         return;
+    }
+    m_pendingSeek = -1;
     m_playTimer->stop();
     m_clockTimer->stop();
     m_currentTime = qMax(0, rate);
@@ -727,6 +927,15 @@ void PainterBoard::seekTime(int rate)
     onCtentsSizeChanged();
     m_animations.clear();
     start();
+}
+
+void PainterBoard::runPendingSeek()
+{
+    if (m_busy || m_pendingSeek < 0)
+        return;
+    const int target = m_pendingSeek;
+    m_pendingSeek = -1;
+    seekTime(target);
 }
 
 void PainterBoard::start()
@@ -771,31 +980,47 @@ void PainterBoard::start()
     m_segIndex = c;
     const qint64 off = t - before;
     const QVector<PlaybackRecord> &segment = m_lesson.segments.at(c);
-    // Every seek starts from a reset board and replays the lesson up to the target.
-    resetBoard();
-    for (int i = 0; i < c; ++i)
-        for (const PlaybackRecord &r : m_lesson.segments.at(i))
-            executeRecord(r.text, r.uid, r.ts);
-
     qint64 delay = 0;
+    int k = -1;
     if (segment.size() > 1) {
         const qint64 target = off * 1000 + segment.first().ts;
-        int k = segment.size() - 1; // after the last record: resume after it
+        k = segment.size() - 1; // after the last record: resume after it
         for (int i = 0; i + 1 < segment.size(); ++i) {
             if (segment.at(i).ts <= target && target <= segment.at(i + 1).ts) {
                 k = i;
                 break;
             }
         }
-        for (int i = 0; i <= k; ++i)
-            executeRecord(segment.at(i).text, segment.at(i).uid, segment.at(i).ts);
-        m_recIndex = k;
         if (k + 1 < segment.size())
             delay = segment.at(k + 1).ts - target;
-    } else {
-        m_recIndex = -1;
     }
-    redraw();
+
+    // Every seek starts from a reset board and replays the lesson up to the
+    // target; the window is told only where it ends, and the canvas is
+    // painted once, with what the records left on it.
+    m_replaying = true;
+    beginDeferring();
+    resetBoard();
+    qint64 segmentStartMs = 0;
+    for (int i = 0; i <= c; ++i) {
+        const QVector<PlaybackRecord> &records = m_lesson.segments.at(i);
+        const int last = i < c ? records.size() - 1 : k;
+        const qint64 firstTs = records.isEmpty() ? 0 : records.first().ts;
+        for (int j = 0; j <= last; ++j)
+            replayRecord(records.at(j), segmentStartMs + (records.at(j).ts - firstTs));
+        segmentStartMs += qint64(i < durations.size() ? durations.at(i) : 0) * 1000;
+    }
+    m_recIndex = segment.size() > 1 ? k : -1;
+    m_replaying = false;
+    endDeferring();
+    if (m_pendingSeek >= 0) {
+        // Another seek came meanwhile: nothing of this one is shown.
+        forgetReplay();
+        m_busy = false;
+        runPendingSeek();
+        return;
+    }
+    showMomentAfterReplay(qint64(t) * 1000);
     update();
     const QString audio = c < m_lesson.audioFiles.size() ? m_lesson.audioFiles.at(c) : m_lesson.audioFiles.value(
                                                                                         m_lesson.audioFiles.size() - 1);
@@ -808,4 +1033,112 @@ void PainterBoard::start()
     m_clockTimer->start();
     if (m_docType == 3)
         sendH5Sync();
+    runPendingSeek();
+}
+
+void PainterBoard::replayRecord(const PlaybackRecord &r, qint64 lessonMs)
+{
+    // A record the loader did not name is read as playing reads it.
+    if (r.cmd.isNull()) {
+        executeRecord(r.text, r.uid, r.ts);
+        return;
+    }
+    if (m_protocolType == 1) {
+        if (r.domain == QLatin1String("draw") && r.cmd == QLatin1String("trail"))
+            onTrail(r.text, r.uid);
+        return;
+    }
+    if (m_protocolType != 2)
+        return;
+    const QString &cmd = r.cmd;
+    if (cmd == QLatin1String("trail")) {
+        onTrail(r.text, r.uid);
+    } else if (cmd == QLatin1String("point")) {
+        m_lastPoint = {&r, lessonMs};
+    } else if (cmd == QLatin1String("reward")) {
+        m_lastReward = {&r, lessonMs};
+    } else if (cmd == QLatin1String("zoom")) {
+        show(Shown::Zoom, [this, &r] { executeRecord(r.text, r.uid, r.ts); });
+    } else if (cmd == QLatin1String("timer") || cmd == QLatin1String("responder") || cmd == QLatin1String("roll")) {
+        const QJsonObject content =
+            QJsonDocument::fromJson(r.text.toUtf8()).object().value(QStringLiteral("content")).toObject();
+        QVector<AtMoment> *since = &m_rollSince;
+        bool closes = content.value(QStringLiteral("type")).toInt() == 3;
+        if (cmd == QLatin1String("timer")) {
+            since = &m_timerSince;
+            closes = content.value(QStringLiteral("flag")).toInt() == 4;
+        } else if (cmd == QLatin1String("responder")) {
+            since = &m_responderSince;
+            closes = content.value(QStringLiteral("type")).toInt() == 4;
+        }
+        if (closes)
+            since->clear();
+        else
+            since->append({&r, lessonMs});
+    } else {
+        executeRecord(r.text, r.uid, r.ts);
+    }
+}
+
+namespace {
+// A running clock's "time" as it stands elapsed seconds later.
+QJsonObject runOn(QJsonObject content, qint64 elapsedS, bool up)
+{
+    const QJsonValue time = content.value(QStringLiteral("time"));
+    bool ok = time.isDouble();
+    double seconds = time.toDouble();
+    if (time.isString())
+        seconds = time.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || std::fabs(seconds) > 1e9)
+        return content;
+    const double now = up ? seconds + elapsedS : qMax(0.0, seconds - elapsedS);
+    content.insert(QStringLiteral("time"), qint64(now));
+    return content;
+}
+} // namespace
+
+void PainterBoard::showMomentAfterReplay(qint64 targetMs)
+{
+    QVector<Kept> kept = m_kept.values().toVector();
+    std::sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.seq < b.seq; });
+    m_kept.clear();
+    for (const Kept &k : qAsConst(kept))
+        k.emitter();
+
+    auto contentOf = [](const PlaybackRecord &r) {
+        return QJsonDocument::fromJson(r.text.toUtf8()).object().value(QStringLiteral("content")).toObject();
+    };
+    // The tools as their records since they were last closed left them; a
+    // clock still running has run on since its record.
+    auto showTool = [&](const QVector<AtMoment> &since, const char *running, int runs,
+                        void (PainterBoard::*signal)(QJsonObject), bool isTimer) {
+        for (int i = 0; i < since.size(); ++i) {
+            QJsonObject content = contentOf(*since.at(i).record);
+            if (i == since.size() - 1 && content.value(QLatin1String(running)).toInt() == runs) {
+                const qint64 elapsedS = qMax<qint64>(0, targetMs - since.at(i).lessonMs) / 1000;
+                const bool up = isTimer && content.value(QStringLiteral("type")).toInt() == 1;
+                content = runOn(content, elapsedS, up);
+            }
+            emit(this->*signal)(content);
+        }
+    };
+    showTool(m_timerSince, "flag", 1, &PainterBoard::sigTimer, true);
+    showTool(m_responderSince, "type", 1, &PainterBoard::sigResponder, false);
+    showTool(m_rollSince, "type", -1, &PainterBoard::sigRoll, false);
+    // The window shows the pointer a second and the trophy three.
+    if (m_lastPoint.record && targetMs - m_lastPoint.lessonMs < 1000)
+        executeRecord(m_lastPoint.record->text, m_lastPoint.record->uid, m_lastPoint.record->ts);
+    if (m_lastReward.record && targetMs - m_lastReward.lessonMs < 3000)
+        executeRecord(m_lastReward.record->text, m_lastReward.record->uid, m_lastReward.record->ts);
+    forgetReplay();
+}
+
+void PainterBoard::forgetReplay()
+{
+    m_kept.clear();
+    m_timerSince.clear();
+    m_responderSince.clear();
+    m_rollSince.clear();
+    m_lastPoint = AtMoment();
+    m_lastReward = AtMoment();
 }

@@ -11,7 +11,13 @@
 #include <QMutex>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class GetOffsetImage;
 class QTimer;
@@ -21,7 +27,8 @@ class LuDovirerazManagerAdapter;
 // executes its records on a courseware model of documents and pages, and
 // paints the recorded strokes on one retained transparent canvas over the
 // courseware view. Points are fractions of the item; heights are mapped
-// through the scroll of the page image. GUI thread only.
+// through the scroll of the page image. GUI thread only; many strokes at
+// once are painted by a worker of its own into an image of their own.
 class PainterBoard : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -100,6 +107,9 @@ public:
     void setCloudDisk(LuDovirerazManagerAdapter *adapter) { m_cloudDisk = adapter; }
 
     QImage canvas() const;
+    // Many strokes at once (a seek, a resize, a big page) are painted on a
+    // worker thread; until then the canvas lacks them.
+    bool canvasPending() const { return m_jobWanted || m_jobRunning; }
     const QList<CanvasStroke> &canvasStrokes() const { return m_canvasStrokes; }
     const QMap<QString, QList<BoardPage>> &pages() const { return m_pages; }
     QString currentDoc() const { return m_currentDoc; }
@@ -148,17 +158,42 @@ signals:
     void sigIsOpenCorrect(bool correctStatus);
     void sigCommitImage(QString imageUrl, int imageHeight);
 
+    // The canvas holds every stroke again after a painting on the worker thread.
+    void sigCanvasPainted();
+
 public slots:
     void onCtentsSizeChanged();
     void getOffSetImage(double offsetX, double offsetY, double zoomRate);
 
 private:
+    // What a stroke's fractions are mapped through, taken on the GUI thread.
+    struct StrokeMapping
+    {
+        QSizeF item;
+        double imageHeight = 0;
+        double offsetY = 0;
+        double midHeight = 0;
+    };
+    // Window signals a seek's replay keeps, the last of each, for its end.
+    enum class Shown { CoursewareType, Background, Zoom, Dropped };
+
+    StrokeMapping mapping() const;
+    void show(Shown kind, std::function<void()> emitter);
+    void beginDeferring() { ++m_deferring; }
+    void endDeferring();
+    void paintShown(int from);
+    void startPaintJob();
+    void finishPaintJob(int generation, const QImage &image);
+    void replayRecord(const PlaybackRecord &r, qint64 lessonMs);
+    void showMomentAfterReplay(qint64 targetMs);
+    void forgetReplay();
+    void runPendingSeek();
+
     PlaybackRecord advance();
     void startPlayTimer(qint64 lessonMs);
     void endOfLesson();
     void toStopped();
     void freshCanvas();
-    void lineStroke(const QVector<QPointF> &points, double width, const QColor &color, bool erase);
     BoardPage currentPageCopy() const;
     void redraw();
 
@@ -215,4 +250,39 @@ private:
     // ticks and clicks that come meanwhile must not run the timeline again.
     bool m_busy = false;
     bool m_playPending = false;
+
+    // Strokes on the canvas since it was last cleared, in order; the first
+    // m_painted are painted or with the worker.
+    QVector<QString> m_shown;
+    int m_painted = 0;
+    int m_deferring = 0;
+    int m_generation = 0;
+    std::shared_ptr<std::atomic<int>> m_liveGeneration = std::make_shared<std::atomic<int>>(0);
+    bool m_jobWanted = false;
+    bool m_jobRunning = false;
+    int m_jobCount = 0;
+    QTimer *m_jobTimer = nullptr;
+    QThreadPool m_painterThread;
+
+    // A seek's replay: window signals kept, the tools' records since they
+    // were last closed, the last pointer and reward.
+    bool m_replaying = false;
+    struct Kept
+    {
+        qint64 seq = 0;
+        std::function<void()> emitter;
+    };
+    QHash<int, Kept> m_kept;
+    qint64 m_keptSeq = 0;
+    struct AtMoment
+    {
+        const PlaybackRecord *record = nullptr;
+        qint64 lessonMs = 0;
+    };
+    QVector<AtMoment> m_timerSince;
+    QVector<AtMoment> m_responderSince;
+    QVector<AtMoment> m_rollSince;
+    AtMoment m_lastPoint;
+    AtMoment m_lastReward;
+    int m_pendingSeek = -1;
 };

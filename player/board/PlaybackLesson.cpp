@@ -1,6 +1,7 @@
 #include "PlaybackLesson.h"
 
 #include "classroom/core/ScrambleFrame.h"
+#include "pc-common/json/JsonNumber.h"
 #include "platform/os/WholeFile.h"
 
 #include <QDataStream>
@@ -12,39 +13,28 @@
 #include <limits>
 
 namespace {
+// A whole number from a number or a numeric text; anything else (a fraction,
+// out of 64 bits, not a number) is the record's "none", 0.
 qint64 wholeOf(const QJsonValue &value)
 {
-    double d = 0;
-    if (value.isDouble()) {
-        d = value.toDouble();
-    } else if (value.isString()) {
+    qint64 n = 0;
+    if (JsonNumber::toInt64OrText(value, &n))
+        return n;
+    if (value.isString()) {
         bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
+        const double d = value.toString().trimmed().toDouble(&ok);
+        if (ok && JsonNumber::wholeOf(d, &n))
             return n;
-        d = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return 0;
-    } else {
-        return 0;
     }
-    // Out of range or not a number: no moment to speak of.
-    if (!(d > -9.2e18 && d < 9.2e18))
-        return 0;
-    return qint64(d);
+    return 0;
 }
 
+// A user as text: a text as it is, a whole number in decimal, else none.
 QString textOf(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d == double(qint64(d)) && d > -9.2e18 && d < 9.2e18)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    return QString();
+    return JsonNumber::integerText(value);
 }
 } // namespace
 
@@ -179,7 +169,9 @@ PlaybackRecord PlaybackLesson::recordOf(const QString &text, const RecordScanner
         if (fields.uid.isString() && uids->size() < 16)
             uids->append(record.uid);
     }
-    record.ts = wholeOf(fields.ts.value());
+    // Most stamps are plain integers: no value needs making for them.
+    if (!fields.ts.isInteger(&record.ts))
+        record.ts = wholeOf(fields.ts.value());
     const QString kept = keptName(fields.cmd);
     record.cmd = kept.isNull() ? fields.cmd.string() : kept;
     record.domain = fields.domain.string();
@@ -240,8 +232,12 @@ void PlaybackLesson::computeDurations()
             if (!started && segment.first().text.contains(QLatin1String("start")))
                 started = true;
             if (started) {
-                // Stamps that run backwards count nothing; a jump of years stays in range.
-                const qint64 d = (segment.last().ts - segment.first().ts) / 1000;
+                // Stamps that run backwards count nothing; a jump of years stays in range,
+                // and so does one from one end of 64 bits to the other.
+                qint64 span = 0;
+                if (__builtin_sub_overflow(segment.last().ts, segment.first().ts, &span))
+                    span = segment.last().ts > segment.first().ts ? std::numeric_limits<qint64>::max() : 0;
+                const qint64 d = span / 1000;
                 seconds = int(qBound<qint64>(0, d, std::numeric_limits<int>::max() / 4));
             }
         }

@@ -423,11 +423,11 @@ private:
         return *more ? p : nullptr;
     }
 
-    // After "{"; num, when given, takes the object's "num".
-    const QChar *object(const QChar *p, int depth, Member *num) const
+    // After "{": each member's name, and read(name, start of its value)
+    // giving the position after the value.
+    template<typename Read>
+    const QChar *members(const QChar *p, Read read) const
     {
-        if (depth > kNestingLimit)
-            return nullptr;
         ushort t = 0;
         p = token(p, &t);
         if (t == '}')
@@ -440,47 +440,42 @@ private:
             p = memberName(p, &key);
             if (!p)
                 return nullptr;
-            p = value(p, depth, num && key.is(QLatin1String("num")) ? num : nullptr);
+            p = read(key, p);
             if (!p || !(p = afterMember(p, &more)))
                 return nullptr;
         }
         return p;
     }
 
+    // After "{"; num, when given, takes the object's "num".
+    const QChar *object(const QChar *p, int depth, Member *num) const
+    {
+        if (depth > kNestingLimit)
+            return nullptr;
+        return members(p, [&](const Text &key, const QChar *at) {
+            return value(at, depth, num && key.is(QLatin1String("num")) ? num : nullptr);
+        });
+    }
+
     const QChar *topObject(const QChar *p, Fields *f) const
     {
-        ushort t = 0;
-        p = token(p, &t);
-        if (t == '}')
-            return p;
-        if (t != '"')
-            return nullptr;
-        bool more = true;
-        while (more) {
-            Text key;
-            p = memberName(p, &key);
-            if (!p)
-                return nullptr;
+        return members(p, [&](const Text &key, const QChar *at) {
             if (key.is(QLatin1String("content"))) {
                 // A later "content" replaces an earlier one, "num" and all.
                 f->num = Member();
-                p = p->unicode() == '{' ? object(p + 1, 2, &f->num) : value(p, 1, nullptr);
-            } else {
-                Member *into = nullptr;
-                if (key.is(QLatin1String("cmd")))
-                    into = &f->cmd;
-                else if (key.is(QLatin1String("uid")))
-                    into = &f->uid;
-                else if (key.is(QLatin1String("ts")))
-                    into = &f->ts;
-                else if (key.is(QLatin1String("domain")))
-                    into = &f->domain;
-                p = value(p, 1, into);
+                return at->unicode() == '{' ? object(at + 1, 2, &f->num) : value(at, 1, nullptr);
             }
-            if (!p || !(p = afterMember(p, &more)))
-                return nullptr;
-        }
-        return p;
+            Member *into = nullptr;
+            if (key.is(QLatin1String("cmd")))
+                into = &f->cmd;
+            else if (key.is(QLatin1String("uid")))
+                into = &f->uid;
+            else if (key.is(QLatin1String("ts")))
+                into = &f->ts;
+            else if (key.is(QLatin1String("domain")))
+                into = &f->domain;
+            return value(at, 1, into);
+        });
     }
 
     const QChar *e;

@@ -23,6 +23,15 @@ public:
         bool isString(QStringView text) const;
         // The value as Qt's reader gives it (arrays and objects empty).
         QJsonValue value() const;
+        // A number written without fraction or exponent that Qt's reader
+        // keeps as a 64-bit integer: that integer.
+        bool isInteger(qint64 *out) const
+        {
+            if (m_type != QJsonValue::Double || !m_integral)
+                return false;
+            *out = m_integer;
+            return true;
+        }
 
     private:
         friend class RecordScannerParse;

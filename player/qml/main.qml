@@ -4,6 +4,7 @@ import QtQuick.Controls 2.2
 import QtMultimedia 5.9
 import PainterBoard 1.0
 import "qrc:/classroom/courseware"
+import "qrc:/classroom/cloud"
 import "qrc:/classroom/players"
 import "qrc:/classroom/tools"
 import "qrc:/classroom/players/PlayerTime.js" as PlayerTime
@@ -56,7 +57,26 @@ Window {
 
     // The slider let go: the answer views close and the lesson seeks there.
     function sliderReleased(value) {
+        knowledges.close();
+        correction.close();
+        clearMoment();
         board.seekTime(Math.round(value));
+    }
+
+    // What a moment of the lesson shows goes with it: at the end, and before
+    // a seek, whose replay then shows what stands at the moment sought.
+    function clearMoment() {
+        trophyTimer.stop();
+        trophy.visible = false;
+        pointerTimer.stop();
+        pointer.visible = false;
+        timerView.resetViewData({"flag": 4, "type": timerView.currentIndex});
+        responder.resetResponderView({"type": 4});
+        randomSelection.visible = false;
+        audioPanel.visible = false;
+        audioPanel.stopVideo();
+        videoPlayer.visible = false;
+        videoPlayer.stopVideo();
     }
 
     function closeWindow() {
@@ -134,11 +154,15 @@ Window {
     }
 
     // ---- Main area ----------------------------------------------------------
+    // At the layout's size where the window has room for it, else scaled
+    // down to fit between the bars: the page is always whole.
     Item {
         id: mainArea
         objectName: "mainArea"
-        width: midWidth
-        height: midHeight
+        readonly property real fit: Math.max(0, Math.min(1, window.width / midWidth,
+                                                          (controlBar.y - y - 4 * heightRate) / midHeight))
+        width: Math.floor(midWidth * fit)
+        height: Math.floor(midHeight * fit)
         anchors.horizontalCenter: parent.horizontalCenter
         y: titleBar.height + 4 * heightRate
         clip: true
@@ -239,6 +263,22 @@ Window {
             }
         }
 
+        // The answer analysis and the correction of a question, beside the page.
+        KnowledgesView {
+            id: knowledges
+            objectName: "knowledges"
+            x: mainArea.width - width
+            widthRate: window.widthRate
+            heightRate: window.heightRate
+        }
+
+        CloudModifyHomeworkView {
+            id: correction
+            objectName: "correction"
+            widthRate: window.widthRate
+            heightRate: window.heightRate
+        }
+
         Rectangle {
             id: loading
             objectName: "loading"
@@ -301,15 +341,51 @@ Window {
         }
     }
 
-    // The panel of an "av" record's audio, above the control bar.
+    // The panel of an "av" record's audio, above the control bar: what plays
+    // and where it is.
     AudioPlayer {
         id: audioPanel
         objectName: "audioPanel"
+        property string fileName: ""
         visible: false
         width: 400 * widthRate
         height: 40 * heightRate
+        radius: height / 2
+        color: "#3c3c3e"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: controlBar.top
+        anchors.bottomMargin: 8 * heightRate
+        Text {
+            id: audioNote
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16 * widthRate
+            text: "♪"
+            color: "#ff5000"
+            font.pixelSize: 18 * heightRate
+        }
+        Text {
+            objectName: "audioPanelName"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: audioNote.right
+            anchors.leftMargin: 10 * widthRate
+            anchors.right: audioTime.left
+            anchors.rightMargin: 10 * widthRate
+            text: audioPanel.fileName
+            elide: Text.ElideMiddle
+            color: "#ffffff"
+            font.pixelSize: 14 * heightRate
+            font.family: "Microsoft YaHei"
+        }
+        Text {
+            id: audioTime
+            objectName: "audioPanelTime"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 16 * widthRate
+            text: PlayerTime.text(audioPanel.playTipContentTime) + " / " + PlayerTime.text(audioPanel.endtimeContentTime)
+            color: "#c8c8c8"
+            font.pixelSize: 13 * heightRate
+        }
     }
 
     // ---- Control bar --------------------------------------------------------
@@ -358,6 +434,29 @@ Window {
             from: 0
             to: window.totalTime
             stepSize: 1
+            background: Rectangle {
+                x: slider.leftPadding
+                y: slider.topPadding + (slider.availableHeight - height) / 2
+                width: slider.availableWidth
+                height: 4 * heightRate
+                radius: height / 2
+                color: "#5a5a5c"
+                Rectangle {
+                    width: slider.visualPosition * parent.width
+                    height: parent.height
+                    radius: parent.radius
+                    color: "#ff5000"
+                }
+            }
+            handle: Rectangle {
+                objectName: "sliderKnob"
+                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                y: slider.topPadding + (slider.availableHeight - height) / 2
+                width: 16 * heightRate
+                height: width
+                radius: width / 2
+                color: "#ffffff"
+            }
             onPressedChanged: {
                 if (pressed) {
                     board.pause();
@@ -443,15 +542,14 @@ Window {
             slider.value = time;
             if (time === 0)
                 playButton.playing = false;
-            if (time > window.totalTime)
+            if (time > window.totalTime) {
                 board.stop();
+                window.clearMoment();
+            }
         }
         function onSigChangePlayBtnStatus(status) {
             playButton.playing = false;
-            videoPlayer.visible = false;
-            videoPlayer.stopVideo();
-            audioPanel.visible = false;
-            audioPanel.stopVideo();
+            window.clearMoment();
         }
         function onSigPlayerAudio(audioPaht) {
             segmentAudio.setSegment(audioPaht);
@@ -474,8 +572,9 @@ Window {
                     return;
                 }
                 audioPanel.visible = true;
+                audioPanel.fileName = decodeURIComponent(String(fileUrl).split("/").pop());
                 audioPanel.playTipContentTimes = start;
-                audioPanel.setVideoContents(fileUrl, "");
+                audioPanel.setVideoContents(board.mediaUrl(fileUrl), "");
                 if (controlType === "pause")
                     audioPanel.pauseVideo();
             } else if (vaType === "video") {
@@ -486,7 +585,7 @@ Window {
                 }
                 videoPlayer.visible = true;
                 videoPlayer.playTipContentTimes = start;
-                videoPlayer.setVideoContents(fileUrl, "");
+                videoPlayer.setVideoContents(board.mediaUrl(fileUrl), "");
                 if (controlType === "pause")
                     videoPlayer.pauseVideo();
             }
@@ -569,6 +668,22 @@ Window {
         }
         function onSigTimer(timerDataJson) {
             timerView.resetViewData(timerDataJson);
+        }
+        function onSigIsOpenAnswer(answerStatus, questionId, childQuestionId) {
+            if (!answerStatus) {
+                knowledges.close();
+                return;
+            }
+            knowledges.currentQuestionId = questionId;
+            knowledges.currentChildQuestionId = childQuestionId;
+            knowledges.open();
+        }
+        function onSigIsOpenCorrect(correctStatus) {
+            correction.isVisbles = correctStatus;
+            if (correctStatus)
+                correction.open();
+            else
+                correction.close();
         }
     }
 

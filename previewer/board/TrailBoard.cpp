@@ -1,14 +1,12 @@
 #include "TrailBoard.h"
 
-#include "classroom/board/BoardPainter.h"
 #include "classroom/board/GetOffsetImage.h"
+#include "classroom/board/OneToOneBoardTexts.h"
 #include "PreviewerPageImages.h"
 #include "classroom/board/WhiteBoardMsg.h"
 #include "classroom/board/BlockingDownload.h"
-#include "platform/os/DocumentsFolder.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "pc-common/net/NetRequest.h"
-#include "platform/os/PlainFileName.h"
 #include "platform/os/ProcessEnd.h"
 #include "previewer/core/DebugLog.h"
 #include "previewer/core/LuHttpClient.h"
@@ -16,9 +14,7 @@
 #include "classroom/core/CompactMessage.h"
 #include "classroom/core/TemporaryParameter.h"
 
-#include <QCursor>
 #include <QDateTime>
-#include <QFile>
 #include <QUrl>
 #include <QDebug>
 #include <QJsonArray>
@@ -26,9 +22,7 @@
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QPainter>
-#include <QPixmap>
 
 #include <cmath>
 
@@ -85,15 +79,39 @@ void TrailBoard::setLayerFactory(const LayerFactory &factory)
 }
 
 TrailBoard::TrailBoard(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : BoardFace(parent), m_input(this, &m_surface, inputRules(), inputHooks())
 {
     construct(PreviewerPageImages::instance(), nullptr, true);
 }
 
 TrailBoard::TrailBoard(GetOffsetImage *images, QObject *layer, QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : BoardFace(parent), m_input(this, &m_surface, inputRules(), inputHooks())
 {
     construct(images, layer, false);
+}
+
+BoardInput::Rules TrailBoard::inputRules() const
+{
+    BoardInput::Rules rules;
+    rules.showShapeAtStart = true;
+    rules.stockCursors = true;
+    rules.pixels = BoardInput::Pixels::Truncated;
+    rules.keepsUnsentStroke = true;
+    return rules;
+}
+
+BoardInput::Hooks TrailBoard::inputHooks()
+{
+    return {[this] { emit sigFocusTrailboard(); },
+            [this] { emit sigMousePress(); },
+            [this] { emit sigMouseRelease(); },
+            [this](const QPoint &corner) { emit sigCursorPointer(true, corner.x(), corner.y()); },
+            [this](const QPointF &corner) { sendPointer(corner); },
+            [this](bool eraser) { return eraser ? m_input.eraser() : penWidth(m_input.brush()); },
+            [this](const QVector<QVector<QPointF>> &chunks) {
+                for (const QVector<QPointF> &chunk : chunks)
+                    buildTrailMessage(chunk);
+            }};
 }
 
 TrailBoard::~TrailBoard() = default;
@@ -101,16 +119,13 @@ TrailBoard::~TrailBoard() = default;
 void TrailBoard::construct(GetOffsetImage *images, QObject *layer, bool fromFactory)
 {
     m_images = images;
+    m_emotionTimeoutMs = 15000;
     m_boardViewHeight = StudentData::getInstance()->midHeight;
     m_apiHost = LuHttpClient::getRunUrl(1);
     connect(this, &QQuickItem::heightChanged, this, &TrailBoard::onCtentsSizeChanged);
     connect(this, &QQuickItem::widthChanged, this, &TrailBoard::onCtentsSizeChanged);
     setAcceptedMouseButtons(Qt::LeftButton);
     freshBoardImage();
-    m_penColor = QColor(0, 0, 0, 255);
-    m_operateStatus = 1;
-    setCursor(Qt::PointingHandCursor);
-    m_brushSize = 0.000997;
 
     if (fromFactory && layerFactory())
         layer = layerFactory()(this);
@@ -126,9 +141,6 @@ void TrailBoard::construct(GetOffsetImage *images, QObject *layer, bool fromFact
     connect(this, &TrailBoard::sigSendUrl, this,
             [this](QString urls, double w, double h, bool, QString) { onSigSendUrl(urls, w, h); });
     connect(this, &TrailBoard::sigSendDocIDPageNo, this, &TrailBoard::onSigSendDocIDPageNo);
-
-    m_cursorType = 1;
-    updateCursor();
 }
 
 void TrailBoard::connectLayer()
@@ -187,11 +199,7 @@ void TrailBoard::connectLayer()
 
 void TrailBoard::freshBoardImage()
 {
-    const int w = qMax(0, int(width()));
-    const int h = qMax(0, int(height()));
-    QMutexLocker lock(&m_imageMutex);
-    m_boardImage = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    m_boardImage.fill(QColor(255, 255, 255, 0));
+    m_surface.reset(QSizeF(width(), height()));
 }
 
 double TrailBoard::contentHeight() const
@@ -254,59 +262,29 @@ void TrailBoard::drawPage(MessageModel model)
     emit sigChangeTotalPage(m_pageModel.getTotalPage());
 }
 
+BoardSurface::View TrailBoard::view() const
+{
+    BoardSurface::View v;
+    v.item = QSizeF(width(), height());
+    v.contentHeight = contentHeight();
+    v.offsetY = m_scrollOffset;
+    v.trailTimes = m_boardViewHeight;
+    v.trailOver = height();
+    v.polygonWidth = kShapeWidth;
+    v.ellipseWidth = kShapeWidth;
+    return v;
+}
+
 void TrailBoard::replay()
 {
-    const int count = m_pageModel.msgCount();
-    for (int i = 0; i < count; ++i)
-        parseDrawCommand(m_pageModel.msgAt(i).msg);
+    m_surface.defer(BoardSurface::pageReader(m_pageModel, view(), BoardSurface::Form::Board));
 }
 
 void TrailBoard::parseDrawCommand(const QString &command)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(command.toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("domain")).toString() != QLatin1String("draw"))
-        return;
-    const QString cmd = o.value(QStringLiteral("command")).toString();
-    const QJsonObject content = o.value(QStringLiteral("content")).toObject();
-    const QSizeF item(width(), height());
-    if (item.width() <= 0 || item.height() <= 0 || m_boardImage.isNull())
-        return;
-
-    auto points = [this](const QJsonValue &trail) {
-        QVector<QPointF> out;
-        const QJsonArray array = trail.toArray();
-        out.reserve(array.size());
-        for (const QJsonValue &p : array) {
-            const QJsonObject point = p.toObject();
-            out.append(QPointF(number(point.value(QStringLiteral("x"))),
-                               contentToViewY(number(point.value(QStringLiteral("y"))))));
-        }
-        return out;
-    };
-
-    if (cmd == QLatin1String("trail")) {
-        const QVector<QPointF> trail = points(content.value(QStringLiteral("trail")));
-        const bool pen = content.value(QStringLiteral("type")).toString() == QLatin1String("pencil");
-        QMutexLocker lock(&m_imageMutex);
-        m_strokePoints = trail.size() > 3 ? BoardPainter::smoothed(trail) : trail;
-        BoardPainter::stroke(m_boardImage, item, trail, penWidth(number(content.value(QStringLiteral("width")))),
-                             colorOf(content.value(QStringLiteral("color"))), !pen, true);
-    } else if (cmd == QLatin1String("polygon")) {
-        const QVector<QPointF> trail = points(content.value(QStringLiteral("trail")));
-        if (!trail.isEmpty())
-            BoardPainter::polyline(m_boardImage, item, trail, kShapeWidth,
-                                   colorOf(content.value(QStringLiteral("color"))), false);
-    } else if (cmd == QLatin1String("ellipse")) {
-        const QRectF rect(number(content.value(QStringLiteral("rectX"))),
-                          contentToViewY(number(content.value(QStringLiteral("rectY")))),
-                          number(content.value(QStringLiteral("rectWidth"))),
-                          number(content.value(QStringLiteral("rectHeight"))));
-        BoardPainter::ellipse(m_boardImage, item, rect, kShapeWidth, colorOf(content.value(QStringLiteral("color"))),
-                              number(content.value(QStringLiteral("angle"))));
-    }
+    BoardSurface::Mark mark;
+    if (view().mark(DrawMessage::fromBoardText(command), &mark))
+        m_surface.paint(mark);
 }
 
 void TrailBoard::drawRemoteLine(QString command)
@@ -345,181 +323,29 @@ void TrailBoard::getOffsetImage(QString imageUrl, double offsetY)
 
 void TrailBoard::paint(QPainter *painter)
 {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QMutexLocker lock(&m_imageMutex);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_boardImage);
+    m_surface.paintOn(painter, QRectF(0, 0, width(), height()));
 }
 
 // ---- Pen, eraser and pointer -------------------------------------------------
 
-void TrailBoard::changeOperateStatus(int status)
-{
-    m_operateStatus = status;
-}
-
-void TrailBoard::changePenColor(QColor color)
-{
-    m_penColor = color;
-    m_cursorType = 1;
-    m_operateStatus = 1;
-    updateCursor();
-}
-
-void TrailBoard::setPenColor(int index)
-{
-    static const char *const colors[] = {"#000000", "#ff0000", "#ffd800", "#00aeef",
-                                         "#aaaaaa", "#363aee", "#84c000", "#ff00ff"};
-    if (index < 0 || index > 7)
-        return;
-    changePenColor(QColor(QLatin1String(colors[index])));
-}
-
-void TrailBoard::changeBrushSize(double size)
-{
-    m_brushSize = size;
-    m_cursorType = 1;
-    m_operateStatus = 1;
-    updateCursor();
-}
-
-void TrailBoard::changeEraserSize(double size)
-{
-    m_eraserSize = size;
-}
-
-void TrailBoard::setCursorShapeTypes(int types)
-{
-    m_operateStatus = 2;
-    m_cursorType = types;
-    if (types == 2)
-        m_eraserSize = 0.03;
-    if (types == 1) {
-        m_cursorType = 3;
-        m_eraserSize = 0.02;
-    }
-    updateCursor();
-}
-
-void TrailBoard::updateCursor()
-{
-    const char *picture = nullptr;
-    int hotX = 2, hotY = 26;
-    switch (m_cursorType) {
-    case 1: picture = ":/images/sdthcr_mouse_pen.png"; break;
-    case 2: picture = ":/images/sdthcr_mouse_bigeraser.png"; hotY = -20; break;
-    case 3: picture = ":/images/sdthcr_mouse_smalleraser.png"; hotY = 20; break;
-    case 4: picture = ":/images/thcr_mouse_hand.png"; m_operateStatus = 0; break;
-    default: return;
-    }
-    const QPixmap pixmap{QString::fromLatin1(picture)};
-    if (pixmap.isNull()) {
-        setCursor(m_cursorType == 4 ? Qt::OpenHandCursor : Qt::CrossCursor);
-        return;
-    }
-    setCursor(QCursor(pixmap, hotX, hotY < 0 ? pixmap.height() / 2 : hotY));
-}
-
-void TrailBoard::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const int px = int(event->localPos().x());
-    const int py = int(event->localPos().y());
-    emit sigFocusTrailboard();
-    if (m_operateStatus != 0) {
-        m_localPoints.clear();
-        const QPointF p(width() > 0 ? px / width() : 0.0, height() > 0 ? py / height() : 0.0);
-        m_previousPoint = p;
-        m_currentPoint = p;
-        m_localPoints.append(p);
-    } else {
-        emit sigCursorPointer(true, px - 5, py - 35);
-        sendPointer(px, py);
-    }
-    m_moveCount = 0;
-    emit sigMousePress();
-    event->accept();
-}
-
-void TrailBoard::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const int px = int(event->localPos().x());
-    const int py = int(event->localPos().y());
-    ++m_moveCount;
-    if (m_operateStatus != 0) {
-        m_previousPoint = m_currentPoint;
-        m_currentPoint = QPointF(width() > 0 ? px / width() : 0.0, height() > 0 ? py / height() : 0.0);
-        m_localPoints.append(m_currentPoint);
-        drawLocalLineSegment();
-    } else {
-        emit sigCursorPointer(true, px - 5, py - 35);
-        if (m_moveCount == 5) {
-            m_moveCount = 0;
-            sendPointer(px, py);
-        }
-    }
-}
-
-void TrailBoard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (m_operateStatus != 0 && m_localPoints.size() > 1) {
-        for (const QVector<QPointF> &chunk : strokeChunks(m_localPoints))
-            buildTrailMessage(chunk);
-        m_localPoints.clear();
-    }
-    emit sigMouseRelease();
-}
-
-void TrailBoard::drawLocalLineSegment()
-{
-    m_tailPoints = m_localPoints.mid(qMax(0, m_localPoints.size() - 3));
-    m_smoothedPoints = m_tailPoints.size() == 3 ? BoardPainter::smoothed(m_tailPoints) : QVector<QPointF>();
-    const QSizeF item(width(), height());
-    if (item.width() > 0 && item.height() > 0 && !m_boardImage.isNull()) {
-        const bool erase = m_operateStatus == 2;
-        BoardPainter::polyline(m_boardImage, item, m_tailPoints.size() == 3 ? m_smoothedPoints : m_tailPoints,
-                               erase ? m_eraserSize : penWidth(m_brushSize), m_penColor, erase);
-    }
-    update();
-}
-
-QVector<QVector<QPointF>> TrailBoard::strokeChunks(const QVector<QPointF> &points)
-{
-    QVector<QVector<QPointF>> chunks;
-    const int n = points.size();
-    if (n <= 1)
-        return chunks;
-    const int count = (n - 1) / 35 + 1;
-    for (int k = 0; k < count; ++k)
-        chunks.append(points.mid(35 * k, 38));
-    return chunks;
-}
-
 QString TrailBoard::trailText(const QVector<QPointF> &points) const
 {
-    const bool pen = m_operateStatus == 1;
+    const bool pen = m_input.pen();
     QJsonArray trail;
     for (const QPointF &p : points)
         trail.append(QJsonObject{{QStringLiteral("x"), WhiteBoardMsg::text6(p.x())},
                                  {QStringLiteral("y"), WhiteBoardMsg::text6(viewToContentY(p.y()))}});
     QJsonObject content{{QStringLiteral("trail"), trail},
-                        {QStringLiteral("width"), WhiteBoardMsg::general6(pen ? m_brushSize : m_eraserSize)},
-                        {QStringLiteral("color"), pen ? m_penColor.name().mid(1) : QStringLiteral("ffffff")},
+                        {QStringLiteral("width"), WhiteBoardMsg::general6(pen ? m_input.brush() : m_input.eraser())},
+                        {QStringLiteral("color"), pen ? m_input.color().name().mid(1) : QStringLiteral("ffffff")},
                         {QStringLiteral("type"), pen ? QStringLiteral("pencil") : QStringLiteral("eraser")}};
     if (pen) {
         // The three pen settings of the tool panel, compared as the panel hands them.
-        if (m_brushSize == 0.000977)
+        if (m_input.brush() == 0.000977)
             content.insert(QStringLiteral("widthType"), QStringLiteral("0"));
-        else if (m_brushSize == 0.003906)
+        else if (m_input.brush() == 0.003906)
             content.insert(QStringLiteral("widthType"), QStringLiteral("1"));
-        else if (m_brushSize == 0.007812)
+        else if (m_input.brush() == 0.007812)
             content.insert(QStringLiteral("widthType"), QStringLiteral("2"));
     }
     const QJsonObject message{{QStringLiteral("domain"), QStringLiteral("draw")},
@@ -535,14 +361,14 @@ void TrailBoard::buildTrailMessage(const QVector<QPointF> &points)
     m_pageModel.addMsg(kTemp, text);
 }
 
-void TrailBoard::sendPointer(double px, double py)
+void TrailBoard::sendPointer(const QPointF &corner)
 {
     if (width() <= 0 || height() <= 0)
         return;
     const QString text = QStringLiteral("0#{\"command\":\"cursor\",\"content\":{\"Y\":\"%1\",\"X\":\"%2\"},"
                                         "\"domain\":\"control\"}")
-                             .arg(WhiteBoardMsg::general6((py - 35) / height()),
-                                  WhiteBoardMsg::general6((px - 5) / width()));
+                             .arg(WhiteBoardMsg::general6(corner.y() / height()),
+                                  WhiteBoardMsg::general6(corner.x() / width()));
     sendLocal(text, false, false);
 }
 
@@ -559,20 +385,19 @@ bool TrailBoard::sendLocal(const QString &text, bool queue, bool redraw)
 void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY)
 {
     Q_UNUSED(ImageY)
-    const QJsonDocument doc = QJsonDocument::fromJson(cmd.toUtf8());
-    if (!doc.isObject()) {
-        update();
+    const DrawMessage::Local local = DrawMessage::localShape(cmd);
+    if (local.command.isEmpty()) {
+        // Only a text that is no object at all repaints.
+        if (!local.isObject)
+            update();
         return;
     }
-    const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("domain")).toString() != QLatin1String("draw"))
-        return;
-    const QString command = o.value(QStringLiteral("command")).toString();
+    const QJsonObject &o = local.shape;
     const QSizeF item(width(), height());
-    const bool paintable = item.width() > 0 && item.height() > 0 && !m_boardImage.isNull();
+    const QColor penColor = m_input.color();
     const QString width6 = WhiteBoardMsg::text6(kShapeWidth);
     QJsonObject content;
-    if (command == QLatin1String("polygon")) {
+    if (local.command == QLatin1String("polygon")) {
         QVector<QPointF> view;
         QJsonArray trail;
         for (const QJsonValue &p : o.value(QStringLiteral("trail")).toArray()) {
@@ -583,12 +408,12 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
             trail.append(QJsonObject{{QStringLiteral("x"), WhiteBoardMsg::text6(x)},
                                      {QStringLiteral("y"), WhiteBoardMsg::text6(viewToContentY(y))}});
         }
-        if (paintable && !view.isEmpty())
-            BoardPainter::polyline(m_boardImage, item, view, kShapeWidth, m_penColor, false);
-        content = QJsonObject{{QStringLiteral("color"), shapeColor(m_penColor)},
+        if (!view.isEmpty())
+            m_surface.polyline(item, view, kShapeWidth, penColor, false);
+        content = QJsonObject{{QStringLiteral("color"), shapeColor(penColor)},
                               {QStringLiteral("trail"), trail},
                               {QStringLiteral("width"), width6}};
-    } else if (command == QLatin1String("ellipse")) {
+    } else if (local.command == QLatin1String("ellipse")) {
         const double x = number(o.value(QStringLiteral("x")));
         const double y = number(o.value(QStringLiteral("y")));
         const double w = number(o.value(QStringLiteral("width")));
@@ -596,10 +421,9 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
         if (item.height() > 0)
             h = h * backGroundHeight / item.height();
         const double angle = number(o.value(QStringLiteral("angle")));
-        if (paintable)
-            BoardPainter::ellipse(m_boardImage, item, QRectF(x, y, w, h), kShapeWidth, m_penColor, angle);
+        m_surface.ellipse(item, QRectF(x, y, w, h), kShapeWidth, penColor, angle);
         content = QJsonObject{{QStringLiteral("angle"), WhiteBoardMsg::text6(angle)},
-                              {QStringLiteral("color"), shapeColor(m_penColor)},
+                              {QStringLiteral("color"), shapeColor(penColor)},
                               {QStringLiteral("rectHeight"), WhiteBoardMsg::text6(h)},
                               {QStringLiteral("rectWidth"), WhiteBoardMsg::text6(w)},
                               {QStringLiteral("rectX"), WhiteBoardMsg::text6(x)},
@@ -609,28 +433,11 @@ void TrailBoard::drawLocalGraphic(QString cmd, double backGroundHeight, double I
         return;
     }
     update();
-    const QString text = compact(QJsonObject{{QStringLiteral("command"), command},
+    const QString text = compact(QJsonObject{{QStringLiteral("command"), local.command},
                                              {QStringLiteral("content"), content},
                                              {QStringLiteral("domain"), QStringLiteral("draw")}});
     sendLocal(text, true, false);
     m_pageModel.addMsg(kTemp, text);
-}
-
-void TrailBoard::openPolygonPanel(int points)
-{
-    Q_UNUSED(points)
-    emit sigToolWidgetShow();
-}
-
-void TrailBoard::openEllipsePanel()
-{
-    emit sigToolWidgetShow();
-}
-
-void TrailBoard::setPictureRate(double widthRate, double heightRate)
-{
-    m_pictureWidthRate = widthRate;
-    m_pictureHeightRate = heightRate;
 }
 
 // ---- Lesson requests, exits, emotion pictures -------------------------------
@@ -776,46 +583,16 @@ void TrailBoard::endProgram()
         ProcessEnd::endOwnProcess(0);
 }
 
-QString TrailBoard::justImageIsExisting(QString urls)
-{
-    QString stripped = urls;
-    stripped.remove(QLatin1String("http://"));
-    const QString name = PlainFileName::reduce(stripped.split(QLatin1Char('/')).last() + QStringLiteral("_pad.gif"),
-                                               urls, QStringLiteral("_pad.gif"));
-    const QString folder = DocumentsFolder::subFolder(QStringLiteral("Lumo/emotion"));
-    if (folder.isEmpty())
-        return QString();
-    const QString path = folder + QLatin1Char('/') + name;
-    const QString local = QUrl::fromLocalFile(path).toString();
-    if (QFile::exists(path))
-        return local;
-    // Only a complete, non-empty reply is kept: a broken file would be served for good.
-    const BlockingDownload::Result reply =
-        BlockingDownload::getToFile(QUrl(urls + QStringLiteral("_pad.gif")), m_emotionTimeoutMs, path);
-    if (!reply.ok || !QFile::exists(path)) {
-        qWarning().noquote() << "TrailBoard::justImageIsExisting download failed" << reply.error;
-        return QString();
-    }
-    return local;
-}
-
 void TrailBoard::upLoadSendUrlHttp(QString https)
 {
-    if (https.isEmpty())
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(https.toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject o = doc.object();
-    if (!o.contains(QStringLiteral("message")))
-        return;
-    const QJsonValue message = o.value(QStringLiteral("message"));
-    if ((message.isString() ? message.toString().toLower() : QString()) != QLatin1String("success")) {
-        qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp" << https;
+    QString url;
+    const OneToOneBoardTexts::Upload answer = OneToOneBoardTexts::uploadAnswer(https, &url);
+    if (answer != OneToOneBoardTexts::Upload::Done) {
+        if (answer == OneToOneBoardTexts::Upload::Failed)
+            qDebug().noquote() << "TrailBoard::upLoadSendUrlHttp" << https;
         return;
     }
     // The picture's address keeps its scheme as the upload gave it.
-    const QString url = o.value(QStringLiteral("data")).toObject().value(QStringLiteral("url")).toString();
     int current = 0;
     if (m_socketHandler) {
         const QVariant page = m_socketHandler->property("currentPage");
@@ -1338,13 +1115,7 @@ void TrailBoard::onSigSendUrl(QString urls, double width, double height)
 void TrailBoard::onSigSendDocIDPageNo(QString docs)
 {
     TemporaryParameter *t = TemporaryParameter::gestance();
-    int position = -1;
-    for (auto it = t->m_documentMap.cbegin(); it != t->m_documentMap.cend(); ++it) {
-        const int index = it.value().indexOf(docs);
-        if (index >= 0)
-            position = index + 1;
-    }
-    t->m_currentDocumentPage = position;
+    t->m_currentDocumentPage = OneToOneBoardTexts::documentPage(t->m_documentMap, docs);
     t->m_currentDocumentId = docs;
     emit updateFileurlCOntent();
 }

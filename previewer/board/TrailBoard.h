@@ -1,14 +1,15 @@
 #pragma once
+#include "classroom/board/BoardFace.h"
+#include "classroom/board/BoardInput.h"
+#include "classroom/board/BoardSurface.h"
 #include "classroom/core/MessageModel.h"
 
 #include <QColor>
 #include <QImage>
 #include <QJsonObject>
 #include <QMap>
-#include <QMutex>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
 #include <QString>
 #include <QVector>
 
@@ -23,7 +24,7 @@ namespace previewer {
 // that lies over the page picture, and turns pen, eraser, pointer and shape
 // input into board messages. Points are fractions of the item; y in messages
 // is a fraction of the whole page content (long pictures). GUI thread only.
-class TrailBoard : public QQuickPaintedItem
+class TrailBoard : public BoardFace
 {
     Q_OBJECT
 public:
@@ -48,15 +49,15 @@ public:
     double boardViewHeight() const { return m_boardViewHeight; }
     void setBoardViewHeight(double height) { m_boardViewHeight = height; }
 
-    QImage boardImage() const { return m_boardImage; }
+    QImage boardImage() { return m_surface.image(); }
     const MessageModel &pageModel() const { return m_pageModel; }
     QObject *messageLayer() const { return m_socketHandler; }
     double scrollOffset() const { return m_scrollOffset; }
-    int operateStatus() const { return m_operateStatus; }
-    int cursorType() const { return m_cursorType; }
-    double brushSize() const { return m_brushSize; }
-    double eraserSize() const { return m_eraserSize; }
-    QColor penColor() const { return m_penColor; }
+    int operateStatus() const { return m_input.status(); }
+    int cursorType() const { return m_input.shape(); }
+    double brushSize() const { return m_input.brush(); }
+    double eraserSize() const { return m_input.eraser(); }
+    QColor penColor() const { return m_input.color(); }
 
     // Paints one draw message into the board image; no repaint.
     void parseDrawCommand(const QString &command);
@@ -68,7 +69,10 @@ public:
     // The trail text buildTrailMessage hands on.
     QString trailText(const QVector<QPointF> &points) const;
     // Chunks of a finished stroke: 35 points apart, up to 38 each.
-    static QVector<QVector<QPointF>> strokeChunks(const QVector<QPointF> &points);
+    static QVector<QVector<QPointF>> strokeChunks(const QVector<QPointF> &points)
+    {
+        return BoardInput::strokeChunks(points);
+    }
 
     // Lesson requests, exits and emotion pictures.
     // The signed bodies of the two lesson requests.
@@ -85,23 +89,16 @@ public:
     // The page text: {"domain":"page","command":"goto","content":{"page":"<page>"}}.
     static QString pageText(int page);
 
-    // The view's contract: the order of signals, slots and invokables is the
-    // meta-object's, which views and tools look up.
+    // The view's contract beyond every board's: the order of signals, slots
+    // and invokables is the meta-object's, which views and tools look up.
 signals:
-    void sigChangeCurrentPage(int currentPage);
-    void sigChangeTotalPage(int totalPage);
     void sigSendUrl(QString urls, double width, double height, bool isLongImg, QString questionId);
-    void sigDroppedRoomIds(QString ids);
     void sigSendUserId(QString userId);
-    void sigToolWidgetHide();
-    void sigToolWidgetShow();
     void sigNetworkOnline(bool online);
-    void autoChangeIpResult(QString autoChangeIpStatus);
     void sigCurrentQuestionId(QString planId, QString columnId, QString questionId, double offsetY,
                               bool questionBtnStatus);
     void sigOneStartClass();
     void sigCursorPointer(bool statues, int pointx, int pointy);
-    void sigSendHttpUrl(QString urls);
     void sigOffsetY(double offsetY);
     void sigPlanChange(long lessonId, long planId, long itemId);
     void sigCurrentColumn(long planId, long columnId);
@@ -112,32 +109,19 @@ signals:
     void sigStudentAppversion(bool status);
     void sigCurrentImageHeight(double height);
     void sigOssSignUrl(QString ossUrl);
-    void sigPromptInterface(QString interfaces);
-    void sigStartClassTimeData(QString times);
-    void sigCloseAllWidgets();
-    void sigEndWidget();
-    void sigSendDocIDPageNo(QString contents);
-    void updateFileurlCOntent();
-    void sigMousePress();
     void sigMouseRelease();
-    void sigExitRoomIds(QString ids);
-    void sigPointerPosition(double xPoint, double yPoint);
     void sigUserIdCameraMicrophone(QString usrid, int status);
-    void sigVideoAudioUrl(QString avType, QString startTime, QString controlType, QString avUrl);
     void sigIsCourseWare();
-    void sigFocusTrailboard();
     void sigCurrentLessonTimer(int lessonTimer);
     void sigAutoConnectionNetwork();
     void sigAnalysisQuestionAnswer(long lessonId, QString questionId, QString planId, QString columnId);
 
 public slots:
-    void changeOperateStatus(int status);
-    void changePenColor(QColor color);
+    void changeOperateStatus(int status) { m_input.setStatus(status); }
+    void changePenColor(QColor color) { m_input.setColor(color); }
     void drawPage(MessageModel model);
     void drawRemoteLine(QString command);
-    void openPolygonPanel(int points);
-    void openEllipsePanel();
-    void changeEraserSize(double size);
+    void changeEraserSize(double size) { m_input.setEraser(size); }
     void changedWay(QString supplier);
     void changedPage();
     void slotsStartClass(QString startTimer);
@@ -154,9 +138,9 @@ public slots:
 public:
     Q_INVOKABLE void setAllTrails(const QByteArray &trailData);
     Q_INVOKABLE void setCourseware(QString message);
-    Q_INVOKABLE void setPenColor(int index);
-    Q_INVOKABLE void changeBrushSize(double size);
-    Q_INVOKABLE void setCursorShapeTypes(int types);
+    Q_INVOKABLE void setPenColor(int index) { m_input.setPaletteColor(index); }
+    Q_INVOKABLE void changeBrushSize(double size) { m_input.setBrush(size); }
+    Q_INVOKABLE void setCursorShapeTypes(int types) { m_input.setShape(types); }
     Q_INVOKABLE void undo();
     Q_INVOKABLE void clearScreen();
     Q_INVOKABLE void addPage();
@@ -164,7 +148,6 @@ public:
     Q_INVOKABLE void goPage(int pageIndex);
     Q_INVOKABLE void drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY);
     Q_INVOKABLE void upLoadSendUrlHttp(QString https);
-    Q_INVOKABLE void setPictureRate(double widthRate, double heightRate);
     Q_INVOKABLE void setInterfaceUrls(QString urls);
     Q_INVOKABLE void startClassBegin();
     Q_INVOKABLE void handlePageRequest(bool requests);
@@ -189,7 +172,6 @@ public:
     Q_INVOKABLE void setAisle(QString aisle);
     Q_INVOKABLE void setSigSendIpLostDelay(QString infor);
     Q_INVOKABLE void setUserAuth(QString userId, QString authStatus);
-    Q_INVOKABLE QString justImageIsExisting(QString urls);
     Q_INVOKABLE void setRecoverPage();
     Q_INVOKABLE void finishClassRoom();
     Q_INVOKABLE void getCurrentCourseTotalTimer();
@@ -213,18 +195,19 @@ public:
     Q_INVOKABLE void commitAnserFail(QString questionId, QString planId, QString columnId);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override { m_input.press(event); }
+    void mouseMoveEvent(QMouseEvent *event) override { m_input.move(event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { m_input.release(event); }
 
 private:
     void construct(GetOffsetImage *images, QObject *layer, bool fromFactory);
     void connectLayer();
+    BoardInput::Rules inputRules() const;
+    BoardInput::Hooks inputHooks();
     void freshBoardImage();
     void replay();
-    void updateCursor();
-    void drawLocalLineSegment();
-    void sendPointer(double px, double py);
+    BoardSurface::View view() const;
+    void sendPointer(const QPointF &corner);
     // A template filled in one pass, every value escaped for its JSON string.
     bool sendFilled(const QString &frame, const QStringList &values, bool queue, bool redraw = false);
     bool invokeLayer(const char *method);
@@ -236,32 +219,17 @@ private:
     double penWidth(double width) const;
     double contentHeight() const;
 
-    QPointF m_previousPoint;
-    QPointF m_currentPoint;
-    QMutex m_imageMutex;
-    QImage m_boardImage;
-    QColor m_penColor = QColor(0, 0, 0, 255);
-    int m_operateStatus = 1;
-    QVector<QPointF> m_localPoints;
-    QVector<QPointF> m_strokePoints;
-    double m_brushSize = 0.000997;
-    double m_eraserSize = 0.02;
-    int m_moveCount = 0;
-    QVector<QPointF> m_tailPoints;
-    QVector<QPointF> m_smoothedPoints;
+    BoardSurface m_surface;
+    BoardInput m_input;
     MessageModel m_pageModel;
     QPointer<QObject> m_socketHandler;
     QMap<QString, QString> m_trailAuthMap;
-    int m_cursorType = 1;
-    double m_pictureWidthRate = 1.0;
-    double m_pictureHeightRate = 1.0;
     double m_scrollOffset = 0;
     GetOffsetImage *m_images = nullptr;
     double m_boardViewHeight = 0;
     QString m_apiHost;
     int m_finishTimeoutMs = 15000;
     int m_evaluationTimeoutMs = 10000;
-    int m_emotionTimeoutMs = 15000;
     ProgramEnd m_programEnd;
 };
 

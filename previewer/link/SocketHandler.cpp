@@ -6,11 +6,10 @@
 #include "classroom/core/TemporaryParameter.h"
 #include "onetoone-sitin/link/FrameQueue.h"
 #include "onetoone-sitin/link/TextFrame.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDebug>
 #include <QJsonArray>
-
-#include <cmath>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -26,10 +25,8 @@ QString textOf(const QJsonObject &o, const QString &key)
     if (v.isString())
         return v.toString();
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
+        const QString whole = JsonNumber::integerText(v);
+        return whole.isEmpty() ? QString::number(v.toDouble(), 'g', 17) : whole;
     }
     return QString();
 }
@@ -248,7 +245,7 @@ void SocketHandler::parseServer(const QString &command, const QJsonValue &conten
         if (ids.size() > 1) {
             const QList<Student> students = m_record->students();
             for (const QJsonValue &v : ids) {
-                const QString u = v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+                const QString u = v.isDouble() ? JsonNumber::truncatedText(v) : v.toString();
                 if (u == m_record->teacherId())
                     t->m_teacherOnline = true;
                 m_record->setOtherUserEntered();
@@ -759,7 +756,7 @@ void SocketHandler::applyMessage(const QString &message, const QString &userId)
             const QString columnId = textOf(c, QStringLiteral("columnId"));
             QStringList questions;
             for (const QJsonValue &q : c.value(QLatin1String("questions")).toArray())
-                questions.append(q.isDouble() ? QString::number(qint64(q.toDouble())) : q.toString());
+                questions.append(q.isDouble() ? JsonNumber::truncatedText(q) : q.toString());
             m_pages.insertColumn(PreviewerPageStore::columnKey(planId, columnId), columnId, questions);
         }
         if (m_pages.currentPage() >= m_pages.pageCount())

@@ -2,9 +2,9 @@ import QtQuick 2.12
 import QtQuick.Window 2.12
 import "board"
 import "video"
-import "players"
 import "cloud"
 import "WindowRouting.js" as Routing
+import "Configuration.js" as Cfg
 
 // The previewer's window: the recorded lesson on the board, the tool bar,
 // the plan menu, the video column, the network view and the prompts.
@@ -20,9 +20,11 @@ Window {
     x: Math.floor((Screen.width - width) / 2)
     y: Math.floor((Screen.height - height) / 2)
     title: qsTr("查看课件")
-    color: "#3c3c3e"
+    color: "#eef1f5"
 
     property bool fullScreen: false
+    // Tool sizes are the classroom's, designed for a 1440 x 900 screen.
+    readonly property real unit: Math.min(fullWidths / 1440, fullHeights / 900)
     property string networkStatus: "1"
     property string lastPrompt: ""
     // Types of the lesson-plan and roster services, when the program has them.
@@ -34,6 +36,8 @@ Window {
     property var homework: null
     // The lesson's audio list from the media list: {"docName","fileUrl"} each.
     property var audioList: []
+    // The plan bar's entries: the lesson's plans, or a small-group lesson's
+    // courseware and media ({"name", "plan"} or {"name", "courseware", "index"}).
     property var planList: []
     // The columns of the structured plan chosen: {"planId","columnId","name"} each.
     property var columnList: []
@@ -42,7 +46,12 @@ Window {
     readonly property alias detectionNetwork: detectionNetwork
     readonly property alias videoColumn: videoColumn
     readonly property alias popupWidget: popupWidget
-    readonly property alias workOrderView: workOrderView
+    readonly property alias pageBar: pageBar
+    readonly property alias toolBar: toolBar
+    // Made when first asked for.
+    readonly property var workOrderView: workOrderLoader.item
+    readonly property var mediaPlayer: playersLoader.item ? playersLoader.item.mediaPlayer : null
+    readonly property var audioPlayer: playersLoader.item ? playersLoader.item.audioPlayer : null
     readonly property alias questionPreview: questionPreview
 
     // A registered type made at run time; null (and one log line) when the
@@ -81,8 +90,13 @@ Window {
     }
 
     // The recorded writing of the lesson: the plan list, then the trail
-    // handed to the board as one history reply.
+    // handed to the board as one history reply. The program calls it once
+    // its window has shown its first frame.
+    property bool lessonShown: false
     function showRecordedLesson() {
+        if (lessonShown)
+            return;
+        lessonShown = true;
         if (!cloudClass) {
             trailBoardBackground.showRecordedTrail("");
             return;
@@ -90,6 +104,48 @@ Window {
         cloudClass.getLessonList();
         var lessonId = curriculum ? curriculum.curriculumId : "";
         trailBoardBackground.showRecordedTrail(cloudClass.getLessonWriteTrail(lessonId));
+    }
+
+    function showPlans(dataArray) {
+        var list = [];
+        for (var i = 0; i < dataArray.length; ++i) {
+            var plan = dataArray[i] || {};
+            list.push({ "name": plan.planName !== undefined ? String(plan.planName) : String(plan.id), "plan": plan });
+        }
+        planList = list;
+    }
+
+    // A small-group lesson's courseware list, as the home left it: a media
+    // file (type 14, no pages) plays, any other entry is courseware whose
+    // pages the adapter keeps under its index.
+    function showSmallGroupCourseware(dataArray) {
+        var list = [];
+        for (var i = 0; i < dataArray.length; ++i) {
+            var entry = dataArray[i] || {};
+            list.push({ "name": entry.fileName !== undefined ? String(entry.fileName) : String(i), "courseware": entry,
+                        "index": i });
+        }
+        planList = list;
+    }
+
+    function isMediaEntry(entry) {
+        return Number(entry.type) === 14 && !(entry.images && entry.images.length > 0);
+    }
+
+    function choosePlanEntry(entry) {
+        if (entry.plan !== undefined) {
+            choosePlan(entry.plan);
+            return;
+        }
+        var courseware = entry.courseware;
+        if (isMediaEntry(courseware)) {
+            var path = String(courseware.path || "");
+            var video = /\.(mp4|rmvb|wmv|avi)$/.test(path);
+            playMedia(video ? "video" : "audio", "play", path, "0");
+            return;
+        }
+        if (cloudClass)
+            cloudClass.getCoursewareList(entry.index);
     }
 
     // A plain courseware plan shows its pages on the board; a structured one
@@ -114,7 +170,7 @@ Window {
         var bar = [];
         for (var i = 0; i < entries.length; ++i)
             bar.push({"planId": String(entries[i].planId), "columnId": String(entries[i].itemId),
-                      "name": entries[i].itemName || String(entries[i].itemId)});
+                      "name": String(entries[i].itemName || entries[i].itemId)});
         columnList = bar;
     }
 
@@ -124,7 +180,16 @@ Window {
 
     // The board's codes that the classroom's pop-up set answers, under the
     // keys it knows them by; the other codes show as a short notice.
-    readonly property var popupKeys: ({ "0": "0", "88": "80", "lodingCourseFail": "getLessonListFail", "65": "65" })
+    readonly property var popupKeys: ({ "0": "0", "88": "80", "lodingCourseFail": "getLessonListFail", "65": "65",
+                                        "getLessonListFail": "getLessonListFail" })
+
+    // The lesson's media, as the teacher's commands or the courseware list
+    // start, pause and stop them; the players are made at the first.
+    function playMedia(avType, controlType, avUrl, startTime) {
+        if (!playersLoader.item)
+            playersLoader.setSource("PreviewPlayers.qml", { "window": previewWindow });
+        Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer);
+    }
 
     function showPrompt(text) {
         lastPrompt = text;
@@ -171,7 +236,12 @@ Window {
             loadInfor.sigUploadFileIamge.connect(function(arrys) { if (!arrys) previewWindow.showPrompt("图片上传失败"); });
         }
         if (cloudClass && cloudClass.sigHandoutInfo)
-            cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.planList = dataArray; });
+            cloudClass.sigHandoutInfo.connect(function(dataArray) { previewWindow.showPlans(dataArray); });
+        if (cloudClass && cloudClass.sigMiniHandoutInfo)
+            cloudClass.sigMiniHandoutInfo.connect(function(dataArray) { previewWindow.showSmallGroupCourseware(dataArray); });
+        // The plan list could not be had: the classroom's tip says so.
+        if (cloudClass && cloudClass.sigLoadLessonFail)
+            cloudClass.sigLoadLessonFail.connect(function() { previewWindow.showPrompt("getLessonListFail"); });
         if (cloudClass && cloudClass.sigCourseware)
             cloudClass.sigCourseware.connect(function(dataStr) { trailBoard.setCourseware(dataStr); });
         if (cloudClass && cloudClass.sigSendHandoutInfo)
@@ -188,7 +258,6 @@ Window {
             });
         if (externalCall && externalCall.createRoomFail)
             externalCall.createRoomFail.connect(function() { previewWindow.showPrompt("createRoomFail"); });
-        showRecordedLesson();
     }
 
     // ---- title bar --------------------------------------------------------
@@ -197,9 +266,16 @@ Window {
         id: titleBar
         objectName: "titleBar"
         width: parent.width
-        height: 40
-        color: "#2b2b2d"
+        height: Math.round(36 * previewWindow.unit)
+        color: "#ffffff"
         z: 3
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: "#e3e6e9"
+        }
 
         MouseArea {
             anchors.fill: parent
@@ -214,43 +290,77 @@ Window {
         }
 
         Text {
-            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+            id: titleText
+            objectName: "titleText"
+            anchors { left: parent.left; leftMargin: 16 * previewWindow.unit; verticalCenter: parent.verticalCenter }
             text: previewWindow.title + (previewWindow.curriculum ? "  " + previewWindow.curriculum.curriculumName : "")
-            color: "#ffffff"
-            font.pixelSize: 15
+            color: "#333333"
+            font.family: Cfg.font_family
+            font.pixelSize: 14 * previewWindow.unit
+        }
+
+        // The lesson's plans (or a small-group lesson's courseware and
+        // media), then the columns of the structured plan shown.
+        Row {
+            anchors { left: titleText.right; leftMargin: 24 * previewWindow.unit; verticalCenter: parent.verticalCenter }
+            spacing: 8 * previewWindow.unit
+            PlanBar {
+                id: planBar
+                objectName: "planBar"
+                prefix: "plan"
+                unit: previewWindow.unit
+                entries: previewWindow.planList
+                onPicked: previewWindow.choosePlanEntry(entry)
+            }
+            PlanBar {
+                id: columnBar
+                objectName: "columnBar"
+                prefix: "column"
+                unit: previewWindow.unit
+                entries: previewWindow.columnList
+                onPicked: previewWindow.chooseColumn(entry)
+            }
         }
 
         Row {
-            anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
-            spacing: 8
-            TitleButton {
-                objectName: "networkButton"
-                label: "网络" + ["", "优", "良", "差"][Math.max(0, Math.min(3, parseInt(previewWindow.networkStatus) || 0))]
-                onClicked: detectionNetwork.open()
-            }
-            TitleButton {
+            anchors { right: parent.right; rightMargin: 10 * previewWindow.unit; verticalCenter: parent.verticalCenter }
+            spacing: 10 * previewWindow.unit
+            ToolbarButton {
                 objectName: "fullScreenButton"
-                label: previewWindow.fullScreen ? "还原" : "全屏"
-                onClicked: previewWindow.setFullScreen(!previewWindow.fullScreen)
+                anchors.verticalCenter: parent.verticalCenter
+                width: 26 * previewWindow.unit
+                height: width
+                restPicture: previewWindow.fullScreen ? "qrc:/images/fullscreen_shrink.png" : "qrc:/images/fullscreen_enlarge.png"
+                activePicture: previewWindow.fullScreen ? "qrc:/images/fullscreen_shrink_hover.png"
+                                                        : "qrc:/images/fullscreen_enlarge_hover.png"
+                onTriggered: previewWindow.setFullScreen(!previewWindow.fullScreen)
             }
-            TitleButton {
+            ToolbarButton {
                 objectName: "closeButton"
-                label: "关闭"
-                onClicked: previewWindow.closePreview()
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24 * previewWindow.unit
+                height: width
+                restPicture: "qrc:/images/cr_btn_close.png"
+                activePicture: "qrc:/images/cr_btn_close_clicked.png"
+                onTriggered: previewWindow.closePreview()
             }
         }
     }
 
-    // ---- tool bar ---------------------------------------------------------
+    // ---- tool column --------------------------------------------------------
 
     BoardToolBar {
         id: toolBar
         objectName: "toolBar"
-        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: 6 * previewWindow.unit; verticalCenter: parent.verticalCenter }
+        unit: previewWindow.unit * 2 / 3
         board: trailBoardBackground.trailBoard
         boardView: trailBoardBackground
+        networkIcon: parseInt(previewWindow.networkStatus) || 3
+        visible: !previewWindow.fullScreen
         z: 2
-        onWorkOrderRequested: workOrderView.open()
+        onWorkOrderRequested: previewWindow.openWorkOrder()
+        onNetworkRequested: detectionNetwork.open()
     }
 
     // ---- board --------------------------------------------------------------
@@ -276,74 +386,28 @@ Window {
             previewWindow.showPrompt(interfaces);
         }
         function onSigCloseAllWidgets() { previewWindow.closePreview(); }
-        // The media of the page shown.
+        // The page bar follows the board; the media of the page shown are asked.
         function onSigChangeCurrentPage(currentPage) {
+            pageBar.currentPage = currentPage + 1;
             if (previewWindow.lessonDocs)
                 previewWindow.lessonDocs.getVideoNameInfor();
         }
-        function onSigIsCourseWare() { previewWindow.showPrompt("courseware pages cannot be deleted"); }
+        function onSigChangeTotalPage(totalPage) { pageBar.totalPage = totalPage; }
+        function onSigIsCourseWare() { previewWindow.showPrompt("课件页不能删除"); }
     }
 
-    // ---- plan menu ----------------------------------------------------------
-
-    // The lesson's plans; a plain courseware plan shows its pages on the board.
-    Rectangle {
-        id: planBar
-        objectName: "planBar"
-        anchors { left: trailBoardBackground.left; top: titleBar.bottom }
-        width: planRow.width + 24
-        height: previewWindow.planList.length > 0 ? 36 : 0
-        visible: height > 0
-        color: "#cc2b2b2d"
+    // Every page of the board, as the classroom's page bar reaches them.
+    PageBar {
+        id: pageBar
+        unit: previewWindow.unit
+        board: trailBoardBackground.trailBoard
+        x: trailBoardBackground.x + (trailBoardBackground.width - width) / 2
+        y: Math.min(previewWindow.height - height - 4,
+                    trailBoardBackground.y + trailBoardBackground.height
+                    + (previewWindow.height - trailBoardBackground.y - trailBoardBackground.height - height) / 2)
         z: 2
-        Row {
-            id: planRow
-            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-            spacing: 16
-            Repeater {
-                model: previewWindow.planList
-                Text {
-                    objectName: "plan" + index
-                    text: modelData.planName !== undefined ? modelData.planName : ("" + modelData.id)
-                    color: "#ffffff"
-                    font.pixelSize: 13
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: previewWindow.choosePlan(modelData)
-                    }
-                }
-            }
-        }
-    }
-
-    // The columns of the structured plan shown; a click turns the board to it.
-    Rectangle {
-        id: columnBar
-        objectName: "columnBar"
-        anchors { left: planBar.right; leftMargin: 8; top: titleBar.bottom }
-        width: columnRow.width + 24
-        height: previewWindow.columnList.length > 0 ? 36 : 0
-        visible: height > 0
-        color: "#cc2b2b2d"
-        z: 2
-        Row {
-            id: columnRow
-            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-            spacing: 16
-            Repeater {
-                model: previewWindow.columnList
-                Text {
-                    objectName: "column" + index
-                    text: modelData.name
-                    color: "#ffd800"
-                    font.pixelSize: 13
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: previewWindow.chooseColumn(modelData)
-                    }
-                }
-            }
-        }
+        onAtFirstPage: previewWindow.showPrompt("已经到第一页了!")
+        onAtLastPage: previewWindow.showPrompt("已经到最后一页了!")
     }
 
     // The lesson-plan question of the board's page, over the board.
@@ -389,42 +453,36 @@ Window {
         }
     }
 
-    // The lesson's media, as the teacher's commands start, pause and stop them.
-    AudioPlayer {
-        id: audioPlayer
-        objectName: "audioPlayer"
-        visible: false
-    }
-
-    MediaPlayer {
-        id: mediaPlayer
-        objectName: "mediaPlayer"
-        visible: false
+    Loader {
+        id: playersLoader
+        objectName: "players"
+        anchors.fill: parent
         z: 17
-        fullWidths: Screen.width
-        fullHeights: Screen.height
-        xPressedPosition: (previewWindow.width - width) / 2
-        yPressedPosition: (previewWindow.height - height) / 2
-        x: xPressedPosition
-        y: yPressedPosition
     }
 
     Connections {
         target: trailBoard
         ignoreUnknownSignals: true
         function onSigVideoAudioUrl(avType, startTime, controlType, avUrl) {
-            Routing.playMedia(avType, controlType, avUrl, startTime, audioPlayer, mediaPlayer);
+            previewWindow.playMedia(avType, controlType, avUrl, startTime);
         }
     }
 
-    WorkOrderView {
-        id: workOrderView
+    function openWorkOrder() {
+        if (!workOrderLoader.item)
+            workOrderLoader.setSource("WorkOrderView.qml", { "lessonDocs": lessonDocs, "loadInfor": loadInfor });
+        workOrderLoader.item.open();
+    }
+
+    Loader {
+        id: workOrderLoader
         anchors.centerIn: parent
         z: 12
-        lessonDocs: previewWindow.lessonDocs
-        loadInfor: previewWindow.loadInfor
-        onSigSubmitted: previewWindow.showPrompt("工单已提交")
-        onSigPictureFailed: previewWindow.showPrompt("图片上传失败")
+    }
+    Connections {
+        target: workOrderLoader.item
+        function onSigSubmitted() { previewWindow.showPrompt("工单已提交"); }
+        function onSigPictureFailed() { previewWindow.showPrompt("图片上传失败"); }
     }
 
     // The classroom's pop-ups; each of their ways out closes the preview.
@@ -434,6 +492,8 @@ Window {
         anchors.fill: parent
         z: 20
         onSigCloseAllWidget: previewWindow.closePreview()
+        // Most of its tips never show in a preview: each is made at its first showing.
+        tipsMadeOnShow: true
         // The previewer enters no room through it: the room-entry wait never shows.
         Component.onCompleted: waitTip.visible = false
     }

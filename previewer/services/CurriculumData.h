@@ -18,19 +18,21 @@ class StudentData;
 class CurriculumData : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString curriculumName READ getCurriculumName)
-    Q_PROPERTY(QString startToEndTime READ getStartToEndTime)
+    // The launch record is read before the window loads and never changes
+    // after: its values are constant for every binding.
+    Q_PROPERTY(QString curriculumName READ getCurriculumName CONSTANT)
+    Q_PROPERTY(QString startToEndTime READ getStartToEndTime CONSTANT)
     Q_PROPERTY(int beginClassTimeData READ getBeginClassTimeData WRITE setBeginClassTimeData NOTIFY beginClassTimeDataChanged)
-    Q_PROPERTY(QString studentName READ getStudentName)
+    Q_PROPERTY(QString studentName READ getStudentName CONSTANT)
     Q_PROPERTY(QString flipStudentName READ getFlipStudentName)
     Q_PROPERTY(QString exitStudentName READ getExitStudentName)
     Q_PROPERTY(QString applyExitStudentName READ getApplyExitStudentName)
     Q_PROPERTY(QString enterRoomRequestName READ getEnterRoomRequestName)
     Q_PROPERTY(QString droppedRoomName READ getDroppedRoomName)
     Q_PROPERTY(QString cameraStatusName READ getCameraStatusName)
-    Q_PROPERTY(int courseTimeTotalLength READ getCourseTimeTotalLength)
-    Q_PROPERTY(QString curriculumId READ getCurriculumId)
-    Q_PROPERTY(QStringList listAllUserId READ getListAllUserIdValue)
+    Q_PROPERTY(int courseTimeTotalLength READ getCourseTimeTotalLength CONSTANT)
+    Q_PROPERTY(QString curriculumId READ getCurriculumId CONSTANT)
+    Q_PROPERTY(QStringList listAllUserId READ getListAllUserIdValue CONSTANT)
 
 public:
     explicit CurriculumData(QObject *parent = nullptr);

@@ -17,6 +17,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+
 namespace previewer {
 
 const char *const LuCloudClassManagerAdapter::kTrailHead
@@ -75,30 +78,129 @@ bool LuCloudClassManagerAdapter::takeLocalLessonList()
     return true;
 }
 
-QByteArray LuCloudClassManagerAdapter::wrapTrail(const QByteArray &trail, int *version)
+namespace {
+bool lineHas(const char *begin, const char *end, const char *word, size_t length)
 {
-    const QString text = QString::fromUtf8(trail);
-    const QVector<QStringRef> parts = text.splitRef(QLatin1Char('\n'));
-    // One JSON writer for every element: a backslash, a tab or a quote in a
-    // line can no longer break the whole history.
-    QJsonArray elements;
-    for (int i = 0; i < parts.size(); ++i) {
-        QStringRef part = parts.at(i);
-        if (part.contains(QLatin1String("domain"))) {
-            if (part.endsWith(QLatin1Char('\r')))
-                part.chop(1);
-            elements.append(QString::number(i) + QLatin1Char('#') + part.toString());
-        } else if (version) {
-            if (part.contains(QLatin1String("version:2.3.2")))
-                *version = 1;
-            else if (part.contains(QLatin1String("version:3.10.19")))
-                *version = -1;
+    return memmem(begin, size_t(end - begin), word, length) != nullptr;
+}
+
+// How each byte is written in a JSON string, as the JSON writer does:
+// quotes, backslashes and control characters escaped. Bytes beyond ASCII
+// have no length in the first table (the caller takes them another way).
+struct Escapes
+{
+    struct Entry
+    {
+        char text[8];
+        int length;
+    };
+    Entry asciiOnly[256];
+    Entry any[256];
+
+    Escapes()
+    {
+        static const char hex[] = "0123456789abcdef";
+        for (int i = 0; i < 256; ++i) {
+            Entry e{{char(i)}, 1};
+            const char named = i == '"' ? '"' : i == '\\' ? '\\' : i == '\b' ? 'b' : i == '\f' ? 'f'
+                               : i == '\n' ? 'n' : i == '\r' ? 'r' : i == '\t' ? 't' : 0;
+            if (named) {
+                e = Entry{{'\\', named}, 2};
+            } else if (i < 0x20) {
+                e = Entry{{'\\', 'u', '0', '0', hex[i >> 4], hex[i & 15]}, 6};
+            }
+            any[i] = e;
+            asciiOnly[i] = e;
+            if (i >= 0x80)
+                asciiOnly[i].length = 0;
         }
     }
-    if (elements.isEmpty())
-        return QByteArray();
-    const QByteArray list = QJsonDocument(elements).toJson(QJsonDocument::Compact);
-    return list.mid(1, list.size() - 2);
+};
+
+// Writes text escaped for a JSON string; the room behind `to` is at least
+// six times the text and eight bytes more. With asciiOnly it stops at the
+// first byte beyond ASCII and gives nullptr.
+char *writeEscaped(char *to, const char *begin, const char *end, bool asciiOnly)
+{
+    static const Escapes escapes;
+    const Escapes::Entry *table = asciiOnly ? escapes.asciiOnly : escapes.any;
+    for (const char *c = begin; c != end; ++c) {
+        const Escapes::Entry &e = table[static_cast<unsigned char>(*c)];
+        if (e.length == 0)
+            return nullptr;
+        std::memcpy(to, e.text, 8);
+        to += e.length;
+    }
+    return to;
+}
+
+char *writeNumber(char *to, int n)
+{
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0)
+        *to++ = digits[--count];
+    return to;
+}
+} // namespace
+
+QByteArray LuCloudClassManagerAdapter::wrapTrail(const QByteArray &trail, int *version)
+{
+    // The lines are cut and escaped as bytes: a long trail is not turned
+    // into UTF-16 and a document of strings only to be written out again.
+    static const char kDomain[] = "domain";
+    static const char kOld[] = "version:2.3.2";
+    static const char kNew[] = "version:3.10.19";
+    QByteArray out(trail.size() + trail.size() / 4 + 64, Qt::Uninitialized);
+    int used = 0;
+    const char *const stop = trail.constData() + trail.size();
+    const char *line = trail.constData();
+    for (int i = 0;; ++i) {
+        const char *feed = static_cast<const char *>(std::memchr(line, '\n', size_t(stop - line)));
+        const char *end = feed ? feed : stop;
+        if (lineHas(line, end, kDomain, sizeof kDomain - 1)) {
+            const char *text = end > line && end[-1] == '\r' ? end - 1 : end;
+            // ',"', the line number, '#', the text escaped (with the writer's room), '"'.
+            const int most = int(text - line) * 6 + 32;
+            if (used + most > out.size())
+                out.resize(std::max(out.size() * 2, used + most));
+            char *to = out.data() + used;
+            if (used > 0)
+                *to++ = ',';
+            *to++ = '"';
+            to = writeNumber(to, i);
+            *to++ = '#';
+            char *written = writeEscaped(to, line, text, true);
+            if (!written) {
+                // Text beyond ASCII: through QString, so that bytes that are
+                // not UTF-8 become replacement characters.
+                const QByteArray repaired = QString::fromUtf8(line, int(text - line)).toUtf8();
+                const int longest = int(to - out.constData()) + repaired.size() * 6 + 16;
+                if (longest > out.size()) {
+                    const int at = int(to - out.constData());
+                    out.resize(std::max(out.size() * 2, longest));
+                    to = out.data() + at;
+                }
+                written = writeEscaped(to, repaired.constData(), repaired.constData() + repaired.size(), false);
+            }
+            *written++ = '"';
+            used = int(written - out.constData());
+        } else if (version) {
+            if (lineHas(line, end, kOld, sizeof kOld - 1))
+                *version = 1;
+            else if (lineHas(line, end, kNew, sizeof kNew - 1))
+                *version = -1;
+        }
+        if (!feed)
+            break;
+        line = feed + 1;
+    }
+    out.resize(used);
+    return out;
 }
 
 QByteArray LuCloudClassManagerAdapter::getLessonWriteTrail(const QString &lessonId)

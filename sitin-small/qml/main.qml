@@ -202,6 +202,7 @@ Window {
         compositeView.followsChildren: true
         trailBoard: boardView.trailBoard
         popupHost: popupWidget
+        viewsMadeOnShow: true
     }
 
     Image {
@@ -266,6 +267,7 @@ Window {
         id: rosterView
         objectName: "rosterView"
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 16
         heightRate: mainWindow.heightRate
@@ -276,6 +278,7 @@ Window {
         id: responderView
         objectName: "responderView"
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 17
         widthRate: mainWindow.widthRate
@@ -300,6 +303,7 @@ Window {
         id: randomSelectionView
         objectName: "randomSelectionView"
         visible: false
+        madeOnShow: true
         anchors.centerIn: parent
         z: 17
         widthRate: mainWindow.widthRate
@@ -361,6 +365,7 @@ Window {
         dropClassroomBstudentTip.messageColor: "#3c3c3e"
         dropClassroomBstudentTip.cornerRadius: 10
         lessonCommentConfigInfo: mainWindow.lessonCommentConfigInfo
+        tipsMadeOnShow: true
         onSigCloseAllWidget: mainWindow.closeClassroom()
         onSelectWidgetType: trailBoard.selectWidgetType(types)
         onSigSaveStuEvaluations: trailBoard.setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason)

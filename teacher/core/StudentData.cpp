@@ -2,6 +2,7 @@
 
 #include "classroom/core/RequestValues.h"
 #include "classroom/core/SettingFile.h"
+#include "pc-common/json/JsonNumber.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
-#include <QVariant>
 
 namespace {
 
@@ -23,13 +23,7 @@ QString textOf(const QJsonObject &o, const char *key)
 // A whole JSON number within 32 bits; anything else reads as 0.
 int intOf(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (d != static_cast<double>(static_cast<qint64>(d)) || d < -2147483648.0 || d > 2147483647.0)
-        return 0;
-    return static_cast<int>(d);
+    return JsonNumber::intOr(o.value(QLatin1String(key)), 0);
 }
 
 // A port travels as text; a number or anything not decimal reads as 0.
@@ -40,10 +34,11 @@ int portOf(const QJsonObject &o, const char *key)
     return ok ? port : 0;
 }
 
-// Milliseconds as a number or as a numeric text.
+// Milliseconds as a number or as a numeric text; anything else reads as 0.
 qint64 millisecondsOf(const QJsonObject &o, const char *key)
 {
-    return o.value(QLatin1String(key)).toVariant().toLongLong();
+    qint64 ms = 0;
+    return JsonNumber::toInt64OrText(o.value(QLatin1String(key)), &ms) ? ms : 0;
 }
 
 QString cleaned(QString text)

@@ -1,6 +1,6 @@
 #pragma once
 #include "Student.h"
-#include "Teacher.h"
+#include "classroom/core/Teacher.h"
 
 #include <QList>
 #include <QMap>

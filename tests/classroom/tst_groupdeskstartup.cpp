@@ -48,7 +48,11 @@ void TestGroupdeskStartup::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     m_app = std::make_unique<QTemporaryDir>();
-    QDir().mkpath(m_home->path() + QStringLiteral("/run"));
+    const QString run = m_home->path() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    // Qt passes over a runtime folder others may read and takes the machine's shared one, whose
+    // lock another program's run may hold.
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestGroupdeskStartup::prepareProgram(bool withEnvironment, const QString &apiBase, const QString &miniUrl)

@@ -1,8 +1,8 @@
 // The HTTP replies the classroom reads: the backup address list, and the room
 // history, whose messages a fresh engine replays.
 #include "FuzzEngine.h"
-#include "ResetIpSettingFile.h"
-#include "RoomHistoryFetcher.h"
+#include "classroom/core/ResetIpSettingFile.h"
+#include "classroom/core/RoomHistoryFetcher.h"
 
 #include <QByteArray>
 #include <QJsonArray>

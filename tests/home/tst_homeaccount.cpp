@@ -58,6 +58,8 @@ private slots:
     void init();
     void cleanupTestCase();
     void loginSendsItsPartsAndFillsTheSession();
+    void loginIds_data();
+    void loginIds();
     void loginFailures_data();
     void loginFailures();
     void loginCheck_data();
@@ -173,6 +175,34 @@ void TestHomeAccount::loginSendsItsPartsAndFillsTheSession()
         QVERIFY2(!m.contains("d1g3st0fp4ssw0rd"), qPrintable(m));
     }
     QVERIFY(!g_messages.filter("LuAccountManager::login: ").isEmpty());
+}
+
+void TestHomeAccount::loginIds_data()
+{
+    // The user id and phone number as the login answer gives them, and as the session keeps them.
+    QTest::addColumn<QByteArray>("userId");
+    QTest::addColumn<QByteArray>("mobileNo");
+    QTest::addColumn<QString>("sessionId");
+    QTest::addColumn<QString>("sessionPhone");
+    QTest::newRow("number and text") << QByteArray("1234567") << QByteArray("\"13800000000\"") << "1234567"
+                                     << "13800000000";
+    QTest::newRow("above 2^53") << QByteArray("9007199254740993") << QByteArray("13800000000") << "9007199254740993"
+                                << "13800000000";
+    QTest::newRow("1e300: none") << QByteArray("1e300") << QByteArray("-1e300") << "" << "";
+    QTest::newRow("a fraction is cut") << QByteArray("77.9") << QByteArray("null") << "77" << "";
+}
+
+void TestHomeAccount::loginIds()
+{
+    QFETCH(QByteArray, userId);
+    QFETCH(QByteArray, mobileNo);
+    m_stub.setJson("/v2.4/user/login", R"({"result":"SUCCESS","message":"ok","token":"tok-1","data":{"userId":)" + userId
+                                           + R"(,"mobileNo":)" + mobileNo + "}}");
+    QSignalSpy succeeded(m_account.get(), &LuAccountManager::loginSucceed);
+    m_account->login("13800000000", "secret-pw");
+    QCOMPARE(succeeded.count(), 1);
+    QTEST(HomeSession::instance().userId, "sessionId");
+    QTEST(HomeSession::instance().mobileNo, "sessionPhone");
 }
 
 void TestHomeAccount::loginFailures_data()

@@ -202,6 +202,9 @@ void TestHomeLog::lessonName_data()
     const QString stamp = "\\d{4}_\\d\\d_\\d\\d_\\d{6}";
     QTest::newRow("lesson of the launch file") << true << QByteArray(R"({"data":{"lessonId":123}}###{"ip":"x"})") << "^123_abc$";
     QTest::newRow("lesson id as text") << true << QByteArray(R"({"data":{"lessonId":"456"}}###{})") << "^456_abc$";
+    QTest::newRow("lesson id 1e300: none") << true << QByteArray(R"({"data":{"lessonId":1e300}}###{})") << "^_abc$";
+    QTest::newRow("lesson id 2^63: none") << true << QByteArray(R"({"data":{"lessonId":9223372036854775808}}###{})")
+                                          << "^_abc$";
     QTest::newRow("no launch folder") << false << QByteArray() << "^abc_" + stamp + "$";
     QTest::newRow("no launch file") << true << QByteArray() << "^abc_" + stamp + "$";
     QTest::newRow("empty launch file") << true << QByteArray("") << "^abc_" + stamp + "$";

@@ -327,6 +327,8 @@ private slots:
         QTest::newRow("a waiting lesson") << QByteArray(R"({"data":{"executionPlanId":4200000001,"handleStatus":"20","title":"t"}})")
                                           << QJsonObject{{"isShow", true}, {"executionPlanId", "4200000001"},
                                                          {"handleStatus", 20}, {"title", "t"}};
+        QTest::newRow("plan id 1e300: none") << QByteArray(R"({"data":{"executionPlanId":1e300,"handleStatus":20}})")
+                                             << QJsonObject{{"isShow", true}, {"executionPlanId", ""}, {"handleStatus", 20}};
     }
 
     void tips()

@@ -417,12 +417,18 @@ void TestSitinroomLesson::anotherObserverCannotTakeOver_data()
 {
     QTest::addColumn<QString>("takeOver");
     QTest::addColumn<QString>("close");
+    // How long a close would take: enterRoom "0" closes at once, exit "1"
+    // once its leaving notice hides (3 s).
+    QTest::addColumn<int>("closingMs");
     const QString own = QString::fromLatin1(kObserver);
     const QString enter0 = OneToOneRoomStub::object("auth", "enterRoom", {{"userId", own}, {"auth", "0"}});
-    QTest::newRow("smResp naming itself, then enterRoom 0")
-        << OneToOneRoomStub::object("auth", "smResp", {{"userId", "900202"}}) << enter0;
-    QTest::newRow("startClass, then enterRoom 0")
-        << OneToOneRoomStub::object("server", "startClass", {{"totalTime", "45"}}) << enter0;
+    const QString exit1 = OneToOneRoomStub::object("auth", "exit", {{"userId", own}, {"auth", "1"}});
+    const QString smResp = OneToOneRoomStub::object("auth", "smResp", {{"userId", "900202"}});
+    const QString startClass = OneToOneRoomStub::object("server", "startClass", {{"totalTime", "45"}});
+    QTest::newRow("smResp naming itself, then enterRoom 0") << smResp << enter0 << 0;
+    QTest::newRow("startClass, then enterRoom 0") << startClass << enter0 << 0;
+    QTest::newRow("smResp naming itself, then exit 1") << smResp << exit1 << 5000;
+    QTest::newRow("startClass, then exit 1") << startClass << exit1 << 5000;
 }
 
 // Another observer shares the room: what it sends as if it ran the class is
@@ -432,6 +438,7 @@ void TestSitinroomLesson::anotherObserverCannotTakeOver()
 {
     QFETCH(QString, takeOver);
     QFETCH(QString, close);
+    QFETCH(int, closingMs);
     prepare(true);
     QVERIFY2(startProgram(), qPrintable(output()));
     QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 30000));
@@ -444,6 +451,11 @@ void TestSitinroomLesson::anotherObserverCannotTakeOver()
     QVERIFY(ProgramRun::spinUntil([&] { return m_room->acknowledgements().contains(number); }, 20000));
     QVERIFY(m_room->frames(QStringLiteral("exitRoom")).isEmpty());
     QCOMPARE(program().state(), QProcess::Running);
+    if (closingMs > 0) {
+        const bool closed = ProgramRun::spinUntil(
+            [this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, closingMs);
+        QVERIFY2(!closed, "the classroom left");
+    }
     // Each refusal in the log, with its command and sender.
     for (const QString &json : {takeOver, close}) {
         const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();

@@ -8,9 +8,7 @@
 #include "HttpStub.h"
 #include "LuHttpClient.h"
 #include "PainterBoard.h"
-#include "PlayerCommandLine.h"
-#include "PlayerLayout.h"
-#include "PlayerTypes.h"
+#include "PlayerWindowLoad.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -20,6 +18,7 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtMath>
@@ -27,11 +26,6 @@
 #include <QtWebEngine>
 
 namespace {
-QString hexOf(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex());
-}
-
 // Mono 16-bit PCM at 8 kHz: a 440 Hz tone of that many seconds.
 bool writeTone(const QString &path, int seconds)
 {
@@ -104,6 +98,7 @@ private slots:
     void seekPutsTheSoundWhereTheBoardIs_data();
     void seekPutsTheSoundWhereTheBoardIs();
     void unplayableFileIsLogged();
+    void recordedMediaPanel();
 
 private:
     HttpStub m_stub;
@@ -139,15 +134,10 @@ void TestAudio::initTestCase()
     records.close();
 
     // The window as rewinder's main loads it.
-    PlayerTypes::registerAll();
+    using player_window::hexOf;
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    const QStringList args{"/opt/rewinder", "900000000000007001", hexOf("【编号900000000000007001】"), hexOf(m_lesson),
-                           "2.txt", "STU", "tok-audio-5e4d", "2.5", "2.4.001", "2002"};
-    PlayerCommandLine::apply(args);
-    PlayerTypes::publish(m_engine.get(), PlayerLayout::compute(1920, 1080), PlayerCommandLine::boardList(args));
-    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = player_window::load(m_engine.get(), {"900000000000007001", hexOf("【编号900000000000007001】"), hexOf(m_lesson),
+                                                    "2.txt", "STU", "tok-audio-5e4d", "2.5", "2.4.001", "2002"});
     QVERIFY(m_window);
     m_board = m_window->findChild<PainterBoard *>(QStringLiteral("board"));
     m_audio = m_window->findChild<QObject *>(QStringLiteral("segmentAudio"));
@@ -202,6 +192,31 @@ void TestAudio::unplayableFileIsLogged()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("segment audio .*broken\\.mp3 cannot play: .+")));
     emit m_board->sigPlayerAudio(broken);
     QTRY_COMPARE_WITH_TIMEOUT(statusName(m_audio), QStringLiteral("InvalidMedia"), 10000);
+}
+
+// An "av" record's audio plays in the panel above the control bar, which
+// names it and shows where it is; a seek takes it away with the moment.
+void TestAudio::recordedMediaPanel()
+{
+    const QString song = m_dir.filePath(QStringLiteral("song.mp3"));
+    QVERIFY(writeTone(song, 6));
+    QMetaObject::invokeMethod(m_window, "setPlaying", Q_ARG(QVariant, true));
+    emit m_board->sigPlayerMedia(QStringLiteral("2"), QStringLiteral("audio"), song, QStringLiteral("play"));
+    QQuickItem *panel = m_window->findChild<QQuickItem *>(QStringLiteral("audioPanel"));
+    QVERIFY(panel && panel->isVisible());
+    QCOMPARE(m_window->findChild<QQuickItem *>(QStringLiteral("audioPanelName"))->property("text").toString(),
+             QStringLiteral("song.mp3"));
+    QObject *media = panel->property("media").value<QObject *>();
+    QVERIFY(media);
+    QCOMPARE(media->property("source").toUrl(), QUrl::fromLocalFile(song));
+    // From the recorded start, 2 s in.
+    QTRY_VERIFY_WITH_TIMEOUT(playing(media) && position(media) >= 2000, 10000);
+    QQuickItem *time = m_window->findChild<QQuickItem *>(QStringLiteral("audioPanelTime"));
+    QTRY_VERIFY_WITH_TIMEOUT(time->property("text").toString().endsWith(QLatin1String(" / 00:00:06")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(time->property("text").toString().startsWith(QLatin1String("00:00:03")), 10000);
+    QMetaObject::invokeMethod(m_window, "sliderReleased", Q_ARG(QVariant, 10));
+    QVERIFY(!panel->isVisible());
+    QTRY_COMPARE(media->property("playbackState").toInt(), 0);
 }
 
 int main(int argc, char *argv[])

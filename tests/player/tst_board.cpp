@@ -1,5 +1,6 @@
 // The playback board: painting recorded strokes, redrawing pages, executing
 // every recorded command, and the player's page images.
+#include "tests/fixtures/Pixels.h"
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
 #include "player/core/LuHttpClient.h"
@@ -46,16 +47,6 @@ int alphaAt(const QImage &image, double x, double y)
                               qBound(0, int(y * image.height()), image.height() - 1)));
 }
 
-int paintedPixels(const QImage &image, const QRect &region = QRect())
-{
-    const QRect r = region.isNull() ? image.rect() : region.intersected(image.rect());
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return n;
-}
-
 QByteArray png(int w, int h, const QColor &color)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -89,6 +80,8 @@ private slots:
     void strokeNotJson();
     void unpairedValue();
     void resizeRedraws();
+    void paintedAside_data();
+    void paintedAside();
     void drawPageHeights_data();
     void drawPageHeights();
     void drawPageOrder();
@@ -99,6 +92,8 @@ private slots:
     void pageAddDelete();
     void docFromCloudDisk();
     void docRestoresSavedPage();
+    void seekWhileLookingUp_data();
+    void seekWhileLookingUp();
     void zoomAndPoint();
     void operations();
     void reward_data();
@@ -211,7 +206,7 @@ void TestBoard::strokeNotJson()
 {
     QTest::ignoreMessage(QtDebugMsg, "play video json parse error:{\"cmd\":\"trail\"");
     m_board->drawStroke(QStringLiteral("{\"cmd\":\"trail\""));
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
 }
 
 void TestBoard::unpairedValue()
@@ -241,6 +236,84 @@ void TestBoard::resizeRedraws()
     QVERIFY(alphaAt(c, 0.4, 0.9) > 0);
     QCOMPARE(StudentData::gestance()->midHeight, 900.0);
     QCOMPARE(m_images->imageBaseHeight(), 900.0);
+}
+
+void TestBoard::paintedAside_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("alone") << "";
+    QTest::newRow("strokes come while it is painted") << "strokes";
+    QTest::newRow("resized again") << "resize";
+    QTest::newRow("the page changes") << "page";
+}
+
+// Hundreds of strokes repainted at once go to the worker thread; the canvas
+// it gives is the one painting them one after the other would.
+void TestBoard::paintedAside()
+{
+    QFETCH(QString, meanwhile);
+    QStringList records;
+    quint32 seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % 10000) / 10000.0;
+    };
+    for (int i = 0; i < 320; ++i) {
+        QVector<QPointF> points;
+        double x = next() * 0.9, y = next() * 0.9;
+        for (int k = 0, n = 1 + int(next() * 9); k < n; ++k)
+            points.append(QPointF(x += next() * 0.05, y += next() * 0.05));
+        records << trail(points, i % 9 == 4 ? 2 : 1, i % 2 ? QStringLiteral("ff0000") : QStringLiteral("0000ff"),
+                         2000 + int(next() * 20000));
+        if (i == 100)
+            records << rec("ellipse", {{"rectX", "0.2"}, {"rectY", "0.2"}, {"rectWidth", "0.4"}, {"rectHeight", "0.3"},
+                                       {"angle", "15"}, {"color", "00ff00"}});
+        if (i == 200)
+            records << rec("polygon", {{"trail", QJsonArray{QJsonObject{{"x", 0.1}, {"y", 0.8}}, QJsonObject{{"x", 0.5}, {"y", 0.6}}}},
+                                       {"color", "000000"}});
+    }
+    const QStringList later{trail({{0.05, 0.5}, {0.5, 0.52}, {0.9, 0.55}, {0.95, 0.6}}, 2, QStringLiteral("ff0000"), 30000),
+                            trail({{0.1, 0.1}, {0.2, 0.3}, {0.3, 0.2}, {0.4, 0.4}}, 1, QStringLiteral("00ffff"), 9000)};
+    for (const QString &r : qAsConst(records))
+        m_board->executeRecord(r, QStringLiteral("1001"), 0);
+
+    QSignalSpy painted(m_board.get(), &PainterBoard::sigCanvasPainted);
+    QSize size(1600, 900);
+    m_board->setSize(size);
+    QVERIFY(m_board->canvasPending());
+    QStringList expected = records;
+    // Its painting under way.
+    if (!meanwhile.isEmpty())
+        QCoreApplication::processEvents();
+    if (meanwhile == QLatin1String("strokes")) {
+        for (const QString &r : later)
+            m_board->executeRecord(r, QStringLiteral("1001"), 0);
+        expected << later;
+    } else if (meanwhile == QLatin1String("resize")) {
+        size = QSize(1200, 675);
+        m_board->setSize(size);
+    } else if (meanwhile == QLatin1String("page")) {
+        m_board->executeRecord(rec("page", {{"type", 2}}), QStringLiteral("1001"), 0);
+        m_board->executeRecord(later.at(1), QStringLiteral("1001"), 0);
+        expected = QStringList{later.at(1)};
+    }
+    QTRY_VERIFY(!m_board->canvasPending());
+    if (meanwhile != QLatin1String("page"))
+        QCOMPARE(painted.count(), 1);
+
+    PainterBoard oneByOne;
+    GetOffsetImage images(PlayerPageImages::variant());
+    images.setLayout({double(kW), double(kH), 1696, 954});
+    oneByOne.setPageImages(&images);
+    oneByOne.setSize(size);
+    if (meanwhile == QLatin1String("page"))
+        oneByOne.executeRecord(rec("page", {{"type", 2}}), QStringLiteral("1001"), 0);
+    for (const QString &r : qAsConst(expected)) {
+        oneByOne.executeRecord(r, QStringLiteral("1001"), 0);
+        QVERIFY(!oneByOne.canvasPending());
+    }
+    QVERIFY(Pixels::painted(oneByOne.canvas()) > 0);
+    QCOMPARE(m_board->canvas(), oneByOne.canvas());
 }
 
 void TestBoard::drawPageHeights_data()
@@ -282,10 +355,10 @@ void TestBoard::drawPageOrder()
     page.trails.append(r);
     QStringList order;
     connect(m_board.get(), &PainterBoard::sigZoomInOut, this, [&](double x, double y, double z) {
-        order << QStringLiteral("zoom %1 %2 %3 painted %4").arg(x).arg(y).arg(z).arg(paintedPixels(m_board->canvas()) > 0);
+        order << QStringLiteral("zoom %1 %2 %3 painted %4").arg(x).arg(y).arg(z).arg(Pixels::painted(m_board->canvas()) > 0);
     });
     connect(m_board.get(), &PainterBoard::changeBgimg, this, [&](QString url, double w, double h, QString q) {
-        order << QStringLiteral("bg %1 %2 %3 [%4] painted %5").arg(url).arg(w).arg(h).arg(q).arg(paintedPixels(m_board->canvas()) > 0);
+        order << QStringLiteral("bg %1 %2 %3 [%4] painted %5").arg(url).arg(w).arg(h).arg(q).arg(Pixels::painted(m_board->canvas()) > 0);
     });
     m_board->drawPage(page);
     QCOMPARE(order, (QStringList{"zoom 0 0 1 painted 0", "bg http://x/y/z.png 1 1 [] painted 1"}));
@@ -311,7 +384,7 @@ void TestBoard::firstDocTakesDefault()
     QCOMPARE(type.at(0).at(2).toString(), PlayerValues::token());
     QCOMPARE(bg.last().at(0).toString(), QStringLiteral("http://h/a/1.png"));
     // The first image page shows without the strokes of the blank page.
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
 }
 
 void TestBoard::pageGoTo_data()
@@ -388,6 +461,58 @@ void TestBoard::docFromCloudDisk()
     m_board->executeRecord(doc, "1001", 0);
     QCOMPARE(m_stub.count(path), 1);
     QCOMPARE(m_board->pages().value("cd-42").size(), 3);
+}
+
+void TestBoard::seekWhileLookingUp_data()
+{
+    QTest::addColumn<bool>("seeking");
+    QTest::newRow("the record played") << false;
+    QTest::newRow("the record replayed by a seek") << true;
+}
+
+// Releases of the slider while a record waits for the cloud disk: the last
+// one is where the lesson goes once the answer is in.
+void TestBoard::seekWhileLookingUp()
+{
+    QFETCH(bool, seeking);
+    const QString path = QStringLiteral("/v1.0.0/marketing/app/api/t/cloud/disk/file/detail");
+    m_stub.setDelay(path, 300);
+    auto stroke = [](qint64 ts) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"cmd", "trail"}, {"uid", "1001"}, {"ts", ts},
+                                                           {"content", QJsonObject{{"pts", QJsonArray{1, 2, 3, 4}}}}})
+                                     .toJson(QJsonDocument::Compact));
+    };
+    QFile f(m_dir.path() + QStringLiteral("/busy.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringList{QStringLiteral("{\"cmd\":\"start\",\"uid\":\"1001\",\"ts\":1000,\"content\":{\"num\":1}}"),
+                        rec(QStringLiteral("doc"), {{"dockId", "cd-42"}, {"docType", 1}}).replace("\"ts\":1000", "\"ts\":2000"),
+                        stroke(3000), stroke(12000), stroke(25000), stroke(31000)}
+                .join('\n')
+                .toUtf8());
+    f.close();
+    m_board->setData(QStringLiteral("7001"), QStringLiteral("201902"), m_dir.path(), QStringLiteral("busy.txt"), 2);
+    QCOMPARE(m_board->totalTime(), 30);
+    QSignalSpy seeks(m_board.get(), &PainterBoard::sigSeek);
+    QTimer::singleShot(0, this, [this] {
+        m_board->seekTime(5);
+        m_board->seekTime(20);
+        QCOMPARE(m_board->currentTime(), 20);
+        QVERIFY(!m_board->isClockRunning());
+    });
+    if (seeking) {
+        m_board->seekTime(10);
+    } else {
+        m_board->play();
+        m_board->play();
+    }
+    m_stub.setDelay(path, 0);
+    QCOMPARE(m_board->currentTime(), 20);
+    QCOMPARE(seeks.count(), 1);
+    QCOMPARE(seeks.last().at(0).toLongLong(), qint64(20));
+    // At 21 s: after the stroke of 12 s, before the one of 25 s.
+    QCOMPARE(m_board->recIndex(), 3);
+    QCOMPARE(m_board->pages().value("cd-42").at(1).trails.size(), 2);
+    QVERIFY(m_board->isClockRunning());
 }
 
 void TestBoard::docRestoresSavedPage()
@@ -561,7 +686,7 @@ void TestBoard::reset()
     QCOMPARE(m_board->currentPage(), 0);
     QCOMPARE(type.at(0), (QVariantList{0, "", PlayerValues::token()}));
     QCOMPARE(bg.at(0), (QVariantList{"", 1.0, 1.0, ""}));
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
     QVERIFY(m_board->canvasStrokes().isEmpty());
     QVERIFY(m_board->animations().isEmpty());
 }
@@ -574,7 +699,7 @@ void TestBoard::protocolOne()
     QJsonObject plainTrail = drawTrail;
     drawTrail.insert("domain", "draw");
     m_board->executeRecord(QString::fromUtf8(QJsonDocument(plainTrail).toJson()), "1001", 0);
-    QCOMPARE(paintedPixels(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
     m_board->executeRecord(rec("doc", {{"dockId", "d1"}, {"urls", QJsonArray{"u"}}}), "1001", 0);
     QCOMPARE(m_board->currentDoc(), QStringLiteral("DEFAULT"));
     QCOMPARE(bg.count(), 0);
@@ -679,9 +804,9 @@ void TestBoard::lessonReplay()
     const auto band = [&](double y, double x0, double x1) {
         return QRect(int(x0 * c.width()), int(y * c.height()) - 4, int((x1 - x0) * c.width()), 8);
     };
-    QVERIFY(paintedPixels(c, band(0.8, 0.15, 0.65)) > 100);
-    QCOMPARE(paintedPixels(c, band(0.1, 0.15, 0.35)), 0);
-    QCOMPARE(paintedPixels(c, band(0.3, 0.65, 0.85)), 0);
+    QVERIFY(Pixels::painted(c, band(0.8, 0.15, 0.65)) > 100);
+    QCOMPARE(Pixels::painted(c, band(0.1, 0.15, 0.35)), 0);
+    QCOMPARE(Pixels::painted(c, band(0.3, 0.65, 0.85)), 0);
     QCOMPARE(qBlue(c.pixel(int(0.4 * c.width()), int(0.8 * c.height()))), 255);
     QCOMPARE(m_board->currentDoc(), QStringLiteral("cd-42"));
     QCOMPARE(m_board->currentPage(), 1);

@@ -5,10 +5,8 @@
 #include "HttpStub.h"
 #include "player/core/LuHttpClient.h"
 #include "PainterBoard.h"
-#include "PlayerCommandLine.h"
-#include "PlayerLayout.h"
 #include "PlayerPageImages.h"
-#include "PlayerTypes.h"
+#include "PlayerWindowLoad.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,11 +22,6 @@
 #include <QtWebEngine>
 
 namespace {
-QString hexOf(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex());
-}
-
 QByteArray png(const QColor &color)
 {
     QImage image(1600, 900, QImage::Format_RGB32);
@@ -108,16 +101,13 @@ void TestLesson::playsToTheEnd()
     records.replace("AVPATH", (dir.path() + QStringLiteral("/short.mp3")).toUtf8());
     QVERIFY(writeFile(lesson + QStringLiteral("/2.txt"), records));
 
-    PlayerTypes::registerAll();
+    using player_window::hexOf;
     QQmlApplicationEngine engine;
-    const QStringList args{"/opt/rewinder", "900000000000007001", hexOf("【编号900000000000007001】"), hexOf(lesson), "2.txt",
-                           "TEA", "tok-lesson-1a2b3c", "2.5", "2.4.001", "1001"};
-    PlayerCommandLine::apply(args);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    PlayerTypes::publish(&engine, PlayerLayout::compute(screen.width(), screen.height()), PlayerCommandLine::boardList(args));
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickWindow *window = player_window::load(&engine, {"900000000000007001", hexOf("【编号900000000000007001】"), hexOf(lesson),
+                                                         "2.txt", "TEA", "tok-lesson-1a2b3c", "2.5", "2.4.001", "1001"},
+                                               screen.width(), screen.height());
+    QVERIFY(window);
     auto *board = window->findChild<PainterBoard *>(QStringLiteral("board"));
     QVERIFY(board);
     QCOMPARE(board->totalTime(), 19);

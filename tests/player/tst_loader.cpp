@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 namespace {
 const QString kLessons = QStringLiteral(LUMO_FIXTURES_DIR "/player");
@@ -55,6 +56,10 @@ private slots:
     void segments();
     void startLeadsItsSegment();
     void uidAndTs();
+    void numbersBeyondWhole_data();
+    void numbersBeyondWhole();
+    void stampsAtTheEnds_data();
+    void stampsAtTheEnds();
     void dataStreamTwin();
     void unreadableFile();
     void recordAboveItsCap_data();
@@ -153,6 +158,69 @@ void TestLoader::uidAndTs()
     PlaybackLesson noTs;
     QVERIFY(noTs.load(kLessons + QStringLiteral("/nots"), QStringLiteral("1.txt"), 2));
     QCOMPARE(noTs.segments.at(0).at(0).ts, qint64(0));
+}
+
+void TestLoader::numbersBeyondWhole_data()
+{
+    // A "start" record: its user, moment and audio segment as the loader reads them.
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<qint64>("ts");
+    QTest::addColumn<QString>("audio");
+    QTest::newRow("whole numbers") << QByteArray("\"uid\":12345,\"ts\":2000,\"content\":{\"num\":3}") << "12345"
+                                   << qint64(2000) << "3.mp3";
+    QTest::newRow("numeric texts") << QByteArray("\"uid\":\"u1\",\"ts\":\" 2000 \",\"content\":{\"num\":\"4\"}") << "u1"
+                                   << qint64(2000) << "4.mp3";
+    QTest::newRow("1e300") << QByteArray("\"uid\":1e300,\"ts\":1e300,\"content\":{\"num\":1e300}") << ""
+                           << qint64(0) << "0.mp3";
+    QTest::newRow("-1e300 as text") << QByteArray("\"uid\":-1e300,\"ts\":\"-1e300\",\"content\":{\"num\":\"1e300\"}")
+                                    << "" << qint64(0) << "0.mp3";
+    QTest::newRow("fractions") << QByteArray("\"uid\":2.5,\"ts\":1500.5,\"content\":{\"num\":1.5}") << ""
+                               << qint64(0) << "0.mp3";
+    QTest::newRow("beyond 64 bits as text") << QByteArray("\"ts\":\"9223372036854775808\",\"content\":{}") << ""
+                                            << qint64(0) << "0.mp3";
+}
+
+void TestLoader::numbersBeyondWhole()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QString, uid);
+    QFETCH(qint64, ts);
+    QFETCH(QString, audio);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"), "{\"cmd\":\"start\"," + members + "}\n"));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("1.txt"), 2));
+    QCOMPARE(loaded.segments.size(), 1);
+    const PlaybackRecord &r = loaded.segments.at(0).at(0);
+    QCOMPARE(r.uid, uid);
+    QCOMPARE(r.ts, ts);
+    QCOMPARE(loaded.audioFiles.at(0), dir.path() + QLatin1Char('/') + audio);
+}
+
+void TestLoader::stampsAtTheEnds_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("lowest to highest: the longest a segment counts")
+        << QByteArray("-9223372036854775000") << QByteArray("9223372036854775000") << std::numeric_limits<int>::max() / 4;
+    QTest::newRow("highest to lowest: nothing") << QByteArray("9223372036854775000") << QByteArray("-9223372036854775000") << 0;
+}
+
+void TestLoader::stampsAtTheEnds()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, last);
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/1.txt"),
+                      "{\"cmd\":\"start\",\"ts\":" + first + ",\"content\":{\"num\":1}}\n"
+                      "{\"cmd\":\"trail\",\"ts\":" + last + ",\"content\":{}}\n"));
+    PlaybackLesson loaded;
+    QVERIFY(loaded.load(dir.path(), QStringLiteral("1.txt"), 2));
+    QCOMPARE(loaded.segmentDurations, QList<int>{seconds});
+    QCOMPARE(loaded.totalTime, seconds);
 }
 
 void TestLoader::dataStreamTwin()

@@ -61,6 +61,20 @@ QString differences(const QString &line)
             if (got.cmd.isString(QLatin1String(name)) != is)
                 out << QStringLiteral("cmd is %1: %2").arg(QLatin1String(name)).arg(!is);
         }
+        // A whole number taken as it is written only where Qt keeps that one
+        // (Qt keeps some written otherwise, "1E5", as whole numbers too).
+        const QList<std::pair<const char *, std::pair<RecordScanner::Member, QJsonValue>>> integers{
+            {"ts", {got.ts, want.ts}}, {"num", {got.num, want.num}}};
+        for (const auto &m : integers) {
+            qint64 n = 0;
+            const bool integer = m.second.first.isInteger(&n);
+            const QVariant exact = m.second.second.toVariant();
+            const bool kept = m.second.second.isDouble() && exact.type() == QVariant::LongLong;
+            if (integer && (!kept || n != exact.toLongLong()))
+                out << QStringLiteral("%1 as an integer: %2 against %3")
+                           .arg(QLatin1String(m.first), integer ? QString::number(n) : QStringLiteral("none"),
+                                kept ? exact.toString() : QStringLiteral("none"));
+        }
         for (const auto &m : members) {
             if (!same(m.second.first, m.second.second))
                 out << QStringLiteral("%1: %2 against %3")

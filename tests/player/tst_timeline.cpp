@@ -1,6 +1,7 @@
 // The playback timeline: records at their moments, audio segments, the
 // clock, seeks that rebuild the board, and the media hand-over. The clock is
 // shortened, so lessons of minutes play in moments.
+#include "tests/fixtures/Pixels.h"
 #include "GetOffsetImage.h"
 #include "PainterBoard.h"
 #include "PlayerPageImages.h"
@@ -49,14 +50,71 @@ QStringList twoSegments()
             rec("point", 40000, {{"x", 500000}, {"y", 500000}})};
 }
 
-int painted(const QImage &image)
+// A scribble of a few points from a seeded sequence; every seventh erases.
+QString scribble(qint64 ts, quint32 *seed, const QString &uid)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return n;
+    auto next = [seed] {
+        *seed = *seed * 1103515245u + 12345u;
+        return double((*seed >> 8) % 10000) / 10000.0;
+    };
+    QJsonArray pts;
+    double x = next() * 0.9, y = next() * 0.9;
+    const int points = 2 + int(next() * 8);
+    for (int i = 0; i < points; ++i) {
+        pts << qRound((x += next() * 0.05) * 1000000) << qRound((y += next() * 0.05) * 1000000);
+    }
+    const bool erase = (*seed % 7) == 0;
+    QJsonObject o{{"cmd", "trail"}, {"ts", ts}, {"uid", uid},
+                  {"content", QJsonObject{{"pts", pts}, {"color", erase ? "ffffff" : "3366cc"},
+                                          {"width", 2000 + int(next() * 8000)}, {"type", erase ? 2 : 1}}}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
+
+// Two segments over three documents: hundreds of strokes on one page (painted
+// aside), erasing, shapes, page moves, adds and deletes, both undos, and the
+// window's records in between.
+QStringList busyLesson()
+{
+    quint32 seed = 7;
+    QStringList l;
+    auto strokes = [&](qint64 from, int count, qint64 step) {
+        for (int i = 0; i < count; ++i)
+            l << scribble(from + i * step, &seed, i % 3 ? QStringLiteral("1001") : QStringLiteral("1002"));
+    };
+    auto page = [&](qint64 ts, int type, int no = 0) { l << rec("page", ts, {{"type", type}, {"pageNo", no}}); };
+    l << start(1000, 1)
+      << rec("doc", 1500, {{"dockId", "d1"}, {"docType", 1}, {"urls", QJsonArray{"http://x/1.png", "http://x/2.png"}}});
+    strokes(2000, 150, 50);
+    l << rec("ellipse", 9600, {{"rectX", "0.2"}, {"rectY", "0.3"}, {"rectWidth", "0.3"}, {"rectHeight", "0.2"},
+                               {"angle", "30"}, {"color", "00aa00"}})
+      << rec("polygon", 9700, {{"trail", QJsonArray{QJsonObject{{"x", 0.6}, {"y", 0.6}}, QJsonObject{{"x", 0.8}, {"y", 0.7}},
+                                                     QJsonObject{{"x", 0.7}, {"y", 0.9}}}}, {"color", "aa0000"}});
+    strokes(10000, 150, 50);
+    page(18000, 1, 2);
+    strokes(18500, 20, 500);
+    l << rec("operation", 29000, {{"type", 2}}, QStringLiteral("1001"))
+      << rec("operation", 30000, {{"type", 1}}, QStringLiteral("1002"));
+    strokes(31000, 3, 300);
+    page(33000, 2);
+    strokes(34000, 5, 300);
+    page(36000, 3);
+    l << rec("zoom", 37000, {{"offsetX", 0}, {"offsetY", 0}, {"ratio", 1}})
+      << rec("timer", 38000, {{"flag", 1}, {"type", 2}, {"time", 60}});
+    page(40000, 1, 1);
+    strokes(41000, 10, 200);
+    l << rec("point", 45000, {{"x", 500000}, {"y", 500000}}) << rec("reward", 45500, {{"uid", "1001"}})
+      << rec("doc", 50000, {{"dockId", "d2"}, {"docType", 1}, {"urls", QJsonArray{"http://x/3.png"}}});
+    strokes(52000, 5, 300);
+    l << rec("doc", 55000, {{"dockId", "d1"}, {"docType", 1}, {"urls", QJsonArray{"http://x/1.png", "http://x/2.png"}}});
+    strokes(56000, 4, 1000);
+    l << scribble(61000, &seed, QStringLiteral("1001")) << start(100000, 2);
+    strokes(101000, 30, 250);
+    page(110000, 1, 0);
+    strokes(111000, 3, 1000);
+    l << scribble(130000, &seed, QStringLiteral("1001"));
+    return l;
+}
+
 } // namespace
 
 class TestTimeline : public QObject
@@ -77,6 +135,8 @@ private slots:
     void seek();
     void seekRestoresCanvas_data();
     void seekRestoresCanvas();
+    void seekShowsTheMoment_data();
+    void seekShowsTheMoment();
     void seekBeforeFirstStart();
     void mediaAllowed();
     void mediaRefused();
@@ -176,7 +236,7 @@ void TestTimeline::endOfLesson()
     QCOMPARE(m_board->currentTime(), 0);
     QCOMPARE(time.last().at(0).toInt(), 0);
     QCOMPARE(m_board->pages().keys(), QStringList{"DEFAULT"});
-    QCOMPARE(painted(m_board->canvas()), 0);
+    QCOMPARE(Pixels::painted(m_board->canvas()), 0);
 }
 
 void TestTimeline::pauseThenPlay()
@@ -255,36 +315,114 @@ void TestTimeline::seek()
 
 void TestTimeline::seekRestoresCanvas_data()
 {
+    QTest::addColumn<QStringList>("lesson");
     QTest::addColumn<QList<int>>("seeks");
-    QTest::addColumn<int>("records"); // records of the lesson played up to the target, in file order
-    QTest::newRow("15") << QList<int>{15} << 7;
-    QTest::newRow("25, then back to 5") << QList<int>{25, 5} << 2;
-    QTest::newRow("0: from the beginning") << QList<int>{15, 0} << 0;
+    QTest::newRow("15") << twoSegments() << QList<int>{15};
+    QTest::newRow("25, then back to 5") << twoSegments() << QList<int>{25, 5};
+    QTest::newRow("0: from the beginning") << twoSegments() << QList<int>{15, 0};
+    QTest::newRow("a page of 150 strokes and shapes") << busyLesson() << QList<int>{10};
+    QTest::newRow("a page of 300 strokes") << busyLesson() << QList<int>{17};
+    QTest::newRow("one user's last stroke undone") << busyLesson() << QList<int>{29};
+    QTest::newRow("a user's strokes undone on the canvas only") << busyLesson() << QList<int>{31};
+    QTest::newRow("a page added") << busyLesson() << QList<int>{35};
+    QTest::newRow("the page deleted") << busyLesson() << QList<int>{39};
+    QTest::newRow("back on the big page") << busyLesson() << QList<int>{44};
+    QTest::newRow("another document") << busyLesson() << QList<int>{53};
+    QTest::newRow("the first document again") << busyLesson() << QList<int>{58};
+    QTest::newRow("second segment") << busyLesson() << QList<int>{65};
+    QTest::newRow("second segment, the blank page") << busyLesson() << QList<int>{75};
+    QTest::newRow("forward, back, forward") << busyLesson() << QList<int>{75, 17, 44};
 }
 
+// The board after a seek against a board that executes every record up to
+// the same moment, one after the other: the same pages and the same pixels.
 void TestTimeline::seekRestoresCanvas()
 {
+    QFETCH(QStringList, lesson);
     QFETCH(QList<int>, seeks);
-    QFETCH(int, records);
-    load(twoSegments());
+    load(lesson);
     for (int s : seeks)
         m_board->seekTime(s);
     m_board->pause();
+    QTRY_VERIFY(!m_board->canvasPending());
 
-    // The same lesson played record by record up to the same moment.
     GetOffsetImage images(PlayerPageImages::variant());
     images.setLayout({800, 450, 1696, 954});
     PainterBoard played;
     played.setPageImages(&images);
     played.setSize(QSizeF(800, 450));
     played.setData(QStringLiteral("7001"), QStringLiteral("201902"), m_dir->path(), QStringLiteral("2.txt"), 2);
-    played.setClockIntervalMs(1000);
-    for (int i = 0; i < records; ++i)
-        played.play();
-    played.pause();
+    const auto &segments = played.lesson().segments;
+    if (seeks.last() > 0) {
+        for (int i = 0; i <= m_board->segIndex(); ++i) {
+            const int last = i < m_board->segIndex() ? segments.at(i).size() - 1 : m_board->recIndex();
+            for (int j = 0; j <= last; ++j)
+                played.executeRecord(segments.at(i).at(j).text, segments.at(i).at(j).uid, segments.at(i).at(j).ts);
+        }
+    }
+    QTRY_VERIFY(!played.canvasPending());
+    QCOMPARE(m_board->currentDoc(), played.currentDoc());
+    QCOMPARE(m_board->currentPage(), played.currentPage());
+    QCOMPARE(m_board->pages().keys(), played.pages().keys());
+    for (const QString &doc : m_board->pages().keys()) {
+        QCOMPARE(m_board->pages().value(doc).size(), played.pages().value(doc).size());
+        for (int i = 0; i < played.pages().value(doc).size(); ++i)
+            QCOMPARE(m_board->pages().value(doc).at(i).trails.size(), played.pages().value(doc).at(i).trails.size());
+    }
+    QCOMPARE(m_board->canvasStrokes().size(), played.canvasStrokes().size());
+    QVERIFY(Pixels::painted(played.canvas()) > 0 || seeks.last() == 0);
     QCOMPARE(m_board->canvas(), played.canvas());
     if (seeks.last() == 0)
         QCOMPARE(m_board->recIndex(), -1);
+}
+
+void TestTimeline::seekShowsTheMoment_data()
+{
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("tools");
+    // Records 1 s to 14 s into the lesson (below); 10 s: a countdown of 60 s
+    // started 6 s before, a responder of 30 s 5 s before, a reward 2 s and
+    // the pointer 0.5 s before.
+    QTest::newRow("running") << 10 << QStringList{"timer 1 2 54", "responder 1 25", "roll Ann", "pointer", "reward"};
+    QTest::newRow("a paused timer, a winner") << 12 << QStringList{"timer 1 2 60", "timer 2 2 50", "responder 1 30",
+                                                                   "responder 5 0", "roll Ann"};
+    QTest::newRow("all closed") << 14 << QStringList{};
+    QTest::newRow("counting up since 14 s") << 25 << QStringList{"timer 1 1 21"};
+}
+
+// What the window is told after a seek: where the courseware, the page and
+// the zoom ended, once each, and the tools as they stand at that moment.
+void TestTimeline::seekShowsTheMoment()
+{
+    QFETCH(int, to);
+    QFETCH(QStringList, tools);
+    auto tool = [](const QString &cmd, qint64 ts, const QJsonObject &content) { return rec(cmd, ts, content); };
+    load({start(1000, 1),
+          rec("doc", 2000, {{"dockId", "d1"}, {"docType", 1}, {"urls", QJsonArray{"http://x/a.png", "http://x/b.png"}}}),
+          rec("page", 3000, {{"type", 1}, {"pageNo", 2}}), stroke(4000, 0.3),
+          tool("timer", 5000, {{"flag", 1}, {"type", 2}, {"time", 60}}),
+          tool("responder", 6000, {{"type", 1}, {"time", 30}}), tool("roll", 7000, {{"type", 1}, {"name", "Ann"}}),
+          rec("zoom", 8000, {{"offsetX", 0}, {"offsetY", 250000}, {"ratio", 1}}), tool("reward", 9000, {{"uid", "1001"}}),
+          rec("point", 10500, {{"x", 500000}, {"y", 500000}}), tool("timer", 12000, {{"flag", 2}, {"type", 2}, {"time", 50}}),
+          tool("responder", 12500, {{"type", 5}, {"name", "Bo"}}), tool("timer", 13000, {{"flag", 4}, {"type", 2}}),
+          tool("responder", 13500, {{"type", 4}}), tool("roll", 14000, {{"type", 3}}),
+          tool("timer", 15000, {{"flag", 1}, {"type", 1}, {"time", 10}}), stroke(30000, 0.5)});
+    QStringList shown;
+    PainterBoard *b = m_board.get();
+    connect(b, &PainterBoard::sigSynCoursewareType, this, [&](int type) { shown << QStringLiteral("type %1").arg(type); });
+    connect(b, &PainterBoard::changeBgimg, this, [&](const QString &url) { shown << QStringLiteral("bg ") + url; });
+    connect(b, &PainterBoard::sigZoomInOut, this, [&](double, double y) { shown << QStringLiteral("zoom %1").arg(y); });
+    connect(b, &PainterBoard::sigTimer, this, [&](const QJsonObject &o) {
+        shown << QStringLiteral("timer %1 %2 %3").arg(o["flag"].toInt()).arg(o["type"].toInt()).arg(o["time"].toInt());
+    });
+    connect(b, &PainterBoard::sigResponder, this, [&](const QJsonObject &o) {
+        shown << QStringLiteral("responder %1 %2").arg(o["type"].toInt()).arg(o["time"].toInt());
+    });
+    connect(b, &PainterBoard::sigRoll, this, [&](const QJsonObject &o) { shown << QStringLiteral("roll ") + o["name"].toString(); });
+    connect(b, &PainterBoard::sigCursorPointer, this, [&] { shown << QStringLiteral("pointer"); });
+    connect(b, &PainterBoard::sigReward, this, [&] { shown << QStringLiteral("reward"); });
+    m_board->seekTime(to);
+    QCOMPARE(shown, QStringList({"type 1", "bg http://x/b.png", "zoom 0.25"}) + tools);
 }
 
 void TestTimeline::seekBeforeFirstStart()

@@ -4,11 +4,9 @@
 #include "HttpStub.h"
 #include "player/core/LuHttpClient.h"
 #include "PainterBoard.h"
-#include "PlayerCommandLine.h"
-#include "PlayerLayout.h"
 #include "PlayerPageImages.h"
-#include "PlayerTypes.h"
 #include "PlayerValues.h"
+#include "PlayerWindowLoad.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,11 +23,6 @@
 #include <QtWebEngine>
 
 namespace {
-QString hexOf(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex());
-}
-
 QString rec(const QString &cmd, const QJsonObject &content)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"cmd", cmd}, {"uid", "1001"}, {"ts", 1000}, {"content", content}})
@@ -95,16 +88,11 @@ void TestWindow::initTestCase()
     f.close();
     player::LuHttpClient::setEnvironmentFilePath(env);
 
-    PlayerTypes::registerAll();
+    using player_window::hexOf;
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    const QStringList args{"/opt/rewinder", "7001", hexOf("【编号7001】"), hexOf(QStringLiteral(LUMO_FIXTURES_DIR "/player/start3")),
-                           "1.txt", "TEA", "tok-window-7c6b5a", "2.5", "2.4.001", "1001"};
-    PlayerCommandLine::apply(args);
-    PlayerTypes::publish(m_engine.get(), PlayerLayout::compute(1920, 1080), PlayerCommandLine::boardList(args));
     m_engine->rootContext()->setContextProperty(QStringLiteral("cloudClassAdapter"), &m_adapter);
-    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = player_window::load(m_engine.get(), {"7001", hexOf("【编号7001】"), hexOf(QStringLiteral(LUMO_FIXTURES_DIR "/player/start3")),
+                                                    "1.txt", "TEA", "tok-window-7c6b5a", "2.5", "2.4.001", "1001"});
     QVERIFY(m_window);
     m_window->setProperty("rewardShowMs", 150);
     m_window->setProperty("pointerShowMs", 150);

@@ -25,9 +25,10 @@ const QString kSelf = QStringLiteral("10002487");
 
 QStringList methodsOf(QMetaMethod::MethodType type)
 {
+    // Above the Qt item: every board's face, then the previewer's own.
     const QMetaObject &meta = TrailBoard::staticMetaObject;
     QStringList out;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+    for (int i = QQuickPaintedItem::staticMetaObject.methodCount(); i < meta.methodCount(); ++i) {
         const QMetaMethod m = meta.method(i);
         if (m.methodType() == type && m.access() == QMetaMethod::Public)
             out.append(QString::fromLatin1(m.name()));
@@ -102,33 +103,34 @@ private slots:
     void contractOrder()
     {
         QCOMPARE(methodsOf(QMetaMethod::Signal),
-                 QStringList({"sigChangeCurrentPage", "sigChangeTotalPage", "sigSendUrl", "sigDroppedRoomIds",
-                              "sigSendUserId", "sigToolWidgetHide", "sigToolWidgetShow", "sigNetworkOnline",
-                              "autoChangeIpResult", "sigCurrentQuestionId", "sigOneStartClass", "sigCursorPointer",
-                              "sigSendHttpUrl", "sigOffsetY", "sigPlanChange", "sigCurrentColumn", "sigIsOpenCorrect",
-                              "sigIsOpenAnswer", "sigSynColumn", "sigSynQuestionStatus", "sigStudentAppversion",
-                              "sigCurrentImageHeight", "sigOssSignUrl", "sigPromptInterface", "sigStartClassTimeData",
+                 QStringList({"sigChangeCurrentPage", "sigChangeTotalPage", "sigDroppedRoomIds", "sigToolWidgetHide",
+                              "sigToolWidgetShow", "sigSendHttpUrl", "sigPromptInterface", "sigStartClassTimeData",
                               "sigCloseAllWidgets", "sigEndWidget", "sigSendDocIDPageNo", "updateFileurlCOntent",
-                              "sigMousePress", "sigMouseRelease", "sigExitRoomIds", "sigPointerPosition",
-                              "sigUserIdCameraMicrophone", "sigVideoAudioUrl", "sigIsCourseWare", "sigFocusTrailboard",
-                              "sigCurrentLessonTimer", "sigAutoConnectionNetwork", "sigAnalysisQuestionAnswer"}));
+                              "sigMousePress", "sigExitRoomIds", "sigPointerPosition", "sigVideoAudioUrl",
+                              "sigFocusTrailboard", "autoChangeIpResult",
+                              "sigSendUrl", "sigSendUserId", "sigNetworkOnline", "sigCurrentQuestionId",
+                              "sigOneStartClass", "sigCursorPointer", "sigOffsetY", "sigPlanChange", "sigCurrentColumn",
+                              "sigIsOpenCorrect", "sigIsOpenAnswer", "sigSynColumn", "sigSynQuestionStatus",
+                              "sigStudentAppversion", "sigCurrentImageHeight", "sigOssSignUrl", "sigMouseRelease",
+                              "sigUserIdCameraMicrophone", "sigIsCourseWare", "sigCurrentLessonTimer",
+                              "sigAutoConnectionNetwork", "sigAnalysisQuestionAnswer"}));
         QCOMPARE(methodsOf(QMetaMethod::Slot),
-                 QStringList({"changeOperateStatus", "changePenColor", "drawPage", "drawRemoteLine", "openPolygonPanel",
-                              "openEllipsePanel", "changeEraserSize", "changedWay", "changedPage", "slotsStartClass",
+                 QStringList({"openPolygonPanel", "openEllipsePanel", "changeOperateStatus", "changePenColor",
+                              "drawPage", "drawRemoteLine", "changeEraserSize", "changedWay", "changedPage",
+                              "slotsStartClass",
                               "onSigAuthtrail", "onCtentsSizeChanged", "onSigEnterOrSync", "onSigUserIdCameraMicrophone",
                               "onHttpFinished", "onSigSendUrl", "onSigSendDocIDPageNo", "getOffSetImage",
                               "onStudentEndClass"}));
         QCOMPARE(methodsOf(QMetaMethod::Method),
-                 QStringList({"setAllTrails", "setCourseware", "setPenColor", "changeBrushSize", "setCursorShapeTypes",
-                              "undo", "clearScreen", "addPage", "deletePage", "goPage", "drawLocalGraphic",
-                              "upLoadSendUrlHttp", "setPictureRate", "setInterfaceUrls", "startClassBegin",
+                 QStringList({"setPictureRate", "justImageIsExisting", "setAllTrails", "setCourseware", "setPenColor",
+                              "changeBrushSize", "setCursorShapeTypes", "undo", "clearScreen", "addPage", "deletePage",
+                              "goPage", "drawLocalGraphic", "upLoadSendUrlHttp", "setInterfaceUrls", "startClassBegin",
                               "handlePageRequest", "leaveClassroom", "disconnectSocket", "handlLeaveClassroom",
                               "handlEnterClassroom", "temporaryExitWidget", "sendTopicContent",
                               "handlCoursewareNameInfor", "setVideoStream", "setSendStudentId", "directSendInformation",
                               "disconnectSocket", "selectWidgetType", "agreeEndLesson", "setSendTopicContent",
                               "setApplyPage", "setOperationVideoOrAudio", "setOpenSutdentVideo", "setChangeOldIpToNew",
-                              "setAisle", "setSigSendIpLostDelay", "setUserAuth", "justImageIsExisting",
-                              "setRecoverPage", "finishClassRoom", "getCurrentCourseTotalTimer", "selectedMenuCommand",
+                              "setAisle", "setSigSendIpLostDelay", "setUserAuth", "setRecoverPage", "finishClassRoom", "getCurrentCourseTotalTimer", "selectedMenuCommand",
                               "lectureCommand", "startExercise", "commitExercise", "autoConvertImage", "stopQuestion",
                               "commitAnswerPicture", "openAnswerAnalysis", "closeAnswerAnalysis", "openCorrect",
                               "correctCommand", "closeModifyPanle", "updataScrollMap", "getCursorPage",

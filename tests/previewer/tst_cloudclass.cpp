@@ -160,30 +160,66 @@ private slots:
         QVERIFY(!m_adapter->retryTimerActive());
     }
 
-    void emptyRepliesRetryUpToTheLimit()
+    // Three empty replies (the view's call and two ticks), then the fourth
+    // request one tick later: its answer decides, and the retries end.
+    void fourthRequestAfterThreeEmptyReplies_data()
     {
-        m_stub.setReply(kList, emptyReply());
+        QTest::addColumn<QString>("fourth");
+        QTest::addColumn<int>("fails");
+        QTest::addColumn<int>("plans");
+        QTest::newRow("empty again") << "empty" << 1 << 0;
+        QTest::newRow("a failed result") << "{\"result\":\"fail\"}" << 1 << 0;
+        QTest::newRow("the plans") << "plans" << 0 << 1;
+    }
+    void fourthRequestAfterThreeEmptyReplies()
+    {
+        QFETCH(QString, fourth);
+        QFETCH(int, fails);
+        QFETCH(int, plans);
+        for (int i = 0; i < 3; ++i)
+            m_stub.enqueueReply(kList, emptyReply());
+        if (fourth == QLatin1String("empty"))
+            m_stub.setReply(kList, emptyReply());
+        else if (fourth == QLatin1String("plans"))
+            m_stub.setJson(kList, fixture("plans.json"));
+        else
+            m_stub.setJson(kList, fourth.toUtf8());
         QSignalSpy fail(m_adapter.get(), &CloudClassAdapterCore::sigLoadLessonFail);
         QSignalSpy handouts(m_adapter.get(), &CloudClassAdapterCore::sigHandoutInfo);
         m_adapter->getLessonList();
         QCOMPARE(m_adapter->retryCount(), 1);
         QVERIFY(m_adapter->retryTimerActive());
-        QTRY_COMPARE(fail.count(), 1);
-        QCOMPARE(m_stub.count(kList), 3);
-        QVERIFY(!m_adapter->retryTimerActive());
+        QTRY_VERIFY(!m_adapter->retryTimerActive());
+        QCOMPARE(m_stub.count(kList), 4);
+        QCOMPARE(fail.count(), fails);
+        QCOMPARE(handouts.count(), plans);
+        if (plans)
+            QCOMPARE(handouts.first().first().toJsonArray().size(), 3);
+        // No further request follows by itself.
         QTest::qWait(200);
-        QCOMPARE(m_stub.count(kList), 3);
-        QCOMPARE(fail.count(), 1);
-        QCOMPARE(handouts.count(), 0);
+        QCOMPARE(m_stub.count(kList), 4);
+    }
 
-        // A later call from a view starts afresh: one more empty reply is no failure yet.
+    void viewCallAfterTheFailureAsksOnce()
+    {
+        m_stub.setReply(kList, emptyReply());
+        QSignalSpy fail(m_adapter.get(), &CloudClassAdapterCore::sigLoadLessonFail);
+        QSignalSpy handouts(m_adapter.get(), &CloudClassAdapterCore::sigHandoutInfo);
         m_adapter->getLessonList();
-        QCOMPARE(m_adapter->retryCount(), 1);
-        QCOMPARE(fail.count(), 1);
-        m_stub.setJson(kList, fixture("plans.json"));
-        QTRY_COMPARE(handouts.count(), 1);
-        QCOMPARE(m_adapter->retryCount(), 0);
+        QTRY_COMPARE(fail.count(), 1);
+        QCOMPARE(m_stub.count(kList), 4);
+
+        // The count stays: one more empty reply is reported at once, no retry.
+        m_adapter->getLessonList();
+        QCOMPARE(m_stub.count(kList), 5);
+        QCOMPARE(fail.count(), 2);
         QVERIFY(!m_adapter->retryTimerActive());
+        // A plan list is taken whenever it comes.
+        m_stub.setJson(kList, fixture("plans.json"));
+        m_adapter->getLessonList();
+        QCOMPARE(handouts.count(), 1);
+        QCOMPARE(fail.count(), 2);
+        QCOMPARE(m_adapter->retryCount(), 0);
     }
 
     void successBetweenEmptyRepliesResetsTheCount()
@@ -303,6 +339,41 @@ private slots:
         blocker.close();
         m_adapter->setMarkerFolder(m_data.path() + "/blocker/glancer");
         QVERIFY(!m_adapter->getIsOneQuestion());
+    }
+
+    // Bytes a download may hold in a line: the line is still one valid JSON
+    // string and the lines after it are kept.
+    void trailLineBytes_data()
+    {
+        QTest::addColumn<QByteArray>("trail");
+        QTest::addColumn<QStringList>("elements");
+        const QString next = QStringLiteral("1#{\"domain\":\"draw\",\"n\":2}");
+        static const char withNul[] = "{\"domain\":\"draw\",\"t\":\"a\0b\"}\n{\"domain\":\"draw\",\"n\":2}";
+        QTest::newRow("a NUL byte") << QByteArray(withNul, sizeof withNul - 1)
+                                    << QStringList{QString::fromUtf8("0#{\"domain\":\"draw\",\"t\":\"a") + QChar(0)
+                                                       + QStringLiteral("b\"}"),
+                                                   next};
+        // Each byte that is not UTF-8 becomes a replacement character.
+        QTest::newRow("bytes that are not UTF-8")
+                << QByteArray("{\"domain\":\"draw\",\"t\":\"\xff\xe4\xb8\"}\n{\"domain\":\"draw\",\"n\":2}")
+                << QStringList{QStringLiteral("0#{\"domain\":\"draw\",\"t\":\"") + QString(3, QChar(0xfffd))
+                                   + QStringLiteral("\"}"),
+                               next};
+        QTest::newRow("control bytes") << QByteArray("{\"domain\":\"draw\",\"t\":\"\x01\x1f\x7f\b\f\"}\r\n{\"domain\":\"draw\",\"n\":2}")
+                                       << QStringList{QStringLiteral("0#{\"domain\":\"draw\",\"t\":\"\x01\x1f\x7f\b\f\"}"), next};
+    }
+    void trailLineBytes()
+    {
+        QFETCH(QByteArray, trail);
+        QFETCH(QStringList, elements);
+        const QByteArray wrapped = previewer::LuCloudClassManagerAdapter::wrapTrail(trail);
+        QJsonParseError error;
+        const QJsonArray list = QJsonDocument::fromJson("[" + wrapped + "]", &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QStringList got;
+        for (const QJsonValue &v : list)
+            got << v.toString();
+        QCOMPARE(got, elements);
     }
 
     void trailWrapped_data()

@@ -1,5 +1,7 @@
 // The whole preview end to end, as scripts/demo previewer runs it under
-// Xvfb: the window with the recorded lesson, the network view graded by the
+// Xvfb: the window with the recorded lesson, its next page and back by the
+// page bar, a courseware plan and a structured plan's question from the
+// title bar, the network view graded by the
 // fake ping, a line chosen and the room entered at the line server, the
 // window closed. Checks what the platform stub and the line server recorded,
 // the exit code, and regions of the screenshots.
@@ -83,6 +85,17 @@ private slots:
         QCOMPARE(lesson.size(), QSize(1920, 1080));
         // The window frame 1344 x 911 centred: its title bar is drawn, the screen around it is not.
         QVERIFY(lesson.pixelColor(300, 95) != lesson.pixelColor(100, 95));
+        // The page bar: the next page draws other strokes and another count,
+        // the previous one the lesson's page again.
+        const QImage next(m_folder + QStringLiteral("/01b-next-page.png"));
+        const QImage back(m_folder + QStringLiteral("/01c-previous-page.png"));
+        QVERIFY(!next.isNull() && !back.isNull());
+        const QRect board(340, 150, 1200, 700);
+        const QRect count(830, 950, 60, 28);
+        QVERIFY(changed(lesson, next, board) > 0.02);
+        QVERIFY(changed(lesson, next, count) > 0.05);
+        QVERIFY(changed(lesson, back, board) < 0.002);
+        QVERIFY(changed(lesson, back, count) < 0.01);
         // The structured plan's question column: the question's type label over the board.
         QVERIFY(!courseware.isNull() && !question.isNull());
         QVERIFY(changed(courseware, question, QRect(372, 190, 76, 30)) > 0.3);

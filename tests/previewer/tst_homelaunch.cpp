@@ -29,6 +29,14 @@ const QRect kCoursewareButton(1516, 266, 70, 26);
 
 using home_launch::readFile;
 
+// The window at its place (1344 x 911 centred on 1920 x 1080): its white
+// title bar across the top and the grey margin above the board under it.
+bool previewerShown(const QImage &s)
+{
+    return Screen::share(s, QRect(700, 90, 500, 16), Screen::near(QColor(Qt::white), 6)) > 0.8
+           && Screen::share(s, QRect(700, 140, 500, 20), Screen::near(QColor(0xee, 0xf1, 0xf5), 6)) > 0.8;
+}
+
 QString queryValue(const HttpStub::Request &r, const QString &key)
 {
     for (const auto &pair : r.query) {
@@ -109,11 +117,7 @@ void TestHomeLaunch::startedByTheHome()
     QVERIFY(text.contains(QLatin1String("main: lessonIsFinished true")));
     QVERIFY(!text.contains(QLatin1String(kToken)));
 
-    // The window at its place: the title bar across its top (1344 x 911 centred on 1920 x 1080).
-    const QColor titleBar(0x2b, 0x2b, 0x2d);
-    QVERIFY(screen.waitScreen(QStringLiteral("glancer-from-home"), [&](const QImage &s) {
-        return Screen::share(s, QRect(700, 90, 500, 16), Screen::near(titleBar, 6)) > 0.8;
-    }));
+    QVERIFY(screen.waitScreen(QStringLiteral("glancer-from-home"), previewerShown));
 
     // Another user's previewer on this machine: its own home, lock and folder, off screen.
     QTemporaryDir otherHome;
@@ -164,7 +168,7 @@ void TestHomeLaunch::startedByTheHome()
     }, 40000), otherOut.right(2000).constData());
 
     // Closing: the log goes up under "<lesson id>_<user name>", then only this previewer ends.
-    QVERIFY(screen.click(QPoint(1597, 104)));
+    QVERIFY(screen.click(QPoint(1605, 105)));
     QVERIFY(GroupdeskRun::spinUntil([&] { return stub.count(kLogUpload) >= 1; }, 20000));
     QCOMPARE(queryValue(stub.lastRequest(kLogUpload), QStringLiteral("lessonId")), QStringLiteral("4175511_") + kName);
     QVERIFY(GroupdeskRun::spinUntil([&] { return !SuiteProcess::isRunning(QStringLiteral("glancer"), programs.path()); },
@@ -259,13 +263,10 @@ void TestHomeLaunch::startedByTheHomeProgram()
     QVERIFY(text.contains(QLatin1String("main: lessonIsFinished true")));
     QVERIFY(!text.contains(QLatin1String(kToken)));
 
-    const QColor titleBar(0x2b, 0x2b, 0x2d);
-    QVERIFY(screen.waitScreen(QStringLiteral("glancer-from-lumopelk"), [&](const QImage &s) {
-        return Screen::share(s, QRect(700, 90, 500, 16), Screen::near(titleBar, 6)) > 0.8;
-    }));
+    QVERIFY(screen.waitScreen(QStringLiteral("glancer-from-lumopelk"), previewerShown));
 
     // Closing: the log goes up under "<lesson id>_<user name>", the previewer ends, the home stays.
-    QVERIFY(screen.click(QPoint(1597, 104)));
+    QVERIFY(screen.click(QPoint(1605, 105)));
     QVERIFY(GroupdeskRun::spinUntil([&] { return stub.count(kLogUpload) >= 1; }, 20000));
     QCOMPARE(queryValue(stub.lastRequest(kLogUpload), QStringLiteral("lessonId")), QStringLiteral("4175511_") + kName);
     QVERIFY(GroupdeskRun::spinUntil([&] { return !SuiteProcess::isRunning(QStringLiteral("glancer"), screen.appPath()); },

@@ -184,6 +184,8 @@ private slots:
         QTest::newRow("onlineState own id only") << server("onlineState", "[\"" + kSelf + "\"]") << "TEA" << QList<int>{};
         QTest::newRow("onlineState two ids") << server("onlineState", "[\"" + kSelf + "\",\"10\"]") << "TEA"
                                              << QList<int>{14};
+        QTest::newRow("onlineState with an id of 1e300") << server("onlineState", "[\"" + kSelf + "\",1e300]") << "TEA"
+                                                         << QList<int>{14};
         QTest::newRow("onlineState two ids, type B") << server("onlineState", "[\"" + kSelf + "\",\"10\"]") << "B"
                                                      << QList<int>{14, 6};
         QTest::newRow("changeAudio") << server("changeAudio", "{\"supplier\":\"2\",\"videoType\":\"0\"}") << "TEA"
@@ -535,6 +537,8 @@ private slots:
         QTest::newRow("huge page") << "{\"domain\":\"page\",\"command\":\"goto\",\"content\":{\"page\":\"99999999999\"}}";
         QTest::newRow("negative page") << "{\"domain\":\"page\",\"command\":\"goto\",\"content\":{\"page\":\"-7\"}}";
         QTest::newRow("deviceInfos not objects") << server("deviceInfos", "[1,\"a\",null]");
+        QTest::newRow("1e300 in a lesson plan") << "{\"domain\":\"draw\",\"command\":\"lessonPlan\",\"content\":{\"planId\":1e300,"
+                                                   "\"columns\":[{\"columnId\":-1e300,\"questions\":[1e300,2.5]}]}}";
     }
     void badInput()
     {

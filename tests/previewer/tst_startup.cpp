@@ -238,6 +238,9 @@ void TestStartup::windowAndLog()
     QVERIFY(waitForLogLine(QStringLiteral("main: previewer window ")));
     p.kill();
     p.waitForFinished();
+    // Warnings reach the console only: the window's load leaves none of its own.
+    const QString console = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(!console.contains(QLatin1String("qrc:/")), qPrintable(console));
     const QString log = logText();
     QVERIFY2(log.contains(QStringLiteral("============================================= Begin to run glancer.")), qPrintable(log));
     // 0.7 of the screen width wide, that width x 655/966 high, centred.

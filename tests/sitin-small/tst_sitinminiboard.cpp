@@ -612,7 +612,7 @@ void TestSitinMiniBoard::relays_data()
     QTest::addColumn<QByteArray>("boardSignal"); // what the board emits for it; empty: a slot without a signal
     const QList<QPair<const char *, const char *>> rows{
         {"sigMuteChange(QString,int)", "sigMuteChange(QString,int)"},
-        {"sigAuthChange(QString,int,int,int,int,bool)", "sigAuthChange(QString,int,int,int,int)"},
+        {"sigAuthChange(QString,int,int,int,int,bool)", "sigAuthChange(QString,int,int,int,int,bool)"},
         {"sigTrophy(QString)", "sigTrophy(QString)"},
         {"sigResetTimerView(QJsonObject)", "sigResetTimerView(QJsonObject)"},
         {"sigPlayAv(QJsonObject)", "sigPlayAv(QJsonObject)"},
@@ -706,14 +706,14 @@ void TestSitinMiniBoard::forwardedAndIdleCalls()
     QSignalSpy rights(m_board.get(), &sitin_small::TrailBoard::sigAuthChange);
     emit m_board->::TrailBoard::sigAuthChange("2002", 1, 0, 1, 0, true);
     QCOMPARE(rights.size(), 1);
-    QCOMPARE(rights.first(), QVariantList({"2002", 1, 0, 1, 0}));
+    QCOMPARE(rights.first(), QVariantList({"2002", 1, 0, 1, 0, true}));
 }
 
 void TestSitinMiniBoard::qmlContract()
 {
-    // The members QML reaches, with the argument names its handlers read, in
-    // the board's own order: signals, slots, invokables.
-    const QStringList signalList{
+    // The members QML reaches, with the argument names its handlers read: the
+    // board's own and those of the boards it is made on, each declared once.
+    QStringList signalList{
         "sigChangeCurrentPage(int currentPage)", "sigChangeTotalPage(int totalPage)",
         "sigSendUrl(QString urls, double width, double height)", "sigDroppedRoomIds(QString ids)",
         "sigToolWidgetHide()", "sigToolWidgetShow()", "sigSendHttpUrl(QString urls)",
@@ -733,11 +733,15 @@ void TestSitinMiniBoard::qmlContract()
         "sigZoomInOut(double offsetX, double offsetY, double zoomRate)", "sigGetLessonListFail()",
         "sigCurrentImageHeight(double imageHeight)", "sigGetUnsatisfactoryOptions(QJsonObject optionsData)",
         "sigInterNetChange(int netStatus)", "sigCPURate(int cpuRate)", "sigTrophy(QString userId)",
-        "sigAuthChange(QString userId, int up, int trail, int audio, int video)",
+        "sigAuthChange(QString userId, int up, int trail, int audio, int video, bool isSynComplete)",
         "sigMuteChange(QString userId, int muteStatus)", "sigResetTimerView(QJsonObject timerData)",
         "sigPlayAv(QJsonObject avData)", "sigStartRandomSelectView(QJsonObject randomData)",
-        "sigStartResponder(QJsonObject responderData)"};
-    const QStringList slotList{
+        "sigStartResponder(QJsonObject responderData)",
+        // What the group classroom's board carries for that program's views.
+        "sigH5Courseware(int docType, QString h5Url)", "sigPlayAnimation(QString pageId, int step)",
+        "sigSynCoursewareInfo(QJsonObject jsonObj)", "sigPageOpera(QString type)", "sigClearScreen()",
+        "sigTeaOnline(QString userId, QString isOnline, bool isStartLesson)", "sigClassBegin()"};
+    QStringList slotList{
         "reNewCloudModifyPageData(QJsonValue questionData, bool isVisible)", "changeOperateStatus(int status)",
         "changePenColor(QColor color)", "drawPage(MessageModel model)", "drawRemoteLine(QString command)",
         "openPolygonPanel(int points)", "openEllipsePanel()", "changeEraserSize(double size)",
@@ -749,7 +753,7 @@ void TestSitinMiniBoard::qmlContract()
         "onFinishedReply(QNetworkReply* reply)", "onStudentEndClass(QString usrid)",
         "getOffSetImage(double offsetX, double offsetY, double zoomRate)",
         "onGetUnsatisfactoryOptionsFinished(QNetworkReply* reply)", "creatRoomFail()", "videoQulaity()"};
-    const QStringList invokables{
+    QStringList invokables{
         "setPenColor(int pencolors)", "changeBrushSize(double size)", "setCursorShapeTypes(int types)",
         "setEraserSize(double size)", "undo()", "addPage()", "deletePage()", "goPage(int pageIndex)",
         "drawLocalGraphic(QString cmd, double backGroundHeight, double ImageY)", "upLoadSendUrlHttp(QString https)",
@@ -769,10 +773,12 @@ void TestSitinMiniBoard::qmlContract()
         "sendOpenCorrect(QString planId, QString columnId, QString questionId, QString childQuestionId, bool isOpen)",
         "selectedMenuCommand(int pageIndex, int planId, int cloumnId)", "updataScrollMap(double scrollY)",
         "getCurrentCourwareType()", "getUnsatisfactoryOptions()", "checkReduceLesson()", "getNetworkStatus()",
-        "deviceLoad()", "operationClearScreen(int type, int pageNo, int totalNum)", "sendResponderMsg(int types)"};
-    QCOMPARE(signalList.size(), 47);
+        "deviceLoad()", "operationClearScreen(int type, int pageNo, int totalNum)", "sendResponderMsg(int types)",
+        // The group classroom's, too.
+        "checkReduceLessonThenGetOptions()", "sendResponderMsg(int types, QString userName)"};
+    QCOMPARE(signalList.size(), 54);
     QCOMPARE(slotList.size(), 24);
-    QCOMPARE(invokables.size(), 46);
+    QCOMPARE(invokables.size(), 48);
 
     const QMetaObject &own = *m_board->metaObject();
     QCOMPARE(own.superClass(), &::TrailBoard::staticMetaObject);
@@ -782,42 +788,40 @@ void TestSitinMiniBoard::qmlContract()
             arguments << QString::fromLatin1(m.parameterTypes().at(i) + ' ' + m.parameterNames().at(i));
         return QString::fromLatin1(m.name()) + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
     };
+    // Above the Qt item: every board's face, the lesson boards', the group classroom's and this one's.
+    const int first = QQuickPaintedItem::staticMetaObject.methodCount();
     QStringList got[3];
-    for (int i = own.methodOffset(); i < own.methodCount(); ++i) {
+    for (int i = first; i < own.methodCount(); ++i) {
         const QMetaMethod m = own.method(i);
-        QCOMPARE(m.access(), QMetaMethod::Public);
+        if (m.access() != QMetaMethod::Public)
+            continue;
         got[m.methodType() == QMetaMethod::Signal ? 0 : m.methodType() == QMetaMethod::Slot ? 1 : 2] << declared(m);
+    }
+    for (QStringList *list : {&got[0], &got[1], &got[2], &signalList, &slotList, &invokables}) {
+        list->removeDuplicates();
+        list->sort();
     }
     QCOMPARE(got[0], signalList);
     QCOMPARE(got[1], slotList);
     QCOMPARE(got[2], invokables);
-    // The four that answer.
+    // The ones that answer.
     const QMap<QString, QString> answers{{"justImageIsExisting", "QString"},
                                          {"getCurrentCourwareType", "int"},
                                          {"checkReduceLesson", "bool"},
-                                         {"getNetworkStatus", "int"}};
-    for (int i = own.methodOffset(); i < own.methodCount(); ++i) {
+                                         {"getNetworkStatus", "int"},
+                                         {"setSaveStuEvaluationContents", "bool"}};
+    for (int i = first; i < own.methodCount(); ++i) {
         const QMetaMethod m = own.method(i);
-        QCOMPARE(QString::fromLatin1(m.typeName()), answers.value(QString::fromLatin1(m.name()), "void"));
+        if (m.access() == QMetaMethod::Public)
+            QCOMPARE(QString::fromLatin1(m.typeName()), answers.value(QString::fromLatin1(m.name()), "void"));
     }
-
-    // The shared board underneath adds nothing QML could reach by another name
-    // but what the group classroom's board carries for that program's views.
-    const QStringList names = [&] {
-        QStringList n;
-        for (int i = own.methodOffset(); i < own.methodCount(); ++i)
-            n << QString::fromLatin1(own.method(i).name());
-        return n;
-    }();
-    QStringList extra;
-    const QMetaObject &shared = ::TrailBoard::staticMetaObject;
-    for (int i = shared.methodOffset(); i < shared.methodCount(); ++i) {
-        const QString name = QString::fromLatin1(shared.method(i).name());
-        if (shared.method(i).access() != QMetaMethod::Private && !names.contains(name))
-            extra << name;
+    // This board declares no signal of the boards it is made on: one of its own.
+    QStringList ownSignals;
+    for (int i = own.methodOffset(); i < own.methodCount(); ++i) {
+        if (own.method(i).methodType() == QMetaMethod::Signal)
+            ownSignals << QString::fromLatin1(own.method(i).name());
     }
-    QCOMPARE(extra, QStringList({"sigH5Courseware", "sigPlayAnimation", "sigSynCoursewareInfo", "sigPageOpera",
-                                 "sigClearScreen", "sigTeaOnline", "sigClassBegin", "checkReduceLessonThenGetOptions"}));
+    QCOMPARE(ownSignals, QStringList({"sigCPURate"}));
 }
 
 QTEST_MAIN(TestSitinMiniBoard)

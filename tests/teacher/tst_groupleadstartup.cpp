@@ -36,6 +36,7 @@ private slots:
     void startsAgainstStubAndAgainAfterKill();
     void windowUpOnBadInput_data();
     void windowUpOnBadInput();
+    void numbersOutOfRangeReadAsNone();
     void unusableLaunchFileIsLogged_data();
     void unusableLaunchFileIsLogged();
 
@@ -301,6 +302,25 @@ void TestGroupleadStartup::windowUpOnBadInput()
     QVERIFY(readLog().contains(QStringLiteral("main: first frame of the teacher window")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestGroupleadStartup::numbersOutOfRangeReadAsNone()
+{
+    // No integer holds 1e300: the lesson id, the channel uid and the times read as none.
+    HttpStub stub;
+    QVERIFY(stub.start());
+    stub.setDefaultReplies(true);
+    prepareProgram(true, QStringLiteral("127.0.0.1:%1/v2.4").arg(stub.port()), stub.baseUrl());
+    writeLaunch(QStringLiteral("launch/out-of-range.ini"));
+
+    QProcess p;
+    QVERIFY(start(p));
+    QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("main: the teacher window is up")), 30000);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
+    const QString output = QString::fromUtf8(p.readAll());
+    QVERIFY2(output.contains(QStringLiteral("===m_agoraUid=== \"0\"")), qPrintable(output));
 }
 
 void TestGroupleadStartup::unusableLaunchFileIsLogged_data()

@@ -15,6 +15,8 @@ Rectangle {
     property bool operable: false
     // The microphone shows as on only while the student is on stage.
     property bool micWithStage: false
+    // Make the texts, pictures and rows when first shown (ShownPart).
+    property bool madeOnShow: false
 
     // column: 0 stage, 1 tool right, 2 microphone, 4 reward (the camera takes no clicks).
     signal sigCellClicked(string userId, int column)
@@ -137,174 +139,179 @@ Rectangle {
         anchors.fill: parent
     }
 
-    Image {
-        anchors.fill: parent
-        source: "../doviRerazImage/huamingce.png"
-    }
-
-    Text {
-        objectName: "title"
-        x: 24 * roster.heightRate
-        y: 20 * roster.heightRate
-        text: "花名册"
-        color: "#333333"
-        font.family: Cfg.font_family
-        font.bold: true
-        font.pixelSize: 18 * roster.heightRate
-    }
-
-    Text {
-        objectName: "closeMark"
-        anchors.right: parent.right
-        anchors.rightMargin: 20 * roster.heightRate
-        y: 14 * roster.heightRate
-        text: "×"
-        color: "#999999"
-        font.pixelSize: 26 * roster.heightRate
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -6 * roster.heightRate
-            cursorShape: Qt.PointingHandCursor
-            onClicked: roster.visible = false
-        }
-    }
-
-    Rectangle {
-        id: teacherBar
-        y: 70 * roster.heightRate
-        width: parent.width
-        height: 44 * roster.heightRate
-        color: "#FFF3ED"
-
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 24 * roster.heightRate
-            spacing: 8 * roster.heightRate
+    ShownPart {
+        onFirstShow: roster.madeOnShow
+        sourceComponent: Item {
             Image {
-                width: 24 * roster.heightRate
-                height: width
-                source: "../doviRerazImage/xb_laoshu_xiao.png"
+                anchors.fill: parent
+                source: "../doviRerazImage/huamingce.png"
             }
+
             Text {
-                objectName: "teacherName"
-                anchors.verticalCenter: parent.verticalCenter
-                text: roster.teacherName
-                color: "#FF5500"
+                objectName: "title"
+                x: 24 * roster.heightRate
+                y: 20 * roster.heightRate
+                text: "花名册"
+                color: "#333333"
                 font.family: Cfg.font_family
-                font.pixelSize: 15 * roster.heightRate
+                font.bold: true
+                font.pixelSize: 18 * roster.heightRate
             }
-        }
-    }
 
-    Row {
-        id: header
-        y: teacherBar.y + teacherBar.height + 10 * roster.heightRate
-        height: 36 * roster.heightRate
-        Repeater {
-            model: ["学生姓名", "上下台", "授权", "麦克风", "摄像头", "奖励"]
             Text {
-                width: index === 0 ? roster.nameWidth : roster.columnWidth
-                height: header.height
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: modelData
-                color: "#666666"
-                font.family: Cfg.font_family
-                font.pixelSize: 14 * roster.heightRate
+                objectName: "closeMark"
+                anchors.right: parent.right
+                anchors.rightMargin: 20 * roster.heightRate
+                y: 14 * roster.heightRate
+                text: "×"
+                color: "#999999"
+                font.pixelSize: 26 * roster.heightRate
+
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -6 * roster.heightRate
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: roster.visible = false
+                }
             }
-        }
-    }
 
-    Column {
-        objectName: "emptyNote"
-        visible: rowModel.count === 0
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: header.y + header.height + 10 * roster.heightRate
-        spacing: 8 * roster.heightRate
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 80 * roster.heightRate
-            height: width
-            source: "../doviRerazImage/xb_laoshu_da.png"
-        }
-        Text {
-            text: "暂时还没有学生进入教室哦～"
-            color: "#999999"
-            font.family: Cfg.font_family
-            font.pixelSize: 14 * roster.heightRate
-        }
-    }
+            Rectangle {
+                id: teacherBar
+                y: 70 * roster.heightRate
+                width: parent.width
+                height: 44 * roster.heightRate
+                color: "#FFF3ED"
 
-    Column {
-        y: header.y + header.height
-        Repeater {
-            model: rowModel
-            delegate: Row {
-                id: row
-                objectName: "row_" + model.userId
-                height: 72 * roster.heightRate
-                readonly property string userId: model.userId
-                readonly property var icons: [roster.stageIcon(model), roster.authIcon(model), roster.micIcon(model),
-                                              roster.cameraIcon(model)]
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 24 * roster.heightRate
+                    spacing: 8 * roster.heightRate
+                    Image {
+                        width: 24 * roster.heightRate
+                        height: width
+                        source: "../doviRerazImage/xb_laoshu_xiao.png"
+                    }
+                    Text {
+                        objectName: "teacherName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: roster.teacherName
+                        color: "#FF5500"
+                        font.family: Cfg.font_family
+                        font.pixelSize: 15 * roster.heightRate
+                    }
+                }
+            }
 
+            Row {
+                id: header
+                y: teacherBar.y + teacherBar.height + 10 * roster.heightRate
+                height: 36 * roster.heightRate
+                Repeater {
+                    model: ["学生姓名", "上下台", "授权", "麦克风", "摄像头", "奖励"]
+                    Text {
+                        width: index === 0 ? roster.nameWidth : roster.columnWidth
+                        height: header.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData
+                        color: "#666666"
+                        font.family: Cfg.font_family
+                        font.pixelSize: 14 * roster.heightRate
+                    }
+                }
+            }
+
+            Column {
+                objectName: "emptyNote"
+                visible: rowModel.count === 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: header.y + header.height + 10 * roster.heightRate
+                spacing: 8 * roster.heightRate
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 80 * roster.heightRate
+                    height: width
+                    source: "../doviRerazImage/xb_laoshu_da.png"
+                }
                 Text {
-                    width: roster.nameWidth
-                    height: row.height
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    text: model.userName
-                    color: "#333333"
+                    text: "暂时还没有学生进入教室哦～"
+                    color: "#999999"
                     font.family: Cfg.font_family
                     font.pixelSize: 14 * roster.heightRate
                 }
+            }
+
+            Column {
+                y: header.y + header.height
                 Repeater {
-                    // A count, not the pictures: a changed state changes a picture, not the cells.
-                    model: 4
-                    Item {
-                        width: roster.columnWidth
-                        height: row.height
-                        Image {
-                            objectName: "icon" + index
-                            anchors.centerIn: parent
-                            width: 24 * roster.heightRate
-                            height: width
-                            source: "../doviRerazImage/" + row.icons[index]
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: roster.operable && index !== 3
-                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                            onClicked: roster.sigCellClicked(row.userId, index)
-                        }
-                    }
-                }
-                Item {
-                    width: roster.columnWidth
-                    height: row.height
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4 * roster.heightRate
-                        Image {
-                            width: 22 * roster.heightRate
-                            height: width
-                            source: "../doviRerazImage/xb_hmc_jiangli.png"
-                        }
+                    model: rowModel
+                    delegate: Row {
+                        id: row
+                        objectName: "row_" + model.userId
+                        height: 72 * roster.heightRate
+                        readonly property string userId: model.userId
+                        readonly property var icons: [roster.stageIcon(model), roster.authIcon(model), roster.micIcon(model),
+                                                      roster.cameraIcon(model)]
+
                         Text {
-                            objectName: "reward"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: model.reward
-                            color: "#FFCC33"
+                            width: roster.nameWidth
+                            height: row.height
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            text: model.userName
+                            color: "#333333"
                             font.family: Cfg.font_family
                             font.pixelSize: 14 * roster.heightRate
                         }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        enabled: roster.operable
-                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                        onClicked: roster.sigCellClicked(row.userId, 4)
+                        Repeater {
+                            // A count, not the pictures: a changed state changes a picture, not the cells.
+                            model: 4
+                            Item {
+                                width: roster.columnWidth
+                                height: row.height
+                                Image {
+                                    objectName: "icon" + index
+                                    anchors.centerIn: parent
+                                    width: 24 * roster.heightRate
+                                    height: width
+                                    source: "../doviRerazImage/" + row.icons[index]
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: roster.operable && index !== 3
+                                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                    onClicked: roster.sigCellClicked(row.userId, index)
+                                }
+                            }
+                        }
+                        Item {
+                            width: roster.columnWidth
+                            height: row.height
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 4 * roster.heightRate
+                                Image {
+                                    width: 22 * roster.heightRate
+                                    height: width
+                                    source: "../doviRerazImage/xb_hmc_jiangli.png"
+                                }
+                                Text {
+                                    objectName: "reward"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: model.reward
+                                    color: "#FFCC33"
+                                    font.family: Cfg.font_family
+                                    font.pixelSize: 14 * roster.heightRate
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                enabled: roster.operable
+                                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                onClicked: roster.sigCellClicked(row.userId, 4)
+                            }
+                        }
                     }
                 }
             }

@@ -1,20 +1,27 @@
 import QtQuick 2.12
 
-// The board's tool column: pen (colours and the three pen widths), eraser
-// (small, big, take back, clear), shapes, the pointer hand, emotions and
-// the work order, on the classroom's tool panels.
-Rectangle {
+// The board's tool column: the classroom's (pen, eraser, emotions, shapes
+// and the line entry; no picture upload here) with the pointer hand and the
+// work order below its shapes. Each tool's panel, the classroom's, is made
+// when the tool is first chosen: the pen's colours with the three pen
+// widths, the eraser's take back and clear with the small and big eraser,
+// the shapes, the emotions.
+Item {
     id: bar
     property var board: null
     property var boardView: null
+    property real unit: 1
     property int tool: 0          // 0 none, 1 pen, 2 eraser, 3 shapes, 4 pointer
-    signal workOrderRequested()
+    property int penWidthIndex: 0
+    // The line grade of the chosen line: 1 excellent, 2 good, 3 poor.
+    property alias networkIcon: column.networkIcon
+    readonly property alias column: column
     readonly property var penWidths: [0.000977, 0.003906, 0.007812]
+    signal workOrderRequested()
+    signal networkRequested()
 
-    width: 44
-    height: column.height + 16
-    radius: 6
-    color: "#2b2b2d"
+    width: column.width
+    height: column.height
 
     function choose(t) {
         tool = t;
@@ -22,161 +29,111 @@ Rectangle {
             boardView.inputEnabled = t !== 0;
     }
 
-    Column {
-        id: column
-        anchors.centerIn: parent
-        spacing: 8
-        Repeater {
-            model: [
-                { "name": "pen", "label": "笔" },
-                { "name": "eraser", "label": "擦" },
-                { "name": "shape", "label": "形" },
-                { "name": "pointer", "label": "指" },
-                { "name": "emotion", "label": "表" },
-                { "name": "workorder", "label": "单" }
-            ]
-            Rectangle {
-                objectName: "tool_" + modelData.name
-                width: 36
-                height: 36
-                radius: 4
-                color: bar.tool === index + 1 ? "#ff5000" : (area.containsMouse ? "#4a4a4d" : "transparent")
-                Text { anchors.centerIn: parent; text: modelData.label; color: "#ffffff"; font.pixelSize: 15 }
-                MouseArea {
-                    id: area
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: {
-                        if (index === 4) {
-                            emotionMenu.open();
-                            return;
-                        }
-                        if (index === 5) {
-                            bar.workOrderRequested();
-                            return;
-                        }
-                        bar.choose(index + 1);
-                        if (index === 0) {
-                            bar.board.changeBrushSize(bar.penWidths[penRow.selected]);
-                            penMenu.forceActiveFocus();
-                        } else if (index === 1) {
-                            bar.board.setCursorShapeTypes(1);
-                            eraserMenu.forceActiveFocus();
-                        } else if (index === 2) {
-                            shapeMenu.forceActiveFocus();
-                        } else {
-                            bar.board.setCursorShapeTypes(4);
-                        }
-                    }
-                }
-            }
+    // A panel's loader: made (its types compiled) at its first opening,
+    // then shown by its focus.
+    function openPanel(loader) {
+        if (!loader.item)
+            loader.setSource(loader.panel, { "toolBar": bar });
+        loader.item.forceActiveFocus();
+    }
+
+    function functionKey(key) {
+        if (key === 1) {
+            choose(1);
+            board.changeBrushSize(penWidths[penWidthIndex]);
+            openPanel(penMenu);
+        } else if (key === 2) {
+            choose(2);
+            board.setCursorShapeTypes(1);
+            column.handlEraserImageColor(1);
+            openPanel(eraserMenu);
+        } else if (key === 3) {
+            openPanel(emotionMenu);
+        } else if (key === 5) {
+            choose(3);
+            openPanel(shapeMenu);
+        } else if (key === 6) {
+            networkRequested();
         }
     }
 
-    BrushWidget {
+    ToobarWidget {
+        id: column
+        objectName: "toolColumn"
+        unit: bar.unit
+        onSigSendFunctionKey: bar.functionKey(keys)
+        // The line entry stays in view: the grade of the line is read there.
+        Component.onCompleted: {
+            pictureButton.visible = false;
+            networkEntry.visible = true;
+            networkEntry.objectName = "tool_network";
+            penButton.objectName = "tool_pen";
+            eraserButton.objectName = "tool_eraser";
+            emojiButton.objectName = "tool_emotion";
+            shapeButton.objectName = "tool_shape";
+        }
+
+        ToolbarButton {
+            id: pointerButton
+            objectName: "tool_pointer"
+            anchors.horizontalCenter: parent.horizontalCenter
+            // Below the shapes in the classroom's column (10 units from its top).
+            y: 10 * bar.unit + column.shapeButton.y + column.shapeButton.height + 14 * bar.unit
+            width: 40 * bar.unit
+            height: width
+            sourceSize: Qt.size(80, 80)
+            restPicture: bar.tool === 4 ? activePicture : "qrc:/images/cr_btn_pointer.svg"
+            activePicture: "qrc:/images/cr_btn_pointer_sed.svg"
+            nonePicture: "qrc:/images/cr_btn_pointer_none.svg"
+            onTriggered: {
+                bar.choose(4);
+                bar.board.setCursorShapeTypes(4);
+            }
+        }
+
+        ToolbarButton {
+            objectName: "tool_workorder"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: pointerButton.y + pointerButton.height + 14 * bar.unit
+            width: 40 * bar.unit
+            height: width
+            sourceSize: Qt.size(80, 80)
+            restPicture: "qrc:/images/cr_btn_workorder.svg"
+            activePicture: "qrc:/images/cr_btn_workorder_sed.svg"
+            nonePicture: "qrc:/images/cr_btn_workorder_none.svg"
+            onTriggered: bar.workOrderRequested()
+        }
+    }
+
+    Loader {
         id: penMenu
         objectName: "penMenu"
-        x: bar.width + 6
-        y: 0
-        onSendPenColor: bar.board.setPenColor(penColors)
-        onSendPenWidth: bar.board.changeBrushSize(penWidths)
-
-        // The three pen widths.
-        Row {
-            id: penRow
-            property int selected: 0
-            anchors { top: parent.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
-            spacing: 8
-            Repeater {
-                model: 3
-                Rectangle {
-                    objectName: "penWidth" + index
-                    width: 40
-                    height: 28
-                    radius: 4
-                    color: penRow.selected === index ? "#ff5000" : "#ffffff"
-                    border.color: "#e3e6e9"
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 24
-                        height: 2 + 2 * index
-                        color: "#3c3c3e"
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            penRow.selected = index;
-                            bar.board.changeBrushSize(bar.penWidths[index]);
-                        }
-                    }
-                }
-            }
-        }
+        x: bar.width + 6 * bar.unit
+        y: 10 * bar.unit + column.penButton.y
+        readonly property url panel: "PenPanel.qml"
     }
 
-    EraserWidget {
+    Loader {
         id: eraserMenu
         objectName: "eraserMenu"
-        x: bar.width + 6
-        y: 44
-        onSigSendEraserInfor: bar.board.changeEraserSize(eraserSize)
-        onSigClearsCreeon: {
-            if (types === 1)
-                bar.board.clearScreen();
-            else
-                bar.board.undo();
-        }
-
-        // The small and the big eraser.
-        Row {
-            anchors { top: parent.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
-            spacing: 8
-            Repeater {
-                model: 2
-                Rectangle {
-                    objectName: "eraserSize" + index
-                    width: 40
-                    height: 28
-                    radius: 4
-                    color: "#ffffff"
-                    border.color: "#e3e6e9"
-                    Rectangle { anchors.centerIn: parent; width: 8 + 8 * index; height: width; radius: width / 2; color: "#3c3c3e" }
-                    MouseArea { anchors.fill: parent; onClicked: bar.board.setCursorShapeTypes(index + 1) }
-                }
-            }
-        }
+        x: bar.width + 6 * bar.unit
+        y: 10 * bar.unit + column.eraserButton.y
+        readonly property url panel: "EraserPanel.qml"
     }
 
-    GraphicWidget {
+    Loader {
         id: shapeMenu
         objectName: "shapeMenu"
-        x: bar.width + 6
-        y: 88
-        onSigPolygon: {
-            if (bar.boardView)
-                bar.boardView.setDrawPolygon(polygons);
-        }
+        x: bar.width + 6 * bar.unit
+        y: 10 * bar.unit + column.shapeButton.y
+        readonly property url panel: "ShapePanel.qml"
     }
 
-    // The classroom's emotion panel, made when first asked for (it fetches
-    // the emotion list): the chosen one plays over the board.
     Loader {
         id: emotionMenu
         objectName: "emotionMenu"
-        x: bar.width + 6
-        y: 176
-        active: false
-        sourceComponent: InterfaceWidget {
-            objectName: "emotionPanel"
-            onSigSendHttpsUrl: {
-                bar.forceActiveFocus();
-                if (bar.boardView)
-                    bar.boardView.playEmotion(urls, true);
-            }
-        }
-        function open() {
-            active = true;
-            item.forceActiveFocus();
-        }
+        x: bar.width + 6 * bar.unit
+        y: 10 * bar.unit + column.emojiButton.y
+        readonly property url panel: "EmotionPanel.qml"
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import "CloudLogic.js" as Logic
 
 // The lesson-plan question on the board's current page, looked up in the
@@ -44,8 +45,11 @@ Rectangle {
         cloudClass.filterQuestionInfo(Logic.text(planId), Logic.text(columnId), Logic.text(questionId));
     }
 
+    // The classroom's question views, made (and their types compiled) at
+    // the first question shown.
     function host() {
-        hostLoader.active = true;
+        if (!hostLoader.item)
+            hostLoader.setSource("ShowQuestionHandlerView.qml", { "visible": false });
         return hostLoader.item;
     }
 
@@ -169,13 +173,21 @@ Rectangle {
 
     Loader {
         id: hostLoader
-        active: false
         anchors { fill: parent; margins: 12; bottomMargin: 12 + (partBar.visible ? 36 : 0) + (correctionBar.visible ? 52 : 0) }
-        sourceComponent: ShowQuestionHandlerView {
-            visible: false
-            widthRate: preview.width / 1440 * 1.6
-            heightRate: preview.height / 900 * 1.6
-        }
+    }
+    Binding {
+        target: hostLoader.item
+        when: hostLoader.item !== null
+        restoreMode: Binding.RestoreBindingOrValue
+        property: "widthRate"
+        value: preview.width / 1440 * 1.6
+    }
+    Binding {
+        target: hostLoader.item
+        when: hostLoader.item !== null
+        restoreMode: Binding.RestoreBindingOrValue
+        property: "heightRate"
+        value: preview.height / 900 * 1.6
     }
 
     CorrectionBar {

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "../Configuration.js" as Cfg
 
 // The video column: one tile per participant (the own record "0" first),
 // each with its frames, name and the microphone and camera switches. A
@@ -90,6 +91,15 @@ Item {
 
     ListModel { id: tileModel }
 
+    // The classroom's tile look: frames or a placeholder picture, and a
+    // strip with the microphone, the name and the camera (the own tile's
+    // two switch its devices; the teacher's mark on it).
+    function placeholderPicture(tile) {
+        if (tile.online !== "1")
+            return "qrc:/images/video/placeholder_offline.svg";
+        return tile.camera === "1" ? "qrc:/images/video/placeholder_on.svg" : "qrc:/images/video/placeholder_nocamera.svg";
+    }
+
     Column {
         id: tiles
         width: parent.width
@@ -104,12 +114,22 @@ Item {
                 property string microphone: model.userAudio
                 property string mode: model.isVideo
                 property string supplier: model.supplier
+                property string online: model.userOnline
+                readonly property bool own: userId === "0"
                 width: column.width
                 height: Math.round(width * 133 / 230)
-                color: "#1f1f21"
-                radius: 4
+                color: "#3a4048"
+                radius: 6
                 clip: true
 
+                Image {
+                    objectName: "placeholder" + index
+                    anchors.fill: parent
+                    visible: !frameHolder.visible || tile.camera !== "1"
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize: Qt.size(256, 192)
+                    source: column.placeholderPicture(tile)
+                }
                 Item {
                     id: frameHolder
                     objectName: "frames" + index
@@ -127,40 +147,66 @@ Item {
                         }
                     }
                 }
-                Text {
-                    anchors { left: parent.left; bottom: parent.bottom; margins: 6 }
-                    text: model.userName || (tile.userId === "0" ? "老师" : tile.userId)
-                    color: "#ffffff"
-                    font.pixelSize: 12
-                }
-                Row {
-                    anchors { right: parent.right; bottom: parent.bottom; margins: 6 }
-                    spacing: 6
-                    Text {
-                        objectName: "microphone" + index
-                        text: tile.microphone === "1" ? "麦" : "静"
-                        color: tile.microphone === "1" ? "#99cc33" : "#ff3e00"
-                        font.pixelSize: 12
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: tile.userId === "0" && column.channel !== null
-                            onClicked: {
-                                column.channel.closeAudio(tile.microphone === "1" ? "0" : "1");
-                                tileModel.setProperty(index, "userAudio", column.roster("getUserPhone", tile.userId, "1"));
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 24
+                    color: "#99000000"
+                    Row {
+                        anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
+                        spacing: 4
+                        Image {
+                            objectName: "microphone" + index
+                            property bool on: tile.microphone === "1"
+                            width: 16
+                            height: 16
+                            sourceSize: Qt.size(32, 32)
+                            source: on ? "qrc:/images/video/mic_plain.svg" : "qrc:/images/video/mic_off.svg"
+                            MouseArea {
+                                anchors.fill: parent
+                                enabled: tile.own && column.channel !== null
+                                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                onClicked: {
+                                    column.channel.closeAudio(tile.microphone === "1" ? "0" : "1");
+                                    tileModel.setProperty(index, "userAudio", column.roster("getUserPhone", tile.userId, "1"));
+                                }
                             }
                         }
+                        Text {
+                            width: tile.width * 0.45
+                            elide: Text.ElideRight
+                            text: model.userName || (tile.own ? "老师" : tile.userId)
+                            color: "#ffffff"
+                            font.family: Cfg.font_family
+                            font.pixelSize: 12
+                        }
                     }
-                    Text {
-                        objectName: "camera" + index
-                        text: tile.camera === "1" ? "像" : "关"
-                        color: tile.camera === "1" ? "#99cc33" : "#ff3e00"
-                        font.pixelSize: 12
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: tile.userId === "0" && column.channel !== null
-                            onClicked: {
-                                column.channel.closeVideo(tile.camera === "1" ? "0" : "1");
-                                tileModel.setProperty(index, "userVideo", column.roster("getUserCamcera", tile.userId, "1"));
+                    Row {
+                        anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+                        spacing: 4
+                        Image {
+                            objectName: "teacherMark" + index
+                            visible: tile.own
+                            width: 30
+                            height: 15
+                            sourceSize: Qt.size(64, 32)
+                            source: "qrc:/images/video/teacher_mark.svg"
+                        }
+                        Image {
+                            objectName: "camera" + index
+                            property bool on: tile.camera === "1"
+                            width: 16
+                            height: 16
+                            sourceSize: Qt.size(32, 32)
+                            source: on ? "qrc:/images/tile_camera_on.svg" : "qrc:/images/tile_camera_off.svg"
+                            MouseArea {
+                                anchors.fill: parent
+                                enabled: tile.own && column.channel !== null
+                                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                onClicked: {
+                                    column.channel.closeVideo(tile.camera === "1" ? "0" : "1");
+                                    tileModel.setProperty(index, "userVideo", column.roster("getUserCamcera", tile.userId, "1"));
+                                }
                             }
                         }
                     }

@@ -225,6 +225,11 @@ void TestStudentData::ownStudentInList()
     QCOMPARE(data.m_self.uid, 12);
     QCOMPARE(data.m_student.at(1).headImage, QStringLiteral("c.png"));
     QCOMPARE(data.m_student.at(1).uid, 13);
+
+    // Read again, the record holds each student once.
+    data.setDocumentParsing(fixture("valid.ini"));
+    QCOMPARE(ids(data.m_allStudents), QStringLiteral("s1,s2,s3"));
+    QCOMPARE(ids(data.m_student), QStringLiteral("s1,s3"));
 }
 
 void TestStudentData::requestValues_data()

@@ -2,6 +2,7 @@
 // (pixels probed in the board's layer), the observer's pointer and strokes as
 // draw messages, tools, the engine's relays, the shared page methods and the
 // board's class controls, on an engine over a fake link.
+#include "tests/fixtures/Pixels.h"
 #include "FakeTransport.h"
 #include "GetOffsetImage.h"
 #include "HttpStub.h"
@@ -66,15 +67,6 @@ QString trail(const QList<QPointF> &points, const QString &type = QStringLiteral
 int alphaAt(const QImage &image, double x, double y)
 {
     return qAlpha(image.pixel(int(x * image.width()), int(y * image.height())));
-}
-
-int paintedPixels(const QImage &image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0;
-    return n;
 }
 
 QByteArray png(int height)
@@ -352,7 +344,7 @@ void TestSitinBoard::remoteStrokesPaint()
     // An eraser stroke over it clears its pixels; any type but "pencil" erases.
     m_board->drawRemoteLine(trail({{0.1, 0.2}, {0.3, 0.2}, {0.5, 0.2}, {0.7, 0.2}}, "marker", "0.05", "ffffff"));
     QCOMPARE(alphaAt(m_board->boardImage(), 0.4, 0.2), 0);
-    QCOMPARE(paintedPixels(m_board->boardImage()), 0);
+    QCOMPARE(Pixels::painted(m_board->boardImage()), 0);
     QCOMPARE(m_board->currentPage().msgCount(), 2);
 }
 
@@ -378,7 +370,7 @@ void TestSitinBoard::dotRule()
     // Between the second and third point: painted only by the line.
     QCOMPARE(alphaAt(image, 0.4, 0.5) > 0, alongThePath);
     if (!alongThePath)
-        QVERIFY(paintedPixels(image) < 200);
+        QVERIFY(Pixels::painted(image) < 200);
 }
 
 void TestSitinBoard::nothingPaintsFromBadMessages_data()
@@ -395,7 +387,7 @@ void TestSitinBoard::nothingPaintsFromBadMessages()
 {
     QFETCH(QString, text);
     m_board->drawRemoteLine(text);
-    QCOMPARE(paintedPixels(m_board->boardImage()), 0);
+    QCOMPARE(Pixels::painted(m_board->boardImage()), 0);
 }
 
 void TestSitinBoard::shapesBeforeAndAfterTheClass()
@@ -410,7 +402,7 @@ void TestSitinBoard::shapesBeforeAndAfterTheClass()
     QVERIFY(queued().isEmpty());
     QCOMPARE(m_board->currentPage().msgCount(), 0);
     m_board->onCtentsSizeChanged();
-    QCOMPARE(paintedPixels(m_board->boardImage()), 0);
+    QCOMPARE(Pixels::painted(m_board->boardImage()), 0);
 
     TemporaryParameter::gestance()->m_classStarted = true;
     m_board->drawLocalGraphic(polygon, kHeight, 0);
@@ -480,7 +472,7 @@ void TestSitinBoard::drawPageRules()
     QCOMPARE(zoom.size(), 1);
     QCOMPARE(zoom.last(), QVariantList({0.1, 0.5, 1.0}));
     QCOMPARE(m_board->offsetY(), 0.5);
-    QCOMPARE(paintedPixels(m_board->boardImage()), 0);
+    QCOMPARE(Pixels::painted(m_board->boardImage()), 0);
 
     // A blank lesson-plan page outside "DEFAULT" leaves the question view alone.
     m_engine->applyMessage(R"({"domain":"draw","command":"courware","content":{"docId":"A","urls":["u1"]}})", kTeacher);
@@ -522,7 +514,7 @@ void TestSitinBoard::scrollingEmitsAfterRebuild()
     QCOMPARE(zoom.first(), QVariantList({0.0, -0.5, 1.0}));
     // y 0.8 of two board heights shows at (2 x 0.8 - 0.5) = 1.1: below the board now.
     QCOMPARE(paintedWhenEmitted, 0);
-    QCOMPARE(paintedPixels(m_board->boardImage()), 0);
+    QCOMPARE(Pixels::painted(m_board->boardImage()), 0);
     GetOffsetImage::getInstance()->setCurrentImageHeight(0);
 }
 

@@ -489,6 +489,8 @@ void TestSitinClassCommands::badInput_data()
     QTest::newRow("number as text, text as number") << cmd("draw", "courware", R"({"docId":5,"urls":"u"})");
     QTest::newRow("huge page") << cmd("page", "goto", R"({"page":"99999999999999999999"})");
     QTest::newRow("negative page") << cmd("page", "goto", R"({"page":-7})");
+    QTest::newRow("1e300 page") << cmd("page", "goto", R"({"page":1e300})");
+    QTest::newRow("1e300 document and column") << cmd("draw", "column", R"({"planId":1e300,"columnId":-1e300,"pageIndex":1e300})");
     QTest::newRow("picture report of the wrong shape") << cmd("draw", "pictureReport", R"({"urls":[1,"x",{}]})");
 }
 

@@ -218,6 +218,12 @@ void TestSitinQos::events_data()
                                                     << "socketIpNetworkQuality"
                                                     << QByteArray(R"({"lessonType":"2","currentSocketIp":"a","lost":"0","delay":"30"})")
                                                     << QStringList();
+    QTest::newRow("lesson numbers 1e300") << QByteArray(R"({"data":{"lessonId":1e300,"lessonType":-1e300}})")
+                                          << "socketIpNetworkQuality"
+                                          << QByteArray(R"({"currentSocketIp":"a","lost":"0","delay":"30"})")
+                                          << "socketIpNetworkQuality"
+                                          << QByteArray(R"({"lessonType":"0","lessonId":"0","currentSocketIp":"a"})")
+                                          << QStringList();
     QTest::newRow("thirdIpNetworkQuality, type text") << QByteArray(R"({"data":{"lessonId":1234,"lessonType":"1"}})")
                                                       << "thirdIpNetworkQuality"
                                                       << QByteArray(R"({"currentSocketIp":"127.0.0.1","lost":"1","delay":"29"})")
@@ -276,19 +282,25 @@ void TestSitinQos::events()
 
 void TestSitinQos::timeDifference_data()
 {
-    QTest::addColumn<int>("kind"); // 0 ahead, 1 "success" false, 2 silence
+    QTest::addColumn<int>("kind"); // 0 the server's "data", 1 "success" false, 2 silence
+    QTest::addColumn<QString>("serverTime");
     QTest::addColumn<qint64>("difference");
-    QTest::newRow("1000 ms ahead") << 0 << qint64(1000);
-    QTest::newRow("success false") << 1 << qint64(0);
-    QTest::newRow("silence") << 2 << qint64(0);
+    QTest::newRow("1000 ms ahead") << 0 << QString::number(kNow + 1000) << qint64(1000);
+    QTest::newRow("success false") << 1 << QString() << qint64(0);
+    QTest::newRow("silence") << 2 << QString() << qint64(0);
+    // No time, or none whose distance from ours fits: no difference.
+    QTest::newRow("time 1e300") << 0 << QStringLiteral("1e300") << qint64(0);
+    QTest::newRow("time near the lowest integer") << 0 << QStringLiteral("-9223372036854775000") << qint64(0);
+    QTest::newRow("no time") << 0 << QStringLiteral("null") << qint64(0);
 }
 
 void TestSitinQos::timeDifference()
 {
     QFETCH(int, kind);
+    QFETCH(QString, serverTime);
     QFETCH(qint64, difference);
     if (kind == 0)
-        m_api->setJson(QStringLiteral("/v2.4/now"), QStringLiteral(R"({"success":true,"data":%1})").arg(kNow + 1000).toUtf8());
+        m_api->setJson(QStringLiteral("/v2.4/now"), QStringLiteral(R"({"success":true,"data":%1})").arg(serverTime).toUtf8());
     else if (kind == 2)
         m_api->setNeverAnswer(QStringLiteral("/v2.4/now"));
     QosRecordReporter::Config c = config();

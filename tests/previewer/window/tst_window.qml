@@ -37,9 +37,16 @@ TestCase {
         compare(window.y, Math.floor((Screen.height - window.height) / 2));
         fuzzyCompare(window.trailBoardBackground.width, 1259.52, 1e-6);
         fuzzyCompare(window.trailBoardBackground.height, 708.48, 1e-6);
-        // On opening: the plan list, then the trail of the lesson handed to the board.
-        compare(startCalls.filter(function (c) { return /^(getLessonList|getLessonWriteTrail|setAllTrails)/.test(c); }),
-                ["getLessonList", "getLessonWriteTrail 4175511", "setAllTrails"]);
+        // Once shown (the program calls it after the first frame): the plan
+        // list, then the lesson's trail handed to the board; only once.
+        var lesson = function (calls) {
+            return calls.filter(function (c) { return /^(getLessonList|getLessonWriteTrail|setAllTrails)/.test(c); });
+        };
+        compare(lesson(startCalls), []);
+        window.showRecordedLesson();
+        compare(lesson(probe.take()), ["getLessonList", "getLessonWriteTrail 4175511", "setAllTrails"]);
+        window.showRecordedLesson();
+        compare(lesson(probe.take()), []);
         // The network view is made hidden and asks for its lines at load.
         verify(!window.detectionNetwork.visible);
         verify(startCalls.indexOf("getAllItemInfor") >= 0, startCalls);
@@ -73,7 +80,7 @@ TestCase {
     }
     function test_lineReportsAndChange(data) {
         probe.supplier = data.supplier;
-        window.detectionNetwork.open();
+        mouseClick(find("tool_network"));
         verify(window.detectionNetwork.visible);
         probe.lines.sigSendIpLostDelay("{\"command\":\"serverDelay\"}");
         compare(probe.take(), ["setSigSendIpLostDelay {\"command\":\"serverDelay\"}"]);
@@ -150,10 +157,11 @@ TestCase {
     }
 
     function test_mediaCommands() {
-        var video = findChild(window.contentItem, "mediaPlayer");
-        verify(video !== null);
-        verify(!video.visible);
+        // The players are made at the first command.
+        verify(window.mediaPlayer === null);
         window.trailBoard.sigVideoAudioUrl("video", "3", "pause", "");
+        var video = window.mediaPlayer;
+        verify(video !== null);
         verify(video.visible);
         window.trailBoard.sigVideoAudioUrl("video", "0", "stop", "");
         verify(!video.visible);
@@ -256,9 +264,10 @@ TestCase {
     // The work order: pictures up first, their addresses joined with "@,";
     // a refused picture stops the order; success closes the view.
     function test_workOrder() {
-        var view = window.workOrderView;
-        verify(!view.visible);
+        verify(window.workOrderView === null);
         mouseClick(find("tool_workorder"));
+        var view = window.workOrderView;
+        verify(view !== null);
         verify(view.visible);
         mouseClick(findChild(view, "questionType3"));
         mouseClick(findChild(view, "urgentType2"));
@@ -289,10 +298,72 @@ TestCase {
         verify(view.visible);
     }
 
-    function test_pageTurnAsksForMedia() {
+    // The page bar follows the board and turns it; its edges and a
+    // courseware page that cannot go say so; a turned page asks for its media.
+    function test_pageBar() {
+        var bar = window.pageBar;
+        window.trailBoard.sigChangeTotalPage(4);
         probe.take();
         window.trailBoard.sigChangeCurrentPage(2);
         compare(probe.take(), ["getVideoNameInfor"]);
+        compare(bar.currentPage, 3);
+        compare(bar.totalPage, 4);
+        bar.pageCounter.setNextPage();
+        bar.pageCounter.setPrePage();
+        compare(probe.take(), ["goPage 3", "goPage 1"]);
+        mouseClick(find("addPageButton"));
+        mouseClick(find("deletePageButton"));
+        compare(probe.take(), ["addPage", "deletePage"]);
+        window.trailBoard.sigIsCourseWare();
+        compare(window.lastPrompt, "课件页不能删除");
+
+        window.trailBoard.sigChangeCurrentPage(3);
+        probe.take();
+        bar.pageCounter.setNextPage();
+        compare(probe.take(), ["goPage 4"]);
+        compare(window.lastPrompt, "已经到最后一页了!");
+        window.trailBoard.sigChangeCurrentPage(0);
+        bar.pageCounter.setPrePage();
+        compare(probe.take(), ["getVideoNameInfor", "goPage 0"]);
+        compare(window.lastPrompt, "已经到第一页了!");
+    }
+
+    // A small-group lesson's list: courseware asks its pages by index, a
+    // media file (no pages) plays in its player.
+    function test_smallGroupCourseware() {
+        probe.cloudClass.sigMiniHandoutInfo([
+            { "fileName": "课件一", "type": 1, "images": ["http://p/1.png"] },
+            { "fileName": "朗读", "type": 14, "path": "http://m/read.mp3" },
+            { "fileName": "短片", "type": 14, "path": "http://m/film.mp4" },
+            { "fileName": "图集", "type": 14, "images": ["http://p/2.png"] }]);
+        var first = find("plan0");
+        verify(first !== null);
+        compare(first.text, "课件一");
+        tryVerify(function () { return find("plan3") !== null && find("plan3").x > 0; });
+        probe.take();
+        mouseClick(first);
+        compare(probe.take(), ["getCoursewareList 0", "setCourseware {\"command\":\"courware\"}"]);
+        mouseClick(find("plan3"));
+        compare(probe.take(), ["getCoursewareList 3", "setCourseware {\"command\":\"courware\"}"]);
+        mouseClick(find("plan2"));
+        compare(probe.take(), []);
+        verify(window.mediaPlayer.visible);
+        compare(String(window.mediaPlayer.media.source), "http://m/film.mp4");
+        mouseClick(find("plan1"));
+        verify(!window.mediaPlayer.visible);
+        compare(String(window.audioPlayer.media.source), "http://m/read.mp3");
+    }
+
+    // No plan list after the adapter's retries: the classroom's tip, whose
+    // way out closes the preview.
+    function test_planListFailed() {
+        probe.cloudClass.sigLoadLessonFail();
+        var tip = window.popupWidget.kickOutTip;
+        verify(tip.visible);
+        compare(tip.showText, "课件加载失败，请退出教室重新进入");
+        probe.take();
+        mouseClick(findChild(tip, "okButton"));
+        compare(probe.take(), ["disconnectSocket", "closeAlllWidget"]);
     }
 
     // A structured plan: the adapter lays out its columns, which go to the

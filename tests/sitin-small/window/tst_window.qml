@@ -96,11 +96,12 @@ TestCase {
     // The result in two texts at their own heights; no quality report.
     function test_responderTexts() {
         var responder = find("responderView");
+        compare(responder.qosApi, null);
+        // Its texts are made when it first shows.
+        window.trailBoard.sigStartResponder({ "type": 1, "time": 3 });
         var first = findChild(responder, "stateText");
         var second = findChild(responder, "successText");
         var picture = findChild(responder, "failedPicture");
-        compare(responder.qosApi, null);
-        window.trailBoard.sigStartResponder({ "type": 1, "time": 3 });
         compare(first.text, "3 ");
         fuzzyCompare(first.y, 62 * window.widthRate, 1e-6);
         verify(!second.visible);

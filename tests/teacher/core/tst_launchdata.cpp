@@ -24,6 +24,7 @@ private slots:
     void parse_data();
     void parse();
     void processWideValues();
+    void numbersOutOfRangeReadAsNone();
     void defaultsAndCopies();
     void rewardsAndRoom();
     void layout_data();
@@ -125,6 +126,25 @@ void TestLaunchData::processWideValues()
     record.setDocumentParsing(fixture(QStringLiteral("launch/numbers.ini")));
     QCOMPARE(record.currentUserId, QString());
     QCOMPARE(record.tcpPort, 0);
+}
+
+void TestLaunchData::numbersOutOfRangeReadAsNone()
+{
+    // 1e300, -1e300 and 2.5 where whole numbers belong read as 0, as missing ones do.
+    SettingFile file(m_dir.filePath(QStringLiteral("range/stuconfig.ini")));
+    StudentData record(&file);
+    record.setDocumentParsing(fixture(QStringLiteral("launch/out-of-range.ini")));
+    QCOMPARE(record.lessonIdText, QStringLiteral("0"));
+    QCOMPARE(record.agoraUid, QStringLiteral("0"));
+    QCOMPARE(record.startTime, Q_INT64_C(0));
+    QCOMPARE(record.endTime, Q_INT64_C(0));
+    QCOMPARE(record.lessonMinutes, 0);
+    QCOMPARE(record.students.size(), 2);
+    QCOMPARE(record.students.at(0).uid, 0);
+    QCOMPARE(record.students.at(1).uid, 0);
+    // The texts around them are read as usual.
+    QCOMPARE(record.channelName, QStringLiteral("room-7001"));
+    QCOMPARE(record.liveroomId, QStringLiteral("900000000000007001"));
 }
 
 void TestLaunchData::defaultsAndCopies()

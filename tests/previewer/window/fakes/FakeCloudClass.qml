@@ -2,6 +2,8 @@ import QtQuick 2.12
 
 QtObject {
     signal sigHandoutInfo(var dataArray)
+    signal sigMiniHandoutInfo(var dataArray)
+    signal sigLoadLessonFail()
     signal sigCourseware(string dataStr)
     signal sigQuestionInfo(var dataObjecte, var answerArray, var photosArray, bool browseStatus)
     signal sigLearningTarget(var dataObjecte)

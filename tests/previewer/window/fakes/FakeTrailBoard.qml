@@ -8,6 +8,7 @@ Item {
     signal sigIsCourseWare()
     signal sigVideoAudioUrl(string avType, string startTime, string controlType, string avUrl)
     signal sigChangeCurrentPage(int currentPage)
+    signal sigChangeTotalPage(int totalPage)
     signal sigSendHttpUrl(string urls)
     signal sigAnalysisQuestionAnswer(var lessonId, string questionId, string planId, string columnId)
     signal sigCurrentQuestionId(string planId, string columnId, string questionId, double offsetY, bool questionBtnStatus)
@@ -34,5 +35,8 @@ Item {
     function setSigSendIpLostDelay(text) { probe.push("setSigSendIpLostDelay " + text); }
     function setChangeOldIpToNew() { probe.push("setChangeOldIpToNew"); }
     function setOpenSutdentVideo(type) { probe.push("setOpenSutdentVideo " + type); }
+    function goPage(index) { probe.push("goPage " + index); }
+    function addPage() { probe.push("addPage"); }
+    function deletePage() { probe.push("deletePage"); }
     function setCourseware(message) { probe.push("setCourseware " + message); }
 }

@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QQuickWindow>
 
-FirstFrameLog::FirstFrameLog(const QByteArray &line, QObject *parent) : QObject(parent), m_line(line)
+FirstFrameLog::FirstFrameLog(const QByteArray &line, QObject *parent, std::function<void()> then)
+    : QObject(parent), m_line(line), m_then(std::move(then))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -23,7 +24,10 @@ bool FirstFrameLog::eventFilter(QObject *watched, QEvent *event)
                 if (m_logged)
                     return;
                 m_logged = true;
-                qInfo().noquote() << m_line;
+                if (!m_line.isEmpty())
+                    qInfo().noquote() << m_line;
+                if (m_then)
+                    m_then();
             });
         }
     }

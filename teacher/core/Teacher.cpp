@@ -1,3 +1,0 @@
-#include "Teacher.h"
-
-Teacher::~Teacher() = default;
