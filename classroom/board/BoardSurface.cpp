@@ -71,6 +71,15 @@ bool BoardSurface::View::mark(const DrawMessage &message, Mark *out) const
     return false;
 }
 
+bool BoardSurface::View::operator==(const View &o) const
+{
+    return item == o.item && mapsY == o.mapsY && contentHeight == o.contentHeight && offsetY == o.offsetY
+        && trails == o.trails && trailsInPixels == o.trailsInPixels && trailTimes == o.trailTimes
+        && trailOver == o.trailOver && dotStep == o.dotStep && polygonWidth == o.polygonWidth
+        && ellipseWidth == o.ellipseWidth && scalesEllipse == o.scalesEllipse && ellipseTimes == o.ellipseTimes
+        && ellipseOver == o.ellipseOver;
+}
+
 DrawMessage BoardSurface::read(const QString &text, Form form)
 {
     return form == Form::Wire ? DrawMessage::fromWireText(text)
@@ -98,11 +107,28 @@ BoardSurface::Marks BoardSurface::marksOf(int count, const std::function<DrawMes
     return result;
 }
 
-BoardSurface::Reader BoardSurface::pageReader(const MessageModel &page, const View &view, Form form)
+BoardSurface::Reader BoardSurface::pageReader(const MessageModel &page, const View &view, Form form, int from)
 {
-    return [page, view, form] {
-        return marksOf(page.msgCount(), [&page, form](int i) { return read(page.msgAt(i).msg, form); }, view);
+    return [page, view, form, from] {
+        return marksOf(qMax(0, page.msgCount() - from),
+                       [&page, form, from](int i) { return read(page.msgAt(from + i).msg, form); }, view);
     };
+}
+
+void BoardSurface::paintPage(const MessageModel &page, const View &view, Form form)
+{
+    const QSize whole(qMax(0, int(view.item.width())), qMax(0, int(view.item.height())));
+    const bool grew = m_holdsPage && !m_touched && !m_image.isNull() && m_image.size() == whole && form == m_pageForm
+                      && view == m_pageView && page.startsWith(m_page);
+    const int from = grew ? m_page.msgCount() : 0;
+    if (!grew)
+        reset(view.item);
+    if (page.msgCount() > from)
+        defer(pageReader(page, view, form, from));
+    m_holdsPage = true;
+    m_page = page;
+    m_pageView = view;
+    m_pageForm = form;
 }
 
 void BoardSurface::reset(const QSizeF &item)
@@ -114,6 +140,7 @@ void BoardSurface::reset(const QSizeF &item)
         m_image.fill(QColor(255, 255, 255, 0));
     m_waiting.clear();
     m_touched = false;
+    m_holdsPage = false;
 }
 
 void BoardSurface::defer(Reader reader)

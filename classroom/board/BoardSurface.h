@@ -63,11 +63,13 @@ public:
         double viewY(double contentY) const;
         // What the message paints; false: nothing.
         bool mark(const DrawMessage &message, Mark *out) const;
+        bool operator==(const View &o) const;
+        bool operator!=(const View &o) const { return !(*this == o); }
     };
     // The draw messages of a page, read as the form says, in view's terms;
     // reading a copy of the page, it may run later and on any thread.
     enum class Form { Board, BoardFinite, Wire };
-    static Reader pageReader(const MessageModel &page, const View &view, Form form);
+    static Reader pageReader(const MessageModel &page, const View &view, Form form, int from = 0);
     static DrawMessage read(const QString &text, Form form);
     // The marks of messages 0 to count - 1, read on worker threads when many.
     static Marks marksOf(int count, const std::function<DrawMessage(int)> &message, const View &view);
@@ -76,6 +78,11 @@ public:
     void reset(const QSizeF &item);
     // A page's marks, read and painted later.
     void defer(Reader reader);
+    // The page, read and painted later: when the layer holds nothing but
+    // this page's first messages, painted under the same view, only the
+    // messages past them (a page that grew by a stroke costs that stroke);
+    // else the whole page on a fresh layer of the view's item.
+    void paintPage(const MessageModel &page, const View &view, Form form);
     void paint(const Marks &marks);
     void paint(const Mark &mark);
     void polyline(const QSizeF &item, const QVector<QPointF> &points, double width, const QColor &color, bool erase);
@@ -98,4 +105,9 @@ private:
     QImage m_image;
     QVector<Reader> m_waiting;
     bool m_touched = false;
+    // What paintPage() last put on the layer.
+    bool m_holdsPage = false;
+    MessageModel m_page;
+    View m_pageView;
+    Form m_pageForm = Form::Board;
 };

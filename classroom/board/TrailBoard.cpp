@@ -163,7 +163,6 @@ void TrailBoard::drawPage(MessageModel model)
 void TrailBoard::repaintPage()
 {
     freshSurface();
-    paintPage();
 }
 
 void TrailBoard::onSigSendUrl(QString urls, double width, double height)

@@ -124,10 +124,9 @@ public slots:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
-    // For boards that paint their pages: called after the surface was made
-    // fresh for a page or a new size; the board repaints afterwards.
-    virtual void paintPage() {}
     void freshSurface();
+    // A fresh surface for a page or a new size; boards that paint their
+    // pages paint them instead. The board repaints afterwards.
     void repaintPage() override;
     BoardSurface &surface() { return m_surface; }
     MessageModel &page() { return m_currentPage; }

@@ -178,9 +178,9 @@ void TrailBoard::drawRemoteLine(QString command)
     update();
 }
 
-void TrailBoard::paintPage()
+void TrailBoard::repaintPage()
 {
-    surface().defer(BoardSurface::pageReader(page(), view(), BoardSurface::Form::Wire));
+    surface().paintPage(page(), view(), BoardSurface::Form::Wire);
 }
 
 // ---- Local shapes and clearing -------------------------------------------------

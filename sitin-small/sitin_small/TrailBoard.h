@@ -82,7 +82,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override { m_input.press(event); }
     void mouseMoveEvent(QMouseEvent *event) override { m_input.move(event); }
     void mouseReleaseEvent(QMouseEvent *event) override { m_input.release(event); }
-    void paintPage() override;
+    // Grown pages cost their new strokes only.
+    void repaintPage() override;
 
 private:
     // A pointer position (item pixels, the picture's offset already taken off).

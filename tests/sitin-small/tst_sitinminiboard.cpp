@@ -121,6 +121,8 @@ private slots:
     void strokeWidth();
     void oddPointsDropTheLastValue();
     void pagesRepaint();
+    void grownPages_data();
+    void grownPages();
     void mapping_data();
     void mapping();
     void writing_data();
@@ -287,6 +289,65 @@ void TestSitinMiniBoard::pagesRepaint()
     m_board->setSize(QSizeF(kWidth / 2, kHeight / 2));
     QCOMPARE(m_board->boardImage().size(), QSize(int(kWidth / 2), int(kHeight / 2)));
     QCOMPARE(qAlpha(m_board->boardImage().pixel(probe / 2)), 255);
+}
+
+void TestSitinMiniBoard::grownPages_data()
+{
+    // The second page: "+C" the first page's copy with C added, "undo" the
+    // copy with its last stroke undone, else a page of its own.
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("between"); // "", "scroll", "resize", "local stroke"
+
+    QTest::newRow("grown by a stroke") << "+C" << "";
+    QTest::newRow("grown, a page of its own") << "A B C" << "";
+    QTest::newRow("undone") << "undo" << "";
+    QTest::newRow("another last stroke") << "A C" << "";
+    QTest::newRow("scrolled") << "+C" << "scroll";
+    QTest::newRow("resized") << "+C" << "resize";
+    QTest::newRow("painted on between") << "+C" << "local stroke";
+}
+
+void TestSitinMiniBoard::grownPages()
+{
+    // Whatever the board painted before, a page looks as it does on a fresh board.
+    QFETCH(QString, second);
+    QFETCH(QString, between);
+    const auto stroke = [](QChar name) {
+        const double y = 200000 + 150000 * (name.unicode() - 'A');
+        return trail({100000, y, 500000, y + 100000, 900000, y}, 8000, "ff0000", 1);
+    };
+    MessageModel first;
+    first.addMsg("2002", stroke('A'));
+    first.addMsg("2002", stroke('B'));
+
+    MessageModel next = first;
+    if (second == "+C") {
+        next.addMsg("2002", stroke('C'));
+    } else if (second == "undo") {
+        next.undo("2002");
+    } else {
+        next = MessageModel();
+        for (const QString &name : second.split(' '))
+            next.addMsg("2002", stroke(name.at(0)));
+    }
+    if (between == "scroll")
+        next.offsetY = 0.25;
+
+    auto show = [&](Board &board) {
+        if (between == "resize")
+            board.setSize(QSizeF(kWidth / 2, kHeight / 2));
+        board.drawPage(next);
+        return board.boardImage();
+    };
+    Board fresh(m_engine);
+    fresh.setSize(QSizeF(kWidth, kHeight));
+    const QImage expected = show(fresh);
+
+    m_board->drawPage(first);
+    QVERIFY(!blank(m_board->boardImage()));
+    if (between == "local stroke")
+        m_board->drawRemoteLine(stroke('D'));
+    QCOMPARE(show(*m_board), expected);
 }
 
 // ---- Coordinates and messages ------------------------------------------------------
