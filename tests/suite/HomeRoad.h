@@ -62,16 +62,7 @@ public:
                                         R"("password":"0","mobileNo":"13800000000"}})")
                              .arg(QString::fromLatin1(kToken), QString::fromLatin1(kUserId))
                              .toUtf8());
-        const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-        QStringList week;
-        for (int i = 0; i < 7; ++i)
-            week << QLatin1Char('"') + monday.addDays(i).toString(Qt::ISODate) + QLatin1Char('"');
-        platform.setJson(QStringLiteral("/v2.4/lesson/getStuLessonSchedule"),
-                         QStringLiteral(R"({"result":"success","message":"SUCCESS","data":{"dateOfWeek":[%1],)"
-                                        R"("timeRule":{"morning":"06:00-12:00","afternoon":"12:00-18:00",)"
-                                        R"("night":"18:00-22:00"},"lessonSchedules":[]}})")
-                             .arg(week.join(QLatin1Char(',')))
-                             .toUtf8());
+        home_launch::serveEmptyWeek(platform);
         platform.setJson(QStringLiteral("/v2.4/app/student/remind"), R"({"result":"success","data":{"total":0,"remindList":[]}})");
         platform.setJson(QStringLiteral("/v2.4/contract/getLinkMan"), R"({"result":"success","data":{}})");
         platform.setJson(QStringLiteral("/v2.4/app/netWork/getIPList"),

@@ -9,7 +9,6 @@
 #include "HomeRoad.h"
 #include "OneToOneRoomStub.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
@@ -18,17 +17,7 @@ namespace {
 const QString kLessonId = QStringLiteral("4175511");
 const QString kRoomId = QStringLiteral("900000000000007001");
 const QColor kPageColour(0xd7, 0xf0, 0xff);
-
-QByteArray png(const QColor &colour)
-{
-    QImage image(1600, 900, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using home_launch::png;
 
 QString logOf(HomeRoad &road, const QString &program)
 {
@@ -263,15 +252,13 @@ void TestHomeRoad::smallGroupReplay()
     QVERIFY(!record.isEmpty());
     QTemporaryDir media;
     QFile shortMp3(media.filePath("short.mp3"));
-    QByteArray frame("\xff\xfb\x90\x64", 4);
-    frame.append(QByteArray(413, '\0'));
-    QVERIFY(shortMp3.open(QIODevice::WriteOnly) && shortMp3.write(frame.repeated(80)) > 0);
+    QVERIFY(shortMp3.open(QIODevice::WriteOnly) && shortMp3.write(home_launch::silence(80)) > 0);
     shortMp3.close();
     record.replace("AVPATH", shortMp3.fileName().toUtf8());
     QJsonArray list;
     for (int n : {1, 2}) {
         HttpStub::Reply audio;
-        audio.body = frame.repeated(400);
+        audio.body = home_launch::silence(400);
         stub.setReply(QStringLiteral("/files/%1.mp3").arg(n), audio);
         list.append(QJsonObject{{"id", 900 + n}, {"liveroomId", kRoomId}, {"number", n},
                                 {"voiceUrl", stub.url(QStringLiteral("/files/%1.mp3").arg(n))},
