@@ -99,6 +99,46 @@ public:
     // Inked cells farther than a cell from every one of the lines, as "column,row".
     QStringList inkAway(const QList<QLineF> &lines) const
     {
+        const QVector<bool> near = nearLines(lines);
+        QStringList out;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                if (compared(c, r) && ink(c, r) && !near.at(r * kColumns + c))
+                    out.append(QStringLiteral("%1,%2").arg(c).arg(r));
+        return out;
+    }
+
+    // Same page, and no more than `slack` cells inked in one board with no ink
+    // near them in the other; cells near `either` may be inked in one alone.
+    bool agreesWith(const BoardPicture &other, QString *why = nullptr, int slack = 2,
+                    const QList<QLineF> &either = {}) const
+    {
+        if (!m_valid || !other.m_valid) {
+            if (why)
+                *why = QStringLiteral("no board in the screenshot");
+            return false;
+        }
+        if (!showsPage(other.m_page)) {
+            if (why)
+                *why = QStringLiteral("page %1 against %2").arg(m_page.name(), other.m_page.name());
+            return false;
+        }
+        const QVector<bool> free = nearLines(either);
+        const QStringList mine = unmatched(other, free), theirs = other.unmatched(*this, free);
+        if (mine.size() <= slack && theirs.size() <= slack)
+            return true;
+        if (why)
+            *why = QStringLiteral("ink only here at %1; only there at %2")
+                       .arg(mine.mid(0, 8).join(QLatin1Char(' ')), theirs.mid(0, 8).join(QLatin1Char(' ')));
+        return false;
+    }
+
+private:
+    bool ink(int c, int r) const { return m_ink.at(r * kColumns + c) != 0; }
+
+    // The cells within a cell of any of the lines.
+    static QVector<bool> nearLines(const QList<QLineF> &lines)
+    {
         QVector<bool> near(kColumns * kRows, false);
         for (const QLineF &line : lines) {
             const int steps = 4 * (kColumns + kRows);
@@ -111,39 +151,8 @@ public:
                             near[(r + dr) * kColumns + c + dc] = true;
             }
         }
-        QStringList out;
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c)
-                if (compared(c, r) && ink(c, r) && !near.at(r * kColumns + c))
-                    out.append(QStringLiteral("%1,%2").arg(c).arg(r));
-        return out;
+        return near;
     }
-
-    // Same page, and no more than `slack` cells inked in one board with no ink
-    // near them in the other.
-    bool agreesWith(const BoardPicture &other, QString *why = nullptr, int slack = 2) const
-    {
-        if (!m_valid || !other.m_valid) {
-            if (why)
-                *why = QStringLiteral("no board in the screenshot");
-            return false;
-        }
-        if (!showsPage(other.m_page)) {
-            if (why)
-                *why = QStringLiteral("page %1 against %2").arg(m_page.name(), other.m_page.name());
-            return false;
-        }
-        const QStringList mine = unmatched(other), theirs = other.unmatched(*this);
-        if (mine.size() <= slack && theirs.size() <= slack)
-            return true;
-        if (why)
-            *why = QStringLiteral("ink only here at %1; only there at %2")
-                       .arg(mine.mid(0, 8).join(QLatin1Char(' ')), theirs.mid(0, 8).join(QLatin1Char(' ')));
-        return false;
-    }
-
-private:
-    bool ink(int c, int r) const { return m_ink.at(r * kColumns + c) != 0; }
 
     bool compared(int c, int r) const
     {
@@ -165,13 +174,14 @@ private:
         return false;
     }
 
-    // Inked cells of this board with no ink near them in the other, as "column,row".
-    QStringList unmatched(const BoardPicture &other) const
+    // Inked cells of this board with no ink near them in the other, as "column,row"; free cells do not count.
+    QStringList unmatched(const BoardPicture &other, const QVector<bool> &free) const
     {
         QStringList out;
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c)
-                if (compared(c, r) && other.compared(c, r) && ink(c, r) && !other.inkNear(c, r))
+                if (compared(c, r) && other.compared(c, r) && ink(c, r) && !other.inkNear(c, r)
+                    && !free.at(r * kColumns + c))
                     out.append(QStringLiteral("%1,%2").arg(c).arg(r));
         return out;
     }

@@ -146,11 +146,15 @@ public:
     }
 
     // The room closes the link of who and keeps it out: each entry is answered
-    // by closing the link again, as a bad line would, until comeBack().
+    // by closing the link again, as a bad line would, until comeBack(). The
+    // observer, whose class never counts as started, gives up the lesson
+    // after its servers' rounds of losses (two switches of three): it is kept
+    // out for a few entries only, and may be back before the teacher is done.
     bool drop(Who who)
     {
         const QString id = idOf(who);
-        room.refuseEntriesOf(id, std::numeric_limits<int>::max());
+        m_entriesAtDrop = room.entriesOf(id);
+        room.refuseEntriesOf(id, who == Observer ? kObserverRefusals : std::numeric_limits<int>::max());
         m_unlinked.append(who);
         return room.dropUser(id)
             && GroupdeskRun::spinUntil([&] { return !room.usersInRoom().contains(id); }, 5000);
@@ -159,6 +163,14 @@ public:
     bool comeBack(Who who, QString *why)
     {
         const QString id = idOf(who);
+        if (room.entriesOf(id) > m_entriesAtDrop) {
+            if (room.refusedEntriesOf(id) < 1) {
+                *why = nameOf(who) + QStringLiteral(" came back without a refusal");
+                return false;
+            }
+            m_unlinked.removeAll(who);
+            return true;
+        }
         const int refused = room.refusedEntriesOf(id), entries = room.entriesOf(id);
         room.refuseEntriesOf(id, 1);
         if (!GroupdeskRun::spinUntil([&] { return room.refusedEntriesOf(id) > refused; }, 30000)) {
@@ -217,10 +229,11 @@ public:
         if (!teacher.click(toolKey(1)) || (!m_redPen && !teacher.click(kRedPen)))
             return false;
         m_redPen = true;
+        const int before = fromUser(Teacher, QStringLiteral("trail"));
         if (!sends(Teacher, QStringLiteral("trail"),
                    [&] { return teacher.drag(boardPoint(line.p1()), boardPoint(line.p2())); }))
             return false;
-        m_strokes[m_page].append(line);
+        keepStroke(Teacher, before, line);
         return teacher.click(toolKey(0));
     }
 
@@ -250,11 +263,12 @@ public:
         const QPoint pen(student.layout.width - 25, int(student.layout.height * 0.455));
         if (!student.click(pen))
             return false;
+        const int before = fromUser(Student, QStringLiteral("trail"));
         if (!sends(Student, QStringLiteral("trail"), [&] { return student.drag(at(line.p1()), at(line.p2())); })) {
             student.waitScreen(QStringLiteral("student-drew-nothing"), [](const QImage &) { return true; }, 0);
             return false;
         }
-        m_strokes[m_page].append(line);
+        keepStroke(Student, before, line);
         return true;
     }
 
@@ -262,13 +276,39 @@ public:
 
     // What a board should show: the teacher's page (engine page n shows picture
     // n - 1, page 0 is blank) and the strokes drawn on it.
+    // A board draws a received stroke as the curve through its points, from
+    // the middle of its first step to the middle of its last: of a drag whose
+    // moves came few and far apart (a busy machine) the ends are short of the
+    // drawer's own line. Every board shows each chunk's middle part (`drawn`);
+    // the ends (`ends`) may show or not.
+    void keepStroke(Who who, int before, const QLineF &line)
+    {
+        m_strokes[m_page].append(line);
+        int seen = 0;
+        for (const ClassroomRoomStub::Message &m : room.messages(QStringLiteral("trail"))) {
+            if (m.object.value(QStringLiteral("uid")).toString() != idOf(who) || seen++ < before)
+                continue;
+            const QJsonArray pts = m.object.value(QStringLiteral("content")).toObject().value(QStringLiteral("pts")).toArray();
+            QVector<QPointF> points;
+            for (int i = 0; i + 1 < pts.size(); i += 2)
+                points.append(QPointF(pts.at(i).toDouble() / 1e6, pts.at(i + 1).toDouble() / 1e6));
+            if (points.size() < 3)
+                continue;
+            const QPointF from = (points.at(0) + points.at(1)) / 2, to = (points.at(points.size() - 2) + points.last()) / 2;
+            m_drawn[m_page].append(QLineF(from, to));
+            m_ends[m_page] << QLineF(points.first(), from) << QLineF(to, points.last());
+        }
+    }
+
     struct Shown
     {
         int page = 0;
         QList<QLineF> strokes;
+        QList<QLineF> drawn;
+        QList<QLineF> ends;
         QColor colour() const { return page == 0 ? QColor(Qt::white) : LessonScript::pageColor(page - 1); }
     };
-    Shown shown() const { return Shown{m_page, m_strokes.value(m_page)}; }
+    Shown shown() const { return Shown{m_page, m_strokes.value(m_page), m_drawn.value(m_page), m_ends.value(m_page)}; }
 
     // Waits until the board of who shows that, with nothing else drawn on it.
     bool boardShows(Who who, const Shown &expected, const QString &stage, BoardPicture *seen, QString *why)
@@ -283,7 +323,7 @@ public:
                 last = QStringLiteral("page %1, not %2").arg(picture.page().name(), expected.colour().name());
                 return false;
             }
-            for (const QLineF &line : expected.strokes)
+            for (const QLineF &line : expected.drawn)
                 if (!picture.hasStroke(line, &last))
                     return false;
             // Tips and prompts over the board come and go; a stroke that is not the lesson's stays.
@@ -313,7 +353,7 @@ public:
         }
         for (int i = 1; i < pictures.size(); ++i) {
             QString difference;
-            if (!pictures.first().agreesWith(pictures.at(i), &difference)) {
+            if (!pictures.first().agreesWith(pictures.at(i), &difference, 2, expected.ends)) {
                 if (why)
                     *why = QStringLiteral("%1 and %2 differ: %3 (%4, %5)")
                                .arg(nameOf(who.first()), nameOf(who.at(i)), difference, shotPath(who.first(), stage),
@@ -434,6 +474,10 @@ public:
 private:
     int m_page = 0;
     QMap<int, QList<QLineF>> m_strokes;
+    QMap<int, QList<QLineF>> m_drawn;
+    QMap<int, QList<QLineF>> m_ends;
     bool m_redPen = false;
     QList<Who> m_unlinked;
+    int m_entriesAtDrop = 0;
+    static constexpr int kObserverRefusals = 4;
 };
