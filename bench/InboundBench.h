@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks of a message engine's inbound path share: a link that
-// sends nowhere, the numbered frames of the one-to-one rooms, and the loop
-// that feeds a fresh engine every iteration.
+// sends nowhere, the numbered frames of the one-to-one rooms, the loop that
+// feeds a fresh engine every iteration, and the parsing they are held against.
 #include "BenchSupport.h"
 #include "MessageTransport.h"
 
@@ -72,6 +72,33 @@ void feedFreshEngines(benchmark::State &state, const QStringList &frames, Make m
             link->push(f);
     }
     engine.reset();
+}
+
+// The reference of a stream of messages: each text parsed with QJsonDocument alone.
+inline void parseEach(benchmark::State &state, const QStringList &texts)
+{
+    for (auto _ : state) {
+        for (const QString &t : texts)
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(t.toUtf8()));
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
+}
+
+// The reference of a synchronize batch of the texts: the least parsing it asks
+// for, the batch's own text, then every entry's.
+inline void parseBatch(benchmark::State &state, const QStringList &texts)
+{
+    const QString frame = synchronizeFrame(texts);
+    const QByteArray text = frame.mid(frame.indexOf(QLatin1String("}#")) + 2).toUtf8();
+    for (auto _ : state) {
+        const QJsonArray entries =
+            QJsonDocument::fromJson(text).object().value("content").toObject().value("commands").toArray();
+        for (const QJsonValue &e : entries) {
+            const QString entry = e.toString();
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(entry.mid(entry.indexOf(QLatin1String("}#")) + 2).toUtf8()));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
 }
 
 } // namespace bench_support

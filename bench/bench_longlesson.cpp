@@ -10,8 +10,8 @@
 //
 // Each stroke waits for the host's frame that shows it (lock step, as strokes
 // a second apart are), and costs the host's processor time from the frame
-// before: the figure is the cost of the lesson's last 40 strokes (the end of
-// its last page) against its first 40 drawn live (the start of its second
+// before: the figure is the cost of the lesson's last 100 strokes (the end of
+// its last page) against its first 100 drawn live (the start of its second
 // page), each their lower quartile. The first ones are taken on a second
 // host that starts the same lesson then, stroke for stroke in turns with the
 // last ones, so both meet the shared machine alike. Memory is the
@@ -241,8 +241,8 @@ struct Figures
 };
 
 // Strokes sampled at each end of the lesson, or pages of a replay by pages.
-constexpr int kSampled = 40;
-constexpr int kSampledPages = 5;
+constexpr int kSampled = 100;
+constexpr int kSampledPages = 8;
 
 // The others' work on a shared machine only ever adds to a stroke's time:
 // the lower quartile, rather than the middle, is the stroke's own.

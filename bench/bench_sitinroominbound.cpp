@@ -61,27 +61,12 @@ std::unique_ptr<onetoone_sitin::SocketHandler> makeEngine(NullTransport *link)
 
 void BM_ParseOnly(benchmark::State &state)
 {
-    const QStringList texts = strokes(int(state.range(0)));
-    for (auto _ : state) {
-        for (const QString &t : texts)
-            benchmark::DoNotOptimize(QJsonDocument::fromJson(t.toUtf8()));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench_support::parseEach(state, strokes(int(state.range(0))));
 }
 
 void BM_ParseBatch(benchmark::State &state)
 {
-    const QString frame = bench_support::synchronizeFrame(strokes(int(state.range(0))));
-    const QByteArray text = frame.mid(frame.indexOf(QLatin1String("}#")) + 2).toUtf8();
-    for (auto _ : state) {
-        const QJsonArray entries =
-            QJsonDocument::fromJson(text).object().value("content").toObject().value("commands").toArray();
-        for (const QJsonValue &e : entries) {
-            const QString entry = e.toString();
-            benchmark::DoNotOptimize(QJsonDocument::fromJson(entry.mid(entry.indexOf(QLatin1String("}#")) + 2).toUtf8()));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench_support::parseBatch(state, strokes(int(state.range(0))));
 }
 
 void BM_ReadMessage(benchmark::State &state)

@@ -81,6 +81,6 @@ private:
 int main(int argc, char **argv)
 {
     Comparison c("classroom", runOnce<Classroom>, QStringLiteral("bench_minimalwindow_sitin"), kHeadless);
-    c.ratios = roomRatios("reported", "reported");
+    c.ratios = roomRatios("<= 3", "<= 2");
     return runComparison(argc, argv, c);
 }

@@ -1,10 +1,11 @@
 // groupdesk: the small-group classroom, student side. Started by the home
 // application after it has written the launch file.
 #include "classroom/av/AudioVideoManager.h"
+#include "classroom/av/ChannelAccessors.h"
+#include "classroom/board/ClassroomWindowStart.h"
 #include "ClassroomTypes.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
-#include "pc-common/startup/MainWindowStart.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/groupdesk/GroupdeskProfile.h"
 #include "classroom/groupdesk/GroupdeskRecords.h"
@@ -12,10 +13,6 @@
 #include "classroom/services/LuMiniLessonManager.h"
 #include "pc-common/qos/LuQosApiMannager.h"
 #include "classroom/board/MiniStuWhiteBoardCtrl.h"
-#include "classroom/av/Processing_A_Channel.h"
-#include "classroom/av/Processing_B2_Channel.h"
-#include "classroom/av/Processing_B_Channel.h"
-#include "classroom/av/Processing_C_Channel.h"
 #include "pc-common/qos/LuQosManager.h"
 #include "pc-common/pingback/PingbackManager.h"
 #include "platform/os/ProgramPath.h"
@@ -34,8 +31,6 @@
 #include <QDebug>
 #include <QIcon>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
 
@@ -129,10 +124,8 @@ int main(int argc, char *argv[])
     pingback->setAppInfo(profile.usageCompany, profile.usageBusiness, RequestValues::appVersion());
     pingback->setUserInfo(RequestValues::currentUserId(), profile.platformUserType);
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect avail = screen ? screen->availableGeometry() : full;
-    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+    int reservedHeight = 0;
+    const ScreenLayout layout = ClassroomWindowStart::screenLayout(&reservedHeight);
 
     registerClassroomTypes();
 
@@ -142,30 +135,17 @@ int main(int argc, char *argv[])
     data->fullHeight = layout.fullHeight;
     GroupdeskRecords::handOut();
 
-    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(reservedHeight)));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Exists before any QML item asks for it.
-    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
+    ChannelAccessors::wireAll();
     AudioVideoManager::getInstance();
     wireEngineServices();
     wireBoardItems();
 
-    QQmlContext *context = engine->rootContext();
-    for (const auto &property : layout.properties())
-        context->setContextProperty(property.first, property.second);
-    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
-    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
-    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+    ClassroomWindowStart::share(*engine, layout, GetOffsetImage::getInstance());
 
     // Start-up time is measured up to the first frame.
-    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the classroom",
-                               [] { DebugLog::getInstance()->closeLogFile(); }))
-        return MainWindowStart::kNoWindowExit;
-    const int result = app.exec();
-    engine.reset();
-    return result;
+    return ClassroomWindowStart::run(app, std::move(engine), "main: first frame of the classroom window", "the classroom");
 }

@@ -1,19 +1,16 @@
 // sitinroom: the one-to-one sit-in classroom. The home application starts it
 // without arguments after writing the launch file for an observer.
 #include "classroom/av/AudioVideoManager.h"
+#include "classroom/av/ChannelAccessors.h"
+#include "classroom/board/ClassroomWindowStart.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
-#include "pc-common/startup/MainWindowStart.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/board/LoadInforMation.h"
 #include "onetoone-sitin/core/OneToOneDailyLog.h"
 #include "onetoone-sitin/qos/LuQosManager.h"
 #include "platform/process/ProcessServerLaunch.h"
-#include "classroom/av/Processing_A_Channel.h"
-#include "classroom/av/Processing_B2_Channel.h"
-#include "classroom/av/Processing_B_Channel.h"
-#include "classroom/av/Processing_C_Channel.h"
 #include "platform/os/ProgramPath.h"
 #include "onetoone-sitin/core/ResetIpSettingFile.h"
 #include "classroom/core/ScreenLayout.h"
@@ -31,8 +28,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QScreen>
 #include <QTextCodec>
 
 #include <memory>
@@ -96,10 +91,8 @@ int main(int argc, char *argv[])
     // The window still opens, so that the observer sees it and can leave it.
     LaunchFile::logProblem(launch.problem());
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect avail = screen ? screen->availableGeometry() : full;
-    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+    int reservedHeight = 0;
+    const ScreenLayout layout = ClassroomWindowStart::screenLayout(&reservedHeight);
 
     data->midHeight = layout.midHeight;
     data->midWidth = layout.midWidth;
@@ -134,28 +127,16 @@ int main(int argc, char *argv[])
     });
 
     // The four channels the facade switches between.
-    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
+    ChannelAccessors::wireAll();
 
     SitinQmlTypes::registerAll();
-    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(reservedHeight)));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    QQmlContext *context = engine->rootContext();
-    for (const auto &property : layout.properties())
-        context->setContextProperty(property.first, property.second);
-    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
-    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+    ClassroomWindowStart::share(*engine, layout, pageImages);
 
-    // Start-up time is measured up to the first frame.
-    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the classroom",
-                               [] { DebugLog::getInstance()->closeLogFile(); }))
-        return MainWindowStart::kNoWindowExit;
-    qInfo() << "main: sitinroom window shown";
-
-    const int result = app.exec();
-    engine.reset();
-    return result;
+    // Start-up time is measured up to the first frame; the board and the
+    // lesson's link come after it.
+    return ClassroomWindowStart::run(app, std::move(engine), "main: first frame of the classroom window", "the classroom",
+                                     "main: sitinroom window shown");
 }

@@ -1,10 +1,8 @@
 // duopupil: the one-to-one classroom, student side. Started by the home
 // application after it has written the launch file.
 #include "classroom/av/AudioVideoManager.h"
-#include "classroom/av/Processing_A_Channel.h"
-#include "classroom/av/Processing_B2_Channel.h"
-#include "classroom/av/Processing_B_Channel.h"
-#include "classroom/av/Processing_C_Channel.h"
+#include "classroom/av/ChannelAccessors.h"
+#include "classroom/board/ClassroomWindowStart.h"
 #include "CurriculumData.h"
 #include "ExternalCallChanncel.h"
 #include "SocketHandler.h"
@@ -19,7 +17,6 @@
 #include "onetoone-sitin/core/OneToOneDailyLog.h"
 #include "onetoone-sitin/qos/LuQosManager.h"
 #include "pc-common/crashreport/Lumobreakpad.h"
-#include "pc-common/startup/MainWindowStart.h"
 #include "platform/os/ProgramPath.h"
 #include "onetoone-sitin/core/ResetIpSettingFile.h"
 #include "classroom/core/ScreenLayout.h"
@@ -33,9 +30,7 @@
 #include <QIcon>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QtQml>
-#include <QScreen>
 
 #include <memory>
 
@@ -97,10 +92,8 @@ int main(int argc, char *argv[])
     // The window still opens, so that the student sees it and can leave it.
     LaunchFile::logProblem(launch.problem());
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect avail = screen ? screen->availableGeometry() : full;
-    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+    int reservedHeight = 0;
+    const ScreenLayout layout = ClassroomWindowStart::screenLayout(&reservedHeight);
 
     DuopupilQmlTypes::registerAll();
     record->midHeight = layout.midHeight;
@@ -109,7 +102,7 @@ int main(int argc, char *argv[])
     record->fullHeight = layout.fullHeight;
     DuopupilRecords::handOut();
 
-    const QString icon = ScreenLayout::iconFor(full.height() - avail.height(), record->m_apiUrl);
+    const QString icon = ScreenLayout::iconFor(reservedHeight, record->m_apiUrl);
     app.setWindowIcon(QIcon(icon));
     qDebug().noquote() << "main: window icon" << icon;
 
@@ -130,23 +123,9 @@ int main(int argc, char *argv[])
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Exists before any QML item asks for it, with the four channels it switches between.
     AudioVideoManager::getInstance();
-    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
+    ChannelAccessors::wireAll();
 
-    QQmlContext *context = engine->rootContext();
-    for (const auto &property : layout.properties())
-        context->setContextProperty(property.first, property.second);
-    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
-    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
-    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+    ClassroomWindowStart::share(*engine, layout, GetOffsetImage::getInstance());
 
-    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the classroom",
-                               [] { DebugLog::getInstance()->closeLogFile(); }))
-        return MainWindowStart::kNoWindowExit;
-
-    const int result = app.exec();
-    engine.reset();
-    return result;
+    return ClassroomWindowStart::run(app, std::move(engine), "main: first frame of the classroom window", "the classroom");
 }

@@ -1,17 +1,14 @@
 // sitinmini: the small-group classroom for sit-in observers. Started by the
 // home application after it has written the sit-in launch file.
 #include "classroom/av/AudioVideoManager.h"
+#include "classroom/av/ChannelAccessors.h"
+#include "classroom/board/ClassroomWindowStart.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
-#include "pc-common/startup/MainWindowStart.h"
 #include "classroom/av/ExternalCallChanncel.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/groupdesk/GroupdeskRecords.h"
 #include "classroom/core/LaunchFile.h"
-#include "classroom/av/Processing_A_Channel.h"
-#include "classroom/av/Processing_B2_Channel.h"
-#include "classroom/av/Processing_B_Channel.h"
-#include "classroom/av/Processing_C_Channel.h"
 #include "platform/os/ProgramPath.h"
 #include "classroom/core/ScreenLayout.h"
 #include "platform/os/SingleInstanceLock.h"
@@ -24,8 +21,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QScreen>
 #include <QTextCodec>
 
 #include <memory>
@@ -81,10 +76,8 @@ int main(int argc, char *argv[])
     // The window still opens, so that the observer sees it and can leave it.
     LaunchFile::logProblem(launch.ok() ? data->launchProblem() : launch.problem());
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect avail = screen ? screen->availableGeometry() : full;
-    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height());
+    int reservedHeight = 0;
+    const ScreenLayout layout = ClassroomWindowStart::screenLayout(&reservedHeight);
 
     registerSitinMiniTypes();
 
@@ -96,30 +89,16 @@ int main(int argc, char *argv[])
     GroupdeskRecords::handOut();
     ExternalCallChanncel::setOptions(SitinMiniProfile::channel());
 
-    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(reservedHeight)));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // The four channels the teacher may name; each exists before any QML item asks for it.
-    AudioVideoManager::setChannelAccessor(1, [] { return static_cast<AudioVideoBase *>(Processing_A_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(2, [] { return static_cast<AudioVideoBase *>(Processing_B_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(3, [] { return static_cast<AudioVideoBase *>(Processing_B2_Channel::getInstance()); });
-    AudioVideoManager::setChannelAccessor(4, [] { return static_cast<AudioVideoBase *>(Processing_C_Channel::getInstance()); });
+    ChannelAccessors::wireAll();
     AudioVideoManager::getInstance();
 
-    QQmlContext *context = engine->rootContext();
-    for (const auto &property : layout.properties())
-        context->setContextProperty(property.first, property.second);
-    GetOffsetImage *pageImages = GetOffsetImage::getInstance();
-    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
-    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+    ClassroomWindowStart::share(*engine, layout, GetOffsetImage::getInstance());
 
     // Start-up is measured to the first frame (the start-up bench).
-    if (!MainWindowStart::load(*engine, "main: first frame of the classroom window", "the sit-in classroom",
-                               [] { DebugLog::getInstance()->closeLogFile(); }))
-        return MainWindowStart::kNoWindowExit;
-    qInfo() << "main: the sit-in classroom window is up";
-
-    const int result = app.exec();
-    engine.reset();
-    return result;
+    return ClassroomWindowStart::run(app, std::move(engine), "main: first frame of the classroom window",
+                                     "the sit-in classroom", "main: the sit-in classroom window is up");
 }

@@ -3,7 +3,7 @@
 #include "teacher/core/AudioVideoCenter.h"
 #include "platform/os/CrashHandler.h"
 #include "pc-common/log/DebugLog.h"
-#include "pc-common/startup/MainWindowStart.h"
+#include "classroom/board/ClassroomWindowStart.h"
 #include "classroom/board/GetOffsetImage.h"
 #include "classroom/core/LaunchFile.h"
 #include "classroom/core/LuHttpClient.h"
@@ -25,8 +25,6 @@
 #include <QIcon>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QScreen>
 #include <QTextCodec>
 #include <QtWebEngine>
 
@@ -100,10 +98,8 @@ int main(int argc, char *argv[])
 
     TeacherReporting::startUsage(*record, lumopingback::PingbackManager::getInstance());
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect avail = screen ? screen->availableGeometry() : full;
-    const ScreenLayout layout = ScreenLayout::compute(full.width(), full.height(), true);
+    int reservedHeight = 0;
+    const ScreenLayout layout = ClassroomWindowStart::screenLayout(&reservedHeight, true);
     record->midHeight = layout.midHeight;
     record->midWidth = layout.midWidth;
     record->fullWidth = layout.fullWidth;
@@ -119,24 +115,15 @@ int main(int argc, char *argv[])
     pageImages->setLessonId(record->lessonId);
     pageImages->setLayout({record->midWidth, record->midHeight, record->fullWidth, record->fullHeight});
 
-    app.setWindowIcon(QIcon(ScreenLayout::iconFor(full.height() - avail.height())));
+    app.setWindowIcon(QIcon(ScreenLayout::iconFor(reservedHeight)));
 
     TeacherQmlTypes::registerAll();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     // Before any QML: it registers the video tile.
     AudioVideoCenter::getInstance();
-    QQmlContext *context = engine->rootContext();
-    for (const auto &property : layout.properties())
-        context->setContextProperty(property.first, property.second);
     engine->addImportPath(ProgramPath::dirPath());
-    context->setContextProperty(QStringLiteral("getOffSetImage"), pageImages);
-    engine->addImageProvider(QStringLiteral("offsetImage"), pageImages->createImageProvider());
+    ClassroomWindowStart::share(*engine, layout, pageImages);
 
-    if (!MainWindowStart::load(*engine, "main: first frame of the teacher window", "the classroom",
-                               [] { DebugLog::getInstance()->closeLogFile(); }))
-        return MainWindowStart::kNoWindowExit;
-    qInfo() << "main: the teacher window is up";
-    const int result = app.exec();
-    engine.reset();
-    return result;
+    return ClassroomWindowStart::run(app, std::move(engine), "main: first frame of the teacher window", "the classroom",
+                                     "main: the teacher window is up");
 }

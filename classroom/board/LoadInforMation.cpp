@@ -19,23 +19,13 @@
 
 LoadInforMation::LoadInforMation(QObject *parent)
     : QObject(parent)
+    , m_upload([this](bool ok) { emit sigUploadFileIamge(ok); }, [this](const QString &answer) { emit sigSendUrlHttp(answer); })
 {
 }
 
 LoadInforMation::~LoadInforMation()
 {
-    dropUpload();
-}
-
-void LoadInforMation::dropUpload()
-{
-    // Ends an upload still in flight, with the form it reads, unheard.
-    if (!m_uploadReply)
-        return;
-    m_uploadReply->disconnect(this);
-    m_uploadReply->abort();
-    m_uploadReply->deleteLater();
-    m_uploadReply.clear();
+    m_upload.drop(this);
 }
 
 QString LoadInforMation::mediaFolder()
@@ -66,7 +56,7 @@ void LoadInforMation::uploadFileIamge(QString paths)
 {
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(paths.toUtf8()));
 
-    dropUpload();
+    m_upload.drop(this);
 
     // The file is a child of the form, the form goes with the reply.
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -97,11 +87,7 @@ void LoadInforMation::uploadFileIamge(QString paths)
     const QUrl url = QUrl::fromEncoded("http://" + lesson.apiUrl.toUtf8() + "/file/uploadLessonImg?" + query);
     NetRequest request(url);
     request.setTimeout(0); // an upload takes what it takes; the user sees its progress
-    QNetworkReply *reply = request.startPost(form, this);
-    m_uploadReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadReadyRead(reply); });
-    connect(m_uploadReply, &QNetworkReply::errorOccurred, this, &LoadInforMation::upLoadError);
-    connect(m_uploadReply, &QNetworkReply::uploadProgress, this, &LoadInforMation::onUploadProgress);
+    m_upload.follow(request.startPost(form, this), this);
 }
 
 namespace {
@@ -135,24 +121,14 @@ void LoadInforMation::onUploadProgress(qlonglong lens, qlonglong totals)
 
 void LoadInforMation::upLoadError(QNetworkReply::NetworkError erros)
 {
-    qDebug().noquote() << "LoadInforMation::upLoadError" << erros;
-    if (erros != QNetworkReply::ContentNotFoundError)
-        emit sigUploadFileIamge(false);
+    m_upload.error(erros);
 }
 
 void LoadInforMation::onUploadReadyRead(QNetworkReply *reply)
 {
-    if (!reply)
+    QString answer;
+    if (!m_upload.finish(reply, &answer))
         return;
-    reply->deleteLater();
-    if (reply != m_uploadReply)
-        return;
-    if (reply->error() != QNetworkReply::NoError) {
-        emit sigUploadFileIamge(false);
-        emit sigSendUrlHttp(QString());
-        return;
-    }
-    const QString answer = QString::fromUtf8(reply->readAll());
     const QJsonObject object = LuServiceRequest::toObject(answer.toUtf8());
     if (object.value(QLatin1String("result")).toString().toLower() == QLatin1String("fail")) {
         qDebug().noquote() << "LoadInforMation::onUploadReadyRead refused" << answer;
@@ -167,11 +143,7 @@ void LoadInforMation::onUploadReadyRead(QNetworkReply *reply)
 
 void LoadInforMation::httpUploadReadyRead()
 {
-    if (!m_uploadReply || m_uploadReply->error() != QNetworkReply::NoError) {
-        emit sigSendUrlHttp(QString());
-        return;
-    }
-    emit sigSendUrlHttp(QString::fromUtf8(m_uploadReply->readAll()));
+    m_upload.handOnAnswer();
 }
 
 QString LoadInforMation::downLoadMedia(QString mp3Url)

@@ -1,4 +1,6 @@
 #pragma once
+#include "FollowedUpload.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -55,9 +57,7 @@ public:
     Q_INVOKABLE QString downLoadMedia(QString mp3Url);
 
 private:
-    void dropUpload();
-
-    QPointer<QNetworkReply> m_uploadReply;
+    FollowedUpload m_upload;
     QPointer<QFile> m_uploadFile;
     int m_mediaTimeoutMs = kMediaTimeoutMs;
     bool m_successOnAnswer = false;

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 QString CompactMessage::build(const QString &cmd, qint64 sn, quint64 lid, quint64 uid, const QJsonObject &content)
 {
     QJsonObject o;
@@ -58,6 +60,14 @@ bool CompactMessage::parse(const QString &text, QJsonObject *object)
 
 QString CompactMessage::jsonEscaped(const QString &text)
 {
+    // Printable ASCII but the quote and the backslash is written as it is: most
+    // values (numbers, ids) need no JSON writer.
+    const auto plain = [](QChar c) {
+        const ushort u = c.unicode();
+        return u >= 0x20 && u < 0x7f && u != '"' && u != '\\';
+    };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     // ["..."]: drop the brackets and the quotes.
     return QString::fromUtf8(array.mid(2, array.size() - 4));

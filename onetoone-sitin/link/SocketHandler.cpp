@@ -209,9 +209,9 @@ void SocketHandler::parseMsg(const QString &number, const QString &senderId, con
     if (domain == QLatin1String("server"))
         parseServer(command, content, senderId);
     else if (domain == QLatin1String("draw"))
-        parseDraw(command, content, json);
+        parseDraw(command, o, json);
     else if (domain == QLatin1String("page"))
-        parsePage(json);
+        parsePage(o, json);
     else if (domain == QLatin1String("auth"))
         parseAuth(command, content.toObject());
     else if (domain == QLatin1String("control"))
@@ -385,7 +385,7 @@ void SocketHandler::applyHistoryEntry(const QString &senderId, const QString &js
                            << senderId;
         return;
     }
-    applyMessage(json, senderId);
+    applyMessage(o, json, senderId);
 }
 
 void SocketHandler::applyLocalMessage(const QString &msg, bool redraw)
@@ -452,7 +452,11 @@ void SocketHandler::applyMessage(const QString &json, const QString &userId)
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return;
-    const QJsonObject o = doc.object();
+    applyMessage(doc.object(), json, userId);
+}
+
+void SocketHandler::applyMessage(const QJsonObject &o, const QString &json, const QString &userId)
+{
     const QString domain = o.value(QLatin1String("domain")).toString();
     const QString command = o.value(QLatin1String("command")).toString();
     const QJsonValue contentValue = o.value(QLatin1String("content"));
@@ -834,8 +838,9 @@ void SocketHandler::deviceInfos(const QJsonArray &entries)
     }
 }
 
-void SocketHandler::parseDraw(const QString &command, const QJsonValue &content, const QString &json)
+void SocketHandler::parseDraw(const QString &command, const QJsonObject &message, const QString &json)
 {
+    const QJsonValue content = message.value(QLatin1String("content"));
     const QString senderId = m_lastInboundSender;
     // A plan without columns or a column never filled brings no page: nothing is drawn.
     bool pagesCame = true;
@@ -849,7 +854,7 @@ void SocketHandler::parseDraw(const QString &command, const QJsonValue &content,
                                         : course;
         pagesCame = m_pages.pageCount(target) > 0;
     }
-    applyMessage(json, senderId);
+    applyMessage(message, json, senderId);
     if (command == QLatin1String("lessonPlan")) {
         qDebug().noquote() << "command == lessonPlan " << QJsonDocument(content.toObject()).toJson(QJsonDocument::Compact);
         if (pagesCame && !m_currentColumnId.isEmpty() && m_pages.currentCourse() != QLatin1String("DEFAULT")) {
@@ -891,14 +896,14 @@ void SocketHandler::parseDraw(const QString &command, const QJsonValue &content,
     }
 }
 
-void SocketHandler::parsePage(const QString &json)
+void SocketHandler::parsePage(const QJsonObject &message, const QString &json)
 {
     TemporaryParameter *t = TemporaryParameter::gestance();
     if (json.contains(QLatin1String("goto")) && m_questionRunning) {
         qDebug().noquote() << "m_currentCourse == domain == page";
         return;
     }
-    applyMessage(json, m_lastInboundSender);
+    applyMessage(message, json, m_lastInboundSender);
     drawCurrentPage();
     if (m_reShowQuestion && m_questionContent.isObject()) {
         emit sigStarAnswerQuestion(m_questionContent);

@@ -94,6 +94,8 @@ public:
 
     // One class command on the page store and the class state, as a message of userId.
     void applyMessage(const QString &json, const QString &userId);
+    // The same for a text already parsed into `message`: each inbound text is parsed once.
+    void applyMessage(const QJsonObject &message, const QString &json, const QString &userId);
     // The teacher version number of an app version text ("3.11.35123" gives 31135).
     static int teacherVersionNumber(const QString &appVersion);
     bool lessonStarted() const { return m_lessonStarted; }
@@ -228,8 +230,8 @@ private:
     void onSynchronize(const QJsonObject &content);
     void onOnlineState(const QJsonValue &content);
     void parseServer(const QString &command, const QJsonValue &content, const QString &senderId);
-    void parseDraw(const QString &command, const QJsonValue &content, const QString &json);
-    void parsePage(const QString &json);
+    void parseDraw(const QString &command, const QJsonObject &message, const QString &json);
+    void parsePage(const QJsonObject &message, const QString &json);
     void parseAuth(const QString &command, const QJsonObject &content);
     void parseControl(const QString &command, const QJsonValue &content);
     void teacherChanged(const QString &senderId);

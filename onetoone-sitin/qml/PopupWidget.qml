@@ -169,9 +169,11 @@ Item {
         waitContent: popup.waitContent
     }
 
+    // The boxes from here on are made when first shown.
     TipLoginError {
         id: loginError
         objectName: "loginErrorTip"
+        madeOnShow: true
         visible: popup.shown === "loginError"
         anchors.centerIn: parent
         width: 240 * popup.widthRates
@@ -182,6 +184,7 @@ Item {
     TipKickOutView {
         id: forcedExit
         objectName: "forcedExitTip"
+        madeOnShow: true
         visible: popup.shown === "forcedExit"
         anchors.centerIn: parent
         width: 240 * popup.widthRates
@@ -192,6 +195,7 @@ Item {
     TipAutoChageIpView {
         id: switching
         objectName: "switchingTip"
+        madeOnShow: true
         visible: popup.shown === "switching"
         anchors.centerIn: parent
         width: 240 * popup.widthRates
@@ -210,6 +214,7 @@ Item {
 
     TipNoSelectPowerItem {
         objectName: "noSelectPowerTip"
+        madeOnShow: true
         visible: popup.shown === "noSelectPower"
         anchors.centerIn: parent
         width: 400 * popup.widthRates
@@ -220,6 +225,7 @@ Item {
     TipExitClassroomItem {
         id: exitQuestion
         objectName: "exitQuestionTip"
+        madeOnShow: true
         visible: popup.shown === "exitQuestion"
         anchors.centerIn: parent
         width: 240 * popup.widthRates
@@ -234,6 +240,7 @@ Item {
     PopupCard {
         id: notice
         objectName: "noticeTip"
+        madeOnShow: true
         visible: popup.shown === "cannotLeave" || popup.shown === "leaving" || popup.shown === "classOver"
                  || popup.shown === "lessonEnded" || popup.shown === "userLeft"
         anchors.centerIn: parent

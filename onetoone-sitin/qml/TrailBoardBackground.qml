@@ -4,12 +4,14 @@ import ScreenshotSaveImage 1.0
 
 // The board area: the page picture under the board item, the teacher's
 // pointer dot, the observer's hint, and the board's signals and operations
-// handed on to the window.
+// handed on to the window. The board item (and with it the lesson's link)
+// is made once `made` is set: the window sets it after its first frame.
 Item {
     id: boardView
     objectName: "boardView"
 
-    property alias trailBoard: trailBoard
+    property bool made: true
+    readonly property var trailBoard: boardLoader.item
     // Time rules tests can shorten.
     property int pointerMs: 3000
     property int hintMs: 3000
@@ -46,23 +48,28 @@ Item {
     signal sigVideoSpans(string videoSpan)
     signal sigCouldUseNewBoards(bool could)
     signal screenshotTaken(string path)
+    signal boardMade()
 
     // ---- The board's operations for the other views ----
-    function disconnectSockets() { trailBoard.disconnectSocket(); }
-    function setSelectWidgetType(types) { trailBoard.selectWidgetType(types); }
-    function setEndLesson() { trailBoard.setSendEndLessonRequest(); }
-    function jumpToPage(pages) { trailBoard.goPage(pages); }
-    function setOperationVideoOrAudio(userId, videos, audios) { trailBoard.setOperationVideoOrAudio(userId, videos, audios); }
-    function setPenColors(colors) { trailBoard.setPenColor(colors); }
-    function changeBrushSizes(sizes) { trailBoard.changeBrushSize(sizes); }
-    function setCursorShapeType(types) { trailBoard.setCursorShapeTypes(types); }
-    function getNetworkStatus() { return trailBoard.getNetworkStatus(); }
-    function sendEvaluateContent(s1, s2, s3, tags) { trailBoard.setSendTopicContent(s1, s2, s3, tags); }
-    function saveStuEvaluationContents(flag, optionId, otherReason) {
-        return trailBoard.setSaveStuEvaluationContents(flag, optionId, otherReason);
+    // Before the board is made there is nothing to tell it.
+    function disconnectSockets() { if (trailBoard) trailBoard.disconnectSocket(); }
+    function setSelectWidgetType(types) { if (trailBoard) trailBoard.selectWidgetType(types); }
+    function setEndLesson() { if (trailBoard) trailBoard.setSendEndLessonRequest(); }
+    function jumpToPage(pages) { if (trailBoard) trailBoard.goPage(pages); }
+    function setOperationVideoOrAudio(userId, videos, audios) {
+        if (trailBoard)
+            trailBoard.setOperationVideoOrAudio(userId, videos, audios);
     }
-    function setChangeOldIpToNews() { trailBoard.setChangeOldIpToNew(); }
-    function setSigSendIpLostDelays(text) { trailBoard.setSigSendIpLostDelay(text); }
+    function setPenColors(colors) { if (trailBoard) trailBoard.setPenColor(colors); }
+    function changeBrushSizes(sizes) { if (trailBoard) trailBoard.changeBrushSize(sizes); }
+    function setCursorShapeType(types) { if (trailBoard) trailBoard.setCursorShapeTypes(types); }
+    function getNetworkStatus() { return trailBoard ? trailBoard.getNetworkStatus() : 4; }
+    function sendEvaluateContent(s1, s2, s3, tags) { if (trailBoard) trailBoard.setSendTopicContent(s1, s2, s3, tags); }
+    function saveStuEvaluationContents(flag, optionId, otherReason) {
+        return trailBoard ? trailBoard.setSaveStuEvaluationContents(flag, optionId, otherReason) : false;
+    }
+    function setChangeOldIpToNews() { if (trailBoard) trailBoard.setChangeOldIpToNew(); }
+    function setSigSendIpLostDelays(text) { if (trailBoard) trailBoard.setSigSendIpLostDelay(text); }
 
     // One screenshot of the board area per request.
     property bool screenshotPending: false
@@ -118,43 +125,48 @@ Item {
         }
     }
 
-    TrailBoard {
-        id: trailBoard
-        objectName: "trailBoard"
+    Loader {
+        id: boardLoader
         anchors.fill: parent
-        enabled: boardView.takesInput
-        onSigSendUrl: pageImage.source = urls === "" ? "" : urls.replace("https", "http")
-        onSigPointerPosition: {
-            pointerDot.x = xPoint * trailBoard.width - pointerDot.width / 2;
-            pointerDot.y = yPoint * trailBoard.height - pointerDot.height / 2;
-            pointerDot.visible = true;
-            pointerHide.restart();
+        active: boardView.made
+        onLoaded: boardView.boardMade()
+        sourceComponent: TrailBoard {
+            id: trailBoard
+            objectName: "trailBoard"
+            enabled: boardView.takesInput
+            onSigSendUrl: pageImage.source = urls === "" ? "" : urls.replace("https", "http")
+            onSigPointerPosition: {
+                pointerDot.x = xPoint * trailBoard.width - pointerDot.width / 2;
+                pointerDot.y = yPoint * trailBoard.height - pointerDot.height / 2;
+                pointerDot.visible = true;
+                pointerHide.restart();
+            }
+            onSigPromptInterface: boardView.sigPromptInterfaceHandl(interfaces)
+            onAutoChangeIpResult: boardView.sigPromptInterfaceHandl(autoChangeIpStatus)
+            onSigStartClassTimeData: boardView.sigStartClassTimeData(times)
+            onSigChangeCurrentPage: boardView.sigChangeCurrentPages(currentPage)
+            onSigChangeTotalPage: boardView.sigChangeTotalPages(totalPage)
+            onSigVideoAudioUrl: boardView.sigVideoAudioUrls(avType, startTime, controlType, avUrl)
+            onSigExitRoomIds: boardView.sendExitRoomName(curriculumData.getUserType(ids), curriculumData.getUserName(ids))
+            onSigInterNetChange: boardView.sigInterNetworks(netStatus)
+            onSigGetLessonListFail: boardView.sigGetLessonListFails()
+            onSigGetUnsatisfactoryOptions: boardView.sigGetUnsatisfactoryOptionsT(optionsData)
+            onSigShowNewCourseware: boardView.sigShowNewCoursewares(coursewareData)
+            onSigShowNewCoursewareItem: boardView.sigShowNewCoursewareItems(coursewareItemData)
+            onSigStarAnswerQuestion: boardView.sigStarAnswerQuestions(questionData)
+            onSigStopAnswerQuestion: boardView.sigStopAnswerQuestions(questionData)
+            onSigOpenAnswerParsing: boardView.sigOpenAnswerParsings(questionData)
+            onSigCloseAnswerParsing: boardView.sigCloseAnswerParsings(questionData)
+            onSigOpenCorrect: boardView.sigOpenCorrects(questionData, isVisible)
+            onSigCloseCorrect: boardView.sigCloseCorrects(questionData)
+            onSigCorrect: boardView.sigCorrects(questionData)
+            onSigAutoPicture: boardView.sigAutoPictures(questionData)
+            onSigHideQuestionView: boardView.sigHideQuestionViews(hideColumnMenu)
+            onSigUpdateCloumMenuIndex: boardView.sigUpdateCloumMenuIndexs(columnId)
+            onSigUpdateCloudModifyPageView: boardView.sigUpdateCloudModifyPageViews(questionData)
+            onSigVideoSpan: boardView.sigVideoSpans(videoSpan)
+            onSigCouldUseNewBoard: boardView.sigCouldUseNewBoards(could)
         }
-        onSigPromptInterface: boardView.sigPromptInterfaceHandl(interfaces)
-        onAutoChangeIpResult: boardView.sigPromptInterfaceHandl(autoChangeIpStatus)
-        onSigStartClassTimeData: boardView.sigStartClassTimeData(times)
-        onSigChangeCurrentPage: boardView.sigChangeCurrentPages(currentPage)
-        onSigChangeTotalPage: boardView.sigChangeTotalPages(totalPage)
-        onSigVideoAudioUrl: boardView.sigVideoAudioUrls(avType, startTime, controlType, avUrl)
-        onSigExitRoomIds: boardView.sendExitRoomName(curriculumData.getUserType(ids), curriculumData.getUserName(ids))
-        onSigInterNetChange: boardView.sigInterNetworks(netStatus)
-        onSigGetLessonListFail: boardView.sigGetLessonListFails()
-        onSigGetUnsatisfactoryOptions: boardView.sigGetUnsatisfactoryOptionsT(optionsData)
-        onSigShowNewCourseware: boardView.sigShowNewCoursewares(coursewareData)
-        onSigShowNewCoursewareItem: boardView.sigShowNewCoursewareItems(coursewareItemData)
-        onSigStarAnswerQuestion: boardView.sigStarAnswerQuestions(questionData)
-        onSigStopAnswerQuestion: boardView.sigStopAnswerQuestions(questionData)
-        onSigOpenAnswerParsing: boardView.sigOpenAnswerParsings(questionData)
-        onSigCloseAnswerParsing: boardView.sigCloseAnswerParsings(questionData)
-        onSigOpenCorrect: boardView.sigOpenCorrects(questionData, isVisible)
-        onSigCloseCorrect: boardView.sigCloseCorrects(questionData)
-        onSigCorrect: boardView.sigCorrects(questionData)
-        onSigAutoPicture: boardView.sigAutoPictures(questionData)
-        onSigHideQuestionView: boardView.sigHideQuestionViews(hideColumnMenu)
-        onSigUpdateCloumMenuIndex: boardView.sigUpdateCloumMenuIndexs(columnId)
-        onSigUpdateCloudModifyPageView: boardView.sigUpdateCloudModifyPageViews(questionData)
-        onSigVideoSpan: boardView.sigVideoSpans(videoSpan)
-        onSigCouldUseNewBoard: boardView.sigCouldUseNewBoards(could)
     }
 
     Rectangle {

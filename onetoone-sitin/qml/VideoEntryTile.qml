@@ -20,8 +20,11 @@ Rectangle {
     // The channel's level of this participant, 0 to 6.
     property int volume: 0
     property real unit: 1
+    // The channel's pictures come: before, a camera that is on shows its placeholder.
+    property bool live: true
     readonly property bool own: userId === "0"
     readonly property bool videoShown: online && camera !== "0"
+    readonly property bool pictureShown: videoShown && live
 
     signal switchCamera(string status)
     signal switchMicrophone(string status)
@@ -42,16 +45,19 @@ Rectangle {
         objectName: "render"
         anchors.fill: parent
         imageId: tile.userId
-        visible: tile.videoShown
+        visible: tile.pictureShown
     }
 
     Image {
         objectName: "placeholder"
         anchors.fill: parent
-        visible: !tile.videoShown
+        visible: !tile.pictureShown
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(256, 192)
-        source: tile.online ? "qrc:/images/video/placeholder_nocamera.svg" : "qrc:/images/video/placeholder_offline.svg"
+        // Drawn at the tile's own size.
+        sourceSize: Qt.size(Math.max(1, Math.ceil(tile.width)), Math.max(1, Math.ceil(tile.height)))
+        // Read only while it shows.
+        source: !visible ? "" : !tile.online ? "qrc:/images/video/placeholder_offline.svg"
+              : tile.videoShown ? "qrc:/images/video/placeholder_on.svg" : "qrc:/images/video/placeholder_nocamera.svg"
     }
 
     Text {
@@ -94,7 +100,7 @@ Rectangle {
                 width: 30 * tile.unit
                 height: 15 * tile.unit
                 sourceSize: Qt.size(64, 32)
-                source: "qrc:/images/video/teacher_mark.svg"
+                source: visible ? "qrc:/images/video/teacher_mark.svg" : ""
             }
             Image {
                 objectName: "brushMark"
@@ -103,7 +109,7 @@ Rectangle {
                 width: 16 * tile.unit
                 height: width
                 sourceSize: Qt.size(32, 32)
-                source: "qrc:/images/toolbar/brush_on.svg"
+                source: visible ? "qrc:/images/toolbar/brush_on.svg" : ""
             }
         }
 

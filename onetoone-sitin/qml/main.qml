@@ -34,6 +34,9 @@ Window {
     property bool drawAllowed: false
     property bool pageAllowed: false
     property bool closing: false
+    // Set by the program once the first frame is out: the board with the
+    // lesson's link comes after it.
+    property bool firstFrameShown: false
 
     // Names the shared views reach in their window.
     property real widthRate: Screen.width * 0.8 / 966.0
@@ -49,8 +52,10 @@ Window {
     property alias popupWidget: popupWidget
     property alias pageBar: bottomToolbars
     property alias toolColumn: toobarWidget
-    property alias cloudViews: cloudViews
-    property alias writingPad: panDuWriteBoard
+    // Made after the first frame, before the board: null until then.
+    readonly property var cloudViews: cloudViewsLoader.item
+    // Made after the first frame, with the line tests.
+    property var writingPad: null
     property alias mediaPlayer: mediaPlayer
     property alias audioPlayer: audioPlayer
 
@@ -58,14 +63,24 @@ Window {
     ExternalCallChanncel { id: channel }
     LuHomeworkManagerAdapter { id: homeworkManager }
 
-    PanDuWriteBoard {
-        id: panDuWriteBoard
-        onConnectWriteBoardStatus: {
-            if (codes === 3)
-                cloudViews.cloudTip.setBreakWriteBoard();
+    Component {
+        id: writingPadPart
+        PanDuWriteBoard {
+            onConnectWriteBoardStatus: {
+                if (codes === 3 && cloudViews)
+                    cloudViews.cloudTip.setBreakWriteBoard();
+            }
+            onWriteBoardClick: bottomToolbars.setNextPage()
+            onWriteBoardDoubleClick: bottomToolbars.setPrePage()
         }
-        onWriteBoardClick: bottomToolbars.setNextPage()
-        onWriteBoardDoubleClick: bottomToolbars.setPrePage()
+    }
+    onFirstFrameShownChanged: {
+        if (!firstFrameShown)
+            return;
+        if (!cloudViews)
+            cloudViewsLoader.make();
+        if (!writingPad)
+            writingPad = writingPadPart.createObject(root);
     }
 
     // Every way out: the link first, then the logs, the channel and the program.
@@ -84,7 +99,8 @@ Window {
 
     // The board follows the observer's rights: the pen with the brush right, nothing without.
     function applyDrawRight() {
-        boardView.trailBoard.changeOperateStatus(drawAllowed ? 1 : 0);
+        if (boardView.trailBoard)
+            boardView.trailBoard.changeOperateStatus(drawAllowed ? 1 : 0);
     }
 
     function handlPromptInterface(code) {
@@ -154,7 +170,7 @@ Window {
 
     // A click on the tool column: the observer only gets the hint, nothing while a question shows.
     function toolColumnClicked() {
-        if (cloudViews.questionViewShowing)
+        if (cloudViews && cloudViews.questionViewShowing)
             return;
         boardView.setApplyPage();
     }
@@ -169,16 +185,29 @@ Window {
     }
 
     Component.onCompleted: {
-        videoPanel.networkStatus = boardView.getNetworkStatus();
         videoPanel.updateNetworkStatus(3, 0);
-        cloudViews.cloudMenu.getLessonCommentConfigInfo();
         curriculumData.getListAllUserId();
-        popupWidget.open("waiting");
+        // The board's link may have entered and synchronised while the window was made.
+        if (!isSynCompletes && popupWidget.shown === "")
+            popupWidget.open("waiting");
+    }
+
+    // A window that never shows a frame still gets its board.
+    Timer {
+        interval: 2000
+        running: !root.firstFrameShown
+        onTriggered: root.firstFrameShown = true
     }
 
     TrailBoardBackground {
         id: boardView
         objectName: "boardView"
+        // The lesson-plan views listen before the lesson's link exists.
+        made: root.cloudViews !== null
+        onBoardMade: {
+            videoPanel.networkStatus = boardView.getNetworkStatus();
+            root.applyDrawRight();
+        }
         x: midWidthX - 15 * fullWidths / 1440
         y: midHeightY
         width: midWidth
@@ -216,7 +245,7 @@ Window {
     Image {
         id: titleStrip
         objectName: "titleStrip"
-        visible: cloudViews.cloudMenu.visible
+        visible: cloudViews ? cloudViews.cloudMenu.visible : false
         x: boardView.x
         y: boardView.y - height
         width: boardView.width
@@ -225,34 +254,48 @@ Window {
         onVisibleChanged: root.applyLayout()
     }
 
-    CloudClassViews {
-        id: cloudViews
-        objectName: "cloudViews"
-        x: boardView.x
-        y: boardView.y
-        width: boardView.width
-        height: boardView.height
-        widthRate: root.widthRate
-        heightRate: root.heightRate
-        fullScreenType: root.fullScreenType
-        teacherEmpowerment: root.pageAllowed
-        trailBoard: boardView.trailBoard
-        popupHost: popupWidget
-        onSigBoardVisible: {
+    // The lesson-plan views come after the first frame, by their file, so
+    // that neither they nor their imports are loaded before it.
+    Loader {
+        id: cloudViewsLoader
+        function make() {
+            // Most lessons show few of the question views: each is made when first shown.
+            setSource("qrc:/cloud/CloudClassViews.qml",
+                      { "objectName": "cloudViews", "viewsMadeOnShow": true, "popupHost": popupWidget });
+        }
+        onLoaded: {
+            var views = item;
+            views.x = Qt.binding(function() { return boardView.x; });
+            views.y = Qt.binding(function() { return boardView.y; });
+            views.width = Qt.binding(function() { return boardView.width; });
+            views.height = Qt.binding(function() { return boardView.height; });
+            views.widthRate = Qt.binding(function() { return root.widthRate; });
+            views.heightRate = Qt.binding(function() { return root.heightRate; });
+            views.fullScreenType = Qt.binding(function() { return root.fullScreenType; });
+            views.teacherEmpowerment = Qt.binding(function() { return root.pageAllowed; });
+            views.trailBoard = Qt.binding(function() { return boardView.trailBoard; });
+            views.cloudMenu.getLessonCommentConfigInfo();
+        }
+    }
+    Connections {
+        target: root.cloudViews
+        function onSigBoardVisible(visible) {
             boardView.boardShown = visible;
             fullScreenButton.visible = visible;
         }
-        onSigBottomToolbarVisible: bottomToolbars.visible = visible && !root.fullScreenType
+        function onSigBottomToolbarVisible(visible) {
+            bottomToolbars.visible = visible && !root.fullScreenType;
+        }
     }
 
     // The answer panel and the column menu take clicks only with the page right.
     MouseArea {
         objectName: "cloudClickGuard"
-        x: cloudViews.x
-        y: titleStrip.visible ? titleStrip.y : cloudViews.y
-        width: cloudViews.width
-        height: cloudViews.height + (titleStrip.visible ? titleStrip.height : 0)
-        visible: !root.pageAllowed && (cloudViews.cloudMenu.visible || cloudViews.answerPanel.visible)
+        x: boardView.x
+        y: titleStrip.visible ? titleStrip.y : boardView.y
+        width: boardView.width
+        height: boardView.height + (titleStrip.visible ? titleStrip.height : 0)
+        visible: !root.pageAllowed && cloudViews !== null && (cloudViews.cloudMenu.visible || cloudViews.answerPanel.visible)
         z: 5
         onClicked: boardView.setApplyPage()
     }
@@ -325,21 +368,26 @@ Window {
         board: boardView
         onCloseRequested: popupWidget.setPopupWidget("bclose")
         onSigCreatRoomFails: {
-            boardView.trailBoard.creatRoomFail();
+            if (boardView.trailBoard)
+                boardView.trailBoard.creatRoomFail();
             popupWidget.setPopupWidget("createRoomFail");
         }
     }
 
-    // The network panel: an observer never opens it, its passes run all the same.
-    DetectionNetwork {
+    // The network panel: an observer never opens it, its passes run all the
+    // same; they start after the first frame.
+    Loader {
         id: detectionNetwork
-        objectName: "lineQuality"
-        board: boardView.trailBoard
         anchors.centerIn: parent
-        visible: false
-        onCurrentNetworkStatus: {
-            networkTip.setNetworkStatus(netStatus, netValue);
-            videoPanel.updateNetworkStatus(netStatus, netValue);
+        active: root.firstFrameShown
+        sourceComponent: DetectionNetwork {
+            objectName: "lineQuality"
+            board: boardView.trailBoard
+            visible: false
+            onCurrentNetworkStatus: {
+                networkTip.setNetworkStatus(netStatus, netValue);
+                videoPanel.updateNetworkStatus(netStatus, netValue);
+            }
         }
     }
 

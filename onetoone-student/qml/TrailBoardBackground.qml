@@ -2,10 +2,14 @@ import QtQuick 2.7
 import TrailBoard 1.0
 
 // The board area: the page picture (the page-image provider's, or the
-// page's own address) under the student's board item.
+// page's own address) under the student's board item. The board item (and
+// with it the lesson's link and plan fetch) is made once `made` is set: the
+// window sets it after its first frame, so the window shows at once.
 Rectangle {
     id: trailBoardBackground
-    property alias board: trailBoard
+    property bool made: true
+    readonly property var board: boardLoader.item
+    signal boardMade()
     color: "#ffffff"
 
     Image {
@@ -25,10 +29,14 @@ Rectangle {
         }
     }
 
-    TrailBoard {
-        id: trailBoard
-        objectName: "trailBoard"
+    Loader {
+        id: boardLoader
         anchors.fill: parent
-        onSigSendUrl: pageImage.source = urls === "" ? "" : urls.replace("https", "http")
+        active: trailBoardBackground.made
+        sourceComponent: TrailBoard {
+            objectName: "trailBoard"
+            onSigSendUrl: pageImage.source = urls === "" ? "" : urls.replace("https", "http")
+        }
+        onLoaded: trailBoardBackground.boardMade()
     }
 }

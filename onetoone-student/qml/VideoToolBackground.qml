@@ -15,6 +15,7 @@ Rectangle {
     property var channel: null
     property var curriculum: null
     property var popup: null
+    // The two leave dialogs: each the view, or a Loader that makes it.
     property var exitDialog: null
     property var confirmDialog: null
     property real unit: 1
@@ -31,9 +32,12 @@ Rectangle {
     property double startLocalMs: 0
     property int classSeconds: 0
     property bool classStarted: false
+    // In the channel: the tiles show its pictures, before it their placeholders.
+    property bool inChannel: false
     readonly property string lessonBadge: subjectId === 0 ? "demo" : (lessonType === 10 ? "ordered" : "trial")
     readonly property alias entries: entryModel
-    readonly property alias networkPopup: networkPopup
+    // Made on the first hover over the network icon.
+    readonly property var networkPopup: networkPopupSlot.item
     signal stayDialogRequested()
     signal leaveNotice(string headline)
     color: "#f6f6f6"
@@ -155,20 +159,31 @@ Rectangle {
                                            kind === "audio" ? status : curriculum.getUserPhone("0"), pingValue);
     }
 
+    function dialog(slot) {
+        if (slot && slot.sourceComponent !== undefined) {
+            slot.active = true;
+            return slot.item;
+        }
+        return slot;
+    }
+
     function closeClicked() {
         var type = curriculum ? curriculum.getCurrentUserType() : "";
         if (type === "A") {
             if (curriculum.justTeacherOnline()) {
-                if (exitDialog) {
-                    exitDialog.applicationType = applicationType;
-                    exitDialog.lessonType = lessonType;
-                    exitDialog.open();
+                var exit = dialog(exitDialog);
+                if (exit) {
+                    exit.applicationType = applicationType;
+                    exit.lessonType = lessonType;
+                    exit.open();
                 }
             } else if (popup) {
                 popup.endProgram();
             }
-        } else if (confirmDialog) {
-            confirmDialog.visible = true;
+        } else {
+            var confirm = dialog(confirmDialog);
+            if (confirm)
+                confirm.visible = true;
         }
     }
 
@@ -223,6 +238,7 @@ Rectangle {
         target: videoToolBackground.channel
         ignoreUnknownSignals: true
         function onCreateRoomSucess() {
+            videoToolBackground.inChannel = true;
             if (videoToolBackground.board)
                 videoToolBackground.board.creatRoomSuccess();
             var c = videoToolBackground.curriculum;
@@ -376,20 +392,24 @@ Rectangle {
             camera: model.userVideo
             microphone: model.userAudio
             volume: Number(model.volumes)
+            live: videoToolBackground.inChannel
             onSwitchCamera: videoToolBackground.switchOwn("video", status)
             onSwitchMicrophone: videoToolBackground.switchOwn("audio", status)
         }
     }
 
     // Over the tiles, beside the network icon, while the mouse is on it.
-    LuTipNetworkView {
-        id: networkPopup
+    Loader {
+        id: networkPopupSlot
+        active: networkHover.containsMouse || status === Loader.Ready
         visible: networkHover.containsMouse
         z: 10
-        unit: videoToolBackground.unit
         x: Math.max(4, networkIcon.x + networkIcon.width / 2 - width / 2)
         y: topBar.height + 2 * videoToolBackground.unit
-        level: videoToolBackground.networkLevel
-        pingValue: videoToolBackground.pingValue
+        sourceComponent: LuTipNetworkView {
+            unit: videoToolBackground.unit
+            level: videoToolBackground.networkLevel
+            pingValue: videoToolBackground.pingValue
+        }
     }
 }

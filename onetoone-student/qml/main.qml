@@ -2,7 +2,6 @@ import QtQuick 2.7
 import QtQuick.Window 2.2
 import CurriculumData 1.0
 import ExternalCallChanncel 1.0
-import "tips" as Tips
 
 // The student's classroom window: the board with its page bar and tools,
 // the video panel, the tip bar and the popup layer the board's prompt
@@ -19,6 +18,9 @@ Window {
     color: "#f3f6f9"
 
     property bool fullScreenBoard: false
+    // Set by the program once the first frame is out: the board with the
+    // lesson's link, the lesson-plan menu and the line tests come after it.
+    property bool firstFrameShown: false
     property bool teacherEmpowerment: true
     property bool pagePermission: false
     readonly property var board: boardArea.board
@@ -30,11 +32,20 @@ Window {
     // The rating at the end: the detailed one with the reasons, else the simple one.
     function showRating() {
         if (unsatisfactoryOptions) {
-            detailedRating.resetAllReasonModel(unsatisfactoryOptions);
-            detailedRating.visible = true;
+            detailedRating.active = true;
+            detailedRating.item.resetAllReasonModel(unsatisfactoryOptions);
+            detailedRating.item.visible = true;
         } else {
-            simpleRating.visible = true;
+            simpleRating.active = true;
+            simpleRating.item.visible = true;
         }
+    }
+
+    // A window that never shows a frame still gets its board.
+    Timer {
+        interval: 2000
+        running: !classroomWindow.firstFrameShown
+        onTriggered: classroomWindow.firstFrameShown = true
     }
 
     CurriculumData { id: curriculumData }
@@ -42,16 +53,16 @@ Window {
     ExternalCallChanncel { id: videoChannel }
 
     onClosing: popupWidget.endProgram()
-    // The board may have joined while the window was still being made (its
-    // lesson-plan fetch waits inside): a student already in the room passes
-    // the waiting view as the join's code would have.
-    Component.onCompleted: {
-        if (curriculumData.justUserOnline("0") === "1")
-            popupWidget.setPopupWidget("2");
-    }
-
     TrailBoardBackground {
         id: boardArea
+        made: classroomWindow.firstFrameShown
+        // The board may have joined while it was being made (its lesson-plan
+        // fetch waits inside): a student already in the room passes the
+        // waiting view as the join's code would have.
+        onBoardMade: {
+            if (curriculumData.justUserOnline("0") === "1")
+                popupWidget.setPopupWidget("2");
+        }
         x: classroomWindow.fullScreenBoard ? fullWidthX : midWidthX
         y: classroomWindow.fullScreenBoard ? fullHeightY : midHeightY
         width: classroomWindow.fullScreenBoard ? fullWidth : midWidth
@@ -87,53 +98,69 @@ Window {
         networkView: detectionNetwork
     }
 
-    // The tools' panels, beside the column at their tool's height.
-    BrushWidget {
+    // The tools' panels, beside the column at their tool's height, each
+    // made (its file read too) when its tool first opens it.
+    function madePanel(panel) {
+        panel.unit = Qt.binding(function() { return toobarWidget.unit; });
+        panel.board = Qt.binding(function() { return classroomWindow.board; });
+    }
+    Loader {
         id: brushWidget
         objectName: "brushPanel"
-        unit: toobarWidget.unit
-        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        active: false
+        x: toobarWidget.x + toobarWidget.width + 8 * toobarWidget.unit
         y: toobarWidget.y + toobarWidget.penButton.y
         z: 15
-        board: classroomWindow.board
-        onSendPenColor: toobarWidget.handlBrushImageColor(penColors)
+        source: "BrushWidget.qml"
+        onLoaded: classroomWindow.madePanel(item)
     }
-    EraserWidget {
+    Loader {
         id: eraserWidget
         objectName: "eraserPanel"
-        unit: toobarWidget.unit
-        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        active: false
+        x: toobarWidget.x + toobarWidget.width + 8 * toobarWidget.unit
         y: toobarWidget.y + toobarWidget.eraserButton.y
         z: 15
-        board: classroomWindow.board
-        onSigSendEraserInfor: toobarWidget.handlEraserImageColor(types)
+        source: "EraserWidget.qml"
+        onLoaded: classroomWindow.madePanel(item)
     }
-    InterfaceWidget {
+    Loader {
         id: interfaceWidget
         objectName: "expressionPanel"
-        unit: toobarWidget.unit
-        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        active: false
+        x: toobarWidget.x + toobarWidget.width + 8 * toobarWidget.unit
         y: toobarWidget.y + toobarWidget.emojiButton.y
         z: 15
-        board: classroomWindow.board
+        source: "InterfaceWidget.qml"
+        onLoaded: classroomWindow.madePanel(item)
     }
-    PictureWidget {
+    Loader {
         id: pictureWidget
         objectName: "picturePanel"
-        unit: toobarWidget.unit
-        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        active: false
+        x: toobarWidget.x + toobarWidget.width + 8 * toobarWidget.unit
         y: toobarWidget.y + toobarWidget.pictureButton.y
         z: 15
-        board: classroomWindow.board
+        source: "PictureWidget.qml"
+        onLoaded: classroomWindow.madePanel(item)
     }
-    GraphicWidget {
+    Loader {
         id: graphicWidget
         objectName: "shapePanel"
-        unit: toobarWidget.unit
-        x: toobarWidget.x + toobarWidget.width + 8 * unit
+        active: false
+        x: toobarWidget.x + toobarWidget.width + 8 * toobarWidget.unit
         y: toobarWidget.y + toobarWidget.shapeButton.y
         z: 15
-        board: classroomWindow.board
+        source: "GraphicWidget.qml"
+        onLoaded: classroomWindow.madePanel(item)
+    }
+    Connections {
+        target: brushWidget.item
+        function onSendPenColor(penColors) { toobarWidget.handlBrushImageColor(penColors); }
+    }
+    Connections {
+        target: eraserWidget.item
+        function onSigSendEraserInfor(types) { toobarWidget.handlEraserImageColor(types); }
     }
 
     BottomToolbars {
@@ -163,8 +190,14 @@ Window {
         popup: popupWidget
         exitDialog: tipDropClassroom
         confirmDialog: tipExitClassroomItem
-        onStayDialogRequested: stayDialog.visible = true
-        onLeaveNotice: leaveNoticeItem.show(headline)
+        onStayDialogRequested: {
+            stayDialog.active = true;
+            stayDialog.item.visible = true;
+        }
+        onLeaveNotice: {
+            leaveNoticeItem.active = true;
+            leaveNoticeItem.item.show(headline);
+        }
     }
 
     CloudTipView {
@@ -184,61 +217,117 @@ Window {
         onRatingRequested: classroomWindow.showRating()
     }
 
-    Tips.TipEvaluateWidgetItem {
+    // The two ratings, each made (its file read too) when the lesson's end shows it.
+    Loader {
         id: simpleRating
-        objectName: "simpleRating"
-        visible: false
         anchors.centerIn: parent
-        onSigEvaluateContents: {
-            visible = false;
+        active: false
+        source: "tips/TipEvaluateWidgetItem.qml"
+        onLoaded: {
+            item.objectName = "simpleRating";
+            item.visible = false;
+        }
+    }
+    Connections {
+        target: simpleRating.item
+        function onSigEvaluateContents(content, attitude, homework, contentText) {
+            simpleRating.item.visible = false;
             classroomWindow.board.setSendTopicContent(content === 1, attitude === 1, homework === 1, contentText);
         }
-        onCloseTheWidget: popupWidget.endProgram()
+        function onCloseTheWidget() { popupWidget.endProgram(); }
     }
-    Tips.TipLessonEvaluationItem {
+    Loader {
         id: detailedRating
-        objectName: "detailedRating"
-        visible: false
         anchors.centerIn: parent
-        onSigSaveStuEvaluation: classroomWindow.board.setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason)
-        onCloseTheWidget: popupWidget.endProgram()
+        active: false
+        source: "tips/TipLessonEvaluationItem.qml"
+        onLoaded: {
+            item.objectName = "detailedRating";
+            item.visible = false;
+        }
+    }
+    Connections {
+        target: detailedRating.item
+        function onSigSaveStuEvaluation(stuSatisfiedFlag, optionId, otherReason) {
+            classroomWindow.board.setSaveStuEvaluationContents(stuSatisfiedFlag, optionId, otherReason);
+        }
+        function onCloseTheWidget() { popupWidget.endProgram(); }
     }
     // The teacher left student "A" alone: stay to review, or leave.
-    Tips.TipExitClassroom {
+    Loader {
         id: stayDialog
-        objectName: "stayDialog"
-        visible: false
         anchors.centerIn: parent
-        onStayInclassroom: {
-            visible = false;
+        active: false
+        source: "tips/TipExitClassroom.qml"
+        onLoaded: {
+            item.objectName = "stayDialog";
+            item.visible = false;
+        }
+    }
+    Connections {
+        target: stayDialog.item
+        function onStayInclassroom() {
+            stayDialog.item.visible = false;
             videoTool.stopClassTimer();
             classroomWindow.pagePermission = true;
         }
-        onLeaveTheclassroom: popupWidget.endProgram()
+        function onLeaveTheclassroom() { popupWidget.endProgram(); }
     }
 
-    // The lesson plan's columns above the board; its service reports a failed plan fetch.
-    CloudRoomMeun {
+    // The lesson plan's columns above the board; its service reports a failed
+    // plan fetch. It and the line tests come after the first frame.
+    Loader {
         id: columnMenu
         anchors { horizontalCenter: boardArea.horizontalCenter; bottom: boardArea.top; bottomMargin: 2 }
-        popupHost: popupWidget
-        teacherEmpowerment: classroomWindow.teacherEmpowerment
-        whetherAllowedClick: classroomWindow.pagePermission
+        active: classroomWindow.firstFrameShown
+        source: "CloudRoomMeun.qml"
+        onLoaded: {
+            item.popupHost = popupWidget;
+            item.teacherEmpowerment = Qt.binding(function() { return classroomWindow.teacherEmpowerment; });
+            item.whetherAllowedClick = Qt.binding(function() { return classroomWindow.pagePermission; });
+        }
     }
 
-    DetectionNetwork {
+    Loader {
         id: detectionNetwork
         anchors.centerIn: parent
-        board: classroomWindow.board
-        onCurrentNetworkStatus: {
+        active: classroomWindow.firstFrameShown
+        source: "DetectionNetwork.qml"
+        onLoaded: item.board = Qt.binding(function() { return classroomWindow.board; })
+    }
+    Connections {
+        target: detectionNetwork.item
+        function onCurrentNetworkStatus(netStatus, netValue) {
             videoTool.networkLevel = netStatus;
             videoTool.pingValue = netValue;
         }
     }
 
-    TipDropClassroom { id: tipDropClassroom; anchors.centerIn: parent; board: classroomWindow.board }
-    TipDropClassroomBstudentItem { id: leaveNoticeItem; anchors.centerIn: parent; onConfirmed: popupWidget.endProgram() }
-    TipExitClassroomItem { id: tipExitClassroomItem; anchors.centerIn: parent; popup: popupWidget }
+    // The leave dialogs and the leave notice, each made when first shown.
+    Loader {
+        id: tipDropClassroom
+        anchors.centerIn: parent
+        active: false
+        source: "TipDropClassroom.qml"
+        onLoaded: item.board = Qt.binding(function() { return classroomWindow.board; })
+    }
+    Loader {
+        id: leaveNoticeItem
+        anchors.centerIn: parent
+        active: false
+        source: "TipDropClassroomBstudentItem.qml"
+    }
+    Connections {
+        target: leaveNoticeItem.item
+        function onConfirmed() { popupWidget.endProgram(); }
+    }
+    Loader {
+        id: tipExitClassroomItem
+        anchors.centerIn: parent
+        active: false
+        source: "TipExitClassroomItem.qml"
+        onLoaded: item.popup = popupWidget
+    }
 
     Connections {
         target: classroomWindow.board

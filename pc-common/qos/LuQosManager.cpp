@@ -4,31 +4,18 @@
 #include "LuQosEventMapping.h"
 #include "platform/os/LumoSettings.h"
 #include "pc-common/pingback/PingbackManager.h"
-#include "QosLink.h"
-#include "pc-common/net/RunEnvironmentFile.h"
 
-#include <QDateTime>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QNetworkReply>
-#include <QTimer>
 
 namespace {
 
-LuQosManager::Config withDefaults(LuQosManager::Config c)
+LuQosManager::Config withHosts(LuQosManager::Config c)
 {
-    if (c.bufferFile.isEmpty())
-        c.bufferFile = QStringLiteral("crash.dll");
     if (c.formalHost.isEmpty())
         c.formalHost = LumoSettings::text(QStringLiteral("Reporting/qosFormalHost"));
     if (c.testHost.isEmpty())
         c.testHost = LumoSettings::text(QStringLiteral("Reporting/qosTestHost"));
-    if (c.apiAddress.isEmpty())
-        c.apiAddress = LumoSettings::text(QStringLiteral("Environment/defaultApiUrl"));
-    if (c.timeRequestTimeoutMs < 0)
-        c.timeRequestTimeoutMs = LumoSettings::value(QStringLiteral("Reporting/serverTimeWaitMs"), 15000).toInt();
-    if (!c.clockMs)
-        c.clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     return c;
 }
 
@@ -47,55 +34,28 @@ LuQosManager::LuQosManager(QObject *parent)
 }
 
 LuQosManager::LuQosManager(const Config &config, QObject *parent)
-    : QObject(parent)
-    , m_config(withDefaults(config))
+    : QosRecordSender(withHosts(config), QStringLiteral("LuQosManager"), parent)
+    , m_sender(config.sender)
 {
-    m_pushUrl = QStringLiteral("https://") + m_config.formalHost + QStringLiteral("/client");
-    m_apiAddress = m_config.apiAddress;
-    m_pumpTimer = new QTimer(this);
-    m_pumpTimer->setSingleShot(true);
-    m_pumpTimer->setInterval(m_config.pumpIntervalMs);
-    connect(m_pumpTimer, &QTimer::timeout, this, &LuQosManager::checkPushMsgToServe);
-    m_pumpTimer->start();
-    requestTimeDifference();
 }
 
 LuQosManager::~LuQosManager() = default;
 
 lumopingback::PingbackManager *LuQosManager::sender() const
 {
-    return m_config.sender ? m_config.sender : lumopingback::PingbackManager::getInstance();
-}
-
-qint64 LuQosManager::nowMs() const
-{
-    return m_config.clockMs();
+    return m_sender ? m_sender : lumopingback::PingbackManager::getInstance();
 }
 
 void LuQosManager::initQosManager(const QString &initData, const QString &userType)
 {
-    getPushUrl();
-    getDeviceInfo();
-    readLocalBuffer();
-    m_userType = userType;
-
-    const QStringList parts = initData.split(QStringLiteral("###"));
-    if (parts.size() >= 2) {
-        QJsonParseError error;
-        const QJsonDocument lesson = QJsonDocument::fromJson(parts.at(0).toUtf8(), &error);
-        if (error.error == QJsonParseError::NoError) {
-            m_lessonData = lesson.object().value(QLatin1String("data")).toObject();
-            // The id may be a JSON number; it must reach the records whole.
-            m_lessonId = lumopingback::PingbackManager::idText(m_lessonData.value(QLatin1String("lessonId")));
-        }
-        const QJsonDocument connection = QJsonDocument::fromJson(parts.at(1).toUtf8(), &error);
-        if (error.error == QJsonParseError::NoError)
-            m_connectionData = connection.object();
-        m_basicData = getBasicJsonData();
+    bool lessonRead = false;
+    const bool split = startRecords(initData, userType, &lessonRead);
+    // The id may be a JSON number; it must reach the records whole.
+    if (lessonRead)
+        m_lessonId = lumopingback::PingbackManager::idText(lessonData().value(QLatin1String("lessonId")));
+    m_basicData = getBasicJsonData();
+    if (split)
         registerLiveEvents();
-    } else {
-        m_basicData = getBasicJsonData();
-    }
 }
 
 void LuQosManager::addBePushedMsg(const QString &msgHeaderType, const QJsonObject &msgData)
@@ -118,13 +78,13 @@ QMap<QString, QString> LuQosManager::getBasicJsonData()
     basic.insert(QStringLiteral("company"), QStringLiteral("LUMO"));
     basic.insert(QStringLiteral("business"), QString());
     basic.insert(QStringLiteral("sdkVersion"), QStringLiteral("V100"));
-    basic.insert(QStringLiteral("userType"), m_userType);
+    basic.insert(QStringLiteral("userType"), userType());
     basic.insert(QStringLiteral("Type"), QStringLiteral("CLICK"));
     basic.insert(QStringLiteral("NetType"), getNetType());
     basic.insert(QStringLiteral("operatorType"), QString());
     basic.insert(QStringLiteral("os"), QStringLiteral("BACKEND"));
     basic.insert(QStringLiteral("requestCnt"), QStringLiteral("1"));
-    basic.insert(QStringLiteral("appVersion"), m_connectionData.value(QLatin1String("appVersion")).toString());
+    basic.insert(QStringLiteral("appVersion"), connectionData().value(QLatin1String("appVersion")).toString());
     basic.insert(QStringLiteral("appType"), QStringLiteral("lumo"));
     basic.insert(QStringLiteral("deviceInfo"), m_deviceInfo);
     basic.insert(QStringLiteral("osVersion"), m_osVersion);
@@ -148,27 +108,6 @@ void LuQosManager::registerClassroomInfo(const QString &serverip)
     qDebug() << "==LuQosManager::registerClassroomInfo==" << info;
 }
 
-void LuQosManager::readLocalBuffer()
-{
-    const QString text = QosLink::takeBufferRecord(m_config.bufferFile, QStringLiteral("LuQosManager"));
-    if (!text.isEmpty())
-        m_pendingRecords.append(text);
-}
-
-void LuQosManager::getPushUrl()
-{
-    const RunEnvironmentFile environment(m_config.environmentFile);
-    m_apiAddress = environment.text(QStringLiteral("V2.4/formal"));
-    m_pushUrl = environment.endpoint(m_config.formalHost, m_config.testHost, QStringLiteral("/client"));
-    qDebug() << "LuQosManager::getPushUrl pushUrl" << m_pushUrl;
-}
-
-void LuQosManager::getDeviceInfo()
-{
-    m_deviceInfo = DeviceDescriptors::deviceInfo();
-    m_osVersion = DeviceDescriptors::osVersion();
-}
-
 QString LuQosManager::getNetType() const
 {
     return DeviceDescriptors::netType();
@@ -181,50 +120,25 @@ QString LuQosManager::getMacString() const
     return mac;
 }
 
-void LuQosManager::checkPushMsgToServe()
+void LuQosManager::answered(QNetworkReply *reply)
 {
-    if (m_pendingRecords.isEmpty()) {
-        m_pumpTimer->start();
-        return;
-    }
-    m_pumpTimer->stop();
-    m_recordInFlight = m_pendingRecords.takeFirst();
-    m_inFlight = true;
-    postRecord(m_recordInFlight.toUtf8());
-}
-
-void LuQosManager::postRecord(const QByteArray &body)
-{
-    QNetworkReply *reply = QosLink::postRecord(m_pushUrl, body, m_config.pushTimeoutMs, this);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onPushMsgToServerReply(reply); });
-}
-
-void LuQosManager::onPushMsgToServerReply(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    if (!m_inFlight)
-        return;
-    m_inFlight = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
     if (reply->error() == QNetworkReply::NoError) {
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        const QString result = answer.value(QLatin1String("result")).toString();
-        qDebug() << "LuQosManager::onPushMsgToServerReply(" << result << answer;
-        if (result == QLatin1String("success")) {
+        if (resultOf(reply) == QLatin1String("success")) {
             m_failureCount = 0;
             m_recordInFlight.clear();
         } else {
             m_pendingRecords.append(m_recordInFlight);
         }
-        m_pumpTimer->start();
+        pumpLater();
         return;
     }
 
     if (status != 404) {
         qDebug() << "LuQosManager::onPushMsgToServerReply error" << reply->error() << status;
         m_pendingRecords.append(m_recordInFlight);
-        m_pumpTimer->start();
+        pumpLater();
         return;
     }
 
@@ -234,11 +148,5 @@ void LuQosManager::onPushMsgToServerReply(QNetworkReply *reply)
     qDebug() << "LuQosManager::onPushMsgToServerReply error" << reply->error() << status;
     m_recordInFlight.clear();
     if (m_failureCount < kMaxNotFoundReplies)
-        m_pumpTimer->start();
-}
-
-void LuQosManager::requestTimeDifference()
-{
-    QosLink::requestServerTime(m_apiAddress, m_connectionData.value(QLatin1String("token")).toString(),
-                               m_config.timeRequestTimeoutMs, m_config.clockMs, &m_timeDifference);
+        pumpLater();
 }

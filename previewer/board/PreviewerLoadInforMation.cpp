@@ -32,23 +32,13 @@ LoadInforMation::LoadInforMation(QObject *parent)
     : QObject(parent)
     , m_apiHost(LuHttpClient::getRunUrl(1))
     , m_studyHost(LuHttpClient::getRunUrl(0))
+    , m_upload([this](bool ok) { emit sigUploadFileIamge(ok); }, [this](const QString &answer) { emit sigSendUrlHttp(answer); })
 {
 }
 
 LoadInforMation::~LoadInforMation()
 {
-    dropUpload();
-}
-
-void LoadInforMation::dropUpload()
-{
-    // An upload still in flight ends unheard, with the form and file it reads.
-    if (!m_uploadReply)
-        return;
-    m_uploadReply->disconnect(this);
-    m_uploadReply->abort();
-    m_uploadReply->deleteLater();
-    m_uploadReply.clear();
+    m_upload.drop(this);
 }
 
 QByteArray LoadInforMation::boardQuery() const
@@ -87,17 +77,13 @@ QHttpMultiPart *LoadInforMation::formWith(const QString &path, const QByteArray 
 
 void LoadInforMation::uploadFileIamge(QString paths)
 {
-    dropUpload();
+    m_upload.drop(this);
     QHttpMultiPart *form = formWith(paths, "image", ::LoadInforMation::formFileName(paths));
     if (!form)
         return;
     NetRequest request(QUrl::fromEncoded("http://" + m_apiHost.toUtf8() + "/file/uploadLessonImg?" + boardQuery()));
     request.setTimeout(0); // an upload takes what it takes; the view shows its progress
-    QNetworkReply *reply = request.startPost(form, this);
-    m_uploadReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadReadyRead(reply); });
-    connect(reply, &QNetworkReply::errorOccurred, this, &LoadInforMation::upLoadError);
-    connect(reply, &QNetworkReply::uploadProgress, this, &LoadInforMation::onUploadProgress);
+    m_upload.follow(request.startPost(form, this), this);
 }
 
 void LoadInforMation::onUploadProgress(qint64 lens, qint64 totals)
@@ -109,35 +95,21 @@ void LoadInforMation::onUploadProgress(qint64 lens, qint64 totals)
 
 void LoadInforMation::upLoadError(QNetworkReply::NetworkError erros)
 {
-    qDebug().noquote() << "LoadInforMation::upLoadError" << erros;
-    if (erros != QNetworkReply::ContentNotFoundError)
-        emit sigUploadFileIamge(false);
+    m_upload.error(erros);
 }
 
 void LoadInforMation::onUploadReadyRead(QNetworkReply *reply)
 {
-    if (!reply)
+    QString answer;
+    if (!m_upload.finish(reply, &answer))
         return;
-    reply->deleteLater();
-    if (reply != m_uploadReply)
-        return;
-    m_uploadReply.clear();
-    if (reply->error() != QNetworkReply::NoError) {
-        emit sigUploadFileIamge(false);
-        emit sigSendUrlHttp(QString());
-        return;
-    }
     emit sigUploadFileIamge(true);
-    emit sigSendUrlHttp(QString::fromUtf8(reply->readAll()));
+    emit sigSendUrlHttp(answer);
 }
 
 void LoadInforMation::httpUploadReadyRead()
 {
-    if (!m_uploadReply || m_uploadReply->error() != QNetworkReply::NoError) {
-        emit sigSendUrlHttp(QString());
-        return;
-    }
-    emit sigSendUrlHttp(QString::fromUtf8(m_uploadReply->readAll()));
+    m_upload.handOnAnswer();
 }
 
 QString LoadInforMation::uploadImage(QString paths)

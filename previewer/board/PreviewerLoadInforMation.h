@@ -1,4 +1,6 @@
 #pragma once
+#include "classroom/board/FollowedUpload.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -54,11 +56,10 @@ private:
     QByteArray boardQuery() const;
     // The form with one file part, or none when the file cannot be opened.
     static QHttpMultiPart *formWith(const QString &path, const QByteArray &partName, const QByteArray &fileName);
-    void dropUpload();
 
     QString m_apiHost;
     QString m_studyHost;
-    QPointer<QNetworkReply> m_uploadReply;
+    FollowedUpload m_upload;
     int m_imageTimeoutMs = kImageTimeoutMs;
     int m_questionTimeoutMs = kQuestionTimeoutMs;
 };

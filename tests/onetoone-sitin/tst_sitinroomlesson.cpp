@@ -3,8 +3,7 @@
 // platform stub and the process server beside it. The screen is read back
 // by region: where a view sits follows from the screen size by the window's
 // layout rules (the start-up's stage values).
-#include "tests/classroom/ProgramRun.h"
-#include "HttpStub.h"
+#include "SitinroomRun.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
 #include "ScreenLayout.h"
@@ -58,7 +57,7 @@ private:
     QPoint closeButton() const;
 
     void prepare(bool answeringPlatform);
-    bool startProgram(int windowMs = 40000);
+    bool startProgram(int windowMs = 40000) { return m_run->startProgram(windowMs); }
     // ProgramRun's wait, with the classroom's log beside the last picture when the screen never came.
     bool waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs = 15000);
     bool click(const QPoint &p) { return m_run->click(p); }
@@ -67,7 +66,7 @@ private:
     QString logText() const { return m_run->logText(); }
     QProcess &program() { return m_run->program(); }
     // The process servers running from the program's folder.
-    QList<qint64> serverPids() const;
+    QList<qint64> serverPids() const { return m_run->serverPids(); }
     bool playAndWait(const QString &stage);
 
     // Share of pixels of the page's colour in the middle of the board.
@@ -77,8 +76,7 @@ private:
     bool whiteCardWithOrange(const QImage &s, int w, int h) const;
 
     ScreenLayout m_layout;
-    std::unique_ptr<ProgramRun> m_run;
-    std::unique_ptr<HttpStub> m_platform;
+    std::unique_ptr<SitinroomRun> m_run;
     std::unique_ptr<HttpStub> m_pages;
     std::unique_ptr<OneToOneRoomStub> m_room;
     std::unique_ptr<OneToOneLessonScript> m_script;
@@ -87,13 +85,12 @@ private:
 void TestSitinroomLesson::init()
 {
     m_layout = ScreenLayout::compute(kWidth, kHeight);
-    m_run = std::make_unique<ProgramRun>(QStringLiteral("sitinroom"));
+    m_run = std::make_unique<SitinroomRun>();
     m_run->shotsFolder = QStringLiteral(LUMO_BIN_DIR "/../testshots/sitinroom_lesson");
     QDir().mkpath(m_run->shotsFolder);
-    m_platform = std::make_unique<HttpStub>();
     m_pages = std::make_unique<HttpStub>();
     m_room = std::make_unique<OneToOneRoomStub>();
-    QVERIFY(m_platform->start() && m_pages->start() && m_room->start());
+    QVERIFY(m_run->platform.start() && m_pages->start() && m_room->start());
     m_script = std::make_unique<OneToOneLessonScript>(
         m_room.get(), m_pages.get(),
         OneToOneLessonScript::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
@@ -150,71 +147,10 @@ QPoint TestSitinroomLesson::closeButton() const
 
 void TestSitinroomLesson::prepare(bool answeringPlatform)
 {
-    if (answeringPlatform) {
-        m_platform->setJson(QStringLiteral("/v2.4/app/netWork/getIPList"),
-                            R"({"result":"success","data":[{"ip":"127.0.0.1","port":"5122","udpPort":"5120"}]})");
-        m_platform->setJson(QStringLiteral("/v2.4/getDynamicKey"), R"({"result":"success","data":{"channelKey":"e2e-key"}})");
-        m_platform->setJson(QStringLiteral("/v2.4/api/lessonPlan/getLessonList"), R"({"success":true,"data":[]})");
-        m_platform->setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), R"({"result":"success","data":[{"ip":"127.0.0.1"}]})");
-        m_platform->setJson(QStringLiteral("/v2.4/log/logUpload"), R"({"result":"success"})");
-    } else {
-        // A platform that takes every request and never answers.
-        HttpStub::Reply silent;
-        silent.neverAnswer = true;
-        for (const char *path : {"/v2.4/app/netWork/getIPList", "/v2.4/getDynamicKey", "/v2.4/api/lessonPlan/getLessonList",
-                                 "/v2.4/server/getCloudServerIpList", "/v2.4/now", "/v2.4/api/lessonPlan/getLessonCommentConfig"})
-            m_platform->setReply(QString::fromLatin1(path), silent);
-    }
-    QVERIFY(m_run->addFromBin(QStringLiteral("sitinroom")));
-    QVERIFY(m_run->addFromBin(QStringLiteral("lumoPrcSvr")));
-    QFile ini(QStringLiteral(LUMO_BIN_DIR "/lumo.ini"));
-    QVERIFY(ini.open(QIODevice::ReadOnly));
-    QString settings = QString::fromUtf8(ini.readAll());
-    settings.replace(QRegularExpression(QStringLiteral("longLinkPort=\\d+")), QStringLiteral("longLinkPort=%1").arg(m_room->port()));
-    QVERIFY(m_run->writeAppFile(QStringLiteral("lumo.ini"), settings.toUtf8()));
-    QVERIFY(m_run->writeAppFile(QStringLiteral("Dodud.dll"),
-                             QStringLiteral("[EnvironmentType]\ntype=1\n[V2.4]\nformal=127.0.0.1:%1/v2.4\n[Study]\nformal=127.0.0.1:%1/study\n")
-                                 .arg(m_platform->port())
-                                 .toUtf8()));
-    // The audio/video stand-ins the channels load from beside the program.
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(LUMO_BIN_DIR "/LiteAV"),
-                                             QStringLiteral(LUMO_BIN_DIR "/libnim.so"), m_run->appPath()});
-
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString later = QDateTime::currentDateTime().addSecs(2700).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString launch =
-        QStringLiteral("{\"code\":0,\"data\":{\"lessonId\":%1,\"applicationType\":1,\"subjectId\":3,\"socketFlag\":1,"
-                       "\"startTime\":\"%2\",\"endTime\":\"%3\",\"title_short\":\"%1 E2E lesson\",\"teacher\":{\"teacherId\":%4,"
-                       "\"realName\":\"Teacher Li\",\"headPicture\":\"\",\"mobileNo\":\"\"},\"student\":[{\"id\":%5,"
-                       "\"realName\":\"Student Wang\",\"headPicture\":\"\",\"type\":\"A\"}]}}###{\"address\":\"127.0.0.1\","
-                       "\"port\":\"5122\",\"udpPort\":\"5120\",\"lessonType\":\"O2O\",\"apiVersion\":\"2.5\",\"appVersion\":\"2.4.001\","
-                       "\"token\":\"e2e-token\",\"id\":\"%6\",\"logTime\":\"%2\",\"userName\":\"Observer Zhou\",\"plat\":\"S\","
-                       "\"MD5Pwd\":\"\",\"deviceInfo\":\"e2e\",\"mobileNo\":\"\",\"lat\":\"0\",\"lng\":\"0\"}")
-            .arg(QString::fromLatin1(kLesson), now, later, QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent),
-                 QString::fromLatin1(kObserver));
-    QVERIFY(m_run->writeLaunchFile(QStringLiteral("stutempattend.ini"), launch.toUtf8()));
-}
-
-bool TestSitinroomLesson::startProgram(int windowMs)
-{
-    if (!m_run->launch())
-        return false;
-    return ProgramRun::spinUntil([this] { return output().contains(QLatin1String("window shown"))
-                                                 || program().state() != QProcess::Running; }, windowMs)
-        && program().state() == QProcess::Running;
-}
-
-QList<qint64> TestSitinroomLesson::serverPids() const
-{
-    QList<qint64> pids;
-    const QString server = QFileInfo(m_run->appFile(QStringLiteral("lumoPrcSvr"))).canonicalFilePath();
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == server)
-            pids.append(pid);
-    }
-    return pids;
+    QVERIFY(m_run->prepare(m_room->port(),
+                           SitinroomRun::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
+                                                QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)},
+                           answeringPlatform));
 }
 
 bool TestSitinroomLesson::waitScreen(const QString &name, const std::function<bool(const QImage &)> &check, int timeoutMs)
@@ -268,7 +204,7 @@ void TestSitinroomLesson::wholeLesson()
 
     // The class starts: the key from the platform, the channel entered with the observer's media closed.
     QVERIFY(m_script->play(QStringLiteral("startClass")));
-    QVERIFY(ProgramRun::spinUntil([this] { return !m_platform->requests(QStringLiteral("/v2.4/getDynamicKey")).isEmpty(); }, 20000));
+    QVERIFY(ProgramRun::spinUntil([this] { return !m_run->platform.requests(QStringLiteral("/v2.4/getDynamicKey")).isEmpty(); }, 20000));
     QVERIFY(ProgramRun::spinUntil([this] { return output().contains(QLatin1String("curChannel = CHANNEL_A")); }, 20000));
 
     QVERIFY(m_script->play(QStringLiteral("turnPage")));
@@ -349,7 +285,7 @@ void TestSitinroomLesson::wholeLesson()
     QVERIFY(ProgramRun::spinUntil([this] { return !m_room->frames(QStringLiteral("exitRoom")).isEmpty(); }, 10000));
     QVERIFY(!serverPids().isEmpty());
     // The day's log went to the platform on the way out (then the channel's), this run's in it.
-    const QList<HttpStub::Request> uploads = m_platform->requests(QStringLiteral("/v2.4/log/logUpload"));
+    const QList<HttpStub::Request> uploads = m_run->platform.requests(QStringLiteral("/v2.4/log/logUpload"));
     QVERIFY(!uploads.isEmpty());
     QVERIFY(uploads.first().partBody("multipartFile").contains("Begin to run sitinroom."));
     for (const HttpStub::Request &upload : uploads) {
@@ -401,9 +337,9 @@ void TestSitinroomLesson::temporaryExitLeavesTheChannel()
 void TestSitinroomLesson::silentPlatformAndGarbage()
 {
     prepare(false);
-    // Every platform request ends at its bound: the window comes up late, but it comes.
+    // Every platform request ends at its bound: the window and the lesson's link come late, but they come.
     QVERIFY2(startProgram(120000), qPrintable(output()));
-    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 40000));
+    QVERIFY(ProgramRun::spinUntil([this] { return m_script->observerEntered(); }, 120000));
     m_room->pushLine(QStringLiteral("7#{501:1}#{not json at all"));
     m_room->pushLine(QStringLiteral("garbage without a number"));
     QVERIFY(click(closeButton()));

@@ -22,6 +22,9 @@ TestCase {
         verify(window !== null);
         // The content takes the window's size once the window is exposed.
         tryCompare(window.contentItem, "width", window.width);
+        // What the program does after the first frame: the board comes.
+        window.firstFrameShown = true;
+        verify(window.trailBoard);
         window.popupWidget.popupMs = 60;
         window.boardView.hintMs = 1000;
         window.boardView.pointerMs = 60;

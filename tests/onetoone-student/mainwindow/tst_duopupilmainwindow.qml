@@ -21,6 +21,9 @@ Item {
             compare(component.status, Component.Ready, component.errorString());
             window = createTemporaryObject(component, null);
             verify(window);
+            // What the program does after the first frame: the board comes.
+            window.firstFrameShown = true;
+            verify(window.board);
             probe.take();
         }
 
@@ -43,7 +46,8 @@ Item {
             window.board.sigPromptInterface("56");
             compare(probe.take(), ["selectWidgetType 2"]);
             verify(item(data.shown).visible);
-            verify(!item(data.hidden).visible);
+            // The other one is not even made.
+            compare(findChild(window.contentItem, data.hidden), null);
         }
 
         function test_submitting_data() {
@@ -89,14 +93,13 @@ Item {
         }
 
         function test_stayDialog(data) {
-            var stay = item("stayDialog");
-            verify(!stay.visible);
-            // Another teacher still in the room: nothing.
+            // Made when first shown: another teacher still in the room shows nothing.
             probe.otherTeacher = true;
             window.board.sigExitRoomIds("10001");
-            verify(!stay.visible);
+            compare(findChild(window.contentItem, "stayDialog"), null);
             probe.otherTeacher = false;
             window.board.sigExitRoomIds("10001");
+            var stay = item("stayDialog");
             verify(stay.visible);
             compare(probe.take(), ["setStayInclassroom"]);
             if (data.stay) {

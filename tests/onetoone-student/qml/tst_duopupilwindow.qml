@@ -353,14 +353,15 @@ Item {
         function test_networkIcon() {
             var video = createTemporaryObject(rosterVideoComponent, root, { networkLevel: 1, pingValue: 230 });
             var icon = findChild(video, "networkIcon");
-            verify(!video.networkPopup.visible);
+            // Made on the first hover.
+            compare(video.networkPopup, null);
             mouseMove(icon, icon.width / 2, icon.height / 2);
-            tryVerify(function() { return video.networkPopup.visible; });
+            tryVerify(function() { return video.networkPopup !== null && video.networkPopup.visible; });
             compare(video.networkPopup.pingText, "230ms");
             compare(video.networkPopup.levelPicture, "qrc:/images/network/signal_1.svg");
             compare(icon.source.toString(), "qrc:/images/network/signal_1.svg");
             mouseMove(video, 10, video.height - 10);
-            tryVerify(function() { return !video.networkPopup.visible; });
+            tryVerify(function() { return !findChild(video, "networkPopup").visible; });
         }
 
         // A tool opens its panel (and closes it again); without the right only the popup shows.
