@@ -5,6 +5,7 @@
 // platform stub, and the observer's launch file.
 #include "tests/classroom/ProgramRun.h"
 #include "HttpStub.h"
+#include "OneToOneLessonScript.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,13 +15,7 @@
 class SitinroomRun : public ProgramRun
 {
 public:
-    struct People
-    {
-        QString lessonId;
-        QString teacherId;
-        QString studentId;
-        QString observerId;
-    };
+    using People = OneToOneLessonScript::People;
 
     HttpStub platform;
 

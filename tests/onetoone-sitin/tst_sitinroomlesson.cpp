@@ -148,7 +148,7 @@ QPoint TestSitinroomLesson::closeButton() const
 void TestSitinroomLesson::prepare(bool answeringPlatform)
 {
     QVERIFY(m_run->prepare(m_room->port(),
-                           SitinroomRun::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
+                           OneToOneLessonScript::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
                                                 QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)},
                            answeringPlatform));
 }

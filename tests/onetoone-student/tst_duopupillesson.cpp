@@ -8,6 +8,7 @@
 // the teacher away; the lesson's video and the own microphone on the
 // channel stand-in; then bad input around the program.
 #include "tests/classroom/GroupdeskRun.h"
+#include "DuopupilLaunch.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
 #include "ScreenLayout.h"
@@ -122,18 +123,8 @@ private:
 
 QByteArray TestDuopupilLesson::launchText(quint16)
 {
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString later = QDateTime::currentDateTime().addSecs(55 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return QStringLiteral(
-               R"({"result":"success","data":{"qqSign":"","lessonId":%1,"applicationType":2,"subjectId":1,"socketFlag":1,)"
-               R"("startTime":"%4","endTime":"%5","title_short":"%1 E2E lesson","teacher":{"teacherId":%2,"headPicture":"",)"
-               R"("realName":"Teacher Li","mobileNo":""},"student":[{"id":%3,"headPicture":"","realName":"Student Wang",)"
-               R"("type":"A","mobileNo":""}]}}###{"address":"127.0.0.1","port":"5122","udpPort":"5120","apiVersion":"2.5",)"
-               R"("appVersion":"3.0.1","token":"%6","lessonType":"10","id":"%3","logTime":"%4","userName":"Student Wang",)"
-               R"("plat":"S","MD5Pwd":"","deviceInfo":"e2e","mobileNo":"","lat":"0","lng":"0"})")
-        .arg(QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent), now, later,
-             QString::fromLatin1(GroupdeskRun::kToken))
-        .toUtf8();
+    return DuopupilLaunch::text(QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent),
+                                QString::fromLatin1(GroupdeskRun::kToken));
 }
 
 QList<QJsonObject> TestDuopupilLesson::planFailures(TlsHttpStub &collector)

@@ -10,6 +10,7 @@
 // screenshots under the build folder and names them.
 #include "tests/classroom/GroupdeskRun.h"
 #include "tests/onetoone-sitin/SitinroomRun.h"
+#include "tests/onetoone-student/DuopupilLaunch.h"
 #include "OneToOneLessonScript.h"
 #include "OneToOneRoomStub.h"
 #include "ScreenLayout.h"
@@ -227,33 +228,18 @@ void TestOneToOne::init()
     s.platform.setJson(QStringLiteral("/v2.4/server/getCloudServerIpList"), R"({"result":"success","data":[{"ip":"127.0.0.1"}]})");
     s.settings.insert(QStringLiteral("OneToOne/longLinkPort"), QString::number(m_room->port()));
 
+    const OneToOneLessonScript::People people{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
+                                              QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)};
     // The teacher's courseware pages come from the student's platform stub.
-    m_script = std::make_unique<OneToOneLessonScript>(
-        m_room.get(), &s.platform,
-        OneToOneLessonScript::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
-                                     QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)});
-
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString later = QDateTime::currentDateTime().addSecs(55 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QByteArray launch =
-        QStringLiteral(
-            R"({"result":"success","data":{"qqSign":"","lessonId":%1,"applicationType":2,"subjectId":1,"socketFlag":1,)"
-            R"("startTime":"%4","endTime":"%5","title_short":"%1 E2E lesson","teacher":{"teacherId":%2,"headPicture":"",)"
-            R"("realName":"Teacher Li","mobileNo":""},"student":[{"id":%3,"headPicture":"","realName":"Student Wang",)"
-            R"("type":"A","mobileNo":""}]}}###{"address":"127.0.0.1","port":"5122","udpPort":"5120","apiVersion":"2.5",)"
-            R"("appVersion":"3.0.1","token":"%6","lessonType":"10","id":"%3","logTime":"%4","userName":"Student Wang",)"
-            R"("plat":"S","MD5Pwd":"","deviceInfo":"e2e","mobileNo":"","lat":"0","lng":"0"})")
-            .arg(QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher), QString::fromLatin1(kStudent), now, later,
-                 QString::fromLatin1(GroupdeskRun::kToken))
-            .toUtf8();
-    QVERIFY(s.writeLaunch(launch));
+    m_script = std::make_unique<OneToOneLessonScript>(m_room.get(), &s.platform, people);
+    QVERIFY(s.writeLaunch(DuopupilLaunch::text(people.lessonId, people.teacherId, people.studentId,
+                                               QString::fromLatin1(GroupdeskRun::kToken))));
     QVERIFY(s.startDisplay());
 
     m_observer = std::make_unique<SitinroomRun>();
     m_observer->shotsFolder = m_shots + QStringLiteral("/sitinroom");
     QDir().mkpath(m_observer->shotsFolder);
-    QVERIFY(m_observer->prepare(m_room->port(), SitinroomRun::People{QString::fromLatin1(kLesson), QString::fromLatin1(kTeacher),
-                                                                    QString::fromLatin1(kStudent), QString::fromLatin1(kObserver)}));
+    QVERIFY(m_observer->prepare(m_room->port(), people));
     QVERIFY(m_observer->startDisplay(kObserverWidth, kObserverHeight));
 }
 
