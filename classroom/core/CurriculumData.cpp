@@ -23,7 +23,7 @@ CurriculumData::CurriculumData(QObject *parent)
 
 CurriculumData::CurriculumData(StudentData *lesson, TemporaryParameter *state, SettingFile *settings,
                                LuQosManager *qos, QObject *parent)
-    : QObject(parent)
+    : RosterFace(parent)
     , m_lesson(lesson)
     , m_state(state)
     , m_settings(settings)
@@ -34,6 +34,13 @@ CurriculumData::CurriculumData(StudentData *lesson, TemporaryParameter *state, S
 StudentData *CurriculumData::lesson() const
 {
     return m_lesson ? m_lesson : StudentData::gestance();
+}
+
+RosterFace::Roster CurriculumData::roster() const
+{
+    const StudentData *d = lesson();
+    return Roster{d->m_lessonId, d->m_lessonTime, d->m_lessonMinutes, d->m_student, d->m_teacher,
+                  d->m_self, d->m_usersInRoom, d->m_avRights};
 }
 
 TemporaryParameter *CurriculumData::state() const
@@ -57,17 +64,6 @@ const Student *CurriculumData::findStudent(const QString &userId) const
     return lesson()->findStudent(userId);
 }
 
-QString CurriculumData::nameOf(const QString &userId) const
-{
-    const Student *s = findStudent(userId);
-    return s ? s->userName : QString();
-}
-
-QString CurriculumData::ownIdFor(const QString &userId) const
-{
-    return userId == kOwnUser ? lesson()->m_self.userId : userId;
-}
-
 QString CurriculumData::getCurriculumName() const
 {
     const QString str = lesson()->m_title;
@@ -75,46 +71,10 @@ QString CurriculumData::getCurriculumName() const
     return str;
 }
 
-QString CurriculumData::getStartToEndTime() const
-{
-    return lesson()->m_lessonTime;
-}
-
-int CurriculumData::getBeginClassTimeData() const
-{
-    return state()->m_beginClassTimeData;
-}
-
-void CurriculumData::setBeginClassTimeData(int value)
-{
-    state()->m_beginClassTimeData = value;
-}
-
-QString CurriculumData::getStudentName() const
-{
-    const Student *a = RosterQueries::lastStudentA(lesson()->m_student);
-    return a ? a->userName : QString();
-}
-
-QString CurriculumData::getFlipStudentName() const
-{
-    return nameOf(state()->m_pageRequestUserId);
-}
-
 // Nothing in this program records who got an exit notice.
 QString CurriculumData::getExitStudentName() const
 {
     return QString();
-}
-
-QString CurriculumData::getApplyExitStudentName() const
-{
-    return nameOf(state()->m_exitRequestUserId);
-}
-
-QString CurriculumData::getEnterRoomRequestName() const
-{
-    return nameOf(state()->m_enterRequestUserId);
 }
 
 // Nothing in this program records dropped users.
@@ -126,16 +86,6 @@ QString CurriculumData::getDroppedRoomName() const
 QString CurriculumData::getCameraStatusName() const
 {
     return state()->m_avChangeUserId;
-}
-
-int CurriculumData::getCourseTimeTotalLength() const
-{
-    return lesson()->m_lessonMinutes;
-}
-
-QString CurriculumData::getCurriculumId() const
-{
-    return lesson()->m_lessonId;
 }
 
 QStringList CurriculumData::getListAllUserIdValue() const
@@ -168,17 +118,6 @@ void CurriculumData::getListAllUserId()
     emit sigListAllUserId(list);
 }
 
-QString CurriculumData::getUserUrl(const QString &userId) const
-{
-    const StudentData *d = lesson();
-    if (userId == d->m_teacher.userId)
-        return d->m_teacher.headImage;
-    if (userId == kOwnUser)
-        return d->m_self.headImage;
-    const Student *s = findStudent(userId);
-    return s ? s->headImage : QString();
-}
-
 QString CurriculumData::justUserOnline(const QString &userId) const
 {
     const QString id = ownIdFor(userId);
@@ -187,25 +126,9 @@ QString CurriculumData::justUserOnline(const QString &userId) const
     return inRoom.contains(id) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString CurriculumData::getIsVideo() const
-{
-    return state()->m_videoType;
-}
-
 QString CurriculumData::isTeacher(const QString &userId) const
 {
     return userId == lesson()->m_teacher.userId ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString CurriculumData::getUserBrushPermissions() const
-{
-    return state()->m_brushPermission;
-}
-
-QString CurriculumData::getUserIdBrushPermissions(const QString &userId) const
-{
-    return state()->m_brushPermissions.value(ownIdFor(userId)) == QLatin1String("1") ? QStringLiteral("1")
-                                                                                       : QStringLiteral("0");
 }
 
 QString CurriculumData::getUserType(const QString &userId) const
@@ -224,45 +147,10 @@ QString CurriculumData::getCurrentUserType() const
     return lesson()->m_self.type;
 }
 
-bool CurriculumData::justTeacherOnline() const
-{
-    return lesson()->m_usersInRoom.contains(lesson()->m_teacher.userId);
-}
-
-bool CurriculumData::justAStundentOnline() const
-{
-    return RosterQueries::studentAOnline(lesson()->m_student, lesson()->m_usersInRoom);
-}
-
 // Nothing in this program records a start-time text.
 QString CurriculumData::getStartClassTimelen() const
 {
     return QString();
-}
-
-bool CurriculumData::justIsStartClass() const
-{
-    return state()->m_classStarted;
-}
-
-bool CurriculumData::isUserPagePermissions() const
-{
-    return state()->m_pagePermission == QLatin1String("1");
-}
-
-QString CurriculumData::getUserCamcera(const QString &userId) const
-{
-    return RosterQueries::avState(lesson()->m_avRights, ownIdFor(userId), true);
-}
-
-QString CurriculumData::getUserPhone(const QString &userId) const
-{
-    return RosterQueries::avState(lesson()->m_avRights, ownIdFor(userId), false);
-}
-
-QString CurriculumData::getUserChanncel() const
-{
-    return state()->m_supplier;
 }
 
 QStringList CurriculumData::getAllIpList() const

@@ -1,24 +1,23 @@
 #pragma once
+#include "RosterFace.h"
+
 #include <QJsonArray>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 class LuQosManager;
 class SettingFile;
-class Student;
 class StudentData;
 class TemporaryParameter;
 
 // The lesson and its participants as QML reads them. Keeps nothing: every
 // answer is read at call time from the records the message layer writes.
 // User id "0" is the own user.
-class CurriculumData : public QObject
+class CurriculumData : public RosterFace
 {
     Q_OBJECT
     Q_PROPERTY(QString curriculumName READ getCurriculumName)
     Q_PROPERTY(QString startToEndTime READ getStartToEndTime)
-    Q_PROPERTY(int beginClassTimeData READ getBeginClassTimeData WRITE setBeginClassTimeData NOTIFY beginClassTimeDataChanged)
     Q_PROPERTY(QString studentName READ getStudentName)
     Q_PROPERTY(QString flipStudentName READ getFlipStudentName)
     Q_PROPERTY(QString exitStudentName READ getExitStudentName)
@@ -39,39 +38,19 @@ public:
                    LuQosManager *qos, QObject *parent = nullptr);
 
     QString getCurriculumName() const;
-    QString getStartToEndTime() const;
-    int getBeginClassTimeData() const;
-    void setBeginClassTimeData(int value);
-    QString getStudentName() const;
-    QString getFlipStudentName() const;
     QString getExitStudentName() const;
-    QString getApplyExitStudentName() const;
-    QString getEnterRoomRequestName() const;
     QString getDroppedRoomName() const;
     QString getCameraStatusName() const;
-    int getCourseTimeTotalLength() const;
-    QString getCurriculumId() const;
     QStringList getListAllUserIdValue() const;
     QString getLessonType() const;
 
     Q_INVOKABLE QString getUserName(const QString &userId) const;
     Q_INVOKABLE void getListAllUserId();
-    Q_INVOKABLE QString getUserUrl(const QString &userId) const;
     Q_INVOKABLE QString justUserOnline(const QString &userId) const;
-    Q_INVOKABLE QString getIsVideo() const;
     Q_INVOKABLE QString isTeacher(const QString &userId) const;
-    Q_INVOKABLE QString getUserBrushPermissions() const;
-    Q_INVOKABLE QString getUserIdBrushPermissions(const QString &userId) const;
     Q_INVOKABLE QString getUserType(const QString &userId) const;
     Q_INVOKABLE QString getCurrentUserType() const;
-    Q_INVOKABLE bool justTeacherOnline() const;
-    Q_INVOKABLE bool justAStundentOnline() const;
     Q_INVOKABLE QString getStartClassTimelen() const;
-    Q_INVOKABLE bool justIsStartClass() const;
-    Q_INVOKABLE bool isUserPagePermissions() const;
-    Q_INVOKABLE QString getUserCamcera(const QString &userId) const;
-    Q_INVOKABLE QString getUserPhone(const QString &userId) const;
-    Q_INVOKABLE QString getUserChanncel() const;
     Q_INVOKABLE QStringList getAllIpList() const;
     Q_INVOKABLE bool getAuthType() const;
     Q_INVOKABLE bool isAutoDisconnectServer() const;
@@ -86,20 +65,15 @@ public:
     Q_INVOKABLE QString getCurrentIp() const;
     Q_INVOKABLE QString getCurrentToken() const;
 
-signals:
-    void beginClassTimeDataChanged();
-    void sigListAllUserId(QStringList list);
-
 private:
     StudentData *lesson() const;
-    TemporaryParameter *state() const;
+    Roster roster() const override;
+    TemporaryParameter *state() const override;
     SettingFile *settings() const;
     LuQosManager *qos() const;
 
-    // First of the other students with that id; null when none.
-    const Student *findStudent(const QString &userId) const;
-    QString nameOf(const QString &userId) const;
-    QString ownIdFor(const QString &userId) const;
+    // First of the other students with that id, through the record's index.
+    const Student *findStudent(const QString &userId) const override;
 
     StudentData *m_lesson = nullptr;
     TemporaryParameter *m_state = nullptr;

@@ -25,7 +25,7 @@ CurriculumData::CurriculumData(QObject *parent)
 }
 
 CurriculumData::CurriculumData(StudentData *lesson, TemporaryParameter *state, SettingFile *settings, QObject *parent)
-    : QObject(parent)
+    : RosterFace(parent)
     , m_lesson(lesson)
     , m_state(state)
     , m_settings(settings)
@@ -35,6 +35,13 @@ CurriculumData::CurriculumData(StudentData *lesson, TemporaryParameter *state, S
 StudentData *CurriculumData::lesson() const
 {
     return m_lesson ? m_lesson : StudentData::getInstance();
+}
+
+RosterFace::Roster CurriculumData::roster() const
+{
+    const StudentData *d = lesson();
+    return Roster{d->m_lessonId, d->m_lessonTimeText, d->m_lessonLength, d->m_studentList, d->m_teacher,
+                  d->m_selfInfo, d->m_usersInRoom, d->m_userStatus};
 }
 
 TemporaryParameter *CurriculumData::state() const
@@ -52,40 +59,11 @@ SettingFile *CurriculumData::settings() const
     return nullptr;
 }
 
-QString CurriculumData::ownIdFor(const QString &userId) const
-{
-    return userId == kOwnUser ? lesson()->m_selfInfo.userId : userId;
-}
-
 QString CurriculumData::getCurriculumName() const { return lesson()->m_lessonTitle; }
-QString CurriculumData::getStartToEndTime() const { return lesson()->m_lessonTimeText; }
-int CurriculumData::getBeginClassTimeData() const { return state()->m_beginClassTimeData; }
-void CurriculumData::setBeginClassTimeData(int value) { state()->m_beginClassTimeData = value; }
-
-QString CurriculumData::getStudentName() const
-{
-    const ::Student *a = RosterQueries::lastStudentA(lesson()->m_studentList);
-    return a ? a->userName : QString();
-}
-
-QString CurriculumData::getFlipStudentName() const
-{
-    return RosterQueries::nameOf(lesson()->m_studentList, state()->m_pageRequestUserId);
-}
 
 QString CurriculumData::getExitStudentName() const
 {
     return RosterQueries::nameOf(lesson()->m_studentList, state()->m_exitedUserId, QStringLiteral("A"));
-}
-
-QString CurriculumData::getApplyExitStudentName() const
-{
-    return RosterQueries::nameOf(lesson()->m_studentList, state()->m_exitRequestUserId);
-}
-
-QString CurriculumData::getEnterRoomRequestName() const
-{
-    return RosterQueries::nameOf(lesson()->m_studentList, state()->m_enterRequestUserId);
 }
 
 QString CurriculumData::getDroppedRoomName() const
@@ -94,8 +72,6 @@ QString CurriculumData::getDroppedRoomName() const
 }
 
 QString CurriculumData::getCameraStatusName() const { return state()->m_cameraStatus; }
-int CurriculumData::getCourseTimeTotalLength() const { return lesson()->m_lessonLength; }
-QString CurriculumData::getCurriculumId() const { return lesson()->m_lessonId; }
 
 QStringList CurriculumData::getListAllUserIdValue() const
 {
@@ -120,30 +96,12 @@ void CurriculumData::getListAllUserId()
     emit sigListAllUserId(getListAllUserIdValue());
 }
 
-QString CurriculumData::getUserUrl(const QString &userId) const
-{
-    const StudentData *d = lesson();
-    if (userId == d->m_teacher.userId)
-        return d->m_teacher.headImage;
-    if (userId == kOwnUser)
-        return d->m_selfInfo.headImage;
-    const ::Student *s = RosterQueries::findStudent(d->m_studentList, userId);
-    return s ? s->headImage : QString();
-}
-
 QString CurriculumData::justUserOnline(const QString &userId) const
 {
     return yesNo(userId == kOwnUser || lesson()->m_usersInRoom.contains(userId));
 }
 
-QString CurriculumData::getIsVideo() const { return state()->m_videoType; }
 QString CurriculumData::isTeacher(const QString &userId) const { return yesNo(userId == kOwnUser); }
-QString CurriculumData::getUserBrushPermissions() const { return state()->m_brushPermission; }
-
-QString CurriculumData::getUserIdBrushPermissions(const QString &userId) const
-{
-    return yesNo(state()->m_brushPermissions.value(ownIdFor(userId)) == QLatin1String("1"));
-}
 
 QString CurriculumData::getUserType(const QString &userId) const
 {
@@ -158,31 +116,7 @@ QString CurriculumData::getUserType(const QString &userId) const
 
 QString CurriculumData::getCurrentUserType() const { return QStringLiteral("TEA"); }
 
-bool CurriculumData::justTeacherOnline() const
-{
-    return lesson()->m_usersInRoom.contains(lesson()->m_teacher.userId);
-}
-
-bool CurriculumData::justAStundentOnline() const
-{
-    return RosterQueries::studentAOnline(lesson()->m_studentList, lesson()->m_usersInRoom);
-}
-
 QString CurriculumData::getStartClassTimelen() const { return state()->m_startClassTimeLength; }
-bool CurriculumData::justIsStartClass() const { return state()->m_classStarted; }
-bool CurriculumData::isUserPagePermissions() const { return state()->m_pagePermission == QLatin1String("1"); }
-
-QString CurriculumData::getUserCamcera(const QString &userId) const
-{
-    return RosterQueries::avState(lesson()->m_userStatus, ownIdFor(userId), true);
-}
-
-QString CurriculumData::getUserPhone(const QString &userId) const
-{
-    return RosterQueries::avState(lesson()->m_userStatus, ownIdFor(userId), false);
-}
-
-QString CurriculumData::getUserChanncel() const { return state()->m_supplier; }
 
 QStringList CurriculumData::getAllIpList() const
 {

@@ -1,6 +1,7 @@
 #pragma once
+#include "classroom/core/RosterFace.h"
+
 #include <QJsonObject>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -15,14 +16,13 @@ class StudentData;
 // read them (QML type CurriculumData 1.0). Keeps nothing: every answer is
 // read at call time from the launch record, the board's run-time values and
 // the settings file. "0" is the viewer's own record (the teacher).
-class CurriculumData : public QObject
+class CurriculumData : public RosterFace
 {
     Q_OBJECT
     // The launch record is read before the window loads and never changes
     // after: its values are constant for every binding.
     Q_PROPERTY(QString curriculumName READ getCurriculumName CONSTANT)
     Q_PROPERTY(QString startToEndTime READ getStartToEndTime CONSTANT)
-    Q_PROPERTY(int beginClassTimeData READ getBeginClassTimeData WRITE setBeginClassTimeData NOTIFY beginClassTimeDataChanged)
     Q_PROPERTY(QString studentName READ getStudentName CONSTANT)
     Q_PROPERTY(QString flipStudentName READ getFlipStudentName)
     Q_PROPERTY(QString exitStudentName READ getExitStudentName)
@@ -40,52 +40,27 @@ public:
     CurriculumData(StudentData *lesson, TemporaryParameter *state, SettingFile *settings, QObject *parent = nullptr);
 
     QString getCurriculumName() const;
-    QString getStartToEndTime() const;
-    int getBeginClassTimeData() const;
-    // Does not notify, as the views expect.
-    void setBeginClassTimeData(int value);
-    QString getStudentName() const;
-    QString getFlipStudentName() const;
     QString getExitStudentName() const;
-    QString getApplyExitStudentName() const;
-    QString getEnterRoomRequestName() const;
     QString getDroppedRoomName() const;
     QString getCameraStatusName() const;
-    int getCourseTimeTotalLength() const;
-    QString getCurriculumId() const;
     QStringList getListAllUserIdValue() const;
 
     Q_INVOKABLE QString getUserName(const QString &userId) const;
     Q_INVOKABLE void getListAllUserId();
-    Q_INVOKABLE QString getUserUrl(const QString &userId) const;
     Q_INVOKABLE QString justUserOnline(const QString &userId) const;
-    Q_INVOKABLE QString getIsVideo() const;
     Q_INVOKABLE QString isTeacher(const QString &userId) const;
-    Q_INVOKABLE QString getUserBrushPermissions() const;
-    Q_INVOKABLE QString getUserIdBrushPermissions(const QString &userId) const;
     Q_INVOKABLE QString getUserType(const QString &userId) const;
     Q_INVOKABLE QString getCurrentUserType() const;
-    Q_INVOKABLE bool justTeacherOnline() const;
-    Q_INVOKABLE bool justAStundentOnline() const;
     Q_INVOKABLE QString getStartClassTimelen() const;
-    Q_INVOKABLE bool justIsStartClass() const;
-    Q_INVOKABLE bool isUserPagePermissions() const;
-    Q_INVOKABLE QString getUserCamcera(const QString &userId) const;
-    Q_INVOKABLE QString getUserPhone(const QString &userId) const;
-    Q_INVOKABLE QString getUserChanncel() const;
     Q_INVOKABLE QStringList getAllIpList() const;
     Q_INVOKABLE QJsonObject getUserInfo(const QString &userId) const;
     Q_INVOKABLE QString getLessonType() const;
 
-signals:
-    void beginClassTimeDataChanged();
-    void sigListAllUserId(QStringList list);
-
 private:
     StudentData *lesson() const;
-    TemporaryParameter *state() const;
+    Roster roster() const override;
+    TemporaryParameter *state() const override;
     SettingFile *settings() const;
-    QString ownIdFor(const QString &userId) const;
     QJsonObject infoOf(const QString &userId, const QString &name, const QString &headPicture) const;
 
     StudentData *m_lesson = nullptr;
