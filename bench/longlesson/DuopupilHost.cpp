@@ -1,8 +1,7 @@
 // The one-to-one student's handler and board for the long-lesson bench, on
 // its real link to the room the bench runs:
 //   longlesson_duopupil --settings <lumo.ini with [OneToOne] longLinkPort>
-#include "LessonHost.h"
-#include "LongLesson.h"
+#include "BoardHost.h"
 
 #include "DuopupilProfile.h"
 #include "DuopupilRecords.h"
@@ -19,13 +18,9 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    long_lesson::quietQuickLink();
     ProgramProfile::setCurrent(DuopupilProfile::make());
     LumoSettings::setFilePath(LessonHost::argument(QStringLiteral("settings")));
-    mars::stn::LongLinkKit::Timings t;
-    t.firstPauseMs = 30;
-    t.maxPauseMs = 200;
-    mars::stn::LongLinkKit::setTimings(t);
     LongLinkManager::getInstance();
     mars::stn::LongLinkKit::onCreate();
 
@@ -55,14 +50,7 @@ int main(int argc, char **argv)
     onetoone_student::TrailBoard board(new onetoone_student::SocketHandler(nullptr, nullptr, timing));
     board.setSize(QSizeF(size));
 
-    LessonHost host(
-        size,
-        [&board] {
-            const MessageModel &page = board.currentPage();
-            return LessonHost::Shown{long_lesson::pageOfUrl(page.bgimg), page.msgCount()};
-        },
-        [&board](QPainter *painter) { board.paint(painter); });
-    const int result = app.exec();
+    const int result = long_lesson::runBoard(app, size, board);
     mars::stn::LongLinkKit::onDestroy();
     return result;
 }

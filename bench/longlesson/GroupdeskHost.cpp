@@ -1,8 +1,7 @@
 // The small-group student's engine, board item and drawing board for the
 // long-lesson bench, on the real classroom link to the room the bench runs:
 //   longlesson_groupdesk --port <long link> --history <history port>
-#include "LessonHost.h"
-#include "LongLesson.h"
+#include "BoardHost.h"
 
 #include "GroupdeskProfile.h"
 #include "GroupdeskRecords.h"
@@ -21,12 +20,8 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    long_lesson::quietQuickLink();
     ProgramProfile::setCurrent(GroupdeskProfile::make());
-    mars::stn::LongLinkKit::Timings t;
-    t.firstPauseMs = 30;
-    t.maxPauseMs = 200;
-    mars::stn::LongLinkKit::setTimings(t);
 
     const QSize size(1536, 864);
     StudentData *sd = StudentData::gestance();

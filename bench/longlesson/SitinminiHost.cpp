@@ -1,8 +1,7 @@
 // The small-group sit-in's engine and board for the long-lesson bench, on the
 // real classroom link to the room the bench runs:
 //   longlesson_sitinmini --port <long link> --history <history port> --settings <lumo.ini with [SitIn] historyPort>
-#include "LessonHost.h"
-#include "LongLesson.h"
+#include "BoardHost.h"
 
 #include "LongLinkKit.h"
 #include "LumoSettings.h"
@@ -18,13 +17,9 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    long_lesson::quietQuickLink();
     ProgramProfile::setCurrent(SitinMiniProfile::make());
     LumoSettings::setFilePath(LessonHost::argument(QStringLiteral("settings")));
-    mars::stn::LongLinkKit::Timings t;
-    t.firstPauseMs = 30;
-    t.maxPauseMs = 200;
-    mars::stn::LongLinkKit::setTimings(t);
 
     const QSize size(1536, 864);
     StudentData *sd = StudentData::gestance();
@@ -51,12 +46,5 @@ int main(int argc, char **argv)
     sitin_small::TrailBoard board(new sitin_small::SocketHandler(nullptr, nullptr, timing));
     board.setSize(QSizeF(size));
 
-    LessonHost host(
-        size,
-        [&board] {
-            const MessageModel &page = board.currentPage();
-            return LessonHost::Shown{long_lesson::pageOfUrl(page.bgimg), page.msgCount()};
-        },
-        [&board](QPainter *painter) { board.paint(painter); });
-    return app.exec();
+    return long_lesson::runBoard(app, size, board);
 }
