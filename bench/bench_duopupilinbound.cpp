@@ -86,8 +86,8 @@ void BM_HistoryReplay(benchmark::State &state)
 
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kMessages);
 BENCHMARK(BM_ParseBatch)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kMessages);
-BENCHMARK(BM_InboundStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kMessages)->Iterations(3);
-BENCHMARK(BM_HistoryReplay)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kMessages)->Iterations(3);
+BENCHMARK(BM_InboundStrokes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kMessages)->Iterations(10);
+BENCHMARK(BM_HistoryReplay)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kMessages)->Iterations(10);
 
 int main(int argc, char **argv)
 {

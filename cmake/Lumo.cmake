@@ -177,10 +177,13 @@ function(_lumo_uses_paths out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# lumo_add_test(<source.cpp> [PROGRAM p] [LIBS <libs>...] [SOURCES extra...] [ENV k=v...] [TIMEOUT s] [LABELS l...])
-#   One QtTest source becomes one executable and one CTest test, named as above.
+# lumo_add_test(<source.cpp> [PROGRAM p] [LIBS <libs>...] [SOURCES extra...] [ENV k=v...] [TIMEOUT s] [LABELS l...]
+#               [FUNCTIONS f...])
+#   One QtTest source becomes one executable and one CTest test, named as above;
+#   with FUNCTIONS, one CTest test per test function instead (<name>_<function>,
+#   lowercase), for long runs that ctest can then spread over its jobs.
 function(lumo_add_test src)
-  cmake_parse_arguments(A "" "TIMEOUT;PROGRAM" "LIBS;SOURCES;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;PROGRAM" "LIBS;SOURCES;ENV;LABELS;FUNCTIONS" ${ARGN})
   get_filename_component(stem ${src} NAME_WE)
   _lumo_test_identity(${stem} "${A_PROGRAM}" name labels)
   add_executable(${name} ${src} ${A_SOURCES})
@@ -194,9 +197,17 @@ function(lumo_add_test src)
     # Configure again when the test starts to use them.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src} ${A_SOURCES})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  _lumo_register_test(${name} "${A_TIMEOUT}" "${labels};${A_LABELS}" XDG_DOCUMENTS_DIR=${home}/Documents ${A_ENV})
+  if(NOT A_FUNCTIONS)
+    add_test(NAME ${name} COMMAND ${name})
+    set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+    _lumo_register_test(${name} "${A_TIMEOUT}" "${labels};${A_LABELS}" XDG_DOCUMENTS_DIR=${home}/Documents ${A_ENV})
+  endif()
+  foreach(f ${A_FUNCTIONS})
+    string(TOLOWER "${name}_${f}" test)
+    add_test(NAME ${test} COMMAND ${name} ${f})
+    set(home ${CMAKE_BINARY_DIR}/testhome/${test})
+    _lumo_register_test(${test} "${A_TIMEOUT}" "${labels};${A_LABELS}" XDG_DOCUMENTS_DIR=${home}/Documents ${A_ENV})
+  endforeach()
 endfunction()
 
 # lumo_add_tests([PROGRAM p] [LIBS ...]) : every tst_*.cpp in the calling folder, each with the same libraries.

@@ -179,9 +179,9 @@ QJsonObject LuAccountManager::getLatestVersion()
                          && resultIsSuccess(answer);
     if (success) {
         m_latestVersion = answer.value(QStringLiteral("data")).toObject();
-        if (m_latestVersion.value(QStringLiteral("versionCode")).toVariant().toLongLong() > s.versionCode.toLongLong()) {
+        if (JsonNumber::variantInt64(m_latestVersion.value(QStringLiteral("versionCode"))) > s.versionCode.toLongLong()) {
             m_versionRecord.insert(QStringLiteral("update"), true);
-            m_versionRecord.insert(QStringLiteral("status"), m_latestVersion.value(QStringLiteral("isForce")).toVariant().toInt());
+            m_versionRecord.insert(QStringLiteral("status"), JsonNumber::variantInt(m_latestVersion.value(QStringLiteral("isForce"))));
             return m_versionRecord;
         }
     } else {
@@ -237,7 +237,7 @@ int LuAccountManager::getValuationResult()
     const QJsonObject data = objectOf(answer).value(QStringLiteral("data")).toObject();
     const QJsonArray leaves = data.value(QStringLiteral("leaveList")).toArray();
     if (leaves.isEmpty())
-        return data.value(QStringLiteral("status")).toVariant().toInt();
+        return JsonNumber::variantInt(data.value(QStringLiteral("status")));
 
     static const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss.z");
     QJsonObject chosen = leaves.first().toObject();
@@ -251,7 +251,7 @@ int LuAccountManager::getValuationResult()
         }
     }
     HomeSession::instance().leaveRecordId = textOf(chosen.value(QStringLiteral("id")));
-    return chosen.value(QStringLiteral("status")).toVariant().toInt();
+    return JsonNumber::variantInt(chosen.value(QStringLiteral("status")));
 }
 
 void LuAccountManager::updatePassword(const QString &oldPwd, const QString &newPwd)

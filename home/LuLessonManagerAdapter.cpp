@@ -6,6 +6,7 @@
 #include "HomeLauncher.h"
 #include "HomeSession.h"
 #include "HttpDnsLookup.h"
+#include "pc-common/json/JsonNumber.h"
 #include "LuHttpClient.h"
 #include "pc-common/net/LuHttpClientUtils.h"
 #include "pc-common/scramble/LineCodec.h"
@@ -471,7 +472,7 @@ void LuLessonManagerAdapter::getLookCourse(const QJsonObject &lessonInfo)
     values.deviceDescription = s.deviceDescription;
     values.userId = s.userId;
     values.token = s.token;
-    values.lessonId = lessonInfo.value(QStringLiteral("lessonId")).toVariant().toLongLong();
+    values.lessonId = JsonNumber::variantInt64(lessonInfo.value(QStringLiteral("lessonId")));
     values.lessonStatus = QString::number(lessonInfo.value(QStringLiteral("lessonStatus")).toInt());
     values.loginName = s.loginName;
     launcher()->writeLaunchFile(QLatin1String(PreviewLaunchFile::kFileName), PreviewLaunchFile::text(values));
@@ -498,7 +499,7 @@ QString LuLessonManagerAdapter::cachePath(const QString &folder) const
 void LuLessonManagerAdapter::getRepeatPlayer(const QJsonObject &lessonInfo)
 {
     qDebug() << "LuLessonManagerAdapter::getRepeatPlayer" << lessonInfo;
-    m_replayLessonId = QString::number(lessonInfo.value(QStringLiteral("lessonId")).toVariant().toLongLong());
+    m_replayLessonId = QString::number(JsonNumber::variantInt64(lessonInfo.value(QStringLiteral("lessonId"))));
     m_replayLessonInfo = lessonInfo;
     const HomeSession &s = HomeSession::instance();
     Params params = sessionParams(s.apiVersion);
@@ -531,8 +532,8 @@ void LuLessonManagerAdapter::downLoadFile(const QString &folder, const QJsonObje
         return;
     }
     const QJsonObject last = parts.last().toObject();
-    const QString trailId = QString::number(last.value(QStringLiteral("id")).toVariant().toLongLong());
-    const QString number = QString::number(last.value(QStringLiteral("number")).toVariant().toLongLong());
+    const QString trailId = QString::number(JsonNumber::variantInt64(last.value(QStringLiteral("id"))));
+    const QString number = QString::number(JsonNumber::variantInt64(last.value(QStringLiteral("number"))));
     const QStringList trail = downloadTrail(trailId, number, folder);
     const QString replay = trail.at(0) + trail.at(1);
     const qint64 size = QFileInfo(replay).size();
@@ -558,14 +559,14 @@ void LuLessonManagerAdapter::downLoadFile(const QString &folder, const QJsonObje
             continue;
         if (count == 1)
             emit downloadChanged(1);
-        downloadVoice(QString::number(part.value(QStringLiteral("id")).toVariant().toLongLong()),
-                      QString::number(part.value(QStringLiteral("number")).toVariant().toLongLong()), folder);
+        downloadVoice(QString::number(JsonNumber::variantInt64(part.value(QStringLiteral("id")))),
+                      QString::number(JsonNumber::variantInt64(part.value(QStringLiteral("number")))), folder);
         emit downloadChanged(count == 1 ? i + 1 : i);
     }
     emit downloadFinished();
 
     const HomeSession &s = HomeSession::instance();
-    const QString lessonId = QString::number(m_replayLessonInfo.value(QStringLiteral("lessonId")).toVariant().toLongLong());
+    const QString lessonId = QString::number(JsonNumber::variantInt64(m_replayLessonInfo.value(QStringLiteral("lessonId"))));
     const QString title = QStringLiteral("【编号") + lessonId + QStringLiteral("】 ")
                           + m_replayLessonInfo.value(QStringLiteral("subject")).toString() + QLatin1Char('/')
                           + m_replayLessonInfo.value(QStringLiteral("name")).toString() + QLatin1Char(' ')

@@ -1,6 +1,7 @@
 #include "LuMassgeRemindManager.h"
 
 #include "HomeSession.h"
+#include "pc-common/json/JsonNumber.h"
 #include "pc-common/log/mask/LogMask.h"
 #include "LuHttpClient.h"
 #include "pc-common/net/LuHttpClientUtils.h"
@@ -96,7 +97,7 @@ void LuMassgeRemindManager::getRemindTag(const QJsonArray &idList)
 {
     QStringList ids;
     for (const QJsonValue &v : idList)
-        ids.append(QString::number(v.toVariant().toLongLong()));
+        ids.append(QString::number(JsonNumber::variantInt64(v)));
     const HomeSession &s = HomeSession::instance();
     QMap<QString, QVariant> params{{QStringLiteral("remindIds"), ids.join(QLatin1Char(','))},
                                    {QStringLiteral("userId"), s.userId},

@@ -114,7 +114,7 @@ QJsonObject LuMiniLessonManager::tipsOf(const QJsonObject &answer)
     QJsonObject tips = data.toObject();
     tips.insert(QStringLiteral("isShow"), true);
     tips.insert(QStringLiteral("executionPlanId"), idText(tips.value(QStringLiteral("executionPlanId"))));
-    tips.insert(QStringLiteral("handleStatus"), tips.value(QStringLiteral("handleStatus")).toVariant().toInt());
+    tips.insert(QStringLiteral("handleStatus"), JsonNumber::variantInt(tips.value(QStringLiteral("handleStatus"))));
     return tips;
 }
 
@@ -245,11 +245,11 @@ QJsonObject LuMiniLessonManager::getEnterClass(const QString &executionPlanId)
         return answer;
     }
     const QJsonObject data = answer.value(QStringLiteral("data")).toObject();
-    const int platform = data.value(QStringLiteral("platform")).toVariant().toInt();
+    const int platform = JsonNumber::variantInt(data.value(QStringLiteral("platform")));
     const QJsonObject room = data.value(QStringLiteral("liveRoomDto")).toObject();
     if (platform == 2) {
         const QJsonValue success = answer.value(QStringLiteral("success"));
-        m_lessonAnswer = {{QStringLiteral("code"), answer.value(QStringLiteral("code")).toVariant().toInt()},
+        m_lessonAnswer = {{QStringLiteral("code"), JsonNumber::variantInt(answer.value(QStringLiteral("code")))},
                           {QStringLiteral("message"), answer.value(QStringLiteral("message")).toString()},
                           {QStringLiteral("result"), answer.value(QStringLiteral("result")).toString()},
                           {QStringLiteral("success"), success.isString() ? success.toString() : QString()},
@@ -279,10 +279,10 @@ void LuMiniLessonManager::getMiniCloudServerIp()
     }
     const QJsonObject data = answer.value(QStringLiteral("data")).toObject();
     m_serverAddress = data.value(QStringLiteral("domain")).toString();
-    m_tcpPort = QString::number(data.value(QStringLiteral("tcpPort")).toVariant().toInt());
-    m_udpPort = QString::number(data.value(QStringLiteral("udpPort")).toVariant().toInt());
-    m_httpPort = QString::number(data.value(QStringLiteral("httpPort")).toVariant().toInt());
-    const int domainType = data.value(QStringLiteral("domainType")).toVariant().toInt();
+    m_tcpPort = QString::number(JsonNumber::variantInt(data.value(QStringLiteral("tcpPort"))));
+    m_udpPort = QString::number(JsonNumber::variantInt(data.value(QStringLiteral("udpPort"))));
+    m_httpPort = QString::number(JsonNumber::variantInt(data.value(QStringLiteral("httpPort"))));
+    const int domainType = JsonNumber::variantInt(data.value(QStringLiteral("domainType")));
     if (domainType == 1) {
         const HttpDnsLookup::Result dns = HttpDnsLookup::resolve(client(), m_serverAddress);
         m_serverAddress = dns.address;
@@ -394,7 +394,7 @@ QJsonObject LuMiniLessonManager::getPlayBack(const QString &executionPlanId)
         return QJsonObject();
     const QJsonObject data = answer.value(QStringLiteral("data")).toObject();
     qDebug().noquote() << "===getPlayBack===" << compact(data);
-    if (data.value(QStringLiteral("platform")).toVariant().toInt() == 2)
+    if (JsonNumber::variantInt(data.value(QStringLiteral("platform"))) == 2)
         sendDetachedPlayer(data.value(QStringLiteral("list")).toArray());
     return data;
 }
@@ -413,7 +413,7 @@ void LuMiniLessonManager::sendDetachedPlayer(const QJsonArray &list)
     for (const QJsonValue &entry : list) {
         const QJsonObject segment = entry.toObject();
         roomId = idText(segment.value(QStringLiteral("liveroomId")));
-        number = segment.value(QStringLiteral("number")).toVariant().toInt();
+        number = JsonNumber::variantInt(segment.value(QStringLiteral("number")));
         trailUrl = segment.value(QStringLiteral("trailUrl")).toString();
         emit downloadChanged(number);
         downloadRecordFile(roomId, segment.value(QStringLiteral("voiceUrl")).toString(), number, QStringLiteral(".mp3"));

@@ -286,6 +286,8 @@ void ClassCommands::usersStatus(const QJsonValue &content)
             emit m_engine.sigTeaOnline(uid, online, tp->m_isStartLesson);
         }
     }
+    if (m_engine.profile().usersStatusRefreshesRoster)
+        emit m_engine.sigEnterOrSync(4);
 }
 
 // ---- Rights, tools, media and the lesson --------------------------------------

@@ -17,6 +17,9 @@ struct SocketHandlerProfile
     bool ignoredStartClassSignalsTime = false;
     // "usersStatus" also reports the teacher's presence and the lesson's start.
     bool usersStatusSignals = true;
+    // An applied "usersStatus" asks the window to show everyone's presence
+    // again (sigEnterOrSync 4), for a window that shows the room's people.
+    bool usersStatusRefreshesRoster = false;
     // "muteAll" names the own user in sigMuteChange (else no one).
     bool muteAllNamesSelf = false;
     // A live "av" after the history is shown with the cloud-disk file details.

@@ -371,7 +371,11 @@ SenderTable::Ids SocketHandler::senderIds() const
 
 bool SocketHandler::senderAllowed(const QString &domain, const QString &command, const QString &senderId) const
 {
-    return m_senders.allows(domain + QLatin1Char('/') + command, senderId, senderIds());
+    const QString cmd = domain + QLatin1Char('/') + command;
+    // Strokes and pages come from anyone: no ids to gather for them.
+    if (m_senders.rule(cmd).testFlag(SenderTable::Anyone))
+        return true;
+    return m_senders.allows(cmd, senderId, senderIds());
 }
 
 void SocketHandler::applyHistoryEntry(const QString &senderId, const QString &json)

@@ -108,3 +108,21 @@ QString JsonNumber::truncatedText(const QJsonValue &value)
     qint64 v = 0;
     return truncatedOf(value, &v) ? QString::number(v) : QString();
 }
+
+qint64 JsonNumber::variantInt64(const QJsonValue &value)
+{
+    qint64 v = 0;
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    if (value.isString())
+        return value.toString().toLongLong();
+    if (value.isDouble() && (exactOf(value, &v) || roundedOf(value.toDouble(), &v)))
+        return v;
+    return 0;
+}
+
+int JsonNumber::variantInt(const QJsonValue &value)
+{
+    const qint64 v = variantInt64(value);
+    return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : static_cast<int>(v);
+}

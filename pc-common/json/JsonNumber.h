@@ -27,6 +27,14 @@ public:
     // The decimal text of a number cut toward zero (truncatedOf), empty for anything else.
     static QString truncatedText(const QJsonValue &value);
 
+    // What QVariant's conversion reads from a number, a decimal text or a
+    // bool (a double rounded, halves upward), for readers that take any of
+    // them; 0 for anything else and for a number beyond 64 bits, where the
+    // variant's own cast is undefined.
+    static qint64 variantInt64(const QJsonValue &value);
+    // The same within 32 bits: 0 beyond.
+    static int variantInt(const QJsonValue &value);
+
     // A double without a fraction, within 64 bits.
     static bool wholeOf(double d, qint64 *out);
     // A double rounded to the nearest integer, halves upward as qRound64 does, within 64 bits.

@@ -2,6 +2,7 @@
 
 #include "DeviceDescriptors.h"
 #include "platform/os/LumoSettings.h"
+#include "pc-common/json/JsonNumber.h"
 #include "pc-common/net/NetRequest.h"
 #include "pc-common/net/RunEnvironmentFile.h"
 #include "vantor_message.pb.h"
@@ -144,8 +145,10 @@ QString PingbackManager::idText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toVariant().toLongLong());
+    // Beyond 64 bits no id: the variant's cast of it is undefined.
+    qint64 v = 0;
+    if (value.isDouble() && (JsonNumber::toInt64(value, &v) || JsonNumber::roundedOf(value.toDouble(), &v)))
+        return QString::number(v);
     return QString();
 }
 

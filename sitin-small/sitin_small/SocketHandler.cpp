@@ -16,6 +16,8 @@ SocketHandlerProfile SocketHandler::sitInProfile()
     p.appliesStartClass = false;
     p.ignoredStartClassSignalsTime = true;
     p.usersStatusSignals = false;
+    // Its roster beside the board shows who is in the room.
+    p.usersStatusRefreshesRoster = true;
     p.muteAllNamesSelf = true;
     p.liveAvWithFileDetails = true;
     p.docKeepsStoredPage = true;

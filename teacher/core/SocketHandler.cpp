@@ -7,6 +7,7 @@
 #include "PluginLoader.h"
 #include "platform/os/ProgramPath.h"
 #include "classroom/core/ContentReader.h"
+#include "pc-common/json/JsonNumber.h"
 #include "platform/os/LumoSettings.h"
 #include "platform/os/ProcessEnd.h"
 #include "StudentData.h"
@@ -538,8 +539,8 @@ void SocketHandler::takeMessage(const QString &message)
     }
     const QJsonObject object = doc.object();
     if (object.contains(QStringLiteral("uid")))
-        qDebug().noquote() << "qsUid=" << object.value(QStringLiteral("uid")).toVariant().toLongLong();
-    m_state->m_playSetting.serverTs = object.value(QStringLiteral("ts")).toVariant().toLongLong();
+        qDebug().noquote() << "qsUid=" << JsonNumber::variantInt64(object.value(QStringLiteral("uid")));
+    m_state->m_playSetting.serverTs = JsonNumber::variantInt64(object.value(QStringLiteral("ts")));
     qDebug().noquote() << "==SocketHandler::readMessage==" << "-1" << m_record->currentUserId << message;
     emit messageTaken(message);
     m_commands->handleMessage(m_record->currentUserId, message, object);

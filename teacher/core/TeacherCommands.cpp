@@ -184,11 +184,17 @@ void TeacherCommands::ownEntry(const QString &uid)
 void TeacherCommands::otherEntry(const QString &uid)
 {
     const StudentData *record = m_engine.record();
+    // A student coming back into a running class (a dropped link, a restart)
+    // must not ask the teacher to start it again.
+    const auto askToStart = [this] {
+        if (!m_classBegun)
+            emit m_engine.sigEnterOrSync(3);
+    };
     if (!record->self.userId.isEmpty() && uid == record->self.userId) {
         for (const Student &student : record->students) {
             if (student.type.contains(QLatin1Char('A'))) {
                 emit m_engine.sigSendUserId(student.userId);
-                emit m_engine.sigEnterOrSync(3);
+                askToStart();
                 break;
             }
         }
@@ -198,7 +204,7 @@ void TeacherCommands::otherEntry(const QString &uid)
     for (const Student &student : record->students) {
         if (student.userId == uid && student.type.contains(QLatin1Char('A'))) {
             emit m_engine.sigSendUserId(uid);
-            emit m_engine.sigEnterOrSync(3);
+            askToStart();
             return;
         }
     }
@@ -473,6 +479,7 @@ void TeacherCommands::handlePlayAnimationMessage(const QString &, const QString 
 void TeacherCommands::handleStartClassMessage(const QString &, const QString &)
 {
     StudentData *record = m_engine.record();
+    m_classBegun = true;
     if (ClassStartRecord(m_engine.classStartPath()).markStarted(record->lessonId))
         return;
     m_pages.reset();

@@ -85,6 +85,8 @@ private:
     qint64 m_lastRecvSn = 0;
     bool m_isSynStatus = false;
     bool m_firstSyncDone = false;
+    // A "startClass" went through (the own one or a replayed one): entries ask nothing more.
+    bool m_classBegun = false;
     int m_avFlag = 0;
     int m_avTime = 0;
     QString m_avDockId;

@@ -2,6 +2,7 @@
 
 #include "classroom/core/CompactMessage.h"
 #include "ISocketMessageCtrl.h"
+#include "pc-common/json/JsonNumber.h"
 #include "platform/os/LumoSettings.h"
 #include "classroom/core/RoomHistory.h"
 #include "classroom/core/RoomHistoryFetcher.h"
@@ -59,8 +60,8 @@ bool TeacherHistorySync::syncUserHistoryRequest(QJsonArray &msgs)
     }
     const QJsonObject data = object.value(QStringLiteral("data")).toObject();
     if (data.contains(QStringLiteral("mn"))) {
-        const qint64 mn = data.value(QStringLiteral("mn")).toVariant().toLongLong();
-        const qint64 sn = data.value(QStringLiteral("sn")).toVariant().toLongLong();
+        const qint64 mn = JsonNumber::variantInt64(data.value(QStringLiteral("mn")));
+        const qint64 sn = JsonNumber::variantInt64(data.value(QStringLiteral("sn")));
         if (mn > 0)
             m_engine.commands().setLastRecvSn(mn);
         if (sn > 0 && sn < std::numeric_limits<int>::max())

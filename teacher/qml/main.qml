@@ -537,7 +537,12 @@ Window {
             if (randomSelectionView.visible)
                 randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
         }
-        onSigIsOnline: if (randomSelectionView.visible) randomSelectionView.resetRandomModel(curriculumData.getRosterInfo())
+        onSigIsOnline: {
+            videoToolBackground.showOnline(uid, onlineStatus);
+            rosterView.updateOnline(uid, onlineStatus);
+            if (randomSelectionView.visible)
+                randomSelectionView.resetRandomModel(curriculumData.getRosterInfo());
+        }
         onSigVideoAudioUrl: mainWindow.playLessonMedia(flag, time, dockId)
         onSigSynCoursewareInfo: if (coursewareLoader.item) coursewareLoader.item.coursewareSyn(jsonObj)
         onSigClearScreen: {

@@ -8,6 +8,8 @@
 #include "LumoSettings.h"
 #include "SuiteProcess.h"
 
+#include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -19,6 +21,41 @@ inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A page picture of one colour, as the platform serves courseware pages.
+inline QByteArray png(const QColor &colour)
+{
+    QImage image(1600, 900, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Silent MPEG audio frames, for a recording's segments.
+inline QByteArray silence(int frames)
+{
+    QByteArray frame("\xff\xfb\x90\x64", 4);
+    frame.append(QByteArray(413, '\0'));
+    return frame.repeated(frames);
+}
+
+// The home's first page: this week's timetable, without lessons.
+inline void serveEmptyWeek(HttpStub &stub)
+{
+    const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    QStringList week;
+    for (int i = 0; i < 7; ++i)
+        week << QLatin1Char('"') + monday.addDays(i).toString(Qt::ISODate) + QLatin1Char('"');
+    stub.setJson(QStringLiteral("/v2.4/lesson/getStuLessonSchedule"),
+                 QStringLiteral("{\"result\":\"success\",\"message\":\"SUCCESS\",\"data\":{\"dateOfWeek\":[%1],"
+                                "\"timeRule\":{\"morning\":\"06:00-12:00\",\"afternoon\":\"12:00-18:00\","
+                                "\"night\":\"18:00-22:00\"},\"lessonSchedules\":[]}}")
+                     .arg(week.join(QLatin1Char(',')))
+                     .toUtf8());
 }
 
 // Nothing downloaded or cached by an earlier run; the stub up with its usual replies.

@@ -75,6 +75,8 @@ public:
     QString programName;
     // Where waitScreen() keeps its last screenshot of each wait.
     QString shotsFolder;
+    // The console is kept as <test function>-<consoleName>.txt there.
+    QString consoleName = QStringLiteral("output");
 
     explicit ProgramRun(const QString &name = QString()) : programName(name)
     {
@@ -99,7 +101,7 @@ public:
         stop(&m_program);
         stop(&m_display);
         QFile console(shotsFolder + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
-                      + QStringLiteral("-output.txt"));
+                      + QLatin1Char('-') + consoleName + QStringLiteral(".txt"));
         if (console.open(QIODevice::WriteOnly))
             console.write(output().toUtf8());
     }

@@ -133,6 +133,7 @@ void TestHomeReminders::markRead_data()
     QTest::newRow("three ids") << QVariantList{12, 7, 30} << "12,7,30";
     QTest::newRow("one id") << QVariantList{12} << "12";
     QTest::newRow("ids as text") << QVariantList{"41", 5.0} << "41,5";
+    QTest::newRow("an id beyond 64 bits is 0") << QVariantList{12, 1e300} << "12,0";
 }
 
 void TestHomeReminders::markRead()

@@ -27,26 +27,10 @@ const QString kDetail = QStringLiteral("/v1.0.0/marketing/app/api/t/cloud/disk/f
 const QString kRoom = QStringLiteral("900000000000007001");
 const QColor kFirstPage(0xff, 0xf3, 0xc4);
 
+using home_launch::png;
 using home_launch::readFile;
+using home_launch::silence;
 
-QByteArray png(const QColor &color)
-{
-    QImage image(1600, 900, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Silent MPEG audio frames.
-QByteArray silence(int frames)
-{
-    QByteArray frame("\xff\xfb\x90\x64", 4);
-    frame.append(QByteArray(413, '\0'));
-    return frame.repeated(frames);
-}
 } // namespace
 
 class TestHomeLaunch : public QObject

@@ -199,16 +199,7 @@ void TestHomeLaunch::startedByTheHomeProgram()
                                 "\"mobileNo\":\"13800000000\"}}")
                      .arg(QString::fromLatin1(kToken), kName)
                      .toUtf8());
-    const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    QStringList week;
-    for (int i = 0; i < 7; ++i)
-        week << QLatin1Char('"') + monday.addDays(i).toString(Qt::ISODate) + QLatin1Char('"');
-    stub.setJson(QStringLiteral("/v2.4/lesson/getStuLessonSchedule"),
-                 QStringLiteral("{\"result\":\"success\",\"message\":\"SUCCESS\",\"data\":{\"dateOfWeek\":[%1],"
-                                "\"timeRule\":{\"morning\":\"06:00-12:00\",\"afternoon\":\"12:00-18:00\","
-                                "\"night\":\"18:00-22:00\"},\"lessonSchedules\":[]}}")
-                     .arg(week.join(QLatin1Char(',')))
-                     .toUtf8());
+    home_launch::serveEmptyWeek(stub);
     const qint64 start = QDateTime::currentDateTime().addDays(-1).toMSecsSinceEpoch();
     stub.setJson(QStringLiteral("/v2.4/lesson/getStuLesson"),
                  QStringLiteral("{\"result\":\"success\",\"message\":\"SUCCESS\",\"data\":{\"total\":1,\"items\":[{"

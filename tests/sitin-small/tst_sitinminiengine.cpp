@@ -434,10 +434,13 @@ void TestSitinMiniEngine::commandsOfTheObserver()
     QVERIFY(!TemporaryParameter::gestance()->m_classStarted);
     QVERIFY(m_engine->animations().isEmpty());
 
-    // "usersStatus": the room set from two entries on, no signal.
+    // "usersStatus": the room set from two entries on; the window is asked to
+    // show the people again (a roster that kept a dropped student in stays wrong).
     StudentData *sd = StudentData::gestance();
+    QSignalSpy syncs(m_engine.get(), &SocketHandler::sigEnterOrSync);
     m_link.push(in("usersStatus", "0", QJsonObject(), 4).replace("\"v\":1", "\"v\":1,\"content\":[{\"uid\":\"1003\",\"isOnline\":1}]"));
     QVERIFY(!sd->m_usersInRoom.contains(kStudentA));
+    QCOMPARE(syncs.size(), 0);
     m_link.push(in("usersStatus", "0", QJsonObject(), 5)
                     .replace("\"v\":1", "\"v\":1,\"content\":[{\"uid\":\"1003\",\"isOnline\":1},{\"uid\":\"2002\","
                                         "\"isOnline\":1},{\"uid\":\"3001\",\"isOnline\":0}]"));
@@ -445,6 +448,8 @@ void TestSitinMiniEngine::commandsOfTheObserver()
     QVERIFY(sd->m_usersInRoom.contains(kTeacher));
     QVERIFY(!sd->m_usersInRoom.contains(kSelf));
     QCOMPARE(teacherOnline.size(), 0);
+    QCOMPARE(syncs.size(), 1);
+    QCOMPARE(syncs.first().first().toInt(), 4);
 
     m_link.push(in("responder", kTeacher, QJsonObject{{"type", 1}}, 6));
     QCOMPARE(responder.size(), 1);

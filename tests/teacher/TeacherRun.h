@@ -6,6 +6,40 @@
 
 namespace TeacherRun {
 
+// Where the teacher's window on 1920 x 1080 puts things, laid out as the
+// student's: the strip on top, the board below it, the tool column at the right edge.
+namespace Window {
+const QRect kBoard(192, 211, 1536, 864);
+// The tool column's buttons, top to bottom: 0 mouse, 1 pen, 2 eraser, 3 pointer,
+// 4 cloud disk, 5 tool box, 6 roster, 7 problem report, 8 fold (52 x 52 design units each).
+inline QPoint toolKey(int i)
+{
+    const double hr = 1920 * 0.8 / 966.0 / 1.5337;
+    const double top = kBoard.y() + (kBoard.height() - 9 * 52 * hr) / 2;
+    return QPoint(int(1920 - 8 * 1920 / 1440.0 - 27 * hr), int(top + (i + 0.5) * 52 * hr));
+}
+// The start question's "确认"; the continue question's "继续上课".
+const QPoint kConfirmStart(1030, 581);
+const QPoint kContinueClass(1029, 592);
+// The roster's first student row: its right and its reward.
+const QPoint kRosterAuth(929, 655);
+const QPoint kRosterReward(1263, 655);
+// The cloud disk's first entry and its title "云盘", in the upper left of the disk opened on the board.
+const QPoint kFirstDiskEntry(960, 536);
+const QRect kDiskTitle(760, 466, 50, 30);
+// The pen panel's red, in its first row of colours.
+const QPoint kRedPen(1706, 556);
+// The page bar's next page.
+const QPoint kNextPage(912, 1044);
+// A plain part of the strip, right of the tiles and left of its buttons.
+const QRect kStripPatch(1300, 60, 350, 80);
+// A board point given in board fractions.
+inline QPoint boardPoint(const QPointF &f)
+{
+    return QPoint(kBoard.x() + int(f.x() * kBoard.width()), kBoard.y() + int(f.y() * kBoard.height()));
+}
+} // namespace Window
+
 // One student (people.studentId) in the lesson; the class starts now and lasts 45 minutes.
 inline QByteArray launchText(const LessonScript::People &people, int tcpPort, int httpPort)
 {

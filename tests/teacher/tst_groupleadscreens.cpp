@@ -13,38 +13,26 @@
 
 namespace {
 
-// The teacher's window on 1920 x 1080, laid out as the student's: the strip on
-// top, the board (192, 211, 1536 x 864) below it, the tool column at the right edge.
-const QRect kTeacherBoard(192, 211, 1536, 864);
-// The tool column's buttons, top to bottom: 0 mouse, 1 pen, 2 eraser, 3 pointer,
-// 4 cloud disk, 5 tool box, 6 roster, 7 problem report, 8 fold (52 x 52 design units each).
-QPoint toolKey(int i)
-{
-    const double hr = 1920 * 0.8 / 966.0 / 1.5337;
-    const double top = kTeacherBoard.y() + (kTeacherBoard.height() - 9 * 52 * hr) / 2;
-    return QPoint(int(1920 - 8 * 1920 / 1440.0 - 27 * hr), int(top + (i + 0.5) * 52 * hr));
-}
+using TeacherRun::Window::kBoard;
+using TeacherRun::Window::toolKey;
+using TeacherRun::Window::kConfirmStart;
+using TeacherRun::Window::kRosterAuth;
+using TeacherRun::Window::kRosterReward;
+using TeacherRun::Window::kFirstDiskEntry;
+using TeacherRun::Window::kDiskTitle;
+using TeacherRun::Window::kStripPatch;
 // The start reminder, in the board's upper left corner.
 const QRect kReminder(213, 232, 207, 124);
-const QPoint kConfirmStart(1030, 581);
-// The roster's student row: its right and its reward.
-const QPoint kRosterAuth(929, 655);
-const QPoint kRosterReward(1263, 655);
 const QRect kRosterRewardCell(1240, 640, 50, 30);
 // The tool box's timer, beside its button; the timer card's start.
 const QPoint kTimerTool(1619, 698);
 const QPoint kTimerStart(1030, 787);
-const QPoint kFirstDiskEntry(960, 536);
-// The cloud disk's title "云盘", in the upper left of the disk opened on the board.
-const QRect kDiskTitle(760, 466, 50, 30);
 // Lower right of the teacher's board, clear of the tools opened in the middle and the page bar.
 const QRect kTeacherPagePatch(1300, 880, 250, 120);
 const QPoint kStripClose(1824, 22);
 const QPoint kFinishButton(890, 581);
 // Where the strip's second tile (the student's) sits; plain strip while there is one tile.
 const QRect kSecondTile(1100, 60, 60, 60);
-// A plain part of the strip, right of the tiles and left of its buttons.
-const QRect kStripPatch(1300, 60, 350, 80);
 // The stroke, dragged across the board from one point to the other.
 const QPoint kStrokeFrom(500, 450);
 const QPoint kStrokeTo(1100, 600);
@@ -53,8 +41,8 @@ const QRect kTimerCard(780, 550, 360, 140);
 
 QPointF onBoard(const QPoint &p)
 {
-    return QPointF(double(p.x() - kTeacherBoard.x()) / kTeacherBoard.width(),
-                   double(p.y() - kTeacherBoard.y()) / kTeacherBoard.height());
+    return QPointF(double(p.x() - kBoard.x()) / kBoard.width(),
+                   double(p.y() - kBoard.y()) / kBoard.height());
 }
 
 int changedPixels(const QImage &a, const QImage &b, const QRect &r)
@@ -327,7 +315,7 @@ void TestGroupleadScreens::wholeLessonHistoryIsReplayed()
              qPrintable(teacher.output()));
     QCOMPARE(lesson.room.historyRequests().size(), 1);
     // The diagonal the strokes draw crosses the board's middle.
-    const QPoint middle = kTeacherBoard.center();
+    const QPoint middle = kBoard.center();
     QVERIFY(teacher.waitScreen(QStringLiteral("strokes"), [&](const QImage &s) {
         return Screen::count(s, QRect(middle - QPoint(40, 40), QSize(80, 80)), Screen::near(QColor(0xe0, 0x20, 0x20), 60)) > 40;
     }, 30000));

@@ -94,6 +94,14 @@ Classroom.VideoToolBackground {
         }
     }
 
+    // The room's word on who is linked: a student whose link went shows as
+    // away until it is back; no tile is made for it.
+    function showOnline(userId, status) {
+        var index = indexOfUser(String(userId));
+        if (index >= 0)
+            setTile(index, "userOnline", String(status));
+    }
+
     // Asked again after the board said a courseware was not ready: the lesson
     // line is read anew.
     function getCoursewareInfo() {

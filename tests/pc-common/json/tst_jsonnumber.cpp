@@ -28,6 +28,8 @@ private slots:
     void texts();
     void doubles_data();
     void doubles();
+    void variant_data();
+    void variant();
 };
 
 void TestJsonNumber::toInt64_data()
@@ -160,6 +162,42 @@ void TestJsonNumber::doubles()
     QCOMPARE(JsonNumber::roundedOf(d, &out), rounded);
     if (rounded)
         QCOMPARE(out, round);
+}
+
+void TestJsonNumber::variant_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("small");
+    // Where the variant's conversion is defined, its own answer is checked too.
+    QTest::addColumn<bool>("defined");
+    QTest::newRow("number") << QByteArray("5122") << qint64(5122) << 5122 << true;
+    QTest::newRow("above 2^53, exact") << QByteArray("9007199254740993") << qint64(9007199254740993LL) << 0 << true;
+    QTest::newRow("2.5 rounds up") << QByteArray("2.5") << qint64(3) << 3 << true;
+    QTest::newRow("-2.5 rounds up") << QByteArray("-2.5") << qint64(-2) << -2 << true;
+    QTest::newRow("decimal text") << QByteArray("\"5121\"") << qint64(5121) << 5121 << true;
+    QTest::newRow("text with blanks") << QByteArray("\" 77 \"") << qint64(77) << 77 << true;
+    QTest::newRow("text not decimal") << QByteArray("\"1e3\"") << qint64(0) << 0 << true;
+    QTest::newRow("true") << QByteArray("true") << qint64(1) << 1 << true;
+    QTest::newRow("null") << QByteArray("null") << qint64(0) << 0 << true;
+    QTest::newRow("array") << QByteArray("[1]") << qint64(0) << 0 << true;
+    QTest::newRow("2^31") << QByteArray("2147483648") << qint64(2147483648LL) << 0 << true;
+    QTest::newRow("1e300") << QByteArray("1e300") << qint64(0) << 0 << false;
+    QTest::newRow("-1e300") << QByteArray("-1e300") << qint64(0) << 0 << false;
+    QTest::newRow("1e19") << QByteArray("1e19") << qint64(0) << 0 << false;
+}
+
+void TestJsonNumber::variant()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(qint64, value);
+    QFETCH(int, small);
+    QFETCH(bool, defined);
+    const QJsonValue v = parsed(json);
+    QCOMPARE(JsonNumber::variantInt64(v), value);
+    QCOMPARE(JsonNumber::variantInt(v), small);
+    if (defined)
+        QCOMPARE(v.toVariant().toLongLong(), value);
 }
 
 QTEST_APPLESS_MAIN(TestJsonNumber)

@@ -144,6 +144,9 @@ private slots:
             << QByteArray(R"({"lessonId":12345678901234,"lessonType":"AUDITION_N"})")
             << QStringList{"liveInfo.lessonId: \"12345678901234\"", "liveInfo.lessonType: AUDITION_N"}
             << QStringList{"liveInfo.serverIp"};
+        QTest::newRow("numeric lesson id beyond 64 bits: none") << "LUMO" << "TEA" << "LUMcamera" << 1 << live
+            << QByteArray(R"({"lessonId":1e300,"lessonType":"AUDITION_N"})")
+            << QStringList{"liveInfo.lessonType: AUDITION_N"} << QStringList{"liveInfo.lessonId"};
         QTest::newRow("unknown lesson type is the default") << "LUMO" << "TEA" << "LUMcamera" << 1 << live
             << QByteArray(R"({"lessonType":"order"})")
             << QStringList{"liveInfo"} << QStringList{"liveInfo.lessonType"};

@@ -327,6 +327,11 @@ void TestMessageLink::readMessage()
     QTRY_COMPARE(taken.count(), 2);
     QCOMPARE(seenOn, gui);
     QCOMPARE(m_state.m_playSetting.serverTs, Q_INT64_C(1700000000456));
+
+    // A time beyond 64 bits is none.
+    callback->readMessage(QStringLiteral(R"({"cmd":"hb","sn":0,"ts":1e300,"uid":"0"})"));
+    QTRY_COMPARE(taken.count(), 3);
+    QCOMPARE(m_state.m_playSetting.serverTs, Q_INT64_C(0));
 }
 
 QTEST_GUILESS_MAIN(TestMessageLink)

@@ -186,12 +186,15 @@ void TestTeacherClass::entries_data()
     QTest::addColumn<QList<int>>("syncs");
     QTest::addColumn<QString>("sentUser");
     QTest::addColumn<bool>("inRoom");
-    QTest::newRow("own entry") << "enterRoom" << kSelf << QList<int>{1, 201} << "" << true;
-    QTest::newRow("sit-in student") << "enterRoom" << kSitIn << QList<int>{3} << kSitIn << true;
-    QTest::newRow("other student") << "enterRoom" << kStudent << QList<int>{} << "" << true;
-    QTest::newRow("enterFailed") << "enterFailed" << kServer << QList<int>{0} << "" << false;
-    QTest::newRow("kickOut") << "kickOut" << kServer << QList<int>{88} << "" << false;
-    QTest::newRow("kickOut from a student") << "kickOut" << kStudent << QList<int>{} << "" << false;
+    QTest::addColumn<bool>("classBegun");
+    QTest::newRow("own entry") << "enterRoom" << kSelf << QList<int>{1, 201} << "" << true << false;
+    QTest::newRow("sit-in student") << "enterRoom" << kSitIn << QList<int>{3} << kSitIn << true << false;
+    // Back after a drop: named again, and the class is not offered for a start.
+    QTest::newRow("sit-in student in a running class") << "enterRoom" << kSitIn << QList<int>{} << kSitIn << true << true;
+    QTest::newRow("other student") << "enterRoom" << kStudent << QList<int>{} << "" << true << false;
+    QTest::newRow("enterFailed") << "enterFailed" << kServer << QList<int>{0} << "" << false << false;
+    QTest::newRow("kickOut") << "kickOut" << kServer << QList<int>{88} << "" << false << false;
+    QTest::newRow("kickOut from a student") << "kickOut" << kStudent << QList<int>{} << "" << false << false;
 }
 
 void TestTeacherClass::entries()
@@ -201,7 +204,10 @@ void TestTeacherClass::entries()
     QFETCH(QList<int>, syncs);
     QFETCH(QString, sentUser);
     QFETCH(bool, inRoom);
+    QFETCH(bool, classBegun);
     auto h = handler();
+    if (classBegun)
+        h->sendMessage(h->sendStartClass(), true, false);
     QSignalSpy sync(h.get(), &SocketHandler::sigEnterOrSync);
     QSignalSpy users(h.get(), &SocketHandler::sigSendUserId);
     h->readMessage(text(cmd, uid));

@@ -226,6 +226,7 @@ void TestTeacherHistory::counters_data()
     QTest::newRow("40") << QJsonValue(40) << QJsonValue(40) << 40 << 41;
     QTest::newRow("0") << QJsonValue(0) << QJsonValue(0) << 6 << 1;
     QTest::newRow("-1") << QJsonValue(-1) << QJsonValue(-1) << 6 << 1;
+    QTest::newRow("1e300") << QJsonValue(1e300) << QJsonValue(1e300) << 6 << 1;
     QTest::newRow("sn without mn") << QJsonValue(QJsonValue::Undefined) << QJsonValue(40) << 6 << 1;
 }
 

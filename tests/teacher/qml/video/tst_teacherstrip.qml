@@ -85,6 +85,20 @@ Item {
                 tryCompare(strip, "tipsText", "", 2000);
         }
 
+        function test_presence() {
+            var strip = createTemporaryObject(stripComponent, root);
+            // The room says the student's link went, then that it is back.
+            strip.showOnline("3125", "0");
+            compare(tileOf(strip, "3125").userOnline, "0");
+            strip.showOnline("3125", "1");
+            compare(tileOf(strip, "3125").userOnline, "1");
+            // Nobody gets a tile from it, nor a second one.
+            strip.showOnline("3124", "1");
+            strip.showOnline("3125", "1");
+            compare(strip.tileModel.count, 2);
+            compare(strip.tipsText, "");
+        }
+
         function test_rights() {
             var strip = createTemporaryObject(stripComponent, root);
             var sets = spyOn(strip, "sigSetUserAuth");
