@@ -110,9 +110,8 @@ bool SocketHandler::parseClassCommand(const QString &domain, const QString &comm
         && !command.contains(QLatin1String("magicface"));
     const bool own = server && (command == QLatin1String("exitRoom") || command == QLatin1String("c2cDelay"));
     if (!own && !ending) {
-        const bool allowed = senderAllowed(domain, command, senderId);
         // The user types are the student's; the rest of the roster is shared.
-        if (server && command == QLatin1String("deviceInfos") && allowed)
+        if (server && command == QLatin1String("deviceInfos") && senderAllowed(domain, command, senderId))
             storeUserTypes(content.toArray());
         return onetoone_sitin::SocketHandler::parseClassCommand(domain, command, content, number, senderId);
     }

@@ -77,23 +77,25 @@ QString CompactMessage::fillFrame(const QString &frame, const QStringList &value
 {
     QString out;
     out.reserve(frame.size() + 64);
+    // The text between two values is copied as one piece.
+    int literal = 0;
     for (int i = 0; i < frame.size(); ++i) {
-        const QChar c = frame.at(i);
-        if (c == QLatin1Char('%') && i + 1 < frame.size() && frame.at(i + 1).isDigit()) {
-            int n = frame.at(i + 1).digitValue();
-            int end = i + 2;
-            // Two digits only where such a value exists (%10, %11).
-            if (end < frame.size() && frame.at(end).isDigit() && n * 10 + frame.at(end).digitValue() <= values.size()) {
-                n = n * 10 + frame.at(end).digitValue();
-                ++end;
-            }
-            if (n >= 1 && n <= values.size()) {
-                out += jsonEscaped(values.at(n - 1));
-                i = end - 1;
-                continue;
-            }
+        if (frame.at(i) != QLatin1Char('%') || i + 1 >= frame.size() || !frame.at(i + 1).isDigit())
+            continue;
+        int n = frame.at(i + 1).digitValue();
+        int end = i + 2;
+        // Two digits only where such a value exists (%10, %11).
+        if (end < frame.size() && frame.at(end).isDigit() && n * 10 + frame.at(end).digitValue() <= values.size()) {
+            n = n * 10 + frame.at(end).digitValue();
+            ++end;
         }
-        out += c;
+        if (n >= 1 && n <= values.size()) {
+            out += frame.midRef(literal, i - literal);
+            out += jsonEscaped(values.at(n - 1));
+            literal = end;
+            i = end - 1;
+        }
     }
+    out += frame.midRef(literal);
     return out;
 }
