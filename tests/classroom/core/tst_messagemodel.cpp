@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <thread>
+#include <vector>
+
 Q_DECLARE_METATYPE(TemporaryParameter::InterfaceInfo)
 
 namespace {
@@ -38,6 +41,9 @@ private slots:
     void copiesAreDeep();
     void copiesThatBothGrowStayApart();
     void copiesShareUntilOneChanges();
+    void textsComeBackExactly_data();
+    void textsComeBackExactly();
+    void firstReadsOnThreadsMeetOneMessage();
     void lessonPlanPage();
     void carriedMembersSurviveCopies();
     void moveLeavesAValidPage();
@@ -156,6 +162,72 @@ void TestMessageModel::copiesShareUntilOneChanges()
     QCOMPARE(copy.getMsgs().mid(0, 2), original.getMsgs());
     QCOMPARE(contents(original), QStringLiteral("t1:a t2:b"));
     QCOMPARE(contents(copy), QStringLiteral("t1:a t2:b s1:c"));
+}
+
+void TestMessageModel::textsComeBackExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stroke") << QStringLiteral(
+        "{\"command\":\"trail\",\"content\":{\"color\":\"ff0000\",\"trail\":[{\"x\":\"0.1\",\"y\":\"0.2\"}]},\"domain\":\"draw\"}");
+    QTest::newRow("last ascii") << QStringLiteral("a\x7f");
+    QTest::newRow("first past ascii") << QString::fromUtf8("a\xc2\x80");
+    QTest::newRow("text shape") << QString::fromUtf8("{\"text\":\"\xe4\xbd\xa0\xe5\xa5\xbd\"}");
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800));
+    QTest::newRow("inner zero") << QString::fromLatin1("a\0b", 3);
+    QTest::newRow("empty") << QStringLiteral("");
+    QTest::newRow("null") << QString();
+}
+
+void TestMessageModel::textsComeBackExactly()
+{
+    QFETCH(QString, text);
+    MessageModel page;
+    page.addMsg("u", text);
+    page.addMsg("u", "after");
+    const MessageModel copy(page);
+    const Msg *first = &copy.msgAt(0);
+    QCOMPARE(first->msg, text);
+    QCOMPARE(first->msg.isNull(), text.isNull());
+    QCOMPARE(first->msg.size(), text.size());
+    QCOMPARE(first->userId, QStringLiteral("u"));
+    // Read again, through either copy: the same message.
+    QCOMPARE(&page.msgAt(0), first);
+    QCOMPARE(page.getMsgs().at(0), first);
+
+    // Pages of their own store: read against unread, unread against unread.
+    MessageModel same;
+    same.addMsg("v", text);
+    QVERIFY(page.startsWith(same));
+    MessageModel unread;
+    unread.addMsg("w", text);
+    QVERIFY(same.startsWith(unread));
+    MessageModel other;
+    other.addMsg("u", text + QLatin1Char('x'));
+    QVERIFY(!page.startsWith(other));
+    QVERIFY(!other.startsWith(same));
+    QCOMPARE(same.msgAt(0).msg, text);
+}
+
+void TestMessageModel::firstReadsOnThreadsMeetOneMessage()
+{
+    MessageModel page;
+    for (int i = 0; i < 500; ++i)
+        page.addMsg("u", QStringLiteral("{\"n\":%1}").arg(i));
+    std::vector<std::vector<const Msg *>> seen(4);
+    std::vector<std::thread> readers;
+    for (auto &out : seen)
+        readers.emplace_back([&page, &out] {
+            const MessageModel mine(page);
+            for (int i = 0; i < mine.msgCount(); ++i)
+                out.push_back(&mine.msgAt(i));
+        });
+    for (std::thread &t : readers)
+        t.join();
+    for (int i = 0; i < page.msgCount(); ++i) {
+        QCOMPARE(page.msgAt(i).msg, QStringLiteral("{\"n\":%1}").arg(i));
+        for (const auto &out : seen)
+            QCOMPARE(out.at(size_t(i)), &page.msgAt(i));
+    }
 }
 
 void TestMessageModel::lessonPlanPage()
