@@ -27,6 +27,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -301,6 +302,10 @@ void TestLesson::wholeLesson()
     QMetaObject::invokeMethod(disk, "choose", Q_ARG(QVariant, entries.at(1)));
     QCOMPARE(window->property("playingFile").toString(), QString());
     QVERIFY(!heardCmds().contains(QStringLiteral("av")));
+    // The window's own loader reports the download, failed, to the quality records.
+    QTRY_VERIFY(std::any_of(m_records.cbegin(), m_records.cend(), [](const QString &record) {
+        return record.contains(QLatin1String("song.mp3")) && record.contains(QLatin1String("failed"));
+    }));
 
     // A countdown of one minute from the tool box runs on both sides.
     QVERIFY(QMetaObject::invokeMethod(window, "openTool", Q_ARG(QVariant, 0)));
