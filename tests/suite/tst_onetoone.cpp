@@ -21,6 +21,7 @@
 #include <QLineF>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -83,12 +84,16 @@ public:
     }
 
     // Cells inked on one board and not near ink on the other, outside the
-    // rows the programs' own notices and bars may cover.
-    QString differences(const BoardInk &other) const
+    // rows the programs' own notices and bars may cover and the loose areas
+    // (board fractions).
+    QString differences(const BoardInk &other, const QList<QRectF> &loose) const
     {
         QStringList out;
         for (int row = 2; row < kRows - 2; ++row) {
             for (int column = 0; column < kColumns; ++column) {
+                const QPointF centre((column + 0.5) / kColumns, (row + 0.5) / kRows);
+                if (std::any_of(loose.cbegin(), loose.cend(), [&](const QRectF &r) { return r.contains(centre); }))
+                    continue;
                 if (ink(column, row) && !other.inkNear(column, row))
                     out << QStringLiteral("(%1,%2) only on the first").arg(column).arg(row);
                 if (other.ink(column, row) && !inkNear(column, row))
@@ -133,6 +138,12 @@ private:
     bool m_valid = false;
 };
 
+// Where the ends of the student's drag from 0.25 to 0.75 may differ between
+// the boards: the one that drew it shows the whole drag, one that receives it
+// draws from the middle of its first step to the middle of its last, and
+// under load a drag comes in a few long steps. The middle must agree.
+const QList<QRectF> kDragEnds{QRectF(0.2, 0.4, 0.15, 0.2), QRectF(0.65, 0.4, 0.15, 0.2)};
+
 // A straight stroke in board fractions, as the teacher's trail text carries it.
 QList<QPointF> line(double x1, double y1, double x2, double y2)
 {
@@ -156,6 +167,7 @@ private:
     {
         int page = 0;
         QList<QList<QPointF>> strokes;
+        QList<QRectF> loose;
     };
 
     QRect studentBoard() const
@@ -286,7 +298,7 @@ bool TestOneToOne::agree(const QString &stage, const Expected &expected, int tim
                           .arg(b.hasStroke(expected.strokes.at(i)));
         }
         if (why.isEmpty()) {
-            const QString d = a.differences(b);
+            const QString d = a.differences(b, expected.loose);
             if (d.isEmpty())
                 return true;
             why = QStringLiteral("the boards differ (student first): ") + d;
@@ -350,6 +362,7 @@ void TestOneToOne::lessonWithDrops()
     QVERIFY2(ProgramRun::spinUntil([&] { return m_room->frames(QStringLiteral("trail")).size() > trailsBefore; }, 20000),
              qPrintable(s.output()));
     now.strokes.append(line(0.3, 0.5, 0.7, 0.5));
+    now.loose = kDragEnds;
     QVERIFY(agree(QStringLiteral("3-studentDraws"), now));
 
     // The student's link drops while the teacher draws and turns a page.
@@ -371,7 +384,7 @@ void TestOneToOne::lessonWithDrops()
     const QList<QPointF> lower = line(0.2, 0.85, 0.8, 0.85);
     QVERIFY(draw(lower));
     QVERIFY2(backIn(observer, entries, syncs), qPrintable(o.output().right(3000)));
-    now = Expected{2, {OneToOneLessonScript::liveStroke(), line(0.3, 0.5, 0.7, 0.5), whileAway, lower}};
+    now = Expected{2, {OneToOneLessonScript::liveStroke(), line(0.3, 0.5, 0.7, 0.5), whileAway, lower}, kDragEnds};
     QVERIFY(agree(QStringLiteral("5-observerBack"), now));
 
     // The teacher's link drops: the room reports the teacher gone, then back;
